@@ -1,0 +1,119 @@
+#include "kernel/vector_math.h"
+
+#include <cmath>
+
+namespace {
+Matrix4 MakeIdentity() {
+  Matrix4 m;
+  m[0] = m[5] = m[10] = m[15] = 1.0f;
+  return m;
+}
+}  // namespace
+
+const Matrix4 kIdentityMatrix = MakeIdentity();
+
+Vec3 Vec3::Normalized() const {
+  float sum = x * x + y * y + z * z;
+  if (!(sum > 1e-10f)) return *this;
+  float inv = 1.0f / std::sqrt(sum);
+  return Vec3(x * inv, y * inv, z * inv);
+}
+
+Vec3 AddVec3(Vec3 a, Vec3 b) { return Vec3(a.x + b.x, a.y + b.y, a.z + b.z); }
+Vec3 SubtractVec3(Vec3 a, Vec3 b) { return Vec3(a.x - b.x, a.y - b.y, a.z - b.z); }
+Vec3 Vec3TimesScalar(Vec3 v, float s) { return Vec3(v.x * s, v.y * s, v.z * s); }
+Vec3 ScalarTimesVec3(float s, Vec3 v) { return Vec3TimesScalar(v, s); }
+Vec3 DivideVec3(Vec3 v, float s) { return Vec3TimesScalar(v, 1.0f / s); }
+Vec3 NegateVec3(Vec3 v) { return Vec3(-v.x, -v.y, -v.z); }
+Vec3 CrossVec3(Vec3 a, Vec3 b) {
+  return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+Vec3 AddToVec3(Vec3& a, Vec3 b) { return a = AddVec3(a, b); }
+Vec3 SubtractFromVec3(Vec3& a, Vec3 b) { return a = SubtractVec3(a, b); }
+float DotVec3(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+bool EqualVec3(Vec3 a, Vec3 b) {
+  // Written so that a NaN difference compares as different.
+  return std::fabs(a.x - b.x) < 0.0001f && std::fabs(a.y - b.y) < 0.0001f &&
+         std::fabs(a.z - b.z) < 0.0001f;
+}
+
+Matrix4 MultiplyMatrix4(const Matrix4& a, const Matrix4& b) {
+  Matrix4 c;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      c[4 * i + j] = a[4 * i] * b[j] + a[4 * i + 1] * b[4 + j] + a[4 * i + 2] * b[8 + j] +
+                     a[4 * i + 3] * b[12 + j];
+    }
+  }
+  return c;
+}
+
+Matrix4 PostMultiplyMatrix4(Matrix4& m, const Matrix4& n) {
+  m = MultiplyMatrix4(m, n);
+  return m;
+}
+
+Vec3 TransformPoint(Vec3 p, const Matrix4& m) {
+  float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+  float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+  float z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+  if (m[11] != 0.0f || std::isnan(m[11])) {
+    float f = 1.0f / ((m[11] - z) * m[11] + 1.0f);
+    x *= f;
+    y *= f;
+    z *= f;
+  }
+  return Vec3(x, y, z);
+}
+
+Vec3 TransformPointInPlace(Vec3& p, const Matrix4& m) { return p = TransformPoint(p, m); }
+
+void MatrixMinor(Matrix4& out, int skipRow, int skipColumn, int n, const Matrix4& m) {
+  int r = 0;
+  for (int i = 0; i < n; ++i) {
+    if (i == skipRow) continue;
+    int c = 0;
+    for (int j = 0; j < n; ++j) {
+      if (j == skipColumn) continue;
+      out[4 * r + c] = m[4 * i + j];
+      ++c;
+    }
+    ++r;
+  }
+}
+
+float MatrixDeterminant(const Matrix4& m, int n) {
+  if (n <= 1) return m[0];
+  if (n == 2) return m[5] * m[0] - m[4] * m[1];
+  float sum = 0.0f;
+  for (int i = 0; i < n; ++i) {
+    Matrix4 minor;
+    MatrixMinor(minor, i, 0, n, m);
+    float term = m[4 * i] * MatrixDeterminant(minor, n - 1);
+    sum += (i % 2 == 0) ? term : -term;
+  }
+  return sum;
+}
+
+float Matrix4::Determinant(int n) const { return MatrixDeterminant(*this, n); }
+
+void InvertMatrixInto(Matrix4& out, const Matrix4& m, int n) {
+  float det = MatrixDeterminant(m, n);
+  if (!(std::fabs(det) > 1e-10f)) return;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      Matrix4 minor;
+      MatrixMinor(minor, i, j, n, m);
+      float cofactor = MatrixDeterminant(minor, n - 1);
+      if ((i + j) % 2 != 0) cofactor = -cofactor;
+      out[4 * j + i] = cofactor / det;
+    }
+  }
+}
+
+Matrix4 InvertMatrix4(const Matrix4& m, int n) {
+  Matrix4 out = kIdentityMatrix;
+  InvertMatrixInto(out, m, n);
+  return out;
+}

@@ -1,0 +1,62 @@
+// Vectors and 4x4 matrices of the geometry kernel.
+//
+// Points are row vectors: p' = p x M. Rows 0 to 2 of a matrix are the images of the x, y and z axes,
+// row 3 (elements 12 to 14) the translation; element 11 is a perspective coefficient.
+#pragma once
+
+#include <cstdint>
+
+struct Vec3 {
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+
+  Vec3() = default;
+  Vec3(float px, float py, float pz) : x(px), y(py), z(pz) {}
+
+  // The unit vector in the same direction; a vector whose squared length is 1e-10 or less (or NaN)
+  // comes back unchanged.
+  Vec3 Normalized() const;
+};
+
+struct Matrix4 {
+  // Elements 0 to 14 are zero and element 15 is one: this is not the identity.
+  float m[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f};
+
+  Matrix4() = default;
+  float& operator[](int k) { return m[k]; }
+  float operator[](int k) const { return m[k]; }
+
+  // Determinant of the upper-left n x n block.
+  float Determinant(int n) const;
+};
+
+// The shared identity frame.
+extern const Matrix4 kIdentityMatrix;
+
+struct MatrixStackNode {
+  MatrixStackNode* previous;  // left for the caller to set
+  Matrix4 matrix;
+  MatrixStackNode() {}
+};
+
+Vec3 AddVec3(Vec3 a, Vec3 b);
+Vec3 SubtractVec3(Vec3 a, Vec3 b);
+Vec3 Vec3TimesScalar(Vec3 v, float s);
+Vec3 ScalarTimesVec3(float s, Vec3 v);
+Vec3 DivideVec3(Vec3 v, float s);
+Vec3 NegateVec3(Vec3 v);
+Vec3 CrossVec3(Vec3 a, Vec3 b);
+Vec3 AddToVec3(Vec3& a, Vec3 b);
+Vec3 SubtractFromVec3(Vec3& a, Vec3 b);
+bool EqualVec3(Vec3 a, Vec3 b);
+float DotVec3(Vec3 a, Vec3 b);
+
+Matrix4 MultiplyMatrix4(const Matrix4& a, const Matrix4& b);
+Matrix4 PostMultiplyMatrix4(Matrix4& m, const Matrix4& n);
+Vec3 TransformPoint(Vec3 p, const Matrix4& m);
+Vec3 TransformPointInPlace(Vec3& p, const Matrix4& m);
+void MatrixMinor(Matrix4& out, int skipRow, int skipColumn, int n, const Matrix4& m);
+float MatrixDeterminant(const Matrix4& m, int n);
+void InvertMatrixInto(Matrix4& out, const Matrix4& m, int n);
+Matrix4 InvertMatrix4(const Matrix4& m, int n);
