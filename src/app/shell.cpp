@@ -1,0 +1,128 @@
+#include "app/shell.h"
+
+#include <cctype>
+
+#include "platform/shell_paths.h"
+#include "tools/tool_services.h"
+
+std::string g_statusText;
+
+namespace {
+RecordingShellHost g_recordingHost;
+ShellHost* g_host = nullptr;
+int g_waitCursorCount = 0;
+std::string g_fileDialogResult;
+
+bool HasExtension(const std::string& name) {
+  size_t n = name.size();
+  for (size_t i = (n > 4 ? n - 4 : 0); i < n; ++i) {
+    if (name[i] == '.') return true;
+  }
+  return false;
+}
+
+// The strings of a '|'-separated filter list, in order.
+std::vector<std::string> SplitFilter(const std::string& filter) {
+  std::vector<std::string> parts;
+  std::string current;
+  for (char c : filter) {
+    if (c == '|') {
+      parts.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) parts.push_back(current);
+  return parts;
+}
+}  // namespace
+
+std::optional<std::string> RecordingShellHost::RunFileDialog(bool, int& filterIndex,
+                                                             const std::string& filter, const char*,
+                                                             const char*, const char*) {
+  fileDialogFilters.push_back(filter);
+  if (fileAnswers.empty()) return std::nullopt;
+  FileAnswer answer = fileAnswers.front();
+  fileAnswers.pop_front();
+  if (answer.path) filterIndex = answer.filterIndex;
+  return answer.path;
+}
+
+void SetShellHost(ShellHost* host) { g_host = host; }
+ShellHost& GetShellHost() { return g_host ? *g_host : g_recordingHost; }
+RecordingShellHost& ResetRecordingShellHost() {
+  g_recordingHost = RecordingShellHost();
+  g_waitCursorCount = 0;
+  g_statusText.clear();
+  return g_recordingHost;
+}
+
+void ShowStatusText(const char* text) {
+  g_statusText = text ? text : "";
+  GetShellHost().ShowStatusText(g_statusText);
+}
+
+int ShowMessage(const std::string& text) { return GetShellHost().ShowMessage(text); }
+
+const char* PromptFileName(bool open, int& filterIndex, const std::string& filter, const char* title,
+                           const char* initialName, const char* initialFolder) {
+  int chosen = filterIndex;
+  std::optional<std::string> path =
+      GetShellHost().RunFileDialog(open, chosen, filter, title, initialName, initialFolder);
+  if (!path) return nullptr;
+  filterIndex = chosen;
+  g_fileDialogResult = path->substr(0, 511);
+  if (!HasExtension(g_fileDialogResult)) {
+    std::vector<std::string> parts = SplitFilter(filter);
+    size_t patternIndex = static_cast<size_t>(2 * (chosen > 0 ? chosen : 1) - 1);
+    if (patternIndex < parts.size()) {
+      const std::string& pattern = parts[patternIndex];
+      if (pattern.size() >= 3 && pattern[2] != '*' && pattern[2] != '?') {
+        g_fileDialogResult += pattern.substr(1);
+      }
+    }
+  }
+  return g_fileDialogResult.c_str();
+}
+
+std::string AppendDefaultExtension(const std::string& name, const std::string& extension) {
+  if (HasExtension(name)) return name;
+  return name + "." + extension;
+}
+
+int StripExtension(const std::string& name, const std::string& extension, std::string& out) {
+  out = name;
+  size_t n = name.size();
+  for (size_t i = (n > 4 ? n - 4 : 0); i < n; ++i) {
+    if (name[i] != '.') continue;
+    std::string rest = name.substr(i + 1);
+    if (rest.size() != extension.size()) return 1;
+    for (size_t k = 0; k < rest.size(); ++k) {
+      if (std::tolower(static_cast<unsigned char>(rest[k])) !=
+          std::tolower(static_cast<unsigned char>(extension[k])))
+        return 1;
+    }
+    out = name.substr(0, i);
+    return 0;
+  }
+  return 1;
+}
+
+void BeginWaitCursor() {
+  if (g_waitCursorCount++ == 0) GetShellHost().SetWaitCursor(true);
+}
+void EndWaitCursor() {
+  if (g_waitCursorCount <= 0) return;
+  if (--g_waitCursorCount == 0) GetShellHost().SetWaitCursor(false);
+}
+int WaitCursorCount() { return g_waitCursorCount; }
+
+void SetToolCursor() { GetShellHost().SetCursorById(ActiveToolCommandId()); }
+void PostCommand(int id) { GetShellHost().PostCommand(id); }
+bool PollUserAbort() { return GetShellHost().PollUserAbort(); }
+
+const std::string& GetProgramDirectory() {
+  static const std::string directory = UserDataDirectory() + "/";
+  return directory;
+}

@@ -1,0 +1,94 @@
+// The shell helpers: how every part of the program talks to the user and to the desktop.
+//
+// They act on the application's main window through the installed ShellHost. Until the application
+// installs its host (and in tests that install none) a recording host stands in: messages and status
+// texts are kept in order, file prompts are answered from a scripted queue, posted commands queue up.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the shell helpers need of the running application's main window.
+class ShellHost {
+ public:
+  virtual ~ShellHost() = default;
+  virtual void ShowStatusText(const std::string& text) = 0;
+  virtual int ShowMessage(const std::string& text) = 0;
+  // Runs the open or save dialog; `filterIndex` counts from 1 and comes back as chosen.
+  // Returns the chosen path, or nothing when cancelled.
+  virtual std::optional<std::string> RunFileDialog(bool open, int& filterIndex, const std::string& filter,
+                                                   const char* title, const char* initialName,
+                                                   const char* initialFolder) = 0;
+  virtual void SetWaitCursor(bool on) = 0;
+  virtual void SetCursorById(int cursorId) = 0;
+  virtual void PostCommand(int id) = 0;
+  virtual bool PollUserAbort() = 0;
+};
+
+// The recording host used when no application is running.
+class RecordingShellHost : public ShellHost {
+ public:
+  struct FileAnswer {
+    std::optional<std::string> path;  // nothing: the dialog is cancelled
+    int filterIndex = 1;
+  };
+  std::vector<std::string> statusTexts;
+  std::vector<std::string> messages;
+  std::vector<int> postedCommands;
+  std::vector<int> cursorIds;
+  std::deque<FileAnswer> fileAnswers;
+  std::vector<std::string> fileDialogFilters;
+  int waitCursorChanges = 0;
+  bool abortRequested = false;
+
+  void ShowStatusText(const std::string& text) override { statusTexts.push_back(text); }
+  int ShowMessage(const std::string& text) override {
+    messages.push_back(text);
+    return 1;
+  }
+  std::optional<std::string> RunFileDialog(bool open, int& filterIndex, const std::string& filter,
+                                           const char* title, const char* initialName,
+                                           const char* initialFolder) override;
+  void SetWaitCursor(bool) override { ++waitCursorChanges; }
+  void SetCursorById(int cursorId) override { cursorIds.push_back(cursorId); }
+  void PostCommand(int id) override { postedCommands.push_back(id); }
+  bool PollUserAbort() override { return abortRequested; }
+};
+
+// Installs the host (null puts the recording host back). The shell does not own it.
+void SetShellHost(ShellHost* host);
+ShellHost& GetShellHost();
+// The recording host itself (for tests), cleared.
+RecordingShellHost& ResetRecordingShellHost();
+
+// The last text given to ShowStatusText.
+extern std::string g_statusText;
+
+void ShowStatusText(const char* text);
+inline void ShowStatusText(const std::string& text) { ShowStatusText(text.c_str()); }
+int ShowMessage(const std::string& text);
+
+// Open (true) or save dialog with a '|'-separated filter list ("desc|*.ext|desc|*.ext|").
+// Returns the chosen path (valid until the next call) or null when cancelled; when the path has no '.'
+// among its last four characters, the chosen filter's extension is appended.
+const char* PromptFileName(bool open, int& filterIndex, const std::string& filter, const char* title,
+                           const char* initialName, const char* initialFolder);
+// The default-extension rule on its own: the name plus "." and the extension unless a '.' stands
+// among its last four characters.
+std::string AppendDefaultExtension(const std::string& name, const std::string& extension);
+// Cuts the name at the '.' among its last four characters when the rest equals the extension
+// (ignoring case); returns 0 when it cut, non-zero otherwise.
+int StripExtension(const std::string& name, const std::string& extension, std::string& out);
+
+void BeginWaitCursor();
+void EndWaitCursor();
+int WaitCursorCount();
+// Shows the cursor of the active tool (by its command id; 0 is the arrow).
+void SetToolCursor();
+void PostCommand(int id);
+bool PollUserAbort();
+
+// The folder where the program's own files live, with a trailing '/'.
+const std::string& GetProgramDirectory();

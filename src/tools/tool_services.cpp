@@ -1,0 +1,5 @@
+#include "tools/tool_services.h"
+
+// Until the tool framework is in place no tool is ever active.
+int ActiveToolCommandId() { return 0; }
+void ReturnToPickTool() {}

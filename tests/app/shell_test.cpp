@@ -1,0 +1,74 @@
+#include "app/shell.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PromptCase {
+  const char* typed;
+  int filterChosen;
+  const char* expected;
+};
+
+class PromptFileNameTest : public ::testing::TestWithParam<PromptCase> {};
+
+TEST_P(PromptFileNameTest, AppendsTheChosenFiltersExtension) {
+  RecordingShellHost& host = ResetRecordingShellHost();
+  host.fileAnswers.push_back({GetParam().typed, GetParam().filterChosen});
+  int index = 1;
+  const char* path = PromptFileName(false, index,
+                                    "Orvanite Files (*.ozd)|*.ozd|All Files (*.*)|*.*|", nullptr,
+                                    nullptr, nullptr);
+  ASSERT_NE(path, nullptr);
+  EXPECT_STREQ(path, GetParam().expected);
+  EXPECT_EQ(index, GetParam().filterChosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PromptFileNameTest,
+                         ::testing::Values(PromptCase{"model", 1, "model.ozd"},
+                                           PromptCase{"model", 2, "model"},
+                                           PromptCase{"ring.abc", 1, "ring.abc"},
+                                           PromptCase{"ring.abcd", 1, "ring.abcd.ozd"}));
+
+TEST(Shell, CancelKeepsTheFilterIndex) {
+  ResetRecordingShellHost();
+  int index = 2;
+  EXPECT_EQ(PromptFileName(true, index, "A (*.a)|*.a|", nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(index, 2);
+}
+
+TEST(Shell, ExtensionHelpers) {
+  EXPECT_EQ(AppendDefaultExtension("a.b", "stl"), "a.b");
+  EXPECT_EQ(AppendDefaultExtension("ring", "stl"), "ring.stl");
+  std::string out;
+  EXPECT_EQ(StripExtension("part.BMP", "bmp", out), 0);
+  EXPECT_EQ(out, "part");
+  EXPECT_NE(StripExtension("part.mtl", "bmp", out), 0);
+  EXPECT_EQ(out, "part.mtl");
+}
+
+TEST(Shell, StatusTextKeepsNullAsEmpty) {
+  RecordingShellHost& host = ResetRecordingShellHost();
+  ShowStatusText("busy");
+  ShowStatusText(static_cast<const char*>(nullptr));
+  EXPECT_EQ(g_statusText, "");
+  ASSERT_EQ(host.statusTexts.size(), 2u);
+}
+
+TEST(Shell, WaitCursorNests) {
+  RecordingShellHost& host = ResetRecordingShellHost();
+  BeginWaitCursor();
+  BeginWaitCursor();
+  EndWaitCursor();
+  EXPECT_EQ(WaitCursorCount(), 1);
+  EndWaitCursor();
+  EndWaitCursor();
+  EXPECT_EQ(WaitCursorCount(), 0);
+  EXPECT_EQ(host.waitCursorChanges, 2);
+}
+
+TEST(Shell, ProgramDirectoryEndsWithSlash) {
+  EXPECT_EQ(GetProgramDirectory().back(), '/');
+}
+
+}  // namespace
