@@ -234,6 +234,11 @@ TEST(DeviceContextRects, SetPixelAndClipRect) {
   EXPECT_EQ(canvas.Pixel(0, 0), kBack);
   EXPECT_EQ(canvas.Pixel(4, 4), kBack);
   EXPECT_EQ(canvas.CountPixels(0x00777777), 9u);
+  // Rectangles wholly beside the clip rectangle paint nothing (and write nowhere).
+  dc.FillRect({-10, 0, -5, 3}, kInk);
+  dc.FillRect({5, 1, 9, 3}, kInk);
+  dc.FillRect({1, 5, 3, 9}, kInk);
+  EXPECT_EQ(canvas.CountPixels(kInk), 1u);
   dc.ResetClipRect();
   dc.SetPixel(5, 5, kInk);
   dc.SetPixel(6, 5, kInk);
