@@ -238,7 +238,8 @@ TEST(DeviceContextRects, SetPixelAndClipRect) {
   dc.FillRect({-10, 0, -5, 3}, kInk);
   dc.FillRect({5, 1, 9, 3}, kInk);
   dc.FillRect({1, 5, 3, 9}, kInk);
-  EXPECT_EQ(canvas.CountPixels(kInk), 1u);
+  EXPECT_EQ(canvas.CountPixels(kInk), 0u);
+  EXPECT_EQ(canvas.CountPixels(0x00777777), 9u);
   dc.ResetClipRect();
   dc.SetPixel(5, 5, kInk);
   dc.SetPixel(6, 5, kInk);
