@@ -32,6 +32,11 @@ enum ObjectTypeCode : int32_t {
   kTypeJewel = 99,
 };
 
+// Layers 0 to 19. A loaded layer may lie outside (a negative state word gives -1): every table
+// indexed by layer checks the index first.
+constexpr int kLayerCount = 20;
+constexpr bool IsLayerIndex(int layer) { return layer >= 0 && layer < kLayerCount; }
+
 // Texture-mapping types (`mappingType`).
 enum MappingType : int32_t { kMappingUV = 0, kMappingPlanar = 1, kMappingCylindrical = 2, kMappingSpherical = 3 };
 

@@ -141,6 +141,7 @@ TEST_F(SceneObjectTest, NegativeStateWordLoadsOnLayerMinusOne) {
   ASSERT_NE(curve, nullptr);
   EXPECT_EQ(curve->state, 65437);
   EXPECT_EQ(curve->layer, -1);
+  EXPECT_FALSE(IsLayerIndex(curve->layer));
   EXPECT_EQ(I32At(SaveToBytes(*curve), 4), -99);
 }
 
