@@ -127,11 +127,14 @@ class MenuPartBuilder {
   // Builds from the first row; returns the index of the row after the menu part's end row (or the
   // table's end when a language file ends within the menu part).
   size_t Build(std::span<const UIStringEntry> table) {
-    size_t row = 0;
-    for (; row < table.size(); ++row) {
+    size_t next = table.size();
+    for (size_t row = 0; row < table.size(); ++row) {
       if (reader_.IsOpen() && reader_.EndMet()) break;
       const UIStringEntry& entry = table[row];
-      if (entry.id == kUITableEnd) return row + 1;
+      if (entry.id == kUITableEnd) {
+        next = row + 1;
+        break;
+      }
       if (entry.id == kUISeparator) {
         if (Top().ItemCount() > 0 && !LastIsSeparator(Top())) Top().InsertSeparator(Top().ItemCount());
       } else if (entry.id == kUIPopupClose) {
@@ -148,10 +151,10 @@ class MenuPartBuilder {
         }
       }
     }
-    // The file ended within the menu part: the popups still open are closed as their close rows
+    // When the file ended within the menu part, the popups still open are closed as their close rows
     // would have closed them, so that none ends with a separator or stands empty.
     while (stack_.size() > 1) ClosePopup();
-    return table.size();
+    return next;
   }
 
   // The popup built from the row with this English title, or null when the bar lacks it.
