@@ -10,7 +10,9 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <map>
 #include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -277,6 +279,24 @@ int Font::TextWidth(std::string_view text) {
   }
   return width;
 }
+
+namespace {
+using FontKey = std::tuple<std::string, int, int, bool>;
+std::map<FontKey, std::unique_ptr<Font>>& FontCache() {
+  static auto* cache = new std::map<FontKey, std::unique_ptr<Font>>();
+  return *cache;
+}
+}  // namespace
+
+Font* GetCachedFont(const FontDescription& description) {
+  FontKey key{description.faceName, description.height, description.weight, description.italic};
+  auto& cache = FontCache();
+  auto it = cache.find(key);
+  if (it == cache.end()) it = cache.emplace(key, Font::Open(description)).first;
+  return it->second.get();
+}
+
+void ClearFontCache() { FontCache().clear(); }
 
 std::u32string DecodeUtf8(std::string_view text) {
   std::u32string out;
