@@ -123,6 +123,6 @@ void PostCommand(int id) { GetShellHost().PostCommand(id); }
 bool PollUserAbort() { return GetShellHost().PollUserAbort(); }
 
 const std::string& GetProgramDirectory() {
-  static const std::string directory = UserDataDirectory() + "/";
+  static const std::string directory = PreparedUserDataDirectory() + "/";
   return directory;
 }

@@ -9,3 +9,7 @@ void Canvas::Resize(int width, int height, uint32_t fill) {
 }
 
 void Canvas::Fill(uint32_t colour) { std::fill(pixels_.begin(), pixels_.end(), colour); }
+
+size_t Canvas::CountPixels(uint32_t colour) const {
+  return static_cast<size_t>(std::count(pixels_.begin(), pixels_.end(), colour));
+}
