@@ -16,6 +16,7 @@
 #include "model/scene_model.h"
 #include "model/scene_object.h"
 #include "model/type_registry.h"
+#include "tools/tool_services.h"
 
 const char kDocumentSignature[17] = "QUILLERNSIGN0100";
 const char kViewerMagic[19] = "OrvaniteViewer0100";
@@ -195,6 +196,18 @@ void InsertDocumentFile(const std::string& path) {
     g_appendCell = &object->next;
     RecordUndo(object, kUndoCreation);
   }
+}
+
+void InsertDocumentCommand() {
+  int filterIndex = 1;
+  const char* path =
+      PromptFileName(true, filterIndex, "Orvanite Files (*.ozd)|*.ozd|All Files (*.*)|*.*|", nullptr, nullptr, nullptr);
+  if (!path) return;
+  std::string chosen = path;
+  ReturnToPickTool();  // opens the undo step of the insert
+  BeginWaitCursor();
+  InsertDocumentFile(chosen);
+  EndWaitCursor();
 }
 
 void WriteViewerFile(CSceneObject* first, int withMagic) {

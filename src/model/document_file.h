@@ -44,6 +44,9 @@ std::string BackupFileName(const std::string& path);
 // Appends the objects of a document file to the object list (one undo step with the caller's).
 void InsertDocumentFile(const std::string& path);
 
+// Menu command Insert: asks for a document and inserts it as one undo step.
+void InsertDocumentCommand();
+
 // Writes the scrambled list from `first` along `next` to the current stream.
 void WriteViewerFile(CSceneObject* first, int withMagic);
 // 0 when the file cannot be written.

@@ -260,6 +260,16 @@ TEST_F(DocumentTest, InsertAppendsAndOneUndoTakesItBack) {
   InsertDocumentFile(path + ".none");
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0], GetUIString(10018));
+
+  // The Insert command asks for the file; cancelling inserts nothing.
+  host.fileAnswers.push_back({std::nullopt, 1});
+  InsertDocumentCommand();
+  EXPECT_EQ(CountObjects(), 5);
+  host.fileAnswers.push_back({path, 1});
+  InsertDocumentCommand();
+  EXPECT_EQ(CountObjects(), 7);
+  EXPECT_EQ(host.fileDialogFilters.back(), "Orvanite Files (*.ozd)|*.ozd|All Files (*.*)|*.*|");
+  EXPECT_EQ(WaitCursorCount(), 0);
 }
 
 TEST_F(DocumentTest, ViewerFiles) {
