@@ -270,7 +270,6 @@ bool Font::RenderGlyph(char32_t character, GlyphBitmap& bitmap) {
 int Font::TextWidth(std::string_view text) {
   int width = 0;
   for (char32_t c : DecodeUtf8(text)) {
-    GlyphBitmap glyph;
     FT_UInt index = FT_Get_Char_Index(face_->face, c);
     if (index == 0 || FT_Load_Glyph(face_->face, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0)
       continue;
