@@ -147,7 +147,8 @@ int SaveModel(CSceneModel& model, const std::string& path) {
         CurrentStreamGuard guard(&file);
         WriteObjectList(g_objectListHead);
       }
-      bool written = !file.HasWriteError();
+      // Every byte must be on the disk before the new file replaces the old one.
+      bool written = !file.HasWriteError() && file.Sync();
       ok = file.Close() && written;
     }
   }
