@@ -6,14 +6,11 @@
 //   orvanite_gemgen_tool                lists the stones with their counts and placed sizes
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "gem_cuts.h"
 #include "gem_objects.h"
-#include "model/document_file.h"
-#include "model/record_stream.h"
 
 namespace {
 
@@ -22,28 +19,6 @@ bool WriteText(const std::string& path, const std::string& text) {
   out << text;
   out.close();
   return static_cast<bool>(out);
-}
-
-// Writes the library through the document writer into a file beside the target, then moves it into
-// place, so that a failed run never leaves a half-written library behind.
-bool WriteGemLibrary(const std::string& path) {
-  const std::string temporary = path + ".part";
-  CSceneObject* library = gemgen::MakeGemLibraryList();
-  bool ok = false;
-  {
-    FileRecordStream file(temporary, "wb");
-    if (file.IsOpen()) {
-      RecordStream* previous = SetCurrentStream(&file);
-      WriteObjectList(library);
-      SetCurrentStream(previous);
-      const bool written = !file.HasWriteError();
-      ok = file.Close() && written;
-    }
-  }
-  gemgen::DestroyObjectList(library);
-  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temporary.c_str());
-  return ok;
 }
 
 void PrintSummary() {
@@ -71,7 +46,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (option == "--gemlib") {
-    if (WriteGemLibrary(argv[2])) return 0;
+    if (gemgen::WriteGemLibraryFile(argv[2])) return 0;
     std::fprintf(stderr, "cannot write the gem library %s\n", argv[2]);
     return 1;
   }

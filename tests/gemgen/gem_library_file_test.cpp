@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "model/material_names.h"
 #include "model/record_stream.h"
 #include "model/type_registry.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -102,6 +105,27 @@ TEST_P(GemLibraryFile, RoundStoneHasGirdleDiameterTwoAndIdealAngles) {
   EXPECT_NEAR(box.max.y - box.min.y, 2.0, 1e-6);
   for (int f : FacesWithRole(read, FacetRole::kBezel)) EXPECT_NEAR(TiltDegrees(read, f), 34.5, 0.01);
   for (int f : FacesWithRole(read, FacetRole::kPavilionMain)) EXPECT_NEAR(TiltDegrees(read, f), 40.8, 0.01);
+}
+
+// Writing the library: the new file holds what the build's file holds; a folder that is not there
+// gives false and leaves nothing behind.
+TEST(GemLibraryWriter, WritesTheLibraryOrReportsThatItCannot) {
+  const std::string folder = testing_support::ScratchDirectory();
+  const std::string path = folder + "/gemlib";
+  ASSERT_TRUE(gemgen::WriteGemLibraryFile(path));
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  std::ifstream written(path, std::ios::binary), built(ORVANITE_BUILT_GEMLIB, std::ios::binary);
+  const std::string a((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  const std::string b((std::istreambuf_iterator<char>(built)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(a.substr(0, 16), "QUILLERNSIGN0100");
+  EXPECT_EQ(a.back(), '#');
+  EXPECT_EQ(a, b);
+
+  const std::string missing = folder + "/no such folder/gemlib";
+  EXPECT_FALSE(gemgen::WriteGemLibraryFile(missing));
+  EXPECT_FALSE(std::filesystem::exists(missing));
+  EXPECT_FALSE(std::filesystem::exists(missing + ".part"));
+  ResetRecordStream();
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltAndShipped, GemLibraryFile,
