@@ -393,3 +393,103 @@ TEST_F(SpanEngineTest, LateFirstRowAndTwoScenesAlive) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Surface attributes in the shaded modes
+
+struct Corner {
+  float x, y, depth, u, v;
+  Vec3 normal;
+};
+
+void Barycentric(const Corner c[3], float x, float y, float w[3]) {
+  const float d = (c[1].y - c[2].y) * (c[0].x - c[2].x) + (c[2].x - c[1].x) * (c[0].y - c[2].y);
+  w[0] = ((c[1].y - c[2].y) * (x - c[2].x) + (c[2].x - c[1].x) * (y - c[2].y)) / d;
+  w[1] = ((c[2].y - c[0].y) * (x - c[2].x) + (c[0].x - c[2].x) * (y - c[2].y)) / d;
+  w[2] = 1 - w[0] - w[1];
+}
+
+TEST_F(SpanEngineTest, ShadedModesInterpolateAttributesAcrossEachPixel) {
+  const Corner corners[3] = {{2.3f, 1.2f, 1, 0, 0, Vec3(0, 0, 1)},
+                             {30.6f, 3.4f, 5, 1, 0.5f, Vec3(1, 0, 0)},
+                             {10.1f, 25.7f, 9, 0.2f, 1, Vec3(0, 1, 0)}};
+  for (int16_t mode : {int16_t{0}, int16_t{1}}) {
+    g_spanShadingMode = mode;
+    g_flatVertexColour = [](const RenderMaterial*, Vec3 n, float rgb[3]) {
+      rgb[0] = n.x;
+      rgb[1] = n.y;
+      rgb[2] = n.z;
+    };
+    VertexNode* list = nullptr;
+    g_vertexAppendCell = &list;
+    AppendTriangle(corners[0].x, corners[0].y, corners[0].depth, corners[1].x, corners[1].y, corners[1].depth,
+                   corners[2].x, corners[2].y, corners[2].depth);
+    g_vertexAppendCell = nullptr;
+    int k = 0;
+    for (VertexNode* v = list; v != nullptr; v = v->next, ++k) {
+      v->data = g_vertexDataPool.Take();
+      v->data->u = corners[k].u;
+      v->data->v = corners[k].v;
+      v->data->normal = corners[k].normal;
+      v->data->position = Vec3(corners[k].x, corners[k].y, corners[k].depth);
+    }
+    CPolygonPrim* prim = new CPolygonPrim;
+    prim->SetTriangles(list);
+    int checked = 0;
+    for (int y = prim->firstRow; y < prim->lastRow; ++y) {
+      CCsgNode::AdvanceScanline(prim, y);
+      for (int x = std::max(0, prim->xMin); x < 40; ++x) {
+        DepthCrossing* crossings = LeafCrossings(prim, x);
+        if (crossings != nullptr) {
+          EXPECT_EQ(crossings->next, nullptr);
+          const SurfaceSample* s = crossings->span->sample;
+          ASSERT_NE(s, nullptr);
+          float w[3];
+          Barycentric(corners, static_cast<float>(x), static_cast<float>(y), w);
+          const float depth = w[0] * corners[0].depth + w[1] * corners[1].depth + w[2] * corners[2].depth;
+          EXPECT_NEAR(crossings->depth, depth, 1e-3);
+          if (mode == 1) {
+            EXPECT_NEAR(s->u, w[0] * corners[0].u + w[1] * corners[1].u + w[2] * corners[2].u, 1e-3);
+            EXPECT_NEAR(s->v, w[0] * corners[0].v + w[1] * corners[1].v + w[2] * corners[2].v, 1e-3);
+            EXPECT_NEAR(s->normal.x, w[1], 1e-3);
+            EXPECT_NEAR(s->position.z, depth, 1e-3);
+          } else {
+            EXPECT_NEAR(s->colour[0], w[1], 1e-3);
+            EXPECT_NEAR(s->colour[1], w[2], 1e-3);
+            EXPECT_NEAR(s->colour[2], w[0], 1e-3);
+          }
+          ++checked;
+        }
+        GiveBackCrossings(crossings);
+      }
+    }
+    EXPECT_GT(checked, 200);
+    delete prim;
+    g_flatVertexColour = nullptr;
+    EXPECT_EQ(OutstandingSpanRecords(), 0);
+  }
+}
+
+TEST_F(SpanEngineTest, RenderMatrixStackAndProjection) {
+  Matrix4 move = kIdentityMatrix;
+  move[12] = 3;
+  g_renderCameraMatrix = kIdentityMatrix;
+  g_renderCameraMatrix[0] = 2;
+  PushRenderMatrix();
+  MultiplyRenderMatrix(move);
+  Vec3 p = ProjectPoint(1, 2, 3);
+  EXPECT_FLOAT_EQ(p.x, 8);  // (1 + 3) * 2
+  EXPECT_FLOAT_EQ(p.y, 2);
+  g_renderCameraMatrix[15] = 2;  // w = 2: divided
+  p = ProjectPoint(1, 2, 3);
+  EXPECT_FLOAT_EQ(p.x, 4);
+  EXPECT_FLOAT_EQ(p.z, 1.5f);
+  PopRenderMatrix();
+  PopRenderMatrix();  // the base stays
+  EXPECT_EQ(g_renderMatrixTop, &g_renderMatrixBase);
+  EXPECT_FLOAT_EQ(CurrentRenderMatrix()[0], 1);
+}
+
+}  // namespace
