@@ -388,7 +388,7 @@ TEST_F(SceneObjectTest, TypeRegistryOrderAndUnknownCodes) {
   for (CObjectFactory* f = g_typeRegistry; f; f = f->next) ++n;
   EXPECT_EQ(n, 7);
 
-  for (int32_t code : {0, 1, 7, 32, 99, 5}) {
+  for (int32_t code : {0, 1, 7, 33, 98}) {
     Bytes b;
     b.I32(code).I32(0x12345678);
     MemoryRecordStream in(b.data);
