@@ -428,3 +428,22 @@ TEST(BmpImageMagick, WeReadTheFilesItWrites) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes the hand-made part of the BMP fuzz target's seed corpus (the files are small and stable, so
+// rewriting them changes nothing); the ImageMagick-made seeds beside them are kept in the repository.
+TEST(BmpSeedCorpus, WritesTheHandMadeSeeds) {
+  const fs::path folder = fs::path(testing_support::TestSourceDirectory()) / ".." / "fuzz" / "corpus" / "bmp_file";
+  fs::create_directories(folder);
+  for (const ReadCase& c : ReadCases()) WriteBytes(folder / (std::string(c.name) + ".bmp"), BuildBmp(c.spec));
+  for (const char* name : {"pixels_cut_paletted", "run_length_8", "header_124"}) {
+    for (const RefusalCase& c : RefusalCases())
+      if (std::string(c.name) == name) WriteBytes(folder / (std::string(c.name) + ".bmp"), c.bytes);
+  }
+  TestImage written(5, 2);
+  WriteBytes(folder / "written_5x2.bmp", EncodeBmp(written.image));
+  EXPECT_TRUE(fs::exists(folder / "written_5x2.bmp"));
+}
+
+}  // namespace
