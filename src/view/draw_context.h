@@ -89,6 +89,10 @@ Matrix4 GetModelMatrix();
 Matrix4 GetComposedMatrix();
 Matrix4 GetInverseComposedMatrix();
 
+// Keeps p[axis] and gives the point under pixel (x, y) whose coordinate `axis` has that value. The axis must
+// not lie in the screen plane (callers pass the depth axis).
+void ScreenToPlanePoint(int axis, float x, float y, Vec3& p);
+
 // The world axis (0 to 2) that the model matrix shows in depth, by the rule of the view axes: x when
 // it has more depth than z, y when it has more than that one.
 int DrawDepthAxis();
@@ -98,6 +102,8 @@ void AddVertex(Vec3 p);
 void EndPrimitive();
 void DrawMoveTo(float x, float y);
 void DrawLineTo(float x, float y);
+// A closed rectangle given in window pixels (rubber bands).
+void DrawScreenRect(int left, int top, int right, int bottom);
 // Draws a label of digits and points above and to the right of a model point.
 void DrawStrokeDigits(Vec3 p, const char* text);
 // Replaces the pen by a solid pen of that colour; returns the previous colour.
@@ -108,6 +114,10 @@ void SetPickRect(int left, int top, int right, int bottom);
 void PickAtPoint(int x, int y);
 void SetPickAperture(uint16_t aperture);
 void BeginPick();
+// Lasso pick with a polygon of x, y, z per point (z ignored), kept alive by the caller until EndPick.
+void SetLassoPick(int count, const float* points);
+bool PointInLasso(float x, float y);
+bool SegmentCrossesLasso(float x1, float y1, float x2, float y2);
 void SetPickCandidate(CSceneObject* object);
 void RecordPickHit();
 int EndPick();

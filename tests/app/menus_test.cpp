@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -476,6 +477,27 @@ TEST_F(MenusTest, SeparatorsAreTidiedWhateverTheTableHolds) {
   BuildMenusFrom(bar, input, nullptr, table);
   EXPECT_EQ(Dump(bar), (std::vector<std::string>{"[&File]", "  100 a", "  ---", "  101 b", "  1103 &Language"}));
   EXPECT_EQ(GetUIString(10018), "Cannot open file!");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenusProgramFolder, ReadsTheNamedFileFromTheProgramFolder) {
+  ResetUIStrings();
+  const std::string name = "menus_test_upper.str";
+  const std::string path = GetProgramDirectory() + name;
+  langtest::WriteBytes(path, langtest::MakeTranslatedFile("UPPER", langtest::Upper));
+  MenuTree bar;
+  MenuBuildInput input;
+  input.languageFile = name;
+  MenuBuildResult result = BuildMenus(bar, input);
+  std::filesystem::remove(path);
+  EXPECT_TRUE(result.languageFileUsed);
+  EXPECT_EQ(bar.ItemText(0), "&FILE");
+  EXPECT_EQ(GetUIString(1), "OK");
+  EXPECT_EQ(GetUIString(2), "CANCEL");
+  ResetUIStrings();
 }
 
 }  // namespace
