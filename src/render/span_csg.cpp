@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // Pools
@@ -174,6 +176,22 @@ T* MergeRuns(T* a, T* b, Link link, Before before) {
   return head;
 }
 
+constexpr int kRunsBeforeShortcut = 24;
+
+// The list sorted by key when all keys differ (relinked), else null with the list untouched.
+template <class T, class Link, class Before>
+T* SortIfKeysDistinct(T* list, Link link, Before before) {
+  static std::vector<T*> buffer;  // reused: the engine runs on one thread
+  buffer.clear();
+  for (T* r = list; r != nullptr; r = link(r)) buffer.push_back(r);
+  std::stable_sort(buffer.begin(), buffer.end(), before);
+  for (size_t k = 1; k < buffer.size(); ++k)
+    if (!before(buffer[k - 1], buffer[k])) return nullptr;
+  for (size_t k = 0; k + 1 < buffer.size(); ++k) link(buffer[k]) = buffer[k + 1];
+  link(buffer.back()) = nullptr;
+  return buffer.front();
+}
+
 template <class T, class Link, class Before>
 T* AdaptiveListSort(T* list, Link link, Before before) {
   if (list == nullptr || link(list) == nullptr) return list;
@@ -184,7 +202,24 @@ T* AdaptiveListSort(T* list, Link link, Before before) {
   Level stack[72];
   int top = 0;
   T* rest = list;
+  int runs = 0;
   while (rest != nullptr) {
+    if (++runs == kRunsBeforeShortcut) {
+      // Many runs: when the remaining records have pairwise different keys, their sorted order is
+      // unique, so any sort gives what the further runs would give.
+      T* sorted = SortIfKeysDistinct(rest, link, before);
+      if (sorted != nullptr) {
+        T* run = sorted;
+        int depth = 0;
+        while (top > 0 && stack[top - 1].depth == depth) {
+          run = MergeRuns(stack[top - 1].run, run, link, before);
+          --top;
+          ++depth;
+        }
+        stack[top++] = {run, depth};
+        break;
+      }
+    }
     T* head;
     T* tail;
     T* a = rest;

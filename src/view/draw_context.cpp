@@ -73,10 +73,10 @@ void ResetDrawContext() {
   g_primitiveRecorder = nullptr;
 }
 
-DrawDevice* SetDrawDevice(DrawDevice* device) {
-  DrawDevice* previous = g_drawContext.dc;
+DeviceContext* SetDrawDevice(DeviceContext* device) {
+  DeviceContext* previous = g_drawContext.dc;
   g_drawContext.dc = device;
-  if (device) device->SelectPen(g_drawContext.pen.colour);
+  if (device) device->SelectPen(Pen{g_drawContext.pen.colour, 1});
   return previous;
 }
 
@@ -261,7 +261,7 @@ void DrawStrokeDigits(Vec3 p, const char* text) {
 uint32_t SetPenColor(uint32_t colour) {
   uint32_t previous = g_drawContext.pen.colour;
   g_drawContext.pen.colour = colour;
-  if (g_drawContext.dc) g_drawContext.dc->SelectPen(colour);
+  if (g_drawContext.dc) g_drawContext.dc->SelectPen(Pen{colour, 1});
   return previous;
 }
 

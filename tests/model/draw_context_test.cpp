@@ -96,19 +96,21 @@ TEST_F(DrawContextTest, LassoPicks) {
 }
 
 TEST_F(DrawContextTest, DrawModeStrokesAndDigits) {
-  RecordingDrawDevice device;
-  SetDrawDevice(&device);
+  Canvas canvas(20, 10, 0);
+  DeviceContext dc(&canvas);
+  SetDrawDevice(&dc);
   EXPECT_EQ(SetPenColor(0xFF), 0u);
   BeginPrimitive(2);
-  AddVertex(Vec3(1.4f, 2.6f, 0));
-  AddVertex(Vec3(5, 2, 0));
+  AddVertex(Vec3(1.4f, 2.6f, 0));  // pixel (1, 3)
+  AddVertex(Vec3(5, 3, 0));
+  AddVertex(Vec3(5, 6, 0));
   EndPrimitive();
-  ASSERT_EQ(device.strokes.size(), 3u);
-  EXPECT_FALSE(device.strokes[0].line);
-  EXPECT_EQ(device.strokes[0].x, 1);
-  EXPECT_EQ(device.strokes[0].y, 3);
-  EXPECT_EQ(device.strokes[2].x, 1);  // closed back to the first vertex
-  EXPECT_EQ(device.strokes[2].colour, 0xFFu);
+  EXPECT_EQ(canvas.Pixel(1, 3), 0xFFu);
+  EXPECT_EQ(canvas.Pixel(4, 3), 0xFFu);
+  EXPECT_EQ(canvas.Pixel(5, 5), 0xFFu);
+  EXPECT_EQ(canvas.Pixel(3, 4), 0xFFu);  // the closing line back to the first vertex
+  EXPECT_EQ(canvas.Pixel(8, 3), 0u);
+  SetDrawDevice(nullptr);
 
   // "12" and "1-2" draw the same strokes; the 2 stands 9 pixels right of the 1.
   std::vector<RecordedPrimitive> a, b;
