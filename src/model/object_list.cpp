@@ -84,6 +84,27 @@ void UndeleteLast() {
 
 int IsSuperSubtractor(const CSceneObject* object) { return object->superSubtractor; }
 
+DissolvedChildren SpliceChildrenIntoList(CSceneObject* firstChild) {
+  DissolvedChildren run;
+  if (!firstChild) return run;
+  run.cell = g_appendCell;
+  *g_appendCell = firstChild;
+  CSceneObject* last = firstChild;
+  while (last->next) last = last->next;
+  run.last = last;
+  g_appendCell = &last->next;
+  return run;
+}
+
+CSceneObject* TakeChildrenBack(const DissolvedChildren& run) {
+  if (!run.cell || !run.last) return nullptr;
+  CSceneObject* first = *run.cell;
+  *run.cell = run.last->next;
+  run.last->next = nullptr;
+  if (g_appendCell == &run.last->next) g_appendCell = run.cell;
+  return first;
+}
+
 void DeleteObjectsUpToState(CSceneObject** headCell, int limit) {
   CSceneObject** cell = headCell;
   while (CSceneObject* object = *cell) {

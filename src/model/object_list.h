@@ -35,6 +35,18 @@ void UndeleteLast();
 // The object's super-subtractor flag.
 int IsSuperSubtractor(const CSceneObject* object);
 
+// The children of a dissolved Boolean object while they stand in the object list: the cell that
+// holds the first child and the last child of the run.
+struct DissolvedChildren {
+  CSceneObject** cell = nullptr;
+  CSceneObject* last = nullptr;
+};
+// Links a child list at the end of the object list (dissolving a Boolean object).
+DissolvedChildren SpliceChildrenIntoList(CSceneObject* firstChild);
+// Cuts exactly that run of children out of the list again and relinks what followed it (objects
+// added after the dissolve stay in the list); returns the first child.
+CSceneObject* TakeChildrenBack(const DissolvedChildren& run);
+
 // Unlinks and destroys every object of the list in *headCell whose state is at most limit.
 void DeleteObjectsUpToState(CSceneObject** headCell, int limit);
 

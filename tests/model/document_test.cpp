@@ -340,6 +340,33 @@ TEST_F(DocumentTest, WalksDoNotVisitObjectsAppendedDuringThem) {
   SetCurrentUndoModel(&model);
 }
 
+TEST_F(DocumentTest, ChildrenTakenBackLeaveLaterObjectsInTheList) {
+  CSceneObject* a = AddCurve(0);
+  // Three children of a Boolean object, linked among themselves.
+  CSceneObject* c1 = new CCurveObject();
+  CSceneObject* c2 = new CCurveObject();
+  CSceneObject* c3 = new CCurveObject();
+  c1->next = c2;
+  c2->next = c3;
+  DissolvedChildren run = SpliceChildrenIntoList(c1);
+  EXPECT_EQ(a->next, c1);
+  EXPECT_EQ(g_appendCell, &c3->next);
+  // A new object after the dissolve, then both undone: the children go back, the object stays.
+  CSceneObject* later = AddCurve(5);
+  EXPECT_EQ(c3->next, later);
+  EXPECT_EQ(TakeChildrenBack(run), c1);
+  EXPECT_EQ(a->next, later);
+  EXPECT_EQ(c3->next, nullptr);
+  EXPECT_EQ(g_appendCell, &later->next);
+  EXPECT_EQ(CountObjects(), 2);
+  // Without anything after them the append cell comes back to the cell before the children.
+  DissolvedChildren again = SpliceChildrenIntoList(c1);
+  EXPECT_EQ(TakeChildrenBack(again), c1);
+  EXPECT_EQ(g_appendCell, &later->next);
+  EXPECT_EQ(later->next, nullptr);
+  DeleteObjectsUpToState(&c1, 0x7FFFFFFF);
+}
+
 TEST_F(DocumentTest, UndoRingKeeps127Steps) {
   model.NewModel();
   CSceneObject* curve = AddCurve(0);
