@@ -191,6 +191,10 @@ TEST_F(GroupObjectTest, DestroyingADissolvedGroupLeavesItsChildrenAlive) {
   group->booleanKind = kBooleanUnion + kBooleanDissolvedOffset;
   group->dissolvedCell = &list;
   group->dissolvedLast = b;
+  ObjectPtr copy(group->Clone());  // a copy of a dissolved group owns no child either
+  EXPECT_EQ(static_cast<CGroupObject*>(copy.get())->booleanKind, 12);
+  EXPECT_EQ(static_cast<CGroupObject*>(copy.get())->dissolvedCell, &list);
+  copy.reset();
   group->Destroy(1);
   EXPECT_EQ(list, a);
   EXPECT_EQ(a->next, b);
