@@ -159,6 +159,8 @@ class Window : public CommandTarget {
   Rect InvalidArea() const { return invalid_; }
   // Paints the invalid area now (nothing when nothing is invalid).
   void Update();
+  // Shows canvas pixels drawn outside a paint (render rows as they come) without painting again.
+  void Present(const Rect& rect);
 
   void SetCapture();
   static void ReleaseCapture();
@@ -212,6 +214,10 @@ class Window : public CommandTarget {
   int controlId_ = 0;
   int classCursor_ = kCursorArrow;
 };
+
+// True when the backend's toolkit lays out the frames (Qt): the framework then takes the sizes the
+// toolkit reports instead of computing the document area and the views itself.
+extern bool g_backendOwnsLayout;
 
 // ---------------------------------------------------------------------------------------------------
 // The message queue.

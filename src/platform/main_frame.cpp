@@ -66,6 +66,7 @@ bool ChildFrame::RouteUpdate(CommandUI& ui) {
 }
 
 void ChildFrame::OnClientSizeChanged() {
+  if (g_backendOwnsLayout) return;
   if (view_ && view_->IsCreated()) view_->SetWindowRect(ClientRect());
 }
 
@@ -432,7 +433,7 @@ void MainFrame::DockToolBar(ToolBar* bar, DockSide side) {
 }
 
 void MainFrame::RecalcLayout() {
-  if (!mdiClient_) return;
+  if (!mdiClient_ || g_backendOwnsLayout) return;
   // Toolbars stack at their sides in dock order; the status bar takes the bottom; the rest is the
   // document area.
   Rect area = ClientRect();

@@ -114,6 +114,8 @@ void SetWaitCursorShown(bool on) {
   NotifyCursor();
 }
 
+bool g_backendOwnsLayout = false;
+
 // ---------------------------------------------------------------------------------------------------
 // Windows.
 
@@ -147,6 +149,7 @@ bool Window::Create(Window* parent, const Rect& rect, const std::string& caption
   }
   OnClientSizeChanged();
   if (Application* app = Application::Current()) app->GetBackend().OnWindowCreated(*this);
+  Send(kMsgSize, kSizeRestored, MakePointParam(rect_.Width(), rect_.Height()));
   Invalidate();
   return true;
 }
@@ -224,6 +227,9 @@ void Window::SetWindowRect(const Rect& rect) {
   if (resized && created_) {
     OnClientSizeChanged();
     Invalidate();
+    int kind = kSizeRestored;
+    if (Kind() == WindowKind::kChildFrame && static_cast<ChildFrame*>(this)->IsMaximized()) kind = kSizeMaximized;
+    Send(kMsgSize, static_cast<uint64_t>(kind), MakePointParam(rect_.Width(), rect_.Height()));
   }
   if (created_) {
     if (Application* app = Application::Current()) app->GetBackend().OnWindowChanged(*this);
@@ -247,6 +253,11 @@ void Window::Update() {
   invalid_ = Rect{};
   erase_ = false;
   WindowProc(msg);
+}
+
+void Window::Present(const Rect& rect) {
+  if (!created_) return;
+  if (Application* app = Application::Current()) app->GetBackend().OnPresent(*this, rect.Intersected(ClientRect()));
 }
 
 void Window::SetCapture() {
