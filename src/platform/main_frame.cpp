@@ -34,7 +34,8 @@ void ChildFrame::OnUpdateFrameTitle() {
   const auto& views = doc->Views();
   if (views.size() > 1) {
     auto it = std::find(views.begin(), views.end(), view_);
-    title += ":" + std::to_string(static_cast<int>(it - views.begin()) + 1);
+    title += ':';
+    title += std::to_string(static_cast<int>(it - views.begin()) + 1);
   }
   SetCaption(title);
 }
