@@ -112,6 +112,14 @@ void SetCursorShape(int id);
 int CurrentCursorShape();
 void SetWaitCursorShown(bool on);
 
+// Whether a key or button is held while the current message is handled: kVkShift, kVkControl,
+// kVkMenu (Alt), kVkTab, kVkLButton, kVkRButton, kVkMButton.
+bool IsKeyHeld(int vk);
+
+// Puts the framework's process-wide state (cursor, capture, custom cursor images) back to its
+// start-up values; for tests.
+void ResetFrameworkState();
+
 enum class WindowKind { kPlain, kMainFrame, kMdiClient, kChildFrame, kView, kToolBar, kStatusBar, kControl };
 
 class Window : public CommandTarget {

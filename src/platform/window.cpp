@@ -116,6 +116,28 @@ void SetWaitCursorShown(bool on) {
 
 bool g_backendOwnsLayout = false;
 
+bool IsKeyHeld(int vk) {
+  Application* app = Application::Current();
+  uint32_t m = app ? app->CurrentModifiers() : 0;
+  switch (vk) {
+    case kVkShift: return (m & kModShift) != 0;
+    case kVkControl: return (m & kModControl) != 0;
+    case kVkMenu: return (m & kModAlt) != 0;
+    case kVkTab: return (m & kModTab) != 0;
+    case kVkLButton: return (m & kModLButton) != 0;
+    case kVkRButton: return (m & kModRButton) != 0;
+    case kVkMButton: return (m & kModMButton) != 0;
+    default: return false;
+  }
+}
+
+void ResetFrameworkState() {
+  CursorImages().clear();
+  g_cursorShape = kCursorArrow;
+  g_waitShown = false;
+  g_capture = nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Windows.
 

@@ -119,6 +119,49 @@ TEST(QtSmokeTest, MainWindowShowsModelsTwoChildrenAndTheViewCanvas) {
   app.DestroyMainFrame();
 }
 
+class SplashLikeApp : public Application {
+ public:
+  using Application::Application;
+  bool PreTranslateMessage(Message& msg) override {
+    if (splashShown && (msg.message == kMsgLButtonDown || msg.message == kMsgKeyDown)) {
+      splashShown = false;  // the first press closes the splash and does nothing else
+      ++consumed;
+      return true;
+    }
+    return Application::PreTranslateMessage(msg);
+  }
+  bool splashShown = true;
+  int consumed = 0;
+};
+
+TEST(QtSmokeTest, PressOnTheMenuBarIsOfferedToPreTranslationFirst) {
+  qputenv("XDG_CONFIG_HOME", QByteArray(ORVANITE_TEST_BINARY_DIR) + "/qt-config");
+  QtBackend backend("Tamsford", "Orvanite Qt Test");
+  SplashLikeApp app(backend, "Orvanite Qt Test");
+  app.SetMainFrame(std::make_unique<MainFrame>());
+  MainFrame* frame = app.GetMainFrame();
+  ASSERT_TRUE(frame->CreateFrame(Rect{0, 0, 600, 400}, "Orvanite Qt Test"));
+  auto bar = std::make_unique<Menu>();
+  auto file = std::make_unique<Menu>();
+  file->AppendItem(kCmdAppExit, "E&xit");
+  bar->AppendPopup(std::move(file), "&File");
+  frame->SetMenuBar(std::move(bar));
+  frame->Show(true);
+  backend.MainWindow()->show();
+  Settle(app);
+  QMenuBar* menuBar = backend.MainWindow()->menuBar();
+  QRect item = menuBar->actionGeometry(menuBar->actions().front());
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(item.center()), menuBar->mapToGlobal(QPointF(item.center())),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(menuBar, &press);
+  EXPECT_EQ(app.consumed, 1);
+  EXPECT_EQ(menuBar->activeAction(), nullptr);  // the consumed press opened no menu
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(item.center()), menuBar->mapToGlobal(QPointF(item.center())),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(menuBar, &release);
+  app.DestroyMainFrame();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -368,9 +368,30 @@ QtBackend::QtBackend(const QString& maker, const QString& application)
   clock_.start();
   g_qt = this;
   g_backendOwnsLayout = true;
+  if (QApplication::instance()) QApplication::instance()->installEventFilter(this);
+}
+
+bool QtBackend::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::MouseButtonPress || frame_ == nullptr) return false;
+  // Our own widgets queue their presses; pre-translation sees those when they are handled.
+  if (dynamic_cast<ViewWidget*>(watched) != nullptr || dynamic_cast<ToolStrip*>(watched) != nullptr) return false;
+  if (!watched->isWidgetType()) return false;
+  Application* app = Application::Current();
+  if (app == nullptr || app->InPlainPump()) return false;
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  Message msg;
+  msg.window = frame_;
+  msg.message = mouse->button() == Qt::RightButton    ? kMsgRButtonDown
+                : mouse->button() == Qt::MiddleButton ? kMsgMButtonDown
+                                                      : kMsgLButtonDown;
+  msg.wParam = MouseFlags(mouse->buttons(), mouse->modifiers());
+  msg.modifiers = Modifiers(mouse->modifiers(), mouse->buttons());
+  msg.time = TickCount();
+  return app->PreTranslateMessage(msg);
 }
 
 QtBackend::~QtBackend() {
+  if (QApplication::instance()) QApplication::instance()->removeEventFilter(this);
   if (g_qt == this) g_qt = nullptr;
   g_backendOwnsLayout = false;
   profile_->Flush();

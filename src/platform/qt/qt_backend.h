@@ -71,6 +71,12 @@ class QtBackend : public QObject, public Backend {
   void QueueInput(Window* w, uint32_t message, uint64_t wParam, int64_t lParam, uint32_t modifiers);
   bool syncing = false;
 
+ protected:
+  // Offers presses on the toolkit's own widgets (menu bar, menus, sub-window title bars) to the
+  // application's pre-translation first, so that a splash window sees the first press anywhere and a
+  // press it consumes opens no menu.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void RebuildMenu(QMenu* menu, Menu& model, MainFrame& frame);
   void ApplyCursor(QWidget* widget) const;
