@@ -184,6 +184,9 @@ TEST_F(SurfaceTest, PatchPathSamplesAndCorners) {
     }
   }
   ExpectNear(t.points[24 * 25 + 24], Vec3(4, 4, 0));  // u = v = 1 of the last patch
+  std::unique_ptr<Vec3[]> normals = LatticeNormals(t.su.get(), t.sv.get(), t.rows, t.cols);
+  ASSERT_NE(normals, nullptr);
+  ExpectNear(normals[300], Vec3(0, 0, 1));
   // Levels (1, 1) take the patch path: node points, not control points.
   std::vector<Vec3> bumpy = FlatNet(4, 4);
   bumpy[5].z = 6;

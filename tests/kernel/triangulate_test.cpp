@@ -207,6 +207,22 @@ std::vector<Region> GeneratedRegions() {
   // A hole whose lowest point lies level with outline vertices.
   regions.push_back({"level hole", {{{0, 0}, {4, 0}, {4, 1}, {6, 1}, {6, 4}, {0, 4}},
                                     Reversed(Rectangle(1, 1, 3, 3))}});
+  // A hole joined to the outline by a zero-width bridge (as glyph converters emit).
+  regions.push_back({"keyhole", {{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 2}, {1, 2}, {1, 3}, {3, 3}, {3, 1},
+                                  {1, 1}, {1, 2}, {0, 2}}}});
+  // Many holes in rows, level with each other: ties between holes in the sweep.
+  Region cheese{"swiss cheese", {Rectangle(0, 0, 13, 9)}};
+  for (int i = 0; i < 6; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      const double x = 1 + 2 * i, y = 1 + 2 * j;
+      if ((i + j) % 3 == 0) {
+        cheese.contours.push_back({{x + 0.5, y}, {x, y + 0.5}, {x + 0.5, y + 1}, {x + 1, y + 0.5}});  // diamond
+      } else {
+        cheese.contours.push_back(Reversed(Rectangle(x, y, x + 1, y + 1)));
+      }
+    }
+  }
+  regions.push_back(cheese);
   std::mt19937 rng(12345);
   for (int i = 0; i < 300; ++i) {
     const int n = 5 + i % 21;
