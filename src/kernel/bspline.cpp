@@ -50,8 +50,8 @@ Vec3 WeightedSum(const float* w, const Vec3* q) {
 }  // namespace
 
 const Matrix4 BsplineBasis = MakeBasis();
-int32_t g_subdivisionLevel = -1;
-std::unique_ptr<Matrix4[]> g_subdivisionMatrices;
+thread_local int32_t g_subdivisionLevel = -1;
+thread_local std::unique_ptr<Matrix4[]> g_subdivisionMatrices;
 
 void BuildCurveControlPolygon(int32_t n, const Vec3* points, int32_t startFree, int32_t endFree,
                               int32_t closed, int32_t& count, std::unique_ptr<Vec3[]>& polygon,

@@ -10,12 +10,13 @@
 // 1/6 [[1, 4, 1, 0], [-3, 0, 3, 0], [3, -6, 3, 0], [-1, 3, -3, 1]], rows as stored.
 extern const Matrix4 BsplineBasis;
 
-// Subdivision cache: the matrices of the last level asked for (-1 and none at start).
-extern int32_t g_subdivisionLevel;
-extern std::unique_ptr<Matrix4[]> g_subdivisionMatrices;
+// Subdivision cache: the matrices of the last level asked for (-1 and none at start). One cache per
+// thread, so that curves and surfaces may be evaluated from worker threads (the renderer's).
+extern thread_local int32_t g_subdivisionLevel;
+extern thread_local std::unique_ptr<Matrix4[]> g_subdivisionMatrices;
 
-// Puts the kernel's process-wide state (subdivision cache, reference frame, triangulation axes) back
-// to its start-up values.
+// Puts the kernel's process-wide state (this thread's subdivision cache, the reference frame, the
+// triangulation axes) back to its start-up values.
 void ResetKernelState();
 
 // Pads n points (point k read at points[k * stride]) by the end conditions, or wraps them when closed.

@@ -25,9 +25,15 @@ struct Point2 {
   double sweep = 0;  // coordinate on the sweep axis
 };
 
-Point2 Project(const Vec3& p) {
-  return Point2{Coordinate(p, g_triangulationAxisA), Coordinate(p, g_triangulationSweepAxis)};
-}
+struct Axes {
+  int32_t a;
+  int32_t sweep;
+};
+
+Point2 Project(const Vec3& p, Axes axes) { return Point2{Coordinate(p, axes.a), Coordinate(p, axes.sweep)}; }
+
+// Whether q lies in the projected triangle (p, a, b); see PointInProjectedTriangle.
+bool InProjectedTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 q, Axes axes);
 
 // Twice the signed area of (o, p, q) in the (A, sweep) plane.
 double Cross(Point2 o, Point2 p, Point2 q) {
@@ -52,7 +58,7 @@ struct SweepVertex {
 
 class Triangulator {
  public:
-  explicit Triangulator(const TriangleCallback& callback) : callback_(callback) {}
+  Triangulator(const TriangleCallback& callback, Axes axes) : callback_(callback), axes_(axes) {}
 
   void Run(int32_t nContours, const int32_t* counts, const Vec3* const* contourPoints) {
     BuildSweepList(nContours, counts, contourPoints);
@@ -99,7 +105,7 @@ class Triangulator {
       for (int32_t k = 0; k < n; ++k) {
         SweepVertex v;
         v.point = &contourPoints[c][k];
-        v.projected = Project(*v.point);
+        v.projected = Project(*v.point, axes_);
         v.contourNext = first + (k + 1) % n;
         v.contourPrevious = first + (k + n - 1) % n;
         vertices_.push_back(v);
@@ -142,7 +148,7 @@ class Triangulator {
     for (int32_t r = rv.sweepNext; r != -1 && vertices_[r].projected.sweep <= limit;
          r = vertices_[r].sweepNext) {
       const SweepVertex& q = vertices_[r];
-      if (!PointInProjectedTriangle(p, a, b, *q.point)) continue;
+      if (!InProjectedTriangle(p, a, b, *q.point, axes_)) continue;
       const double distance = std::fabs(Cross(pa, pb, q.projected));
       if (distance > bestDistance) {
         bestDistance = distance;
@@ -214,6 +220,7 @@ class Triangulator {
   }
 
   const TriangleCallback& callback_;
+  const Axes axes_;
   std::vector<SweepVertex> vertices_;
   int32_t head_ = -1;
 };
@@ -231,11 +238,9 @@ Vec3 NewellNormal(const Vec3* p, int32_t n) {
   return Vec3(static_cast<float>(nx), static_cast<float>(ny), static_cast<float>(nz));
 }
 
-}  // namespace
-
-bool PointInProjectedTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 q) {
+bool InProjectedTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 q, Axes axes) {
   if (!PointsDiffer(p, q) || EqualVec3(a, q) || EqualVec3(b, q)) return false;
-  const Point2 pp = Project(p), pa = Project(a), pb = Project(b), pq = Project(q);
+  const Point2 pp = Project(p, axes), pa = Project(a, axes), pb = Project(b, axes), pq = Project(q, axes);
   // Signs of q against the three edges.
   const double c1 = Cross(pp, pa, pq);
   const double c2 = Cross(pa, pb, pq);
@@ -247,21 +252,29 @@ bool PointInProjectedTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 q) {
   return (positive == 2 && negative == 0) || (negative == 2 && positive == 0);
 }
 
+}  // namespace
+
+bool PointInProjectedTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 q) {
+  return InProjectedTriangle(p, a, b, q, Axes{g_triangulationAxisA, g_triangulationSweepAxis});
+}
+
 void TriangulatePolygons(int32_t nContours, const int32_t* counts, const Vec3* const* contourPoints,
                          const TriangleCallback& callback) {
   if (nContours < 1 || counts == nullptr || contourPoints == nullptr || !callback) return;
   // Plane normal from the first three points of the outline; when they are collinear or repeated
   // (common in glyph outlines) the normal of the whole outline.
   Vec3 normal;
-  if (counts[0] >= 3 && contourPoints[0] != nullptr) {
-    const Vec3* p = contourPoints[0];
+  int32_t outline = 0;
+  while (outline < nContours && (counts[outline] < 3 || contourPoints[outline] == nullptr)) ++outline;
+  if (outline < nContours) {
+    const Vec3* p = contourPoints[outline];
     const Vec3 e1 = SubtractVec3(p[1], p[0]);
     const Vec3 e2 = SubtractVec3(p[1], p[2]);
     normal = CrossVec3(e1, e2);
     const double n2 = DotVec3(normal, normal);
     const double scale = static_cast<double>(DotVec3(e1, e1)) * DotVec3(e2, e2);
     // Zero up to rounding: the angle at P1 is below about 1e-5 radians from straight.
-    if (!(n2 > 1e-10 * scale)) normal = NewellNormal(p, counts[0]);
+    if (!(n2 > 1e-10 * scale)) normal = NewellNormal(p, counts[outline]);
   }
   int32_t drop = 2;
   float magnitude = std::fabs(normal.z);
@@ -271,5 +284,6 @@ void TriangulatePolygons(int32_t nContours, const int32_t* counts, const Vec3* c
   g_triangulationAxisA = (drop + 1) % 3;
   g_triangulationSweepAxis = (drop + 2) % 3;
 
-  Triangulator(callback).Run(nContours, counts, contourPoints);
+  // The run works on its own copy of the axes; the globals only report them.
+  Triangulator(callback, Axes{(drop + 1) % 3, (drop + 2) % 3}).Run(nContours, counts, contourPoints);
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -135,6 +138,27 @@ TEST_F(BsplineTest, CacheFollowsTheLevel) {
   ComputeCurvePoints(polygon.get(), n, points, count, 3);
   EXPECT_EQ(g_subdivisionMatrices.get(), cached);
   EXPECT_EQ(count, 10);
+}
+
+TEST_F(BsplineTest, ThreadsKeepTheirOwnCache) {
+  std::unique_ptr<Vec3[]> polygon;
+  int32_t n = 0;
+  BuildCurveControlPolygon(4, parabola_.data(), 0, 0, 0, n, polygon);
+  auto evaluate = [&](int32_t level, int32_t& failures) {
+    for (int round = 0; round < 200; ++round) {
+      std::unique_ptr<Vec3[]> points;
+      int32_t count = 0;
+      ComputeCurvePoints(polygon.get(), n, points, count, level);
+      if (count != 3 * level + 1 || std::fabs(points[level].y - 1.333333f) > 1e-4f) ++failures;
+    }
+  };
+  int32_t failures3 = 0, failures7 = 0;
+  std::thread other([&] { evaluate(7, failures7); });
+  evaluate(3, failures3);
+  other.join();
+  EXPECT_EQ(failures3, 0);
+  EXPECT_EQ(failures7, 0);
+  EXPECT_EQ(g_subdivisionLevel, 3);
 }
 
 TEST_F(BsplineTest, HugeLevelsAreRefusedWithoutOverflow) {
