@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -239,5 +240,71 @@ TEST_P(SpanReferenceTest, EveryPixelAgreesWithTheReference) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SpanReferenceTest, ::testing::ValuesIn(kScenes),
                          [](const ::testing::TestParamInfo<SceneCase>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+using namespace span_reference;
+
+// Random trees of boxes and spheres, up to three levels and up to four children per node, against the
+// reference: catches orderings and child counts the hand-made table does not reach.
+class RandomTreeTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { ResetSpanCsgState(); }
+  void TearDown() override { ResetSpanCsgState(); }
+};
+
+int RandomNode(CsgScene& s, std::mt19937& random, int depth) {
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  if (depth == 0 || unit(random) < 0.3f) {
+    std::vector<SceneTriangle> t;
+    const float x = 4 + 36 * unit(random), y = 4 + 30 * unit(random), z = 20 * unit(random);
+    const float size = 4 + 12 * unit(random);
+    if (unit(random) < 0.5f)
+      AddBox(t, Vec3(x - size * 0.6f, y - size * 0.5f, z - size * 0.4f), Vec3(x + size * 0.5f, y + size * 0.45f, z + size * 0.6f));
+    else
+      AddSphere(t, Vec3(x, y, z), size * 0.6f, 20, 10);
+    return s.AddLeaf(std::move(t));
+  }
+  const uint8_t ops[] = {kCsgUnion, kCsgIntersection, kCsgDifference};
+  const uint8_t op = ops[random() % 3];
+  const int count = op == kCsgDifference ? 2 : 2 + static_cast<int>(random() % 3);
+  std::vector<int> children;
+  for (int k = 0; k < count; ++k) children.push_back(RandomNode(s, random, depth - 1));
+  return s.AddNode(op, children);
+}
+
+TEST_P(RandomTreeTest, EveryPixelAgreesWithTheReference) {
+  std::mt19937 random(static_cast<unsigned>(GetParam()));
+  CsgScene scene;
+  scene.width = 48;
+  scene.height = 40;
+  scene.view = kIdentityMatrix;
+  scene.view[12] = 0.137f;
+  scene.view[13] = 0.271f;
+  scene.root = RandomNode(scene, random, 3);
+  Reference reference(scene);
+  int compared = 0, skipped = 0, mismatches = 0, covered = 0;
+  std::vector<Interval> engine, expected;
+  ScanScene(scene, [&](int x, int y, const DepthCrossing* list) {
+    ASSERT_TRUE(EngineIntervals(list, engine)) << x << "," << y;
+    if (!reference.Pixel(x, y, expected)) {
+      ++skipped;
+      return;
+    }
+    ++compared;
+    if (!expected.empty()) ++covered;
+    if (!SameIntervals(engine, expected) && ++mismatches < 5)
+      ADD_FAILURE() << "pixel " << x << "," << y << ": engine " << Describe(engine) << " reference "
+                    << Describe(expected);
+  });
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(compared, 10 * skipped);
+  RecordProperty("covered", covered);
+  EXPECT_EQ(OutstandingSpanRecords(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomTreeTest, ::testing::Range(1, 41));
 
 }  // namespace
