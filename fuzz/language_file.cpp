@@ -11,10 +11,10 @@
 #include "app/ui_strings.h"
 
 namespace {
-bool HasItem(MenuTarget& menu, int id) {
-  for (int pos = 0; pos < menu.ItemCount(); ++pos) {
-    if (menu.ItemId(pos) == id) return true;
-    if (MenuTarget* sub = menu.SubMenu(pos); sub && HasItem(*sub, id)) return true;
+bool HasItem(Menu& menu, int id) {
+  for (int pos = 0; pos < menu.Count(); ++pos) {
+    if (menu.GetItemId(pos) == id) return true;
+    if (Menu* sub = menu.GetSubMenu(pos); sub && HasItem(*sub, id)) return true;
   }
   return false;
 }
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LanguageFile file;
   if (ParseLanguageFile(std::span<const uint8_t>(data, size), file) != LanguageFileStatus::kOk) return 0;
   if (file.strings.size() > static_cast<size_t>(LanguageTableStringCount())) __builtin_trap();
-  MenuTree bar;
+  Menu bar;
   OutsideProgramWords words;
   words.cimagraphi = words.perfactory = size % 2 == 1;
   MenuBuildInput input;

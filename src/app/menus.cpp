@@ -2,59 +2,12 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "app/language_command.h"
 #include "app/shell.h"
 #include "app/ui_catalogue.h"
 #include "app/ui_strings.h"
-
-// ---- MenuTree
-
-size_t MenuTree::Clamp(int pos) const {
-  if (pos < 0 || static_cast<size_t>(pos) > items_.size()) return items_.size();
-  return static_cast<size_t>(pos);
-}
-
-int MenuTree::ItemId(int pos) const {
-  if (pos < 0 || pos >= ItemCount()) return kMenuSeparatorId;
-  const Item& item = items_[static_cast<size_t>(pos)];
-  return item.popup ? kMenuPopupId : item.id;
-}
-
-std::string MenuTree::ItemText(int pos) const {
-  if (pos < 0 || pos >= ItemCount()) return std::string();
-  return items_[static_cast<size_t>(pos)].text;
-}
-
-MenuTarget* MenuTree::SubMenu(int pos) {
-  if (pos < 0 || pos >= ItemCount()) return nullptr;
-  return items_[static_cast<size_t>(pos)].popup.get();
-}
-
-void MenuTree::InsertItem(int pos, int id, const std::string& text) {
-  items_.insert(items_.begin() + static_cast<long>(Clamp(pos)), Item{id, text, nullptr});
-}
-
-void MenuTree::InsertSeparator(int pos) {
-  items_.insert(items_.begin() + static_cast<long>(Clamp(pos)), Item{kMenuSeparatorId, {}, nullptr});
-}
-
-MenuTarget* MenuTree::InsertPopup(int pos, const std::string& text) {
-  auto popup = std::make_unique<MenuTree>();
-  MenuTree* raw = popup.get();
-  items_.insert(items_.begin() + static_cast<long>(Clamp(pos)), Item{kMenuPopupId, text, std::move(popup)});
-  return raw;
-}
-
-void MenuTree::RemoveItem(int pos) {
-  if (pos < 0 || pos >= ItemCount()) return;
-  items_.erase(items_.begin() + pos);
-}
-
-void MenuTree::SetItemText(int pos, const std::string& text) {
-  if (pos < 0 || pos >= ItemCount()) return;
-  items_[static_cast<size_t>(pos)].text = text;
-}
 
 // ---- Outside programs
 
@@ -98,21 +51,18 @@ constexpr char kConfigurationTitle[] = "&Configuration";
 constexpr char kCurveTitle[] = "C&urve";
 constexpr char kMiscTitle[] = "&Misc";
 
-bool LastIsSeparator(const MenuTarget& menu) {
-  int n = menu.ItemCount();
-  return n > 0 && menu.ItemId(n - 1) == kMenuSeparatorId;
-}
+bool LastIsSeparator(const Menu& menu) { return menu.Count() > 0 && menu.IsSeparator(menu.Count() - 1); }
 
-int PositionOf(MenuTarget& parent, const MenuTarget* popup) {
-  for (int pos = 0; pos < parent.ItemCount(); ++pos) {
-    if (parent.SubMenu(pos) == popup) return pos;
+int PositionOf(Menu& parent, const Menu* popup) {
+  for (int pos = 0; pos < parent.Count(); ++pos) {
+    if (parent.GetSubMenu(pos) == popup) return pos;
   }
   return -1;
 }
 
-int PositionOfId(const MenuTarget& menu, int id) {
-  for (int pos = 0; pos < menu.ItemCount(); ++pos) {
-    if (menu.ItemId(pos) == id) return pos;
+int PositionOfId(const Menu& menu, int id) {
+  for (int pos = 0; pos < menu.Count(); ++pos) {
+    if (menu.GetItemId(pos) == id) return pos;
   }
   return -1;
 }
@@ -120,7 +70,7 @@ int PositionOfId(const MenuTarget& menu, int id) {
 // Builds the menu part into the bar, keeping for each popup built the English title of its row.
 class MenuPartBuilder {
  public:
-  MenuPartBuilder(MenuTarget& bar, LanguageStringReader& reader) : reader_(reader) {
+  MenuPartBuilder(Menu& bar, LanguageStringReader& reader) : reader_(reader) {
     stack_.push_back(&bar);
   }
 
@@ -136,18 +86,18 @@ class MenuPartBuilder {
         break;
       }
       if (entry.id == kUISeparator) {
-        if (Top().ItemCount() > 0 && !LastIsSeparator(Top())) Top().InsertSeparator(Top().ItemCount());
+        if (Top().Count() > 0 && !LastIsSeparator(Top())) Top().AppendSeparator();
       } else if (entry.id == kUIPopupClose) {
         ClosePopup();
       } else {
         std::string text = reader_.Read(entry);
         if (entry.id == kCmdLanguage && reader_.IsOpen()) text = kChangeToEnglishText;
         if (entry.id == kUIPopupOpen) {
-          MenuTarget* popup = Top().InsertPopup(Top().ItemCount(), text);
+          Menu* popup = Top().AppendPopup(std::make_unique<Menu>(), text);
           titles_[popup] = entry.text;
           stack_.push_back(popup);
         } else {
-          Top().InsertItem(Top().ItemCount(), entry.id, text);
+          Top().AppendItem(entry.id, text);
         }
       }
     }
@@ -158,7 +108,7 @@ class MenuPartBuilder {
   }
 
   // The popup built from the row with this English title, or null when the bar lacks it.
-  MenuTarget* Find(const char* englishTitle) const {
+  Menu* Find(const char* englishTitle) const {
     for (const auto& [popup, title] : titles_) {
       if (std::strcmp(title, englishTitle) == 0) return popup;
     }
@@ -166,26 +116,26 @@ class MenuPartBuilder {
   }
 
   // The popup's parent menu (the bar for a top-level popup), or null.
-  MenuTarget* ParentOf(const MenuTarget* popup) const {
+  Menu* ParentOf(const Menu* popup) const {
     auto it = parents_.find(popup);
     return it == parents_.end() ? nullptr : it->second;
   }
 
-  void Forget(MenuTarget* popup) {
+  void Forget(Menu* popup) {
     titles_.erase(popup);
     parents_.erase(popup);
   }
 
  private:
-  MenuTarget& Top() { return *stack_.back(); }
+  Menu& Top() { return *stack_.back(); }
 
   void ClosePopup() {
     if (stack_.size() < 2) return;  // a close row without an open popup: nothing to end
-    MenuTarget* popup = stack_.back();
+    Menu* popup = stack_.back();
     stack_.pop_back();
-    MenuTarget& parent = *stack_.back();
-    if (LastIsSeparator(*popup)) popup->RemoveItem(popup->ItemCount() - 1);
-    if (popup->ItemCount() == 0) {
+    Menu& parent = *stack_.back();
+    if (LastIsSeparator(*popup)) popup->RemoveItem(popup->Count() - 1);
+    if (popup->Count() == 0) {
       int pos = PositionOf(parent, popup);
       Forget(popup);
       if (pos >= 0) parent.RemoveItem(pos);
@@ -195,9 +145,9 @@ class MenuPartBuilder {
   }
 
   LanguageStringReader& reader_;
-  std::vector<MenuTarget*> stack_;
-  std::map<MenuTarget*, const char*> titles_;
-  std::map<const MenuTarget*, MenuTarget*> parents_;
+  std::vector<Menu*> stack_;
+  std::map<Menu*, const char*> titles_;
+  std::map<const Menu*, Menu*> parents_;
 };
 
 // Copies a lookup, since the ring reuses its slots.
@@ -222,7 +172,7 @@ bool WordOrInstalled(bool* word, const OutsideProgramPresence* presence, Outside
   return true;
 }
 
-void AddOutsideProgramPopup(MenuTarget& file, MenuTarget* configuration, const MenuBuildInput& input) {
+void AddOutsideProgramPopup(Menu& file, Menu* configuration, const MenuBuildInput& input) {
   OutsideProgramWords none;
   OutsideProgramWords& words = input.words ? *input.words : none;
   bool cimagraphi = WordOrInstalled(&words.cimagraphi, input.presence, OutsideProgram::kCimagraphi);
@@ -234,30 +184,30 @@ void AddOutsideProgramPopup(MenuTarget& file, MenuTarget* configuration, const M
   // The popup stands after the File menu's second separator, followed by a new separator and then
   // the Configuration popup; when that popup is missing, at the end of the File menu.
   int pos = configuration ? PositionOf(file, configuration) : -1;
-  MenuTarget* popup;
+  Menu* popup;
   if (pos >= 0) {
     file.InsertSeparator(pos);
-    popup = file.InsertPopup(pos, Text(kTitleExportPrint3D));
+    popup = file.InsertPopup(pos, std::make_unique<Menu>(), Text(kTitleExportPrint3D));
   } else {
-    if (file.ItemCount() > 0 && !LastIsSeparator(file)) file.InsertSeparator(file.ItemCount());
-    popup = file.InsertPopup(file.ItemCount(), Text(kTitleExportPrint3D));
+    if (file.Count() > 0 && !LastIsSeparator(file)) file.AppendSeparator();
+    popup = file.AppendPopup(std::make_unique<Menu>(), Text(kTitleExportPrint3D));
   }
   if (cimagraphi) {
-    MenuTarget* sub = popup->InsertPopup(popup->ItemCount(), Text(kTitleCimagraphi));
-    sub->InsertItem(sub->ItemCount(), kCmdCimagraphiImportGeometry, Text(kCmdCimagraphiImportGeometry));
-    sub->InsertItem(sub->ItemCount(), kCmdCimagraphiImportSurface, Text(kCmdCimagraphiImportSurface));
-    sub->InsertSeparator(sub->ItemCount());
-    sub->InsertItem(sub->ItemCount(), kCmdCimagraphiExportGeometry, Text(kCmdCimagraphiExportGeometry));
-    sub->InsertItem(sub->ItemCount(), kCmdCimagraphiExportSurface, Text(kCmdCimagraphiExportSurface));
+    Menu* sub = popup->AppendPopup(std::make_unique<Menu>(), Text(kTitleCimagraphi));
+    sub->AppendItem(kCmdCimagraphiImportGeometry, Text(kCmdCimagraphiImportGeometry));
+    sub->AppendItem(kCmdCimagraphiImportSurface, Text(kCmdCimagraphiImportSurface));
+    sub->AppendSeparator();
+    sub->AppendItem(kCmdCimagraphiExportGeometry, Text(kCmdCimagraphiExportGeometry));
+    sub->AppendItem(kCmdCimagraphiExportSurface, Text(kCmdCimagraphiExportSurface));
   }
-  if (deskProto) popup->InsertItem(popup->ItemCount(), kCmdDeskProto, Text(kCmdDeskProto));
-  if (objet) popup->InsertItem(popup->ItemCount(), kCmdObjet, Text(kCmdObjet));
-  if (perfactory) popup->InsertItem(popup->ItemCount(), kCmdPerfactory, Text(kCmdPerfactory));
+  if (deskProto) popup->AppendItem(kCmdDeskProto, Text(kCmdDeskProto));
+  if (objet) popup->AppendItem(kCmdObjet, Text(kCmdObjet));
+  if (perfactory) popup->AppendItem(kCmdPerfactory, Text(kCmdPerfactory));
 }
 
 }  // namespace
 
-MenuBuildResult BuildMenus(MenuTarget& bar, const MenuBuildInput& input) {
+MenuBuildResult BuildMenus(Menu& bar, const MenuBuildInput& input) {
   MenuBuildResult result;
   const std::string folder = input.programFolder.empty() ? GetProgramDirectory() : input.programFolder;
 
@@ -274,12 +224,12 @@ MenuBuildResult BuildMenus(MenuTarget& bar, const MenuBuildInput& input) {
   return result;
 }
 
-void BuildMenusFrom(MenuTarget& bar, const MenuBuildInput& input, const LanguageFile* file,
+void BuildMenusFrom(Menu& bar, const MenuBuildInput& input, const LanguageFile* file,
                     std::span<const UIStringEntry> table) {
   LanguageStringReader reader(file);
 
   // 2. A new, empty bar.
-  while (bar.ItemCount() > 0) bar.RemoveItem(bar.ItemCount() - 1);
+  bar.Clear();
 
   // 3. The menu part.
   MenuPartBuilder menus(bar, reader);
@@ -287,13 +237,12 @@ void BuildMenusFrom(MenuTarget& bar, const MenuBuildInput& input, const Language
 
   // The Language item is always on the bar, so that the user can go back to English from a language
   // file that ended before it.
-  MenuTarget* fileMenu = menus.Find(kFileTitle);
+  Menu* fileMenu = menus.Find(kFileTitle);
   if (!fileMenu) {
-    fileMenu = bar.InsertPopup(0, kFileTitle);
+    fileMenu = bar.InsertPopup(0, std::make_unique<Menu>(), kFileTitle);
   }
   if (PositionOfId(*fileMenu, kCmdLanguage) < 0) {
-    fileMenu->InsertItem(fileMenu->ItemCount(), kCmdLanguage,
-                         reader.IsOpen() ? kChangeToEnglishText : "&Language");
+    fileMenu->AppendItem(kCmdLanguage, reader.IsOpen() ? kChangeToEnglishText : "&Language");
   }
 
   // 4. Hotkey texts.
@@ -306,18 +255,18 @@ void BuildMenusFrom(MenuTarget& bar, const MenuBuildInput& input, const Language
   if (input.setToolBarTitles) input.setToolBarTitles();
 
   // 8. The items the table does not hold, in the active language.
-  if (MenuTarget* curve = menus.Find(kCurveTitle)) {
-    curve->InsertItem(curve->ItemCount(), kCmdRestoreRemovedCurves, Text(kCmdRestoreRemovedCurves));
+  if (Menu* curve = menus.Find(kCurveTitle)) {
+    curve->AppendItem(kCmdRestoreRemovedCurves, Text(kCmdRestoreRemovedCurves));
   }
-  if (MenuTarget* misc = menus.Find(kMiscTitle)) {
-    misc->InsertItem(misc->ItemCount(), kCmdRingSize, Text(kCmdRingSize));
+  if (Menu* misc = menus.Find(kMiscTitle)) {
+    misc->AppendItem(kCmdRingSize, Text(kCmdRingSize));
     int after = PositionOfId(*misc, kCmdShowNcProgram);
-    int pos = after >= 0 ? after + 1 : misc->ItemCount();
-    MenuTarget* stl = misc->InsertPopup(pos, Text(kTitleStlOutput));
-    stl->InsertItem(stl->ItemCount(), kCmdStlFor3Axis, Text(kCmdStlFor3Axis));
-    stl->InsertItem(stl->ItemCount(), kCmdStlForRotary, Text(kCmdStlForRotary));
+    int pos = after >= 0 ? after + 1 : misc->Count();
+    Menu* stl = misc->InsertPopup(pos, std::make_unique<Menu>(), Text(kTitleStlOutput));
+    stl->AppendItem(kCmdStlFor3Axis, Text(kCmdStlFor3Axis));
+    stl->AppendItem(kCmdStlForRotary, Text(kCmdStlForRotary));
   }
-  MenuTarget* configuration = menus.Find(kConfigurationTitle);
+  Menu* configuration = menus.Find(kConfigurationTitle);
   if (configuration && menus.ParentOf(configuration) != fileMenu) configuration = nullptr;
   AddOutsideProgramPopup(*fileMenu, configuration, input);
 }

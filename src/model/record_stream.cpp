@@ -1,6 +1,7 @@
 #include "model/record_stream.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -91,6 +92,13 @@ bool FileRecordStream::Close() {
   return ok;
 }
 
+bool FileRecordStream::Sync() {
+  if (!file_) return false;
+  bool ok = std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
+  if (!ok) writeError_ = true;
+  return ok;
+}
+
 int64_t FileRecordStream::ReadRaw(void* buffer, int64_t n) {
   if (n <= 0) return 0;
   int64_t got = 0;
@@ -143,7 +151,13 @@ int WriteBytes(const void* buffer, int n) {
   if (!s.scramble) return static_cast<int>(s.current->WriteRaw(in, n));
   // Scrambled: each output byte carries the low half of one keyed byte and the high half of the
   // next, last input byte first; the first byte opens with a random half, the last is whole.
-  std::vector<uint8_t> out(static_cast<size_t>(n) + 1);
+  uint8_t small[64];
+  std::vector<uint8_t> large;
+  uint8_t* out = small;
+  if (n + 1 > static_cast<int>(sizeof small)) {
+    large.resize(static_cast<size_t>(n) + 1);
+    out = large.data();
+  }
   uint32_t prev = NextRandom() % 256;
   size_t k = 0;
   for (int i = n - 1; i >= 0; --i) {
@@ -152,7 +166,7 @@ int WriteBytes(const void* buffer, int n) {
     prev = t;
   }
   out[k] = static_cast<uint8_t>(prev);
-  return static_cast<int>(s.current->WriteRaw(out.data(), static_cast<int64_t>(out.size())));
+  return static_cast<int>(s.current->WriteRaw(out, static_cast<int64_t>(n) + 1));
 }
 
 bool StreamAtEnd() {

@@ -1,7 +1,10 @@
 #include "model/type_registry.h"
 
+#include "model/block_object.h"
 #include "model/curve_object.h"
 #include "model/facet_object.h"
+#include "model/group_object.h"
+#include "model/jewel_object.h"
 #include "model/record_stream.h"
 #include "model/surface_object.h"
 #include "model/tline_object.h"
@@ -17,39 +20,20 @@ CSceneObject* CSurfaceFactory::Create() const { return new CSurfaceObject(); }
 CSceneObject* CFacetFactory::Create() const { return new CFacetObject(); }
 CSceneObject* CTLineFactory::Create() const { return new CTLineObject(); }
 
-namespace {
-
-// The record of a class whose maker is handed in at start-up (SetObjectFactoryMaker).
-class CMakerFactory : public CObjectFactory {
- public:
-  explicit CMakerFactory(int32_t code) : CObjectFactory(code) {}
-  CSceneObject* Create() const override { return maker ? maker() : nullptr; }
-  ObjectMaker maker = nullptr;
-};
-
-CMakerFactory* g_groupFactory = nullptr;
-CMakerFactory* g_jewelFactory = nullptr;
-CMakerFactory* g_blockFactory = nullptr;
-
-}  // namespace
+CSceneObject* CGroupFactory::Create() const { return new CGroupObject(); }
+CSceneObject* CJewelFactory::Create() const { return new CJewelObject(); }
+CSceneObject* CBlockFactory::Create() const { return new CBlockObject(); }
 
 void RegisterObjectFactories() {
   if (g_typeRegistry) return;
   // Constructed once and never destroyed: the records live for the whole run.
-  g_groupFactory = new CMakerFactory(32);
+  new CGroupFactory();
   new CCurveFactory();
-  g_jewelFactory = new CMakerFactory(99);
+  new CJewelFactory();
   new CFacetFactory();
-  g_blockFactory = new CMakerFactory(5);
+  new CBlockFactory();
   new CSurfaceFactory();
   new CTLineFactory();
-}
-
-void SetObjectFactoryMaker(int32_t code, ObjectMaker maker) {
-  RegisterObjectFactories();
-  if (code == 32) g_groupFactory->maker = maker;
-  if (code == 99) g_jewelFactory->maker = maker;
-  if (code == 5) g_blockFactory->maker = maker;
 }
 
 const CObjectFactory* FindObjectFactory(int32_t code) {

@@ -45,18 +45,31 @@ class CTLineFactory : public CObjectFactory {
   CSceneObject* Create() const override;
 };
 
+class CGroupFactory : public CObjectFactory {
+ public:
+  CGroupFactory() : CObjectFactory(32) {}
+  CSceneObject* Create() const override;
+};
+
+class CJewelFactory : public CObjectFactory {
+ public:
+  CJewelFactory() : CObjectFactory(99) {}
+  CSceneObject* Create() const override;
+};
+
+class CBlockFactory : public CObjectFactory {
+ public:
+  CBlockFactory() : CObjectFactory(5) {}
+  CSceneObject* Create() const override;
+};
+
 // Head of the list of factory records; null until RegisterObjectFactories.
 extern CObjectFactory* g_typeRegistry;
 
 // Start-up: constructs the seven factory records in the order 32, 2, 99, 4, 5, 3, 90, so a lookup
 // meets them as 90, 3, 5, 4, 99, 2, 32. The records live for the whole run; a second call does
-// nothing. The Boolean object (32), jewel (99) and block (5) records make no object until their
-// classes are registered with SetObjectFactoryMaker.
+// nothing.
 void RegisterObjectFactories();
-
-// Lets a class that lands later give the record of its code its maker (keeps the lookup order).
-using ObjectMaker = CSceneObject* (*)();
-void SetObjectFactoryMaker(int32_t code, ObjectMaker maker);
 
 // The factory record of a code, or null.
 const CObjectFactory* FindObjectFactory(int32_t code);

@@ -191,6 +191,7 @@ void DeviceContext::FillRect(const PixelRect& rect, uint32_t colour) {
   int64_t x1 = std::min<int64_t>(int64_t(std::max(rect.left, rect.right)) - 1, clip.x1);
   int64_t y0 = std::max<int64_t>(std::min(rect.top, rect.bottom), clip.y0);
   int64_t y1 = std::min<int64_t>(int64_t(std::max(rect.top, rect.bottom)) - 1, clip.y1);
+  if (x0 > x1 || y0 > y1) return;
   for (int64_t y = y0; y <= y1; ++y) {
     uint32_t* row = canvas_->Row(static_cast<int>(y));
     std::fill(row + x0, row + x1 + 1, colour);
@@ -267,6 +268,7 @@ void DeviceContext::DrawImageRows(int x, int y, int width, int height, const uin
   int64_t dx1 = std::min<int64_t>(int64_t(x) + width - 1, clip.x1);
   int64_t dy0 = std::max<int64_t>(y, clip.y0);
   int64_t dy1 = std::min<int64_t>(int64_t(y) + height - 1, clip.y1);
+  if (dx0 > dx1 || dy0 > dy1) return;
   for (int64_t yy = dy0; yy <= dy1; ++yy) {
     // The top row of the picture is the last row in memory.
     const int64_t memoryRow = int64_t(height) - 1 - (yy - y);

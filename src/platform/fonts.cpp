@@ -10,7 +10,9 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <map>
 #include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -128,6 +130,12 @@ OutlineContour ConvertContour(const std::vector<ContourPoint>& points) {
 
 struct Font::Face {
   FT_Face face = nullptr;
+  bool symbol = false;  // a symbol font: its characters sit at U+F000 + the 8-bit code
+  FT_UInt GlyphIndex(char32_t c) const {
+    FT_UInt index = FT_Get_Char_Index(face, c);
+    if (index == 0 && symbol && c < 0x100) index = FT_Get_Char_Index(face, 0xF000 + c);
+    return index;
+  }
   ~Face() {
     std::lock_guard<std::mutex> lock(g_freetypeLock);
     if (face) FT_Done_Face(face);
@@ -190,7 +198,8 @@ std::unique_ptr<Font> Font::Open(const FontDescription& description) {
   }
   FT_Face face = font->face_->face;
   if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
-  FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+  if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0)
+    font->face_->symbol = true;
 
   // The cell is the font's Windows ascent plus descent; the em is smaller by the internal leading.
   const double unitsPerEm = face->units_per_EM;
@@ -222,7 +231,7 @@ Font::~Font() = default;
 bool Font::GetGlyphOutline(char32_t character, GlyphOutline& outline) {
   outline = GlyphOutline{};
   FT_Face face = face_->face;
-  FT_UInt index = FT_Get_Char_Index(face, character);
+  FT_UInt index = face_->GlyphIndex(character);
   if (index == 0) return false;
   if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
   FT_GlyphSlot slot = face->glyph;
@@ -250,7 +259,7 @@ bool Font::GetGlyphOutline(char32_t character, GlyphOutline& outline) {
 bool Font::RenderGlyph(char32_t character, GlyphBitmap& bitmap) {
   bitmap = GlyphBitmap{};
   FT_Face face = face_->face;
-  FT_UInt index = FT_Get_Char_Index(face, character);
+  FT_UInt index = face_->GlyphIndex(character);
   if (index == 0) return false;
   if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return false;
   FT_GlyphSlot slot = face->glyph;
@@ -270,14 +279,31 @@ bool Font::RenderGlyph(char32_t character, GlyphBitmap& bitmap) {
 int Font::TextWidth(std::string_view text) {
   int width = 0;
   for (char32_t c : DecodeUtf8(text)) {
-    GlyphBitmap glyph;
-    FT_UInt index = FT_Get_Char_Index(face_->face, c);
+    FT_UInt index = face_->GlyphIndex(c);
     if (index == 0 || FT_Load_Glyph(face_->face, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0)
       continue;
     width += static_cast<int>((face_->face->glyph->advance.x + 32) >> 6);
   }
   return width;
 }
+
+namespace {
+using FontKey = std::tuple<std::string, int, int, bool>;
+std::map<FontKey, std::unique_ptr<Font>>& FontCache() {
+  static auto* cache = new std::map<FontKey, std::unique_ptr<Font>>();
+  return *cache;
+}
+}  // namespace
+
+Font* GetCachedFont(const FontDescription& description) {
+  FontKey key{description.faceName, description.height, description.weight, description.italic};
+  auto& cache = FontCache();
+  auto it = cache.find(key);
+  if (it == cache.end()) it = cache.emplace(key, Font::Open(description)).first;
+  return it->second.get();
+}
+
+void ClearFontCache() { FontCache().clear(); }
 
 std::u32string DecodeUtf8(std::string_view text) {
   std::u32string out;

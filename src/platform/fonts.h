@@ -117,5 +117,11 @@ class Font {
   int descent_ = 0;
 };
 
+// A font kept open for the rest of the run, one per description (face name, height, weight, italic):
+// for text drawn on every paint. Null when no font can be opened. Not for use from several threads.
+Font* GetCachedFont(const FontDescription& description);
+// Closes every kept font (tests; the pointers handed out become invalid).
+void ClearFontCache();
+
 // UTF-8 to code points; a malformed byte becomes U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);

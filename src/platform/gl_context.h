@@ -49,7 +49,7 @@ class OffscreenGLContext {
   int height_ = 0;
 };
 
-// True once a context has been made or could be; false after the one failure report.
+// False once making a context has failed (the failure has then been reported); true before.
 bool OffscreenGLAvailable();
 // The reason of the failure (empty while none happened).
 std::string OffscreenGLFailure();

@@ -16,3 +16,11 @@ struct Image24 {
 
 // Bytes per row of a 24-bit image of the given width: ((3 x width + 3) / 4) x 4.
 constexpr int32_t Image24RowBytes(int32_t width) { return ((3 * width + 3) / 4) * 4; }
+
+class Canvas;
+
+// A new 24-bit picture of the canvas (pixels allocated with malloc; the caller frees them with
+// FreeImage24). False, with an empty image, when the canvas is empty or memory runs out.
+bool CanvasToImage24(const Canvas& canvas, Image24& image);
+// Frees the pixels and empties the record.
+void FreeImage24(Image24& image);

@@ -1,5 +1,6 @@
 #include "view/draw_context.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -10,13 +11,15 @@ namespace {
 uint16_t g_pickAperture = 2;
 std::vector<RecordedPrimitive>* g_primitiveRecorder = nullptr;
 
-// Window coordinates far outside any window are held at a bound, so conversions stay defined.
-int ToPixel(float v) {
-  float shifted = v + 0.5f;
-  if (!(shifted > -1e9f)) return -1000000000;
-  if (shifted > 1e9f) return 1000000000;
-  return static_cast<int>(shifted);
+// Truncates towards zero; values far outside any window are held at a bound, so the conversion
+// stays defined.
+int Truncate(float v) {
+  if (!(v > -1e9f)) return -1000000000;
+  if (v > 1e9f) return 1000000000;
+  return static_cast<int>(v);
 }
+
+int ToPixel(float v) { return Truncate(v + 0.5f); }
 
 void Codes(float x, float y, int32_t codes[2]) {
   const int32_t* r = g_drawContext.pickRect;
@@ -70,10 +73,10 @@ void ResetDrawContext() {
   g_primitiveRecorder = nullptr;
 }
 
-DrawDevice* SetDrawDevice(DrawDevice* device) {
-  DrawDevice* previous = g_drawContext.dc;
+DeviceContext* SetDrawDevice(DeviceContext* device) {
+  DeviceContext* previous = g_drawContext.dc;
   g_drawContext.dc = device;
-  if (device) device->SelectPen(g_drawContext.pen.colour);
+  if (device) device->SelectPen(Pen{g_drawContext.pen.colour, 1});
   return previous;
 }
 
@@ -108,6 +111,30 @@ int DrawDepthAxis() {
   int d = std::fabs(m[2]) > std::fabs(m[10]) ? 0 : 2;
   if (std::fabs(m[6]) > std::fabs(m[4 * d + 2])) d = 1;
   return d;
+}
+
+void ScreenToPlanePoint(int axis, float x, float y, Vec3& p) {
+  if (axis < 0 || axis > 2) return;
+  Matrix4 inv = GetInverseComposedMatrix();
+  float* coords[3] = {&p.x, &p.y, &p.z};
+  float v = *coords[axis];
+  float divisor = inv[8 + axis];
+  if (divisor == 0) return;
+  float z = -(x * inv[axis] + y * inv[4 + axis] + inv[12 + axis] - v) / divisor;
+  p = TransformPoint(Vec3(x, y, z), inv);
+  *coords[axis] = v;
+}
+
+void DrawScreenRect(int left, int top, int right, int bottom) {
+  Matrix4 saved = g_drawContext.modelMatrix;
+  MultiplyModelMatrix(GetInverseComposedMatrix());
+  BeginPrimitive(2);
+  AddVertex(Vec3(static_cast<float>(left), static_cast<float>(top), 0));
+  AddVertex(Vec3(static_cast<float>(right), static_cast<float>(top), 0));
+  AddVertex(Vec3(static_cast<float>(right), static_cast<float>(bottom), 0));
+  AddVertex(Vec3(static_cast<float>(left), static_cast<float>(bottom), 0));
+  EndPrimitive();
+  SetModelMatrix(saved);
 }
 
 void BeginPrimitive(int mode) {
@@ -154,7 +181,7 @@ void DrawMoveTo(float x, float y) {
   c.prevPoint[0] = x;
   c.prevPoint[1] = y;
   Codes(x, y, c.prevOutcode);
-  if (c.prevOutcode[0] == 0 && c.prevOutcode[1] == 0) RecordPickHit();
+  if (c.prevOutcode[0] == 0 && c.prevOutcode[1] == 0 && (c.lassoCount < 3 || PointInLasso(x, y))) RecordPickHit();
 }
 
 void DrawLineTo(float x, float y) {
@@ -166,7 +193,10 @@ void DrawLineTo(float x, float y) {
   if (c.candidateHit) return;
   int32_t codes[2];
   Codes(x, y, codes);
-  if (SegmentHitsPickRect(c.prevPoint[0], c.prevPoint[1], c.prevOutcode, x, y, codes)) RecordPickHit();
+  if (SegmentHitsPickRect(c.prevPoint[0], c.prevPoint[1], c.prevOutcode, x, y, codes) &&
+      (c.lassoCount < 3 || PointInLasso(x, y) || SegmentCrossesLasso(c.prevPoint[0], c.prevPoint[1], x, y))) {
+    RecordPickHit();
+  }
   c.prevPoint[0] = x;
   c.prevPoint[1] = y;
   c.prevOutcode[0] = codes[0];
@@ -231,7 +261,7 @@ void DrawStrokeDigits(Vec3 p, const char* text) {
 uint32_t SetPenColor(uint32_t colour) {
   uint32_t previous = g_drawContext.pen.colour;
   g_drawContext.pen.colour = colour;
-  if (g_drawContext.dc) g_drawContext.dc->SelectPen(colour);
+  if (g_drawContext.dc) g_drawContext.dc->SelectPen(Pen{colour, 1});
   return previous;
 }
 
@@ -262,6 +292,65 @@ void BeginPick() {
   c.pickMode = 1;
   c.lassoPoints = nullptr;
   c.lassoCount = 0;
+}
+
+void SetLassoPick(int count, const float* points) {
+  DrawContext& c = g_drawContext;
+  bool lasso = count >= 3 && points;
+  if (lasso) {
+    float minX = points[0], maxX = points[0], minY = points[1], maxY = points[1];
+    for (int i = 1; i < count; ++i) {
+      minX = std::min(minX, points[3 * i]);
+      maxX = std::max(maxX, points[3 * i]);
+      minY = std::min(minY, points[3 * i + 1]);
+      maxY = std::max(maxY, points[3 * i + 1]);
+    }
+    float cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
+    if (maxX - cx > 1.0f && maxY - cy > 1.0f) {
+      SetPickRect(Truncate(minX), Truncate(minY), Truncate(maxX), Truncate(maxY));
+    } else {
+      PickAtPoint(Truncate(cx), Truncate(cy));
+      lasso = false;
+    }
+  }
+  BeginPick();
+  if (lasso) {
+    c.lassoPoints = points;
+    c.lassoCount = count;
+  }
+}
+
+bool PointInLasso(float x, float y) {
+  const DrawContext& c = g_drawContext;
+  int n = c.lassoCount;
+  const float* p = c.lassoPoints;
+  if (n < 3 || !p) return false;
+  bool inside = false;
+  for (int i = 0, prev = n - 1; i < n; prev = i++) {
+    float px = p[3 * prev], py = p[3 * prev + 1];
+    float qx = p[3 * i], qy = p[3 * i + 1];
+    if ((py <= y) == (qy <= y)) continue;
+    if ((px > x && qx > x) || ((y - qy) * px + (py - y) * qx) / (py - qy) > x) inside = !inside;
+  }
+  return inside;
+}
+
+bool SegmentCrossesLasso(float x1, float y1, float x2, float y2) {
+  const DrawContext& c = g_drawContext;
+  int n = c.lassoCount;
+  const float* p = c.lassoPoints;
+  if (n < 3 || !p) return false;
+  auto side = [](float ax, float ay, float bx, float by, float x, float y) {
+    return (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+  };
+  for (int i = 0, prev = n - 1; i < n; prev = i++) {
+    float ax = p[3 * prev], ay = p[3 * prev + 1];
+    float bx = p[3 * i], by = p[3 * i + 1];
+    float s1 = side(x1, y1, x2, y2, ax, ay) * side(x1, y1, x2, y2, bx, by);
+    float s2 = side(ax, ay, bx, by, x1, y1) * side(ax, ay, bx, by, x2, y2);
+    if (s1 < 0 && s2 < 0) return true;
+  }
+  return false;
 }
 
 void SetPickCandidate(CSceneObject* object) {

@@ -8,19 +8,10 @@
 #include <vector>
 
 #include "kernel/vector_math.h"
+#include "platform/device_context.h"
 
 class CSceneObject;
 class COrvaView;
-
-// What the layer draws on: the device context of the drawing target (a canvas in the view, or a
-// recorder in tests).
-class DrawDevice {
- public:
-  virtual ~DrawDevice() = default;
-  virtual void MoveTo(int x, int y) = 0;
-  virtual void LineTo(int x, int y) = 0;
-  virtual void SelectPen(uint32_t colour) = 0;
-};
 
 struct HitList {
   CSceneObject** items = nullptr;
@@ -58,7 +49,7 @@ struct DrawContext {
   int32_t hitTotal = 0;
   HitList hitList;
   COrvaView* view = nullptr;
-  DrawDevice* dc = nullptr;
+  DeviceContext* dc = nullptr;  // the drawing target's device context
   uint16_t pickMode = 0;
   uint16_t candidateHit = 0;
   CSceneObject* dragList = nullptr;
@@ -79,8 +70,9 @@ extern DrawContext g_drawContext;
 // 256 slots, everything else zero. Tests call it to start from a clean layer.
 void ResetDrawContext();
 
-// The device that draw mode draws on (null: draw mode draws nothing). Returns the previous one.
-DrawDevice* SetDrawDevice(DrawDevice* device);
+// The device context that draw mode draws on (null: draw mode draws nothing); the layer's pen is
+// selected into it. Returns the previous one.
+DeviceContext* SetDrawDevice(DeviceContext* device);
 
 void SetViewport(int width, int height, float scale, float ySign);
 void SetModelMatrix(const Matrix4& m);
@@ -88,6 +80,10 @@ void MultiplyModelMatrix(const Matrix4& m);
 Matrix4 GetModelMatrix();
 Matrix4 GetComposedMatrix();
 Matrix4 GetInverseComposedMatrix();
+
+// Keeps p[axis] and gives the point under pixel (x, y) whose coordinate `axis` has that value. The axis must
+// not lie in the screen plane (callers pass the depth axis).
+void ScreenToPlanePoint(int axis, float x, float y, Vec3& p);
 
 // The world axis (0 to 2) that the model matrix shows in depth, by the rule of the view axes: x when
 // it has more depth than z, y when it has more than that one.
@@ -98,6 +94,8 @@ void AddVertex(Vec3 p);
 void EndPrimitive();
 void DrawMoveTo(float x, float y);
 void DrawLineTo(float x, float y);
+// A closed rectangle given in window pixels (rubber bands).
+void DrawScreenRect(int left, int top, int right, int bottom);
 // Draws a label of digits and points above and to the right of a model point.
 void DrawStrokeDigits(Vec3 p, const char* text);
 // Replaces the pen by a solid pen of that colour; returns the previous colour.
@@ -108,6 +106,10 @@ void SetPickRect(int left, int top, int right, int bottom);
 void PickAtPoint(int x, int y);
 void SetPickAperture(uint16_t aperture);
 void BeginPick();
+// Lasso pick with a polygon of x, y, z per point (z ignored), kept alive by the caller until EndPick.
+void SetLassoPick(int count, const float* points);
+bool PointInLasso(float x, float y);
+bool SegmentCrossesLasso(float x1, float y1, float x2, float y2);
 void SetPickCandidate(CSceneObject* object);
 void RecordPickHit();
 int EndPick();
@@ -121,19 +123,3 @@ struct RecordedPrimitive {
 };
 // Installs a list that receives every primitive (null: none). Returns the previous one.
 std::vector<RecordedPrimitive>* SetPrimitiveRecorder(std::vector<RecordedPrimitive>* recorder);
-
-// A device that keeps the moves and lines it is given (tests).
-class RecordingDrawDevice : public DrawDevice {
- public:
-  struct Stroke {
-    bool line = false;  // false: a move
-    int x = 0;
-    int y = 0;
-    uint32_t colour = 0;
-  };
-  std::vector<Stroke> strokes;
-  uint32_t colour = 0;
-  void MoveTo(int x, int y) override { strokes.push_back({false, x, y, colour}); }
-  void LineTo(int x, int y) override { strokes.push_back({true, x, y, colour}); }
-  void SelectPen(uint32_t c) override { colour = c; }
-};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,55 +17,55 @@ namespace {
 
 // One line per item: "id text" for items, "---" for separators, "[text]" for popups with their items
 // indented below.
-void Dump(MenuTarget& menu, std::vector<std::string>& out, const std::string& indent = "") {
-  for (int pos = 0; pos < menu.ItemCount(); ++pos) {
-    int id = menu.ItemId(pos);
-    if (id == kMenuSeparatorId) {
+void Dump(Menu& menu, std::vector<std::string>& out, const std::string& indent = "") {
+  for (int pos = 0; pos < menu.Count(); ++pos) {
+    int id = menu.GetItemId(pos);
+    if (id == Menu::kSeparatorId) {
       out.push_back(indent + "---");
-    } else if (MenuTarget* sub = menu.SubMenu(pos)) {
-      out.push_back(indent + "[" + menu.ItemText(pos) + "]");
+    } else if (Menu* sub = menu.GetSubMenu(pos)) {
+      out.push_back(indent + "[" + menu.GetItemText(pos) + "]");
       Dump(*sub, out, indent + "  ");
     } else {
-      out.push_back(indent + std::to_string(id) + " " + menu.ItemText(pos));
+      out.push_back(indent + std::to_string(id) + " " + menu.GetItemText(pos));
     }
   }
 }
 
-std::vector<std::string> Dump(MenuTarget& menu) {
+std::vector<std::string> Dump(Menu& menu) {
   std::vector<std::string> out;
   Dump(menu, out);
   return out;
 }
 
 // No popup starts or ends with a separator, no two separators follow each other, no popup is empty.
-void ExpectTidy(MenuTarget& menu, const std::string& where) {
-  int n = menu.ItemCount();
+void ExpectTidy(Menu& menu, const std::string& where) {
+  int n = menu.Count();
   for (int pos = 0; pos < n; ++pos) {
-    bool separator = menu.ItemId(pos) == kMenuSeparatorId;
+    bool separator = menu.GetItemId(pos) == Menu::kSeparatorId;
     if (separator) {
       EXPECT_NE(pos, 0) << where << " starts with a separator";
       EXPECT_NE(pos, n - 1) << where << " ends with a separator";
       if (pos > 0) {
-        EXPECT_NE(menu.ItemId(pos - 1), kMenuSeparatorId) << where << " has two separators";
+        EXPECT_NE(menu.GetItemId(pos - 1), Menu::kSeparatorId) << where << " has two separators";
       }
     }
-    if (MenuTarget* sub = menu.SubMenu(pos)) {
-      EXPECT_GT(sub->ItemCount(), 0) << where << " holds an empty popup";
-      ExpectTidy(*sub, where + "/" + menu.ItemText(pos));
+    if (Menu* sub = menu.GetSubMenu(pos)) {
+      EXPECT_GT(sub->Count(), 0) << where << " holds an empty popup";
+      ExpectTidy(*sub, where + "/" + menu.GetItemText(pos));
     }
   }
 }
 
-MenuTarget* PopupTitled(MenuTarget& menu, const std::string& title) {
-  for (int pos = 0; pos < menu.ItemCount(); ++pos) {
-    if (menu.SubMenu(pos) && menu.ItemText(pos) == title) return menu.SubMenu(pos);
+Menu* PopupTitled(Menu& menu, const std::string& title) {
+  for (int pos = 0; pos < menu.Count(); ++pos) {
+    if (menu.GetSubMenu(pos) && menu.GetItemText(pos) == title) return menu.GetSubMenu(pos);
   }
   return nullptr;
 }
 
-int PositionOf(MenuTarget& menu, int id) {
-  for (int pos = 0; pos < menu.ItemCount(); ++pos) {
-    if (menu.ItemId(pos) == id) return pos;
+int PositionOf(Menu& menu, int id) {
+  for (int pos = 0; pos < menu.Count(); ++pos) {
+    if (menu.GetItemId(pos) == id) return pos;
   }
   return -1;
 }
@@ -90,7 +91,7 @@ class MenusTest : public ::testing::Test {
     return Build();
   }
   std::vector<std::string> EnglishDump() {
-    MenuTree english;
+    Menu english;
     MenuBuildInput plain;
     plain.programFolder = dir;
     BuildMenus(english, plain);
@@ -98,7 +99,7 @@ class MenusTest : public ::testing::Test {
   }
 
   std::string dir;
-  MenuTree bar;
+  Menu bar;
   OutsideProgramWords words;
   MenuBuildInput input;
 };
@@ -107,11 +108,11 @@ TEST_F(MenusTest, FileMenuIsBuiltRowForRow) {
   MenuBuildResult result = Build();
   EXPECT_FALSE(result.languageFileUsed);
   std::vector<std::string> titles;
-  for (int pos = 0; pos < bar.ItemCount(); ++pos) titles.push_back(bar.ItemText(pos));
+  for (int pos = 0; pos < bar.Count(); ++pos) titles.push_back(bar.GetItemText(pos));
   EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&View", "&Pick", "&Copy", "&Deform",
                                               "C&urve", "&Surface", "&Misc", "&Help"}));
-  ASSERT_NE(bar.SubMenu(0), nullptr);
-  EXPECT_EQ(Dump(*bar.SubMenu(0)),
+  ASSERT_NE(bar.GetSubMenu(0), nullptr);
+  EXPECT_EQ(Dump(*bar.GetSubMenu(0)),
             (std::vector<std::string>{"57600 &New", "57601 &Open", "1000 &Insert", "57603 &Save",
                                       "57604 Save &As", "1001 Save &Views", "---", "1002 Data&base",
                                       "1003 I&mport", "1004 &Export", "---", "[&Configuration]",
@@ -126,11 +127,11 @@ TEST_F(MenusTest, FileMenuIsBuiltRowForRow) {
 
 TEST_F(MenusTest, AddsTheRunTimeItems) {
   Build();
-  MenuTarget* curve = PopupTitled(bar, "C&urve");
+  Menu* curve = PopupTitled(bar, "C&urve");
   ASSERT_NE(curve, nullptr);
-  EXPECT_EQ(curve->ItemId(curve->ItemCount() - 1), 7200);
-  EXPECT_EQ(curve->ItemText(curve->ItemCount() - 1), "Restore removed curves");
-  MenuTarget* misc = PopupTitled(bar, "&Misc");
+  EXPECT_EQ(curve->GetItemId(curve->Count() - 1), 7200);
+  EXPECT_EQ(curve->GetItemText(curve->Count() - 1), "Restore removed curves");
+  Menu* misc = PopupTitled(bar, "&Misc");
   ASSERT_NE(misc, nullptr);
   EXPECT_EQ(Dump(*misc),
             (std::vector<std::string>{
@@ -144,16 +145,16 @@ TEST_F(MenusTest, AddsTheRunTimeItems) {
                 "  9200 &Weight", "  9201 &Volume", "  9202 &Center of Gravity", "9300 &Measure distance",
                 "9031 C&ount Round Jewel", "9301 Ring Size"}));
   // No outside program asked for: no popup, no extra separator.
-  EXPECT_EQ(bar.SubMenu(0)->ItemCount(), 17);
-  EXPECT_EQ(PopupTitled(*bar.SubMenu(0), "Export/Print 3D to"), nullptr);
+  EXPECT_EQ(bar.GetSubMenu(0)->Count(), 17);
+  EXPECT_EQ(PopupTitled(*bar.GetSubMenu(0), "Export/Print 3D to"), nullptr);
 }
 
 TEST_F(MenusTest, HotkeyTextsComeBeforeTheRunTimeItems) {
   int calls = 0;
-  input.appendHotkeys = [&](MenuTarget& menu) {
+  input.appendHotkeys = [&](Menu& menu) {
     ++calls;
     EXPECT_EQ(&menu, &bar);
-    MenuTarget* curve = PopupTitled(menu, "C&urve");
+    Menu* curve = PopupTitled(menu, "C&urve");
     ASSERT_NE(curve, nullptr);
     EXPECT_EQ(PositionOf(*curve, 7200), -1);
     EXPECT_EQ(GetUIString(10018), "") << "the string part is filled after the hotkey texts";
@@ -206,20 +207,20 @@ TEST_F(MenusTest, OutsideProgramPopupOnlyWhenAskedFor) {
         [&](const std::string& s, const std::string& n, int d) { return profile.Read(s, n, d); });
     input.presence = &presence;
     Build();
-    MenuTarget& file = *bar.SubMenu(0);
-    MenuTarget* popup = PopupTitled(file, "Export/Print 3D to");
+    Menu& file = *bar.GetSubMenu(0);
+    Menu* popup = PopupTitled(file, "Export/Print 3D to");
     if (c.popup.empty()) {
       EXPECT_EQ(popup, nullptr) << c.what;
-      EXPECT_EQ(file.ItemCount(), 17) << c.what;
+      EXPECT_EQ(file.Count(), 17) << c.what;
       continue;
     }
     ASSERT_NE(popup, nullptr) << c.what;
     EXPECT_EQ(Dump(*popup), c.popup) << c.what;
     // After the second separator, then a new separator, then Configuration.
-    EXPECT_EQ(file.SubMenu(11), popup) << c.what;
-    EXPECT_EQ(file.ItemId(10), kMenuSeparatorId) << c.what;
-    EXPECT_EQ(file.ItemId(12), kMenuSeparatorId) << c.what;
-    EXPECT_EQ(file.ItemText(13), "&Configuration") << c.what;
+    EXPECT_EQ(file.GetSubMenu(11), popup) << c.what;
+    EXPECT_EQ(file.GetItemId(10), Menu::kSeparatorId) << c.what;
+    EXPECT_EQ(file.GetItemId(12), Menu::kSeparatorId) << c.what;
+    EXPECT_EQ(file.GetItemText(13), "&Configuration") << c.what;
     ExpectTidy(bar, c.what);
     // A program found installed switches its word on for the rest of the run.
     if (c.installed.count("Cimagraphi")) {
@@ -268,10 +269,10 @@ TEST_F(MenusTest, UpperCaseLanguageFileChangesEveryTextAndBack) {
 
 TEST_F(MenusTest, EmptyStringsGiveEmptyTextsAndAnEmptyTable) {
   BuildWith(langtest::MakeTranslatedFile("Empty", [](const std::string&) { return std::string(); }));
-  MenuTarget& file = *bar.SubMenu(0);
-  EXPECT_EQ(bar.ItemText(0), "");
-  EXPECT_EQ(file.ItemText(0), "");
-  EXPECT_EQ(file.ItemText(PositionOf(file, 1103)), "Change to English (&L)");
+  Menu& file = *bar.GetSubMenu(0);
+  EXPECT_EQ(bar.GetItemText(0), "");
+  EXPECT_EQ(file.GetItemText(0), "");
+  EXPECT_EQ(file.GetItemText(PositionOf(file, 1103)), "Change to English (&L)");
   EXPECT_EQ(g_uiStrings.count, 0);
   EXPECT_EQ(GetUIString(10018), "");
 }
@@ -333,18 +334,18 @@ TEST_F(MenusTest, BrokenFilesFallBackToEnglish) {
 
 // The popup titles and item texts of the menu part, depth-first, as a language file gives them, with
 // neither the Language item nor the items added at run time.
-std::vector<std::string> TableTexts(MenuTarget& menu) {
+std::vector<std::string> TableTexts(Menu& menu) {
   std::vector<std::string> out;
-  for (int pos = 0; pos < menu.ItemCount(); ++pos) {
-    int id = menu.ItemId(pos);
-    if (id == kMenuSeparatorId || id == 1103 || id == 57616 || id == 7200 || id == 9301) continue;
-    if (MenuTarget* sub = menu.SubMenu(pos)) {
+  for (int pos = 0; pos < menu.Count(); ++pos) {
+    int id = menu.GetItemId(pos);
+    if (id == Menu::kSeparatorId || id == 1103 || id == 57616 || id == 7200 || id == 9301) continue;
+    if (Menu* sub = menu.GetSubMenu(pos)) {
       if (PositionOf(*sub, 9131) >= 0) continue;
-      out.push_back(menu.ItemText(pos));
+      out.push_back(menu.GetItemText(pos));
       std::vector<std::string> inner = TableTexts(*sub);
       out.insert(out.end(), inner.begin(), inner.end());
     } else {
-      out.push_back(menu.ItemText(pos));
+      out.push_back(menu.GetItemText(pos));
     }
   }
   return out;
@@ -392,12 +393,12 @@ TEST_F(MenusTest, FilesCutShortBuildUpToWhereTheyEnd) {
     ExpectTidy(bar, what);
 
     // The Language item is always in the File menu and offers English.
-    ASSERT_GT(bar.ItemCount(), 0) << what;
-    MenuTarget* file = bar.SubMenu(0);
+    ASSERT_GT(bar.Count(), 0) << what;
+    Menu* file = bar.GetSubMenu(0);
     ASSERT_NE(file, nullptr) << what;
     int language = PositionOf(*file, 1103);
     ASSERT_GE(language, 0) << what;
-    EXPECT_EQ(file->ItemText(language), "Change to English (&L)") << what;
+    EXPECT_EQ(file->GetItemText(language), "Change to English (&L)") << what;
 
     // The menus hold the strings read so far, in order; the row at which the end is met is kept
     // with the empty text unless it opened a popup that stayed empty.
@@ -414,9 +415,9 @@ TEST_F(MenusTest, FilesCutShortBuildUpToWhereTheyEnd) {
     if (k < 0 || complete == 0) expected.clear();  // no File popup came from the file: "&File" is added
     std::vector<std::string> got = TableTexts(bar);
     if (k < 0 || complete == 0) {
-      EXPECT_EQ(bar.ItemText(0), "&File") << what;
-      EXPECT_EQ(bar.ItemCount(), 1) << what;
-      EXPECT_EQ(file->ItemCount(), 1) << what;
+      EXPECT_EQ(bar.GetItemText(0), "&File") << what;
+      EXPECT_EQ(bar.Count(), 1) << what;
+      EXPECT_EQ(file->Count(), 1) << what;
     } else {
       EXPECT_EQ(got, expected) << what;
     }
@@ -432,16 +433,16 @@ TEST_F(MenusTest, FilesCutShortBuildUpToWhereTheyEnd) {
     }
 
     // The items added at run time go into the menus that are there, wherever they stand.
-    MenuTarget* curve = nullptr;
-    for (int pos = 0; pos < bar.ItemCount(); ++pos) {
-      MenuTarget* sub = bar.SubMenu(pos);
+    Menu* curve = nullptr;
+    for (int pos = 0; pos < bar.Count(); ++pos) {
+      Menu* sub = bar.GetSubMenu(pos);
       if (sub && PositionOf(*sub, 7000) >= 0) curve = sub;
       if (sub && sub != file) {
         EXPECT_EQ(PositionOf(*sub, 1103), -1) << what;
       }
     }
     if (curve) {
-      EXPECT_EQ(curve->ItemId(curve->ItemCount() - 1), 7200) << what;
+      EXPECT_EQ(curve->GetItemId(curve->Count() - 1), 7200) << what;
     }
   }
 }
@@ -454,13 +455,13 @@ TEST_F(MenusTest, CutShortMiscMenuStillGetsItsItems) {
   while (strings[misc] != "&Misc") ++misc;
   std::vector<std::string> head(strings.begin(), strings.begin() + static_cast<long>(misc + 4));
   BuildWith(langtest::MakeLanguageFile("Cut", head));
-  ASSERT_EQ(bar.ItemCount(), 9);
-  MenuTarget* m = bar.SubMenu(8);
-  ASSERT_EQ(bar.ItemText(8), "&Misc");
-  EXPECT_EQ(PositionOf(*m, 9301), m->ItemCount() - 2);
-  EXPECT_NE(m->SubMenu(m->ItemCount() - 1), nullptr);
+  ASSERT_EQ(bar.Count(), 9);
+  Menu* m = bar.GetSubMenu(8);
+  ASSERT_EQ(bar.GetItemText(8), "&Misc");
+  EXPECT_EQ(PositionOf(*m, 9301), m->Count() - 2);
+  EXPECT_NE(m->GetSubMenu(m->Count() - 1), nullptr);
   for (int pos = 0; pos < 8; ++pos) {
-    EXPECT_EQ(PositionOf(*bar.SubMenu(pos), 9301), -1);
+    EXPECT_EQ(PositionOf(*bar.GetSubMenu(pos), 9301), -1);
   }
 }
 
@@ -474,8 +475,30 @@ TEST_F(MenusTest, SeparatorsAreTidiedWhateverTheTableHolds) {
       {kUITableEnd, ""},       {10018, "Cannot open file!"}, {kUITableEnd, ""},
   };
   BuildMenusFrom(bar, input, nullptr, table);
-  EXPECT_EQ(Dump(bar), (std::vector<std::string>{"[&File]", "  100 a", "  ---", "  101 b", "  1103 &Language"}));
+  EXPECT_EQ(Dump(bar),
+            (std::vector<std::string>{"[&File]", "  100 a", "  ---", "  101 b", "  1103 &Language"}));
   EXPECT_EQ(GetUIString(10018), "Cannot open file!");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenusProgramFolder, ReadsTheNamedFileFromTheProgramFolder) {
+  ResetUIStrings();
+  const std::string name = "menus_test_upper.str";
+  const std::string path = GetProgramDirectory() + name;
+  langtest::WriteBytes(path, langtest::MakeTranslatedFile("UPPER", langtest::Upper));
+  Menu bar;
+  MenuBuildInput input;
+  input.languageFile = name;
+  MenuBuildResult result = BuildMenus(bar, input);
+  std::filesystem::remove(path);
+  EXPECT_TRUE(result.languageFileUsed);
+  EXPECT_EQ(bar.GetItemText(0), "&FILE");
+  EXPECT_EQ(GetUIString(1), "OK");
+  EXPECT_EQ(GetUIString(2), "CANCEL");
+  ResetUIStrings();
 }
 
 }  // namespace

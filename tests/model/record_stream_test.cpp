@@ -168,6 +168,16 @@ TEST_F(RecordStreamTest, ScrambledCallsWriteOneByteMoreAndDecodeWithTheKey) {
     at += static_cast<size_t>(size);
   }
   EXPECT_EQ(plain, (std::vector<uint8_t>{0xDE, 0xAD, 0xBE, 0xEF, 3, 0, 0, 0, 'a', 'b', 'c'}));
+
+  // A long call too.
+  std::vector<uint8_t> longCall(100);
+  for (size_t i = 0; i < longCall.size(); ++i) longCall[i] = static_cast<uint8_t>(i * 7);
+  MemoryRecordStream big;
+  SetCurrentStream(&big);
+  SetWriteScramble(1);
+  EXPECT_EQ(WriteBytes(longCall.data(), 100), 101);
+  SetWriteScramble(0);
+  EXPECT_EQ(Unscramble(big.Bytes().data(), 100, kTestKey), longCall);
 }
 
 TEST_F(RecordStreamTest, ScrambledRecordDecodesToThePlainRecord) {

@@ -388,7 +388,7 @@ TEST_F(SceneObjectTest, TypeRegistryOrderAndUnknownCodes) {
   for (CObjectFactory* f = g_typeRegistry; f; f = f->next) ++n;
   EXPECT_EQ(n, 7);
 
-  for (int32_t code : {0, 1, 7, 32, 99, 5}) {
+  for (int32_t code : {0, 1, 7, 33, 98}) {
     Bytes b;
     b.I32(code).I32(0x12345678);
     MemoryRecordStream in(b.data);
@@ -407,7 +407,11 @@ TEST_F(SceneObjectTest, TypeRegistryOrderAndUnknownCodes) {
   EXPECT_EQ(static_cast<CFacetObject*>(facet.get())->cvsHidden, 1);
   ObjectPtr curve(FindObjectFactory(2)->Create());
   EXPECT_EQ(static_cast<CCurveObject*>(curve.get())->level, 8);
-  EXPECT_EQ(FindObjectFactory(32)->Create(), nullptr);
+  for (int32_t code : {32, 99, 5}) {
+    ObjectPtr placed(FindObjectFactory(code)->Create());
+    EXPECT_EQ(placed->TypeCode(), code);
+    EXPECT_EQ(placed->Kind(), kKindPlaced);
+  }
 }
 
 TEST_F(SceneObjectTest, TransformKeepsUnitAxesAndMovesPoints) {

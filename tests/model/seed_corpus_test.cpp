@@ -13,9 +13,9 @@
 
 namespace {
 
-void WriteSeed(const std::string& name, const std::vector<uint8_t>& bytes) {
+void WriteSeed(const std::string& name, const std::vector<uint8_t>& bytes, const char* target = "object_records") {
   std::filesystem::path folder =
-      std::filesystem::path(testing_support::TestSourceDirectory()) / ".." / "fuzz" / "corpus" / "object_records";
+      std::filesystem::path(testing_support::TestSourceDirectory()) / ".." / "fuzz" / "corpus" / target;
   std::filesystem::create_directories(folder);
   std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -72,6 +72,22 @@ TEST(SeedCorpus, WritesOneRecordOfEveryClass) {
   WriteSeed("run", run);
   std::vector<uint8_t> cut(curveBytes.begin(), curveBytes.end() - 7);
   WriteSeed("cut_curve", cut);
+
+  // Documents for the document reader: every class, a stray byte, a cut end.
+  const std::string signature = "QUILLERNSIGN0100";
+  std::vector<uint8_t> document(signature.begin(), signature.end());
+  for (const auto* bytes : {&curveBytes, &trimmed, &facetBytes, &lineBytes}) {
+    document.push_back(':');
+    document.insert(document.end(), bytes->begin(), bytes->end());
+  }
+  document.push_back('#');
+  WriteSeed("document", document, "document_reader");
+  std::vector<uint8_t> stray(signature.begin(), signature.end());
+  stray.push_back(0x0A);
+  stray.push_back(':');
+  stray.insert(stray.end(), surfaceBytes.begin(), surfaceBytes.end());
+  WriteSeed("stray_byte_no_end", stray, "document_reader");
+  WriteSeed("cut", std::vector<uint8_t>(document.begin(), document.end() - 30), "document_reader");
 
   // Every seed but the cut one loads valid.
   for (const auto* bytes : {&curveBytes, &surfaceBytes, &trimmed, &facetBytes, &lineBytes}) {

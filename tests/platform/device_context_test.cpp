@@ -234,6 +234,12 @@ TEST(DeviceContextRects, SetPixelAndClipRect) {
   EXPECT_EQ(canvas.Pixel(0, 0), kBack);
   EXPECT_EQ(canvas.Pixel(4, 4), kBack);
   EXPECT_EQ(canvas.CountPixels(0x00777777), 9u);
+  // Rectangles wholly beside the clip rectangle paint nothing (and write nowhere).
+  dc.FillRect({-10, 0, -5, 3}, kInk);
+  dc.FillRect({5, 1, 9, 3}, kInk);
+  dc.FillRect({1, 5, 3, 9}, kInk);
+  EXPECT_EQ(canvas.CountPixels(kInk), 0u);
+  EXPECT_EQ(canvas.CountPixels(0x00777777), 9u);
   dc.ResetClipRect();
   dc.SetPixel(5, 5, kInk);
   dc.SetPixel(6, 5, kInk);
@@ -314,6 +320,28 @@ TEST(DeviceContextImages, RowsOfWidthsOneToFiveLandExactly) {
       }
     }
   }
+}
+
+TEST(DeviceContextImages, CanvasToImageAndBack) {
+  Canvas canvas(5, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) canvas.SetPixel(x, y, MakeColour(x * 40, y * 70, 255 - x));
+  Image24 image;
+  ASSERT_TRUE(CanvasToImage24(canvas, image));
+  EXPECT_EQ(image.width, 5);
+  EXPECT_EQ(image.height, 3);
+  EXPECT_EQ(image.rowBytes, 16);
+  // Memory row 0 is the canvas's bottom row, pixels blue, green, red.
+  EXPECT_EQ(image.pixels[0], 255);
+  EXPECT_EQ(image.pixels[1], 140);
+  EXPECT_EQ(image.pixels[2], 0);
+  Canvas back(5, 3, kBack);
+  DeviceContext dc(&back);
+  dc.DrawImageRows(0, 0, image);
+  EXPECT_EQ(std::memcmp(back.Data(), canvas.Data(), 15 * sizeof(uint32_t)), 0);
+  FreeImage24(image);
+  EXPECT_EQ(image.pixels, nullptr);
+  EXPECT_FALSE(CanvasToImage24(Canvas(), image));
 }
 
 TEST(DeviceContextImages, TwoByTwoStretchedToFourByFourGivesBlocks) {

@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -168,6 +169,33 @@ TEST(Fonts, CurvedGlyphsGroupOffCurvePointsIntoSplineRecords) {
   }
 }
 
+// Fonts with cubic outlines (PostScript flavoured OpenType) come out as quadratic pieces through
+// every on-curve point of the original.
+TEST(Fonts, CubicOutlinesBecomeQuadraticPieces) {
+  FontDescription d;
+  d.faceName = "C059";  // a PostScript-outline font, present where the URW fonts are installed
+  d.height = -64;
+  auto font = Font::Open(d);
+  if (!font || !font->Match().familyMatches) GTEST_SKIP() << "no PostScript-outline font installed";
+  GlyphOutline outline;
+  ASSERT_TRUE(font->GetGlyphOutline(U'o', outline));
+  auto raw = FreeTypeContours(font->Match().file, font->Match().faceIndex, 64.0, U'o');
+  ASSERT_EQ(outline.contours.size(), raw.size());
+  for (size_t k = 0; k < raw.size(); ++k) {
+    std::vector<RawPoint> native = NativeSequence(outline.contours[k]);
+    std::vector<RawPoint> onCurve;
+    for (const RawPoint& p : native)
+      if (p.on) onCurve.push_back(p);
+    std::vector<RawPoint> expected;
+    for (const RawPoint& p : raw[k])
+      if (p.on) expected.push_back(p);
+    // Each cubic piece becomes two quadratic ones, which adds its midpoint as an on-curve point.
+    for (const RawPoint& p : expected) EXPECT_NE(std::find(onCurve.begin(), onCurve.end(), p), onCurve.end());
+    for (const OutlineRecord& record : outline.contours[k].records)
+      EXPECT_TRUE(record.type == kOutlineLine || (record.type == kOutlineQSpline && record.points.size() == 2));
+  }
+}
+
 TEST(Fonts, BlanksAdvanceAndMissingGlyphsFail) {
   auto font = LiberationSans(-50);
   ASSERT_NE(font, nullptr);
@@ -207,6 +235,19 @@ TEST(Fonts, TextDrawsInOneColourOverATransparentBackground) {
   smallDc.DrawText(-2000000000, 2, "Hi", *font, red);
   smallDc.DrawText(8, 2000000000, "Hi", *font, red);
   EXPECT_EQ(small.CountPixels(back), 100u);
+}
+
+TEST(Fonts, CachedFontsAreOpenedOnce) {
+  FontDescription d;
+  d.faceName = "Courier New";
+  d.height = 15;
+  Font* first = GetCachedFont(d);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(GetCachedFont(d), first);
+  EXPECT_NEAR(first->CellHeight(), 15, 1);
+  d.height = 16;
+  EXPECT_NE(GetCachedFont(d), first);
+  ClearFontCache();
 }
 
 TEST(Fonts, Utf8Decoding) {
