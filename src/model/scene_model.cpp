@@ -1,7 +1,10 @@
 #include "model/scene_model.h"
 
+#include <utility>
+
 #include "app/shell.h"
 #include "app/ui_strings.h"
+#include "model/group_object.h"
 #include "model/object_list.h"
 #include "model/scene_object.h"
 
@@ -98,8 +101,12 @@ void ApplyUndoEntry(UndoEntry& entry) {
       entry.kind = kUndoDeletionAged;
       break;
     case kUndoGroupDissolvedAgain:
+      if (object->TypeCode() == kTypeGroup) DissolveGroup(static_cast<CGroupObject*>(object), 1);
+      entry.kind = kUndoGroupDissolved;
+      break;
     case kUndoGroupDissolved:
-      // Dissolving and taking back a Boolean object's children belong to the Boolean object class.
+      if (object->TypeCode() == kTypeGroup) DissolveGroup(static_cast<CGroupObject*>(object), 0);
+      entry.kind = kUndoGroupDissolvedAgain;
       break;
     default: {
       CSceneObject* live = object->next;
@@ -131,7 +138,20 @@ void FreeUndoSlot(UndoEntry*& slot) {
   }
 }
 
-void SwapWithSavedCopy(CSceneObject* a, CSceneObject* b) { a->SwapContents(b); }
+void SwapWithSavedCopy(CSceneObject* a, CSceneObject* b) {
+  a->SwapContents(b);
+  if (a->TypeCode() != kTypeGroup || b->TypeCode() != kTypeGroup) return;
+  // Each Boolean object keeps its own child objects (undo entries refer to them); the children
+  // exchange their contents pair by pair instead.
+  CGroupObject* ga = static_cast<CGroupObject*>(a);
+  CGroupObject* gb = static_cast<CGroupObject*>(b);
+  std::swap(ga->children, gb->children);
+  std::swap(ga->dissolvedCell, gb->dissolvedCell);
+  std::swap(ga->dissolvedLast, gb->dissolvedLast);
+  for (CSceneObject *ca = ga->children, *cb = gb->children; ca && cb; ca = ca->next, cb = cb->next) {
+    SwapWithSavedCopy(ca, cb);
+  }
+}
 
 CSceneModel* CurrentUndoModel() { return g_currentUndoModel; }
 
