@@ -132,7 +132,8 @@ BmpReadStatus ReadBmp(ByteSource& source, Image24& image) {
     const int64_t rowBytes = ((3 * width + 3) / 4) * 4;
     image.width = static_cast<int32_t>(width);
     image.height = static_cast<int32_t>(height);
-    const bool fits = rowBytes >= std::numeric_limits<int32_t>::min() && rowBytes <= std::numeric_limits<int32_t>::max();
+    const bool fits =
+        rowBytes >= std::numeric_limits<int32_t>::min() && rowBytes <= std::numeric_limits<int32_t>::max();
     image.rowBytes = fits ? static_cast<int32_t>(rowBytes) : 0;
     return BmpReadStatus::kBadSize;
   }

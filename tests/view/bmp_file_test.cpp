@@ -16,7 +16,7 @@
 #include "support/test_paths.h"
 
 namespace fs = std::filesystem;
-using bmp_test::BmpSpec;
+using bmp_test::BmpLayout;
 using bmp_test::BuildBmp;
 
 namespace {
@@ -82,7 +82,7 @@ struct TestImage {
 
 struct ReadCase {
   const char* name;
-  BmpSpec spec;
+  BmpLayout layout;
 };
 
 std::vector<uint32_t> Palette(int count) {
@@ -102,38 +102,38 @@ std::vector<ReadCase> ReadCases() {
   {
     // Width 9: the ninth pixel comes from the most significant bit of each row's second byte. The
     // header declares one used colour; the full table is read all the same.
-    BmpSpec s{.width = 9, .height = 2, .bits = 1, .coloursUsed = 1, .palette = {0x102030, 0xA0B0C0}};
+    BmpLayout s{.width = 9, .height = 2, .bits = 1, .coloursUsed = 1, .palette = {0x102030, 0xA0B0C0}};
     s.pixels = {1, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 0, 1, 0};
     cases.push_back({"one_bit_width_nine", s});
   }
-  cases.push_back({"four_bit", BmpSpec{.width = 5, .height = 3, .bits = 4, .palette = Palette(16),
+  cases.push_back({"four_bit", BmpLayout{.width = 5, .height = 3, .bits = 4, .palette = Palette(16),
                                        .pixels = Pattern(15, 16, 7)}});
-  cases.push_back({"eight_bit_core_header", BmpSpec{.headerSize = 12, .width = 5, .height = 3, .bits = 8,
+  cases.push_back({"eight_bit_core_header", BmpLayout{.headerSize = 12, .width = 5, .height = 3, .bits = 8,
                                                     .palette = Palette(256), .pixels = Pattern(15, 256, 53)}});
   // Fewer colours declared and a gap before the pixels: the pixel data offset puts the reading right.
-  cases.push_back({"eight_bit_gap", BmpSpec{.width = 3, .height = 2, .bits = 8, .coloursUsed = 2,
+  cases.push_back({"eight_bit_gap", BmpLayout{.width = 3, .height = 2, .bits = 8, .coloursUsed = 2,
                                             .palette = Palette(256), .pixels = Pattern(6, 256, 91), .gap = 7}});
-  cases.push_back({"true_colour_core_header", BmpSpec{.headerSize = 12, .width = 3, .height = 2,
+  cases.push_back({"true_colour_core_header", BmpLayout{.headerSize = 12, .width = 3, .height = 2,
                                                       .pixels = Pattern(6, 0x1000000, 0x345678)}});
-  cases.push_back({"true_colour", BmpSpec{.width = 5, .height = 3, .pixels = Pattern(15, 0x1000000, 0x123457)}});
+  cases.push_back({"true_colour", BmpLayout{.width = 5, .height = 3, .pixels = Pattern(15, 0x1000000, 0x123457)}});
   return cases;
 }
 
 class BmpReadTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(BmpReadTest, ExpandsEveryPixel) {
-  const BmpSpec& spec = GetParam().spec;
-  const std::vector<uint8_t> file = BuildBmp(spec);
+  const BmpLayout& layout = GetParam().layout;
+  const std::vector<uint8_t> file = BuildBmp(layout);
   OwnedImage read;
   ASSERT_EQ(ReadBmpData(file.data(), file.size(), read.image), BmpReadStatus::kOk);
   ASSERT_NE(read.image.pixels, nullptr);
-  EXPECT_EQ(read.image.width, spec.width);
-  EXPECT_EQ(read.image.height, spec.height);
-  EXPECT_EQ(read.image.rowBytes, Image24RowBytes(spec.width));
-  for (int y = 0; y < spec.height; ++y) {
-    for (int x = 0; x < spec.width; ++x) {
-      const uint32_t v = spec.pixels[static_cast<size_t>(y * spec.width + x)];
-      const uint32_t want = spec.bits == 24 ? v : spec.palette[v];
+  EXPECT_EQ(read.image.width, layout.width);
+  EXPECT_EQ(read.image.height, layout.height);
+  EXPECT_EQ(read.image.rowBytes, Image24RowBytes(layout.width));
+  for (int y = 0; y < layout.height; ++y) {
+    for (int x = 0; x < layout.width; ++x) {
+      const uint32_t v = layout.pixels[static_cast<size_t>(y * layout.width + x)];
+      const uint32_t want = layout.bits == 24 ? v : layout.palette[v];
       ASSERT_EQ(PixelAt(read.image, x, y), want) << "pixel " << x << "," << y;
     }
   }
@@ -147,13 +147,13 @@ TEST_P(BmpReadTest, ExpandsEveryPixel) {
   EXPECT_EQ(std::memcmp(fromFile.image.pixels, read.image.pixels,
                         static_cast<size_t>(read.image.rowBytes) * static_cast<size_t>(read.image.height)),
             0);
-  const size_t fileRow = ((spec.bits * static_cast<size_t>(spec.width) + 31) / 32) * 4;
-  const size_t lastRowUsed = (spec.bits * static_cast<size_t>(spec.width) + 7) / 8;
+  const size_t fileRow = ((layout.bits * static_cast<size_t>(layout.width) + 31) / 32) * 4;
+  const size_t lastRowUsed = (layout.bits * static_cast<size_t>(layout.width) + 7) / 8;
   std::vector<uint8_t> unpadded(file.begin(), file.end() - static_cast<std::ptrdiff_t>(fileRow - lastRowUsed));
   OwnedImage short_;
   ASSERT_EQ(ReadBmpData(unpadded.data(), unpadded.size(), short_.image), BmpReadStatus::kOk);
-  EXPECT_EQ(PixelAt(short_.image, spec.width - 1, spec.height - 1),
-            PixelAt(read.image, spec.width - 1, spec.height - 1));
+  EXPECT_EQ(PixelAt(short_.image, layout.width - 1, layout.height - 1),
+            PixelAt(read.image, layout.width - 1, layout.height - 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BmpReadTest, ::testing::ValuesIn(ReadCases()),
@@ -436,7 +436,7 @@ namespace {
 TEST(BmpSeedCorpus, WritesTheHandMadeSeeds) {
   const fs::path folder = fs::path(testing_support::TestSourceDirectory()) / ".." / "fuzz" / "corpus" / "bmp_file";
   fs::create_directories(folder);
-  for (const ReadCase& c : ReadCases()) WriteBytes(folder / (std::string(c.name) + ".bmp"), BuildBmp(c.spec));
+  for (const ReadCase& c : ReadCases()) WriteBytes(folder / (std::string(c.name) + ".bmp"), BuildBmp(c.layout));
   for (const char* name : {"pixels_cut_paletted", "run_length_8", "header_124"}) {
     for (const RefusalCase& c : RefusalCases())
       if (std::string(c.name) == name) WriteBytes(folder / (std::string(c.name) + ".bmp"), c.bytes);

@@ -7,7 +7,7 @@
 
 namespace bmp_test {
 
-struct BmpSpec {
+struct BmpLayout {
   uint32_t headerSize = 40;  // 40 information header, 12 core header, anything else as it stands
   int32_t width = 1;
   int32_t height = 1;
@@ -22,7 +22,7 @@ struct BmpSpec {
   uint32_t gap = 0;
 };
 
-// The bytes of the file the spec describes, rows padded to 4 bytes.
-std::vector<uint8_t> BuildBmp(const BmpSpec& spec);
+// The bytes of the file the layout describes, rows padded to 4 bytes.
+std::vector<uint8_t> BuildBmp(const BmpLayout& layout);
 
 }  // namespace bmp_test
