@@ -7,6 +7,7 @@
 #include "model/group_object.h"
 #include "model/object_list.h"
 #include "model/scene_object.h"
+#include "tools/tool_services.h"
 
 namespace {
 CSceneModel* g_currentUndoModel = nullptr;
@@ -173,13 +174,15 @@ int UndoLastStep() {
 int UndoWithMessage() {
   if (!g_currentUndoModel) return 0;
   int done = g_currentUndoModel->Undo();
-  if (!done) ShowMessage(GetUIString(10020));
+  if (done) RedrawAllViews();
+  else ShowMessage(GetUIString(10020));
   return done;
 }
 
 int RedoWithMessage() {
   if (!g_currentUndoModel) return 0;
   int done = g_currentUndoModel->Redo();
-  if (!done) ShowMessage(GetUIString(10019));
+  if (done) RedrawAllViews();
+  else ShowMessage(GetUIString(10019));
   return done;
 }
