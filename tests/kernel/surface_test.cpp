@@ -195,6 +195,29 @@ TEST_F(SurfaceTest, PatchPathSamplesAndCorners) {
   EXPECT_NEAR(nodes.points[0].z, 6.0f * 16.0f / 36.0f, 1e-5f);  // weight (4 / 6)², not the point
 }
 
+TEST_F(SurfaceTest, LatticeMatchesPointEvaluation) {
+  std::vector<Vec3> net;
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 6; ++c) net.emplace_back(r + 0.1f * c * c, c - 0.2f * r, std::sin(r * 1.3f + c * 0.7f));
+  std::unique_ptr<Vec3[]> grid;
+  int32_t nR = 0, nC = 0;
+  BuildSurfaceGrid(net.data(), 5, 6, 0, 1, 0, 0, 0, 1, grid, nR, nC);
+  std::vector<Vec3> g(grid.get(), grid.get() + nR * nC);
+  Tessellation t = Tessellate(g, nR, nC, 3, 4, true);
+  PatchCoefficients coefficients;
+  ComputePatchCoefficients(BsplineBasis, BsplineBasis, coefficients, g.data(), nR, nC);
+  ASSERT_EQ(t.rows, (nR - 3) * 3 + 1);
+  for (int i = 0; i < t.rows; ++i) {
+    for (int j = 0; j < t.cols; ++j) {
+      const Vec3 expected = EvalPatchOffsetPoint(coefficients, nR - 3, nC - 3, i / 3.0, j / 4.0, 0.0, 0, 1);
+      ExpectNear(t.points[i * t.cols + j], expected, 1e-4f);
+      const Matrix4 frame = EvalPatchFrame(coefficients, nR - 3, nC - 3, i / 3.0, j / 4.0, 0, 0, 1);
+      const Vec3 su = t.su[i * t.cols + j].Normalized();
+      ExpectNear(su, Vec3(frame[0], frame[1], frame[2]), 1e-3f);
+    }
+  }
+}
+
 TEST_F(SurfaceTest, ControlNetPaths) {
   std::vector<Vec3> net = FlatNet(4, 4);
   for (auto& p : net) p.z = p.x * p.y;
