@@ -187,12 +187,18 @@ TEST_F(SurfaceTest, PatchPathSamplesAndCorners) {
   std::unique_ptr<Vec3[]> normals = LatticeNormals(t.su.get(), t.sv.get(), t.rows, t.cols);
   ASSERT_NE(normals, nullptr);
   ExpectNear(normals[300], Vec3(0, 0, 1));
-  // Levels (1, 1) take the patch path: node points, not control points.
+  // Levels (1, 1) take the patch path: node points; levels (0, 1) show the control net. Both give
+  // lattices of the same size.
   std::vector<Vec3> bumpy = FlatNet(4, 4);
   bumpy[5].z = 6;
   Tessellation nodes = Tessellate(bumpy, 4, 4, 1, 1);
+  Tessellation net = Tessellate(bumpy, 4, 4, 0, 1);
   ASSERT_EQ(nodes.rows, 2);
+  ASSERT_EQ(net.rows, 2);
+  ASSERT_EQ(nodes.cols, net.cols);
   EXPECT_NEAR(nodes.points[0].z, 6.0f * 16.0f / 36.0f, 1e-5f);  // weight (4 / 6)², not the point
+  EXPECT_EQ(net.points[0].z, 6.0f);                              // the control point (1, 1) itself
+  ExpectNear(net.points[3], bumpy[10]);
 }
 
 TEST_F(SurfaceTest, LatticeMatchesPointEvaluation) {
