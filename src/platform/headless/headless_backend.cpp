@@ -1,0 +1,31 @@
+#include "platform/headless/headless_backend.h"
+
+int HeadlessBackend::MessageBox(const std::string& text, const std::string&, int type) {
+  log.push_back("message: " + text);
+  messageBoxTexts.push_back(text);
+  if (!messageBoxAnswers.empty()) {
+    int answer = messageBoxAnswers.front();
+    messageBoxAnswers.pop_front();
+    return answer;
+  }
+  if (onUnexpected) onUnexpected("unexpected message box: " + text);
+  return (type & kMbTypeMask) == kMbOk ? kIdOk : kIdCancel;
+}
+
+std::optional<std::string> HeadlessBackend::FileDialog(const FileDialogRequest& request, int&) {
+  log.push_back(std::string("file dialog: ") + (request.open ? "open" : "save"));
+  fileDialogs.push_back(request);
+  if (!fileDialogAnswers.empty()) {
+    std::optional<std::string> answer = fileDialogAnswers.front();
+    fileDialogAnswers.pop_front();
+    return answer;
+  }
+  if (onUnexpected) onUnexpected(std::string("unexpected file dialog: ") + (request.open ? "open" : "save"));
+  return std::nullopt;
+}
+
+bool HeadlessBackend::WaitForInput(int timeoutMs) {
+  if (timeoutMs < 0) return false;
+  now += static_cast<uint32_t>(timeoutMs);
+  return true;
+}

@@ -1,0 +1,42 @@
+// The backend without a screen: windows keep the sizes they are given, message boxes and file
+// dialogs take scripted answers, time moves only when the run waits, and a log records what was shown.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/framework.h"
+
+class HeadlessBackend : public Backend {
+ public:
+  // Scripted answers, taken in order. A box or dialog without an answer calls `onUnexpected` (tests
+  // make it a failure) and is answered Cancel (or OK for a box with only OK).
+  std::deque<int> messageBoxAnswers;
+  std::deque<std::optional<std::string>> fileDialogAnswers;
+  std::function<void(const std::string&)> onUnexpected;
+
+  // What was shown: "message: text", "file dialog: open|save", "status: text", "cursor: id", ...
+  std::vector<std::string> log;
+  std::vector<std::string> messageBoxTexts;
+  std::vector<FileDialogRequest> fileDialogs;
+  int presents = 0;
+  int menuChanges = 0;
+  int cursor = kCursorArrow;
+
+  void OnPresent(Window&, const Rect&) override { ++presents; }
+  void OnMenuChanged(MainFrame&) override { ++menuChanges; }
+  void OnStatusText(MainFrame&, const std::string& text) override { log.push_back("status: " + text); }
+  void OnCursorChanged(int id) override { cursor = id; }
+  int MessageBox(const std::string& text, const std::string& caption, int type) override;
+  std::optional<std::string> FileDialog(const FileDialogRequest& request, int& filterIndex) override;
+  // With a timer waiting the clock jumps to it; otherwise nothing can arrive.
+  bool WaitForInput(int timeoutMs) override;
+  uint32_t TickCount() override { return now; }
+  Profile& GetProfile() override { return profile; }
+
+  uint32_t now = 1;
+  MemoryProfile profile;
+};

@@ -1,0 +1,92 @@
+#include "support/headless_app.h"
+
+#include <gtest/gtest.h>
+
+HeadlessApp::HeadlessApp(int width, int height, const std::string& appName) {
+  backend.onUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
+  app = std::make_unique<Application>(backend, appName);
+  auto frame = std::make_unique<MainFrame>();
+  MainFrame* raw = frame.get();
+  app->SetMainFrame(std::move(frame));
+  raw->CreateFrame(Rect{0, 0, width, height}, appName);
+  raw->Show(true);
+}
+
+HeadlessApp::~HeadlessApp() {
+  app->DestroyMainFrame();
+  app.reset();
+}
+
+void HeadlessApp::RunUntilIdle() {
+  // Bounded: a handler that posts forever cannot hang the test.
+  for (int i = 0; i < 100000; ++i) {
+    Message msg;
+    if (!app->NextMessage(msg)) {
+      app->OnIdle();
+      if (!app->NextMessage(msg)) return;
+    }
+    if (msg.message == kMsgQuit) {
+      app->Queue().Post(msg);
+      return;
+    }
+    if (msg.message == kMsgPaint) msg.window->Update();
+    else app->DispatchMessage(msg);
+  }
+  ADD_FAILURE() << "the message queue never ran dry";
+}
+
+void HeadlessApp::AdvanceTime(uint32_t ms) {
+  // Step to every timer due on the way, so that each gets its turn in order.
+  uint32_t end = backend.now + ms;
+  for (int i = 0; i < 100000; ++i) {
+    RunUntilIdle();
+    int next = app->Queue().MillisecondsToNextTimer(backend.now);
+    if (next < 0 || static_cast<int64_t>(backend.now) + next > static_cast<int64_t>(end)) break;
+    backend.now += static_cast<uint32_t>(next == 0 ? 0 : next);
+    if (next == 0) {
+      Message msg;
+      if (app->Queue().TakeDueTimer(msg, backend.now)) app->DispatchMessage(msg);
+    }
+  }
+  backend.now = end;
+  RunUntilIdle();
+}
+
+namespace {
+void PostTo(Application& app, Window* w, uint32_t message, uint64_t wParam, int64_t lParam, uint32_t modifiers) {
+  Message msg;
+  msg.window = w;
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  msg.modifiers = modifiers;
+  msg.time = app.Now();
+  app.Queue().Post(msg);
+}
+}  // namespace
+
+void HeadlessApp::PostMouse(Window* w, uint32_t message, int x, int y, uint32_t flags, uint32_t modifiers) {
+  PostTo(*app, w, message, flags, MakePointParam(x, y), modifiers);
+}
+
+void HeadlessApp::PostWheel(Window* w, int delta, int x, int y, uint32_t modifiers) {
+  PostTo(*app, w, kMsgMouseWheel, MakeWheelParam(0, delta), MakePointParam(x, y), modifiers);
+}
+
+void HeadlessApp::PostKeyDown(Window* w, int vk, uint32_t modifiers, bool repeat) {
+  bool alt = (modifiers & kModAlt) != 0;
+  PostTo(*app, w, alt ? kMsgSysKeyDown : kMsgKeyDown, static_cast<uint64_t>(vk), MakeKeyParam(1, repeat, false, alt),
+         modifiers);
+}
+
+void HeadlessApp::PostKeyUp(Window* w, int vk, uint32_t modifiers) {
+  bool alt = (modifiers & kModAlt) != 0;
+  PostTo(*app, w, alt ? kMsgSysKeyUp : kMsgKeyUp, static_cast<uint64_t>(vk), MakeKeyParam(1, true, true, alt),
+         modifiers);
+}
+
+void HeadlessApp::PostChar(Window* w, int code, uint32_t modifiers) {
+  bool alt = (modifiers & kModAlt) != 0;
+  PostTo(*app, w, alt ? kMsgSysChar : kMsgChar, static_cast<uint64_t>(code), MakeKeyParam(1, false, false, alt),
+         modifiers);
+}

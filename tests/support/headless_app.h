@@ -1,0 +1,33 @@
+// The headless test application: a main frame of known size with its document area, a backend that
+// answers dialogs from scripts (an unexpected one fails the test), and input helpers that go through
+// the real message path.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/framework.h"
+#include "platform/headless/headless_backend.h"
+
+class HeadlessApp {
+ public:
+  // Main frame `width` x `height` pixels; the application is named `appName`.
+  explicit HeadlessApp(int width = 800, int height = 600, const std::string& appName = "Orvanite Test");
+  ~HeadlessApp();
+
+  HeadlessBackend backend;
+  std::unique_ptr<Application> app;
+  MainFrame* frame() const { return app->GetMainFrame(); }
+
+  // Handles everything pending (messages, paints, due timers) without moving the clock.
+  void RunUntilIdle();
+  // Moves the clock and handles what becomes due.
+  void AdvanceTime(uint32_t ms);
+
+  // Input, queued as the toolkit would deliver it (client pixels of `w`).
+  void PostMouse(Window* w, uint32_t message, int x, int y, uint32_t flags = 0, uint32_t modifiers = 0);
+  void PostWheel(Window* w, int delta, int x, int y, uint32_t modifiers = 0);
+  void PostKeyDown(Window* w, int vk, uint32_t modifiers = 0, bool repeat = false);
+  void PostKeyUp(Window* w, int vk, uint32_t modifiers = 0);
+  void PostChar(Window* w, int code, uint32_t modifiers = 0);
+};
