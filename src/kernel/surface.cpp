@@ -168,7 +168,12 @@ void ComputePatchCoefficients(const Matrix4& a, const Matrix4& bv, PatchCoeffici
           Vec3 sum;
           for (int r = 0; r < 4; ++r) {
             const Vec3* row = grid + static_cast<int64_t>(pi + r) * nC + pj;
-            for (int c = 0; c < 4; ++c) AddToVec3(sum, Vec3TimesScalar(row[c], weight[i][j][r][c]));
+            for (int c = 0; c < 4; ++c) {
+              const float w = weight[i][j][r][c];
+              sum.x += row[c].x * w;
+              sum.y += row[c].y * w;
+              sum.z += row[c].z * w;
+            }
           }
           if (!PointsDiffer(sum, Vec3())) sum = Vec3();
           out[i * 4 + j] = sum;
