@@ -65,12 +65,22 @@ void DrawPointNumbers(const Vec3* points, int count) {
   }
 }
 
+// Levels come from files and commands unchecked; a wire frame draws at most this many samples per
+// curve and per direction of a tessellated surface, so an absurd level cannot stall the views.
+constexpr int64_t kMaxCurveSamples = 1 << 16;
+constexpr int64_t kMaxMeshSamplesPerDirection = 1 << 9;
+
+int CappedLevel(int level, int64_t spans, int64_t maxSamples) {
+  if (level <= 1 || spans <= 0 || static_cast<int64_t>(level) * spans <= maxSamples) return level;
+  return static_cast<int>(std::max<int64_t>(1, maxSamples / spans));
+}
+
 // Pads n points (stride apart) by their end conditions and draws the curve at a level.
 void DrawPaddedCurve(const Vec3* points, int n, int stride, int startFree, int endFree, int closed, int level) {
   int32_t count = 0;
   std::unique_ptr<Vec3[]> polygon;
   BuildCurveControlPolygon(n, points, startFree, endFree, closed, count, polygon, stride);
-  if (count > 0) DrawCurvePolyline(level, polygon.get(), count);
+  if (count > 0) DrawCurvePolyline(CappedLevel(level, count - 3, kMaxCurveSamples), polygon.get(), count);
 }
 
 // The knot points of n points (stride apart) under their end conditions: the points themselves at a
@@ -151,8 +161,9 @@ void DrawSurfaceWireFrame(const CSurfaceObject& surface, int mode) {
     BuildSurfaceGrid(p, rows, cols, surface.uStartFree, surface.uEndFree, surface.uClosed, surface.vStartFree,
                      surface.vEndFree, surface.vClosed, grid, nR, nC);
     if (!grid) return;
-    TessellateSurface(BsplineBasis, grid.get(), nR, nC, points, su, sv, outRows, outCols, surface.uLevel,
-                      surface.vLevel, false);
+    TessellateSurface(BsplineBasis, grid.get(), nR, nC, points, su, sv, outRows, outCols,
+                      CappedLevel(surface.uLevel, nR - 3, kMaxMeshSamplesPerDirection),
+                      CappedLevel(surface.vLevel, nC - 3, kMaxMeshSamplesPerDirection), false);
     if (!points || outRows < 1 || outCols < 1) return;
     for (int i = 0; i < outRows; ++i) DrawPolyline(points.get() + static_cast<size_t>(i) * static_cast<size_t>(outCols), outCols, false);
     for (int j = 0; j < outCols; ++j) {

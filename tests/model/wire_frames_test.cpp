@@ -42,6 +42,7 @@ TEST_F(KernelDrawTest, CurveLevels) {
       {8, 0, 25},   // (4 + 2 - 3) x 8 + 1
       {8, 10, 13},  // quick mode at half the level
       {3, 10, 10},  // below 4 the level stays
+      {1 << 30, 0, 65536},  // an absurd level from a file: at most 65536 samples (3 spans of 21845)
   };
   for (const Case& c : cases) {
     drawn.clear();
@@ -95,6 +96,13 @@ TEST_F(KernelDrawTest, SurfaceIsoCurvesFollowTheSizeOnScreen) {
   surface.Draw(20);
   lines = Polylines();
   EXPECT_EQ(lines.size(), static_cast<size_t>(3 * 8 + 1 + 5 * 8 + 1));
+  // Absurd levels: at most 512 samples per direction of the mesh.
+  drawn.clear();
+  surface.uLevel = 1 << 28;
+  surface.vLevel = 1 << 28;
+  surface.Draw(20);
+  lines = Polylines();
+  EXPECT_LE(lines.size(), 2u * 513u);
 }
 
 }  // namespace
