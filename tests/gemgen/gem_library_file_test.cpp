@@ -13,6 +13,9 @@
 #include "mesh_checks.h"
 #include "model/document_file.h"
 #include "model/facet_object.h"
+#include "model/gem_library.h"
+#include "model/jewel_count.h"
+#include "model/jewel_object.h"
 #include "model/material_names.h"
 #include "model/record_stream.h"
 #include "model/type_registry.h"
@@ -105,6 +108,90 @@ TEST_P(GemLibraryFile, RoundStoneHasGirdleDiameterTwoAndIdealAngles) {
   EXPECT_NEAR(box.max.y - box.min.y, 2.0, 1e-6);
   for (int f : FacesWithRole(read, FacetRole::kBezel)) EXPECT_NEAR(TiltDegrees(read, f), 34.5, 0.01);
   for (int f : FacesWithRole(read, FacetRole::kPavilionMain)) EXPECT_NEAR(TiltDegrees(read, f), 40.8, 0.01);
+}
+
+// The program's own library loader reads data/gemlib; jewels placed with the Jewel command's scales
+// then show each stone at the size of its cut, and a round jewel's counted diameter is the stone's.
+class ShippedLibraryInUse : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRecordStream();
+    RegisterObjectFactories();
+    FreeGemLibrary(g_gemLibrary);
+    SetGemLibraryPath(ORVANITE_SOURCE_GEMLIB);
+  }
+  void TearDown() override {
+    FreeGemLibrary(g_gemLibrary);
+    SetGemLibraryPath("");
+    ResetRecordStream();
+    FreeMaterialNamePool();
+  }
+
+  // The box of a jewel of the cut placed with the scale (sx, sy, sz).
+  static void PlacedBox(int gem, float sx, float sy, float sz, Vec3& min, Vec3& max) {
+    CJewelObject jewel;
+    jewel.gemIndex = gem;
+    jewel.placement = kIdentityMatrix;
+    jewel.placement[0] = sx;
+    jewel.placement[5] = sy;
+    jewel.placement[10] = sz;
+    jewel.GetBoundingBox(min, max, kIdentityMatrix);
+  }
+};
+
+TEST_F(ShippedLibraryInUse, LoaderFindsTenStonesAndJewelsShowThemAtTheirCutsSizes) {
+  ASSERT_NE(GemStone(0), nullptr);
+  ASSERT_EQ(g_gemLibrary.count, gemgen::kGemCount);
+  for (int gem = 0; gem < gemgen::kGemCount; ++gem) {
+    SCOPED_TRACE(gemgen::GemCutName(gem));
+    CSceneObject* stone = GemStone(gem);
+    ASSERT_NE(stone, nullptr);
+    ASSERT_EQ(stone->TypeCode(), 4);
+    EXPECT_EQ(static_cast<CFacetObject*>(stone)->cvsHidden, 1);
+
+    // Placed as the Jewel command places it, the box is the finished stone's.
+    const gemgen::GemScale scale = gemgen::JewelScale(gem);
+    Vec3 min, max;
+    PlacedBox(gem, scale.x, scale.y, scale.z, min, max);
+    const Box want = BoxOf(gemgen::ScaledToJewel(gemgen::BuildGem(gem), gem));
+    EXPECT_NEAR(max.x - min.x, want.max.x - want.min.x, 1e-5);
+    EXPECT_NEAR(max.y - min.y, want.max.y - want.min.y, 1e-5);
+    EXPECT_NEAR(max.z - min.z, want.max.z - want.min.z, 1e-5);
+    EXPECT_GT(max.z, 0.0f);  // table up, girdle about z = 0
+    EXPECT_LT(min.z, 0.0f);
+  }
+  EXPECT_EQ(GemStone(gemgen::kGemCount), nullptr);
+}
+
+TEST_F(ShippedLibraryInUse, CountedDiameterOfARoundJewelIsItsStonesGirdle) {
+  const struct {
+    int gem;
+    float sx, sy;
+    bool counted;
+  } cases[] = {
+      {gemgen::kGemRound, 1.25f, 1.25f, true},   // a stone of 2.5 mm
+      {gemgen::kGemRound, 0.5f, 0.5f, true},
+      {gemgen::kGemOval, 0.6f, 0.6f, true},      // the oval scaled evenly is a round stone
+      {gemgen::kGemOval, 0.625f, 0.4167f, false},  // as the Jewel command makes it: an oval
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(gemgen::GemCutName(c.gem)) + " " + std::to_string(c.sx));
+    CJewelObject jewel;
+    jewel.gemIndex = c.gem;
+    jewel.placement = kIdentityMatrix;
+    jewel.placement[0] = c.sx;
+    jewel.placement[5] = c.sy;
+    jewel.placement[10] = c.sx;
+    JewelCountRecord* records = CollectRoundJewels(&jewel, 0.01f, 1);
+    ASSERT_EQ(records != nullptr, c.counted);
+    Vec3 min, max;
+    jewel.GetBoundingBox(min, max, kIdentityMatrix);
+    if (records) {
+      EXPECT_NEAR(records->diameter, max.x - min.x, 1e-4);
+      EXPECT_NEAR(records->diameter, max.y - min.y, 1e-4);
+    }
+    FreeJewelCountList(records);
+  }
 }
 
 // Writing the library: the new file holds what the build's file holds; a folder that is not there
