@@ -67,7 +67,7 @@ void DrawPointNumbers(const Vec3* points, int count) {
 
 // Levels come from files and commands unchecked; a wire frame draws at most this many samples per
 // curve and per direction of a tessellated surface, so an absurd level cannot stall the views.
-constexpr int64_t kMaxCurveSamples = 1 << 16;
+constexpr int64_t kMaxCurveSamples = 1 << 14;
 constexpr int64_t kMaxMeshSamplesPerDirection = 1 << 9;
 
 int CappedLevel(int level, int64_t spans, int64_t maxSamples) {

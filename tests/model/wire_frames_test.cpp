@@ -42,7 +42,7 @@ TEST_F(KernelDrawTest, CurveLevels) {
       {8, 0, 25},   // (4 + 2 - 3) x 8 + 1
       {8, 10, 13},  // quick mode at half the level
       {3, 10, 10},  // below 4 the level stays
-      {1 << 30, 0, 65536},  // an absurd level from a file: at most 65536 samples (3 spans of 21845)
+      {1 << 30, 0, 16384},  // an absurd level from a file: at most 16384 samples (3 spans of 5461)
   };
   for (const Case& c : cases) {
     drawn.clear();
