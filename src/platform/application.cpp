@@ -53,6 +53,7 @@ Application::Application(Backend& backend, std::string appName)
 
 Application::~Application() {
   DestroyMainFrame();
+  retiredFrame_.reset();
   templates_.clear();
   if (g_application == this) g_application = nullptr;
 }
@@ -85,11 +86,10 @@ void Application::SetMainFrame(std::unique_ptr<MainFrame> frame) {
 
 void Application::DestroyMainFrame() {
   if (!mainFrame_) return;
-  std::unique_ptr<MainFrame> frame = std::move(mainFrame_);
+  retiredFrame_.reset();
+  retiredFrame_ = std::move(mainFrame_);
   // mainFrame_ is null while it goes, so nothing routes into it.
-  mainFrame_.reset();
-  frame->Destroy();
-  frame.reset();
+  retiredFrame_->Destroy();
 }
 
 DocTemplate* Application::AddDocTemplate(std::unique_ptr<DocTemplate> docTemplate) {

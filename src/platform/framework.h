@@ -758,6 +758,9 @@ class Application : public CommandTarget {
   std::string registryKey_;
   MessageQueue queue_;
   std::unique_ptr<MainFrame> mainFrame_;
+  // A destroyed main frame's object lives on until the next one or the end, since its own close
+  // handler may be what destroyed it.
+  std::unique_ptr<MainFrame> retiredFrame_;
   std::vector<std::unique_ptr<DocTemplate>> templates_;
   RecentFileList recentFiles_{10};
   bool quit_ = false;

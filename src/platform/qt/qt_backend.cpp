@@ -100,6 +100,10 @@ class ViewWidget : public QWidget {
   }
   void resizeEvent(QResizeEvent*) override {
     if (view_ && view_->IsCreated()) {
+      if (g_qt && g_qt->deferGeometry) {
+        g_qt->DeferGeometry(view_, this);
+        return;
+      }
       Rect r{0, 0, width(), height()};
       view_->SetWindowRect(r);
     }
@@ -275,7 +279,8 @@ class GeometryWatcher : public QObject {
       auto* widget = static_cast<QWidget*>(obj);
       QRect g = widget->geometry();
       if (window_->Kind() == WindowKind::kMdiClient) g = QRect(QPoint(0, 0), widget->size());
-      if (g_qt && !g_qt->syncing) window_->SetWindowRect(Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1});
+      if (g_qt && g_qt->deferGeometry) g_qt->DeferGeometry(window_, widget);
+      else if (g_qt && !g_qt->syncing) window_->SetWindowRect(Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1});
     }
     return false;
   }
@@ -839,13 +844,32 @@ std::optional<std::string> QtBackend::FileDialog(const FileDialogRequest& reques
   return FromQt(dialog.selectedFiles().front());
 }
 
+void QtBackend::DeferGeometry(Window* w, QWidget* widget) {
+  for (auto& d : deferred_)
+    if (d.first == w) return;
+  deferred_.emplace_back(w, widget);
+}
+
+void QtBackend::ApplyDeferredGeometry() {
+  std::vector<std::pair<Window*, QWidget*>> pending;
+  pending.swap(deferred_);
+  for (auto& [w, widget] : pending) {
+    if (!Window::IsLive(w) || w->peer == nullptr) continue;
+    QRect g = widget->geometry();
+    if (w->Kind() == WindowKind::kView || w->Kind() == WindowKind::kMdiClient) g = QRect(QPoint(0, 0), widget->size());
+    w->SetWindowRect(Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1});
+  }
+}
+
 bool QtBackend::WaitForInput(int timeoutMs) {
   if (QApplication::instance() == nullptr) return false;
+  ApplyDeferredGeometry();
   // A timer wakes the wait when the framework's next timer is due.
   QTimer waker;
   waker.setSingleShot(true);
   if (timeoutMs >= 0) waker.start(timeoutMs);
   QApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+  ApplyDeferredGeometry();
   return true;
 }
 
@@ -853,7 +877,10 @@ void QtBackend::PullPendingInput() {
   if (QApplication::instance() == nullptr) return;
   // Our widgets only queue input, so handling the toolkit's events dispatches nothing of ours; it also
   // shows canvas rows presented meanwhile.
+  bool wasDeferring = deferGeometry;
+  deferGeometry = true;
   QApplication::processEvents(QEventLoop::AllEvents);
+  deferGeometry = wasDeferring;
 }
 
 uint32_t QtBackend::TickCount() { return static_cast<uint32_t>(clock_.elapsed()) + 1; }
