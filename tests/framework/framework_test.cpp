@@ -593,3 +593,71 @@ TEST_F(FrameworkTest, ShellHelpersGoThroughTheFramework) {
 }
 
 }  // namespace
+
+namespace {
+
+class HelpFrame : public MainFrame {
+ public:
+  void OnContextHelpFor(int id) override { helpAskedFor.push_back(id); }
+  std::vector<int> helpAskedFor;
+};
+
+TEST(FrameworkFrameTest, MenuSelectShowsItemTextAndIdleTextReturns) {
+  HeadlessBackend backend;
+  backend.onUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
+  Application app(backend, "Orvanite Test");
+  app.SetMainFrame(std::make_unique<HelpFrame>());
+  auto* frame = static_cast<HelpFrame*>(app.GetMainFrame());
+  ASSERT_TRUE(frame->CreateFrame(Rect{0, 0, 640, 480}, "t"));
+  frame->Send(kMsgMenuSelect, kCmdFileOpen);
+  EXPECT_EQ(frame->GetStatusBar()->Text(), "Open an existing document");
+  frame->Send(kMsgMenuSelect, 0xFFFF0000u);
+  EXPECT_EQ(frame->GetStatusBar()->Text(), "Ready");
+
+  // Shift+F1 starts context help; the next command is not run but its help is asked for.
+  int opened = 0;
+  frame->MapCommand(1100, [&] { ++opened; });
+  Message key;
+  key.window = frame;
+  key.message = kMsgKeyDown;
+  key.wParam = kVkF1;
+  key.modifiers = kModShift;
+  app.Queue().Post(key);
+  app.PumpPending();
+  EXPECT_TRUE(frame->InContextHelpMode());
+  EXPECT_EQ(backend.cursor, kCursorHelp);
+  frame->Send(kMsgCommand, 1100);
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(frame->helpAskedFor, std::vector<int>{1100});
+  EXPECT_FALSE(frame->InContextHelpMode());
+  frame->Send(kMsgCommand, 1100);
+  EXPECT_EQ(opened, 1);
+
+  // Keys for a window that takes key input (an edit control) are not accelerators.
+  frame->SetAccelerators(AcceleratorTable({{kAccelVirtualKey, 'A', 1100}}));
+  struct Edit : Window {
+    bool WantsKeyInput() const override { return true; }
+    int keys = 0;
+    bool OnMessage(const Message& m, int64_t&) override {
+      if (m.message == kMsgKeyDown) ++keys;
+      return false;
+    }
+  } edit;
+  edit.Create(frame, Rect{0, 0, 10, 10}, "", true);
+  key.window = &edit;
+  key.wParam = 'A';
+  key.modifiers = 0;
+  app.Queue().Post(key);
+  app.PumpPending();
+  EXPECT_EQ(edit.keys, 1);
+  EXPECT_EQ(opened, 1);
+  key.window = frame;
+  app.Queue().Post(key);
+  app.PumpPending();
+  EXPECT_EQ(opened, 2);
+  edit.Destroy();
+  app.DestroyMainFrame();
+  ResetFrameworkState();
+}
+
+}  // namespace
