@@ -117,6 +117,13 @@ TEST(QtSmokeTest, MainWindowShowsModelsTwoChildrenAndTheViewCanvas) {
   EXPECT_TRUE(app.PollUserAbort());
   app.Queue().Clear();
 
+  // A menu item posts its command; the framework runs it (New: a third window).
+  fileItems[0]->trigger();
+  EXPECT_EQ(frame->ChildFrames().size(), 2u);
+  Settle(app);
+  EXPECT_EQ(frame->ChildFrames().size(), 3u);
+  EXPECT_EQ(backend.MdiArea()->subWindowList().size(), 3);
+
   app.DestroyMainFrame();
 }
 

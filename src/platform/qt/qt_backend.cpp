@@ -257,6 +257,11 @@ class FrameWindow : public QMainWindow {
   }
   void keyPressEvent(QKeyEvent* e) override { QueueKey(Target(), e, true); }
   void keyReleaseEvent(QKeyEvent* e) override { QueueKey(Target(), e, false); }
+  void changeEvent(QEvent* e) override {
+    // The main window's activation, as a message (1 active, 0 inactive).
+    if (e->type() == QEvent::ActivationChange && frame_ != nullptr) frame_->Post(kMsgActivate, isActiveWindow() ? 1 : 0);
+    QMainWindow::changeEvent(e);
+  }
 
  private:
   Window* Target() const {
