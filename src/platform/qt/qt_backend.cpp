@@ -632,7 +632,15 @@ void QtBackend::OnPresent(Window& w, const Rect& rect) {
   if (QWidget* widget = WidgetOf(w)) widget->update(QRect(rect.left, rect.top, rect.Width(), rect.Height()));
 }
 
+namespace {
+// Submenus are children of their menu and outlive clear(); they go with the old contents.
+void DropSubmenus(QWidget* menu) {
+  for (QMenu* sub : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) sub->deleteLater();
+}
+}  // namespace
+
 void QtBackend::RebuildMenu(QMenu* menu, Menu& model, MainFrame& frame) {
+  DropSubmenus(menu);
   menu->clear();
   for (int pos = 0; pos < model.Count(); ++pos) {
     if (model.IsSeparator(pos)) {
@@ -678,6 +686,7 @@ void QtBackend::RebuildMenu(QMenu* menu, Menu& model, MainFrame& frame) {
 void QtBackend::OnMenuChanged(MainFrame& frame) {
   if (mainWindow_ == nullptr) return;
   QMenuBar* bar = mainWindow_->menuBar();
+  DropSubmenus(bar);
   bar->clear();
   Menu* model = frame.GetMenuBar();
   if (model == nullptr) return;
