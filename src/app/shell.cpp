@@ -1,9 +1,15 @@
 #include "app/shell.h"
 
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
+#include "platform/image24.h"
+#include "platform/jpeg_writer.h"
+#include "platform/process.h"
 #include "platform/shell_paths.h"
 #include "tools/tool_services.h"
+#include "view/bmp_file.h"
 
 std::string g_statusText;
 
@@ -123,6 +129,48 @@ void PostCommand(int id) { GetShellHost().PostCommand(id); }
 bool PollUserAbort() { return GetShellHost().PollUserAbort(); }
 
 const std::string& GetProgramDirectory() {
-  static const std::string directory = UserDataDirectory() + "/";
+  static const std::string directory = PreparedUserDataDirectory() + "/";
   return directory;
+}
+
+bool ShellOpen(const std::string& target) {
+  if (target.empty()) return false;
+  // A file that exists is always a file, even when its name looks like an address ("a:b.bmp").
+  std::error_code ec;
+  if (std::filesystem::exists(target, ec)) {
+    std::filesystem::path absolute = std::filesystem::absolute(target, ec);
+    if (!ec) return OpenWithDesktop(absolute.string());
+  }
+  return OpenWithDesktop(target);
+}
+
+bool RunHidden(const std::vector<std::string>& command) {
+  if (command.empty() || command.front().empty()) return false;
+  return StartProgram(command.front(), std::vector<std::string>(command.begin() + 1, command.end()));
+}
+
+namespace {
+enum class ImageFormat { kNone, kBmp, kJpeg };
+
+// The format the name's extension (the text after the last '.' of the file name) names.
+ImageFormat FormatOfName(const std::string& name) {
+  const size_t slash = name.find_last_of('/');
+  const size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return ImageFormat::kNone;
+  std::string extension = name.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == "bmp") return ImageFormat::kBmp;
+  if (extension == "jpg" || extension == "jpeg") return ImageFormat::kJpeg;
+  return ImageFormat::kNone;
+}
+}  // namespace
+
+bool ConvertImageFile(const std::string& source, const std::string& target) {
+  const ImageFormat format = FormatOfName(target);
+  if (format == ImageFormat::kNone) return false;
+  Image24 image;
+  if (ReadBmpFile(source, image) != 1) return false;
+  const bool written = format == ImageFormat::kBmp ? WriteBmpFile(target, image) : WriteJpegFile(target, image);
+  FreeImage24(image);
+  return written;
 }

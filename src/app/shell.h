@@ -92,3 +92,19 @@ bool PollUserAbort();
 
 // The folder where the program's own files live, with a trailing '/'.
 const std::string& GetProgramDirectory();
+
+// Opens a document or web address with the desktop's default program, without waiting for it. The
+// target goes to the desktop's opener as one argument (no shell and no script file stands between, so
+// nothing in a name can become a command). True when the opener was started.
+bool ShellOpen(const std::string& target);
+
+// Starts a program without waiting for it: `command` is the program (a path or a name looked up in
+// $PATH) followed by its arguments, each handed over as it stands, never through a shell. True when the
+// process started.
+bool RunHidden(const std::vector<std::string>& command);
+
+// Loads the source picture (a BMP file) and saves it under the target name in the format its extension
+// names, ignoring case: ".jpg" or ".jpeg" JPEG, ".bmp" BMP. A source that cannot be loaded, or a target
+// with any other extension, leaves the target unwritten; an existing target is replaced only once the
+// new file is completely written. True when the target was written.
+bool ConvertImageFile(const std::string& source, const std::string& target);

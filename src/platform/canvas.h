@@ -33,6 +33,9 @@ class Canvas {
   uint32_t* Data() { return pixels_.data(); }
   const uint32_t* Data() const { return pixels_.data(); }
 
+  // Number of pixels that hold exactly `colour` (tests and checks).
+  size_t CountPixels(uint32_t colour) const;
+
  private:
   int width_ = 0;
   int height_ = 0;

@@ -1,8 +1,47 @@
 #include "platform/shell_paths.h"
 
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsDirectory(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_directory(path, ec);
+}
+
+bool Exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+const char* const kSeedMarker = ".orvanite-seeded";
+std::mutex g_prepareLock;
+bool g_prepared = false;
+
+}  // namespace
 
 std::string UserDataDirectory() {
   std::string dir;
@@ -19,4 +58,180 @@ std::string UserDataDirectory() {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   return dir;
+}
+
+std::string InstalledDataDirectory() {
+  std::vector<std::string> candidates;
+  if (const char* env = std::getenv("ORVANITE_DATA_DIR"); env && *env) candidates.push_back(env);
+  std::error_code ec;
+  fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec && program.has_parent_path())
+    candidates.push_back((program.parent_path().parent_path() / "share" / "orvanite").string());
+  candidates.push_back(ORVANITE_INSTALL_DATA_DIR);
+  candidates.push_back(ORVANITE_SOURCE_DATA_DIR);
+  for (const std::string& c : candidates) {
+    if (IsDirectory(c)) return c;
+  }
+  return std::string();
+}
+
+int SeedUserDataDirectory(const std::string& installed, const std::string& user,
+                          std::set<std::string>* offered) {
+  if (!IsDirectory(installed) || user.empty()) return 0;
+  int copied = 0;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(installed, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    std::error_code fileError;
+    if (!it->is_regular_file(fileError)) continue;
+    fs::path relative = fs::relative(it->path(), installed, fileError);
+    if (fileError || relative.empty()) continue;
+    if (offered && !offered->insert(relative.generic_string()).second) continue;  // offered before
+    fs::path target = fs::path(user) / relative;
+    if (Exists(target)) continue;  // the user's own copy stays
+    fs::create_directories(target.parent_path(), fileError);
+    if (fs::copy_file(it->path(), target, fs::copy_options::skip_existing, fileError)) {
+      fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, fileError);
+      ++copied;
+    }
+  }
+  return copied;
+}
+
+std::string PreparedUserDataDirectory() {
+  std::string user = UserDataDirectory();
+  std::lock_guard<std::mutex> lock(g_prepareLock);
+  if (!g_prepared) {
+    g_prepared = true;
+    // The marker lists every shipped file once offered to the user: a file the user deletes stays
+    // deleted, while a file that a later release adds still arrives.
+    std::string installed = InstalledDataDirectory();
+    if (!installed.empty()) {
+      fs::path marker = fs::path(user) / kSeedMarker;
+      std::set<std::string> offered;
+      if (std::FILE* f = std::fopen(marker.c_str(), "rb")) {
+        char line[4096];
+        while (std::fgets(line, sizeof line, f)) {
+          std::string name(line);
+          while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+          if (!name.empty()) offered.insert(name);
+        }
+        std::fclose(f);
+      }
+      size_t before = offered.size();
+      SeedUserDataDirectory(installed, user, &offered);
+      if (offered.size() != before || !Exists(marker)) {
+        if (std::FILE* f = std::fopen(marker.c_str(), "wb")) {
+          for (const std::string& name : offered) std::fprintf(f, "%s\n", name.c_str());
+          std::fclose(f);
+        }
+      }
+    }
+  }
+  return user;
+}
+
+void ResetPreparedUserDataDirectoryForTests() {
+  std::lock_guard<std::mutex> lock(g_prepareLock);
+  g_prepared = false;
+}
+
+std::string StoredNameToPath(const std::string& name) {
+  std::string path = name;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+std::string ResolveStoredName(const std::string& base, const std::string& name) {
+  const fs::path written(StoredNameToPath(name));
+  const fs::path start = written.is_absolute() ? fs::path("/") : fs::path(base.empty() ? "." : base);
+  const fs::path whole = written.is_absolute() ? written : start / written;
+  if (Exists(whole)) return whole.string();
+  fs::path current = start;
+  std::vector<fs::path> parts;
+  for (const fs::path& part : written.relative_path()) parts.push_back(part);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string part = parts[i].string();
+    if (part.empty() || part == ".") continue;
+    fs::path exact = current / parts[i];
+    if (part == ".." || Exists(exact)) {
+      current = exact;
+      continue;
+    }
+    // The first match in name order, so that the answer does not depend on the directory's order.
+    std::string best;
+    std::error_code ec;
+    for (fs::directory_iterator it(current, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      std::string entry = it->path().filename().string();
+      if (SameIgnoringAsciiCase(entry, part) && (best.empty() || entry < best)) best = entry;
+    }
+    if (best.empty()) {
+      for (size_t k = i; k < parts.size(); ++k) current /= parts[k];
+      return current.string();
+    }
+    current /= best;
+  }
+  return current.string();
+}
+
+namespace {
+
+std::mutex g_tempLock;
+std::string g_tempDirectory;
+bool g_tempTried = false;
+
+// A folder that is ours alone: a real directory (not a link) owned by us that nobody else may enter.
+bool IsPrivateDirectory(const std::string& path, bool requireNoOtherAccess) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) return false;
+  return !requireNoOtherAccess || (info.st_mode & 077) == 0;
+}
+
+void RemoveTempDirectory() {
+  std::error_code ec;
+  if (!g_tempDirectory.empty()) fs::remove_all(g_tempDirectory, ec);
+}
+
+}  // namespace
+
+std::string PrivateTempDirectory() {
+  std::lock_guard<std::mutex> lock(g_tempLock);
+  if (g_tempTried) return g_tempDirectory;
+  g_tempTried = true;
+  std::vector<std::string> bases;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+      runtime && *runtime && IsPrivateDirectory(runtime, true))
+    bases.push_back(runtime);
+  if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) bases.push_back(tmp);
+  bases.push_back("/tmp");
+  for (std::string base : bases) {
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    std::string pattern = base + "/orvanite-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) continue;  // made with mode 0700
+    std::string made(buffer.data());
+    if (!IsPrivateDirectory(made, true)) continue;
+    g_tempDirectory = made;
+    std::atexit(RemoveTempDirectory);
+    break;
+  }
+  return g_tempDirectory;
+}
+
+std::string MakePrivateTempFile(const std::string& prefix, const std::string& suffix) {
+  std::string dir = PrivateTempDirectory();
+  if (dir.empty()) return std::string();
+  auto clean = [](std::string s) {
+    std::replace(s.begin(), s.end(), '/', '_');
+    return s;
+  };
+  std::string cleanSuffix = clean(suffix);
+  std::string pattern = dir + "/" + clean(prefix) + "XXXXXX" + cleanSuffix;
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  int fd = mkstemps(buffer.data(), static_cast<int>(cleanSuffix.size()));  // mode 0600, exclusive
+  if (fd < 0) return std::string();
+  close(fd);
+  return std::string(buffer.data());
 }

@@ -5,3 +5,5 @@
 int ActiveToolCommandId();
 // Ends the running tool and installs the default pick tool, which begins a new undo step.
 void ReturnToPickTool();
+// Redraws every view of the current model in its render mode.
+void RedrawAllViews();

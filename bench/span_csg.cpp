@@ -1,0 +1,224 @@
+// Span-CSG engine speed: scene build and scan measured apart, pixels per second and crossings per
+// pixel reported so that cost against scene size shows.
+//
+// ORVANITE_BENCH_SHORT=1 uses small scenes and small rasters.
+// ORVANITE_WRITE_SCENES=<folder> also writes every scene that runs as <folder>/<name>/ (one binary STL
+// per leaf and tree.txt), for drawing the same geometry with another CSG renderer.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "render/csg_scene.h"
+#include "render/render_primitives.h"
+#include "render/span_csg.h"
+
+namespace {
+
+bool Short() {
+  const char* value = std::getenv("ORVANITE_BENCH_SHORT");
+  return value != nullptr && std::string(value) == "1";
+}
+
+constexpr float kPi = 3.14159265358979f;
+
+Matrix4 RotationX(float degrees) {
+  const float a = degrees * kPi / 180.0f;
+  Matrix4 m = kIdentityMatrix;
+  m[5] = std::cos(a);
+  m[6] = std::sin(a);
+  m[9] = -std::sin(a);
+  m[10] = std::cos(a);
+  return m;
+}
+
+void TransformAll(CsgScene& scene, const Matrix4& m) {
+  for (CsgScene::Node& n : scene.nodes)
+    for (SceneTriangle& t : n.triangles)
+      for (Vec3& p : t.p) p = TransformPoint(p, m);
+}
+
+void FitView(CsgScene& scene, int width, int height) {
+  Vec3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+  for (const CsgScene::Node& n : scene.nodes)
+    for (const SceneTriangle& t : n.triangles)
+      for (const Vec3& p : t.p) {
+        lo = Vec3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vec3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+      }
+  scene.width = width;
+  scene.height = height;
+  scene.view = FitViewMatrix(lo, hi, width, height);
+}
+
+int Leaf(CsgScene& s, std::vector<SceneTriangle> t) { return s.AddLeaf(std::move(t)); }
+
+// A ring band with 12 radial holes and a round stone seated in each hole.
+CsgScene RingScene(int width, int height) {
+  CsgScene s;
+  std::vector<SceneTriangle> band;
+  AddRingBand(band, 8.5f, 10.0f, -1.5f, 1.5f, 96);
+  const int bandLeaf = Leaf(s, band);
+  std::vector<int> holes, stones;
+  for (int k = 0; k < 12; ++k) {
+    const float a = 2.0f * kPi * static_cast<float>(k) / 12.0f;
+    const Vec3 radial(std::cos(a), std::sin(a), 0);
+    std::vector<SceneTriangle> hole, stone;
+    AddCylinder(hole, Vec3(7.5f * radial.x, 7.5f * radial.y, 0), radial, 0.8f, 4.0f, 24);
+    AddRoundStone(stone, Vec3(10.25f * radial.x, 10.25f * radial.y, 0), radial, 1.05f, 24);
+    holes.push_back(Leaf(s, hole));
+    stones.push_back(Leaf(s, stone));
+  }
+  const int cuts = s.AddNode(kCsgUnion, holes);
+  const int body = s.AddNode(kCsgDifference, {bandLeaf, cuts});
+  std::vector<int> top = {s.AddNode(kCsgUnion, {body})};
+  top.insert(top.end(), stones.begin(), stones.end());
+  s.root = s.AddNode(kCsgUnion, top);
+  TransformAll(s, RotationX(55.0f));
+  FitView(s, width, height);
+  return s;
+}
+
+// nx x ny x nz overlapping spheres in one union, cut by a super-subtractor slab.
+CsgScene SpheresScene(int nx, int ny, int nz, int width, int height) {
+  CsgScene s;
+  std::vector<int> spheres;
+  for (int i = 0; i < nx; ++i)
+    for (int j = 0; j < ny; ++j)
+      for (int k = 0; k < nz; ++k) {
+        std::vector<SceneTriangle> t;
+        AddSphere(t, Vec3(static_cast<float>(i), static_cast<float>(j), static_cast<float>(k)), 0.62f, 16, 8);
+        spheres.push_back(Leaf(s, t));
+      }
+  std::vector<SceneTriangle> cutter;
+  AddBox(cutter, Vec3(-1.0f, -1.0f, static_cast<float>(nz) - 1.6f),
+         Vec3(static_cast<float>(nx) * 0.6f, static_cast<float>(ny) + 1.0f, static_cast<float>(nz) + 1.0f));
+  const int body = s.AddNode(kCsgUnion, spheres);
+  const int super = s.AddNode(kCsgUnion, {Leaf(s, cutter)});
+  s.root = s.AddNode(kCsgDifference, {body, super});
+  TransformAll(s, RotationX(30.0f));
+  FitView(s, width, height);
+  return s;
+}
+
+// One closed mesh of about the given number of triangles.
+CsgScene MeshScene(int triangles, int width, int height) {
+  CsgScene s;
+  const int rings = std::max(4, static_cast<int>(std::sqrt(static_cast<double>(triangles) / 4.0)));
+  const int segments = std::max(4, triangles / (2 * rings));
+  std::vector<SceneTriangle> t;
+  AddSphere(t, Vec3(0, 0, 0), 10.0f, segments, rings);
+  s.root = s.AddNode(kCsgUnion, {Leaf(s, t)});
+  FitView(s, width, height);
+  return s;
+}
+
+// Intersection and difference alternating, depth levels deep.
+CsgScene AlternatingScene(int depth, int width, int height) {
+  CsgScene s;
+  std::vector<SceneTriangle> base;
+  AddSphere(base, Vec3(0, 0, 0), 10.0f, 32, 16);
+  int node = Leaf(s, base);
+  for (int level = 0; level < depth; ++level) {
+    std::vector<SceneTriangle> t;
+    const float a = static_cast<float>(level) * 0.9f;
+    if (level % 2 == 0) {
+      AddBox(t, Vec3(-9.0f + 0.5f * std::cos(a), -9.0f + 0.4f * std::sin(a), -9.0f),
+             Vec3(8.5f - 0.3f * static_cast<float>(level), 9.0f, 8.0f));
+      node = s.AddNode(kCsgIntersection, {node, Leaf(s, t)});
+    } else {
+      AddSphere(t, Vec3(7.0f * std::cos(a), 7.0f * std::sin(a), 6.0f), 4.0f, 24, 12);
+      node = s.AddNode(kCsgDifference, {node, Leaf(s, t)});
+    }
+  }
+  s.root = s.AddNode(kCsgUnion, {node});
+  TransformAll(s, RotationX(20.0f));
+  FitView(s, width, height);
+  return s;
+}
+
+const CsgScene& Scene(const std::string& name) {
+  static std::map<std::string, std::unique_ptr<CsgScene>> cache;
+  auto found = cache.find(name);
+  if (found != cache.end()) return *found->second;
+  const bool small = Short();
+  CsgScene scene;
+  if (name == "ring_640x480")
+    scene = small ? RingScene(160, 120) : RingScene(640, 480);
+  else if (name == "ring_1920x1440")
+    scene = small ? RingScene(240, 180) : RingScene(1920, 1440);
+  else if (name == "spheres_20x20x5")
+    scene = small ? SpheresScene(4, 4, 2, 160, 120) : SpheresScene(20, 20, 5, 640, 480);
+  else if (name == "mesh_1m")
+    scene = small ? MeshScene(20000, 160, 120) : MeshScene(1000000, 640, 480);
+  else if (name == "alternating_8")
+    scene = small ? AlternatingScene(8, 160, 120) : AlternatingScene(8, 640, 480);
+  const char* folder = std::getenv("ORVANITE_WRITE_SCENES");
+  if (folder != nullptr && *folder != '\0') WriteSceneFiles(scene, std::string(folder) + "/" + name);
+  auto stored = std::make_unique<CsgScene>(std::move(scene));
+  const CsgScene& result = *stored;
+  cache[name] = std::move(stored);
+  return result;
+}
+
+void PrepareWindow(const CsgScene& scene) {
+  g_spanShadingMode = 2;
+  g_rasterWindow = {scene.height - 1, 0, scene.width - 1, 0};
+}
+
+void BM_Build(benchmark::State& state, const char* name) {
+  const CsgScene& scene = Scene(name);
+  PrepareWindow(scene);
+  for (auto _ : state) {
+    CCsgNode* root = BuildSceneTree(scene);
+    benchmark::DoNotOptimize(root);
+    ReleaseRenderScene(root);
+  }
+  state.counters["triangles"] = static_cast<double>(scene.TriangleCount());
+}
+
+void BM_Scan(benchmark::State& state, const char* name) {
+  const CsgScene& scene = Scene(name);
+  PrepareWindow(scene);
+  int64_t pixels = 0;
+  int64_t crossings = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CCsgNode* root = BuildSceneTree(scene);
+    state.ResumeTiming();
+    for (int y = 0; y < scene.height; ++y) {
+      if (root != nullptr && y >= root->firstRow) CCsgNode::AdvanceScanline(root, y);
+      if (root == nullptr) continue;
+      for (int x = std::max(0, root->xMin); x < scene.width; ++x) {
+        DepthCrossing* list = CCsgNode::PixelSpans(root, x);
+        for (DepthCrossing* c = list; c != nullptr; c = c->next) ++crossings;
+        GiveBackCrossings(list);
+      }
+    }
+    pixels += static_cast<int64_t>(scene.width) * scene.height;
+    state.PauseTiming();
+    ReleaseRenderScene(root);
+    state.ResumeTiming();
+  }
+  state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsRate);
+  state.counters["crossings/pixel"] =
+      pixels > 0 ? static_cast<double>(crossings) / static_cast<double>(pixels) : 0.0;
+  state.counters["triangles"] = static_cast<double>(scene.TriangleCount());
+}
+
+void Register() {
+  const char* names[] = {"ring_640x480", "ring_1920x1440", "spheres_20x20x5", "mesh_1m", "alternating_8"};
+  for (const char* name : names) {
+    benchmark::RegisterBenchmark((std::string("BM_SpanBuild/") + name).c_str(), BM_Build, name)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("BM_SpanScan/") + name).c_str(), BM_Scan, name)
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
+[[maybe_unused]] const int kRegistered = (Register(), 0);
+
+}  // namespace

@@ -1,0 +1,55 @@
+// Reads arbitrary bytes as a document: signature, markers and object records. The list read must
+// write back and read again to the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "model/document_file.h"
+#include "model/material_names.h"
+#include "model/object_list.h"
+#include "model/record_stream.h"
+#include "model/scene_object.h"
+#include "model/type_registry.h"
+#include "view/draw_context.h"
+
+namespace {
+
+std::vector<uint8_t> Write(CSceneObject* head) {
+  MemoryRecordStream out;
+  RecordStream* previous = SetCurrentStream(&out);
+  WriteObjectList(head);
+  SetCurrentStream(previous);
+  return out.Bytes();
+}
+
+int Read(const std::vector<uint8_t>& bytes, CSceneObject** head) {
+  MemoryRecordStream in(bytes);
+  RecordStream* previous = SetCurrentStream(&in);
+  int count = ReadObjectList(head);
+  SetCurrentStream(previous);
+  return count;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool started = [] {
+    RegisterObjectFactories();
+    ResetDrawContext();
+    return true;
+  }();
+  (void)started;
+
+  CSceneObject* head = nullptr;
+  if (Read(std::vector<uint8_t>(data, data + size), &head) >= 0) {
+    std::vector<uint8_t> first = Write(head);
+    CSceneObject* again = nullptr;
+    if (Read(first, &again) < 0) std::abort();
+    if (Write(again) != first) std::abort();
+    DeleteObjectsUpToState(&again, 0x7FFFFFFF);
+  }
+  DeleteObjectsUpToState(&head, 0x7FFFFFFF);
+  FreeMaterialNamePool();
+  return 0;
+}

@@ -1,0 +1,243 @@
+#include "model/document_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "app/shell.h"
+#include "app/ui_strings.h"
+#include "model/object_list.h"
+#include "model/record_stream.h"
+#include "model/scene_model.h"
+#include "model/scene_object.h"
+#include "model/type_registry.h"
+#include "tools/tool_services.h"
+
+const char kDocumentSignature[17] = "QUILLERNSIGN0100";
+const char kViewerMagic[19] = "OrvaniteViewer0100";
+
+namespace {
+
+constexpr uint8_t kRecordMarker = ':';
+constexpr uint8_t kGroupMarker = '%';
+constexpr uint8_t kDocumentEnd = '#';
+
+bool FileExists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+// Makes the stream current for the life of the guard and puts the previous one back on every path.
+class CurrentStreamGuard {
+ public:
+  explicit CurrentStreamGuard(RecordStream* stream) : previous_(SetCurrentStream(stream)) {}
+  ~CurrentStreamGuard() { SetCurrentStream(previous_); }
+  CurrentStreamGuard(const CurrentStreamGuard&) = delete;
+  CurrentStreamGuard& operator=(const CurrentStreamGuard&) = delete;
+
+ private:
+  RecordStream* previous_;
+};
+
+bool Writable(const CSceneObject* object) { return object->state >= 0 && object->TypeCode() != 0; }
+
+}  // namespace
+
+int ReadObjectList(CSceneObject** headOut) {
+  for (int i = 0; i < 16; ++i) {
+    uint8_t byte = 0;
+    if (ReadBytes(&byte, 1) != 1 || byte != static_cast<uint8_t>(kDocumentSignature[i])) return -1;
+  }
+  CSceneObject* head = nullptr;
+  CSceneObject** tail = &head;
+  int count = 0;
+  for (;;) {
+    uint8_t marker = 0;
+    if (ReadBytes(&marker, 1) != 1) break;  // the end of the input ends the list
+    if (marker == kDocumentEnd || marker == 0xFF) break;
+    if (marker != kRecordMarker && marker != kGroupMarker) continue;  // stray bytes are skipped
+    CSceneObject* object = nullptr;
+    CreateObjectFromStream(&object);
+    if (!object) continue;
+    if (object->state >= kStateRemoved) {
+      object->Destroy(1);
+      continue;
+    }
+    object->next = nullptr;
+    *tail = object;
+    tail = &object->next;
+    ++count;
+  }
+  *headOut = head;
+  return count;
+}
+
+void WriteObjectList(CSceneObject* first) {
+  for (int i = 0; i < 16; ++i) WriteBytes(kDocumentSignature + i, 1);
+  for (CSceneObject* object = first; object; object = object->next) {
+    if (!Writable(object)) continue;
+    WriteBytes(&kRecordMarker, 1);
+    object->Save();
+  }
+  WriteBytes(&kDocumentEnd, 1);
+}
+
+int OpenModel(CSceneModel& model, const std::string& path, OpenOutcome* outcome) {
+  OpenOutcome result = OpenOutcome::kRead;
+  model.NewModel();
+  bool exists = FileExists(path);
+  FileRecordStream file(path, "rb");
+  if (!file.IsOpen()) {
+    result = exists ? OpenOutcome::kUnreadable : OpenOutcome::kNoFile;
+    if (exists) ShowMessage(GetUIString(10018));
+  } else {
+    CSceneObject* head = nullptr;
+    int count;
+    {
+      CurrentStreamGuard guard(&file);
+      count = ReadObjectList(&head);
+    }
+    file.Close();
+    if (count < 0) {
+      ShowMessage(GetUIString(10016));
+      result = OpenOutcome::kBadFormat;
+    } else {
+      g_objectListHead = head;
+      g_nextSerial = 0;
+      for (CSceneObject* object = head; object; object = object->next) object->serial = g_nextSerial++;
+      RelinkObjectListCells();
+    }
+  }
+  if (outcome) *outcome = result;
+  return 1;
+}
+
+std::string BackupFileName(const std::string& path) {
+  std::string base = path;
+  size_t dot = path.rfind('.');
+  if (dot != std::string::npos && path.size() - dot <= 4 && path.find('/', dot) == std::string::npos) {
+    base = path.substr(0, dot);
+  }
+  return base + ".bak";
+}
+
+int SaveModel(CSceneModel& model, const std::string& path) {
+  std::string folder = ".";
+  size_t slash = path.rfind('/');
+  if (slash != std::string::npos) folder = slash == 0 ? "/" : path.substr(0, slash);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string pattern = folder + "/." + name + ".XXXXXX";
+  std::vector<char> temp(pattern.begin(), pattern.end());
+  temp.push_back(0);
+
+  BeginWaitCursor();
+  bool ok = false;
+  int fd = mkstemp(temp.data());
+  std::string tempPath = fd >= 0 ? std::string(temp.data()) : std::string();
+  if (fd >= 0) {
+    close(fd);
+    FileRecordStream file(tempPath, "wb");
+    if (file.IsOpen()) {
+      {
+        CurrentStreamGuard guard(&file);
+        WriteObjectList(g_objectListHead);
+      }
+      // Every byte must be on the disk before the new file replaces the old one.
+      bool written = !file.HasWriteError() && file.Sync();
+      ok = file.Close() && written;
+    }
+  }
+  if (ok) {
+    // A document that exists keeps its previous contents as the backup (unless it is its own).
+    std::string backup = BackupFileName(path);
+    if (FileExists(path) && backup != path) {
+      std::remove(backup.c_str());
+      if (link(path.c_str(), backup.c_str()) != 0) {
+        // No hard links here: copy by renaming, the new file follows at once.
+        std::rename(path.c_str(), backup.c_str());
+      }
+    }
+    ok = std::rename(tempPath.c_str(), path.c_str()) == 0;
+  }
+  if (!ok && !tempPath.empty()) std::remove(tempPath.c_str());
+  EndWaitCursor();
+  if (!ok) {
+    ShowMessage(GetUIString(10015));
+    return 0;
+  }
+  model.SetModified(0);
+  return 1;
+}
+
+void InsertDocumentFile(const std::string& path) {
+  FileRecordStream file(path, "rb");
+  if (!file.IsOpen()) {
+    ShowMessage(GetUIString(10018));
+    return;
+  }
+  CSceneObject* head = nullptr;
+  int count;
+  {
+    CurrentStreamGuard guard(&file);
+    count = ReadObjectList(&head);
+  }
+  file.Close();
+  if (count <= 0) {
+    ShowMessage(GetUIString(10017));
+    return;
+  }
+  *g_appendCell = head;
+  for (CSceneObject* object = head; object; object = object->next) {
+    object->serial = g_nextSerial++;
+    g_appendCell = &object->next;
+    RecordUndo(object, kUndoCreation);
+  }
+  RedrawAllViews();
+}
+
+void InsertDocumentCommand() {
+  int filterIndex = 1;
+  const char* path =
+      PromptFileName(true, filterIndex, "Orvanite Files (*.ozd)|*.ozd|All Files (*.*)|*.*|", nullptr, nullptr, nullptr);
+  if (!path) return;
+  std::string chosen = path;
+  ReturnToPickTool();  // opens the undo step of the insert
+  BeginWaitCursor();
+  InsertDocumentFile(chosen);
+  EndWaitCursor();
+}
+
+void WriteViewerFile(CSceneObject* first, int withMagic) {
+  static const uint8_t kObjectMarkers[3] = {'!', '^', ')'};
+  static const uint8_t kViewerEnd = '&';
+  SetWriteScramble(1);
+  if (withMagic) {
+    for (int i = 0; i < 18; ++i) WriteBytes(kViewerMagic + i, 1);
+  }
+  for (CSceneObject* object = first; object; object = object->next) {
+    if (!Writable(object)) continue;
+    for (uint8_t marker : kObjectMarkers) WriteBytes(&marker, 1);
+    object->Save();
+  }
+  WriteBytes(&kViewerEnd, 1);
+  SetWriteScramble(0);
+}
+
+int ExportViewerFile(CSceneObject* first, const std::string& path) {
+  FileRecordStream file(path, "wb");
+  if (!file.IsOpen()) return 0;
+  BeginWaitCursor();
+  {
+    CurrentStreamGuard guard(&file);
+    WriteViewerFile(first, 1);
+  }
+  bool written = !file.HasWriteError();
+  bool closed = file.Close();
+  EndWaitCursor();
+  return written && closed ? 1 : 0;
+}

@@ -1,0 +1,175 @@
+#include "model/object_list.h"
+
+#include "model/group_object.h"
+#include "model/material_names.h"
+#include "model/scene_model.h"
+#include "model/scene_object.h"
+
+CSceneObject* g_objectListHead = nullptr;
+CSceneObject** g_listCell = &g_objectListHead;
+CSceneObject** g_appendCell = &g_objectListHead;
+CSceneObject** g_iterationEnd = nullptr;
+int32_t g_nextSerial = 0;
+int32_t g_currentLayer = 0;
+
+CSceneObject* NextObject(CSceneObject** cursor, int stateFilter, int typeFilter) {
+  if (!*cursor) {
+    *cursor = *g_listCell;
+    g_iterationEnd = g_appendCell;
+  } else if (g_iterationEnd && *cursor == *g_iterationEnd) {
+    *cursor = *g_listCell;
+  } else {
+    *cursor = (*cursor)->next;
+  }
+  CSceneObject* end = g_iterationEnd ? *g_iterationEnd : nullptr;
+  while (*cursor != end) {
+    CSceneObject* object = *cursor;
+    if ((stateFilter < 0 || object->state == stateFilter) && (typeFilter == 0 || object->TypeCode() == typeFilter)) {
+      return object;
+    }
+    *cursor = object->next;
+  }
+  return nullptr;
+}
+
+CSceneObject* AddObject(CSceneObject* object, int initialise) {
+  if (!object || !CurrentUndoModel()) return object;
+  RecordUndo(object, kUndoCreation);
+  object->next = nullptr;
+  *g_appendCell = object;
+  g_appendCell = &object->next;
+  if (initialise) {
+    object->state = kStatePicked;
+    object->layer = g_currentLayer;
+    object->materialName = kMaterialGold;
+    object->mappingType = kMappingUV;
+    object->mappingFrame = kIdentityMatrix;
+    object->nonDeformable = 0;
+    object->jewelFlag = 0;
+    object->superSubtractor = 0;
+    object->serial = g_nextSerial++;
+  }
+  return object;
+}
+
+CSceneObject* AddObjectCopy(CSceneObject* object) {
+  CSceneObject* copy = object->Clone();
+  copy->state = kStatePicked;
+  copy->layer = g_currentLayer;
+  copy->serial = g_nextSerial++;
+  return AddObject(copy, 0);
+}
+
+void AgeDeletedObjects() {
+  CSceneObject* cursor = nullptr;
+  while (CSceneObject* object = NextObject(&cursor, -1, 0)) {
+    if (object->state < 0) {
+      RecordUndo(object, kUndoDeletionAged);
+      object->state -= 1;
+    }
+  }
+}
+
+void UndeleteLast() {
+  CSceneObject* cursor = nullptr;
+  while (CSceneObject* object = NextObject(&cursor, -1, 0)) {
+    if (object->state == -1) {
+      RecordUndo(object, kUndoSavedCopy);
+      object->state = kStatePicked;
+    } else if (object->state < -1) {
+      RecordUndo(object, kUndoDeletionRestored);
+      object->state += 1;
+    }
+  }
+}
+
+bool IsJewelObject(const CSceneObject* object) {
+  while (object && object->TypeCode() == kTypeGroup) {
+    const CGroupObject* group = static_cast<const CGroupObject*>(object);
+    if (group->IsDissolved()) return false;  // its children stand in the list on their own
+    if (group->IsSubtraction()) {
+      object = group->children;  // the body decides
+      continue;
+    }
+    for (const CSceneObject* child = group->children; child; child = child->next) {
+      if (!IsJewelObject(child)) return false;
+    }
+    return true;
+  }
+  if (!object) return false;
+  int type = object->TypeCode();
+  if (type == kTypeCurve || type == kTypeTLine) return false;
+  return type == kTypeJewel || object->jewelFlag != 0;
+}
+
+void DissolveGroup(CGroupObject* group, int dissolve) {
+  if (!group) return;
+  if (dissolve) {
+    if (group->IsDissolved()) return;
+    group->state -= 99;
+    group->booleanKind = static_cast<uint8_t>(group->booleanKind + kBooleanDissolvedOffset);
+    DissolvedChildren run = SpliceChildrenIntoList(group->children);
+    group->children = nullptr;
+    group->dissolvedCell = run.cell;
+    group->dissolvedLast = run.last;
+  } else {
+    if (!group->IsDissolved()) return;
+    group->booleanKind = static_cast<uint8_t>(group->booleanKind - kBooleanDissolvedOffset);
+    group->state += 99;
+    group->children = TakeChildrenBack(DissolvedChildren{group->dissolvedCell, group->dissolvedLast});
+    group->dissolvedCell = nullptr;
+    group->dissolvedLast = nullptr;
+  }
+}
+
+int IsSuperSubtractor(const CSceneObject* object) { return object->superSubtractor; }
+
+DissolvedChildren SpliceChildrenIntoList(CSceneObject* firstChild) {
+  DissolvedChildren run;
+  if (!firstChild) return run;
+  run.cell = g_appendCell;
+  *g_appendCell = firstChild;
+  CSceneObject* last = firstChild;
+  while (last->next) last = last->next;
+  run.last = last;
+  g_appendCell = &last->next;
+  return run;
+}
+
+CSceneObject* TakeChildrenBack(const DissolvedChildren& run) {
+  if (!run.cell || !run.last) return nullptr;
+  CSceneObject* first = *run.cell;
+  *run.cell = run.last->next;
+  run.last->next = nullptr;
+  if (g_appendCell == &run.last->next) g_appendCell = run.cell;
+  return first;
+}
+
+void DeleteObjectsUpToState(CSceneObject** headCell, int limit) {
+  CSceneObject** cell = headCell;
+  while (CSceneObject* object = *cell) {
+    if (object->state <= limit) {
+      *cell = object->next;
+      object->Destroy(1);
+    } else {
+      cell = &object->next;
+    }
+  }
+  if (headCell == &g_objectListHead) RelinkObjectListCells();
+}
+
+void RelinkObjectListCells() {
+  g_listCell = &g_objectListHead;
+  g_appendCell = &g_objectListHead;
+  while (*g_appendCell) g_appendCell = &(*g_appendCell)->next;
+}
+
+void ResetObjectList() {
+  DeleteObjectsUpToState(&g_objectListHead, 0x7FFFFFFF);
+  g_objectListHead = nullptr;
+  g_listCell = &g_objectListHead;
+  g_appendCell = &g_objectListHead;
+  g_iterationEnd = nullptr;
+  g_nextSerial = 0;
+  g_currentLayer = 0;
+}

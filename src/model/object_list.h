@@ -1,0 +1,66 @@
+// The program-wide object list: every object of the open design, singly linked through `next` in
+// creation (and file) order. The list owns its objects.
+#pragma once
+
+#include <cstdint>
+
+class CSceneObject;
+class CGroupObject;
+
+extern CSceneObject* g_objectListHead;
+// The cell that holds the first object of every walk (always &g_objectListHead).
+extern CSceneObject** g_listCell;
+// The `next` field of the last object, or &g_objectListHead when the list is empty.
+extern CSceneObject** g_appendCell;
+// The append cell as it was when the current walk began (one for all walks).
+extern CSceneObject** g_iterationEnd;
+extern int32_t g_nextSerial;
+extern int32_t g_currentLayer;
+
+// The next object after *cursor (null: begin at the head) whose state matches stateFilter (negative:
+// any) and whose type code matches typeFilter (0: any). Objects appended since the walk began are
+// not visited. At the end the result is null; calling again with the same cursor starts over.
+CSceneObject* NextObject(CSceneObject** cursor, int stateFilter, int typeFilter);
+
+// Links the object at the end of the list and records its creation in the current model. With
+// initialise it is also picked, on the current layer, of material "Gold", UV-mapped with an
+// identity mapping frame, flags cleared, numbered. Without a current model nothing happens.
+CSceneObject* AddObject(CSceneObject* object, int initialise);
+// A clone of the object, picked, on the current layer, numbered, added.
+CSceneObject* AddObjectCopy(CSceneObject* object);
+
+// Every deleted object moves one deletion further back.
+void AgeDeletedObjects();
+// Brings back the objects of the last deletion (picked) and moves older ones one deletion forward.
+void UndeleteLast();
+// Whether the object counts as a jewel: a jewel object, or an object with the jewel flag (never a
+// curve or a T-line); a subtraction by its body, a union or intersection when all its children are.
+bool IsJewelObject(const CSceneObject* object);
+// The object's super-subtractor flag.
+int IsSuperSubtractor(const CSceneObject* object);
+
+// The children of a dissolved Boolean object while they stand in the object list: the cell that
+// holds the first child and the last child of the run.
+struct DissolvedChildren {
+  CSceneObject** cell = nullptr;
+  CSceneObject* last = nullptr;
+};
+// Links a child list at the end of the object list (dissolving a Boolean object).
+DissolvedChildren SpliceChildrenIntoList(CSceneObject* firstChild);
+// Cuts exactly that run of children out of the list again and relinks what followed it (objects
+// added after the dissolve stay in the list); returns the first child.
+CSceneObject* TakeChildrenBack(const DissolvedChildren& run);
+
+// dissolve non-zero: the Boolean object's children become the last objects of the list (the
+// object itself goes 99 below its state); 0: exactly those children are taken back again.
+void DissolveGroup(CGroupObject* group, int dissolve);
+
+// Unlinks and destroys every object of the list in *headCell whose state is at most limit.
+void DeleteObjectsUpToState(CSceneObject** headCell, int limit);
+
+// Points the list cells at the list as it stands: g_listCell at the head, g_appendCell at the last
+// object's `next` field.
+void RelinkObjectListCells();
+
+// Empties the list (destroying its objects) and puts every global back to its start value.
+void ResetObjectList();

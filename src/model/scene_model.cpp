@@ -1,0 +1,188 @@
+#include "model/scene_model.h"
+
+#include <utility>
+
+#include "app/shell.h"
+#include "app/ui_strings.h"
+#include "model/group_object.h"
+#include "model/object_list.h"
+#include "model/scene_object.h"
+#include "tools/tool_services.h"
+
+namespace {
+CSceneModel* g_currentUndoModel = nullptr;
+}
+
+bool UndoKindKeepsLiveObject(int kind) {
+  return kind == 0 || kind == 1 || kind == 4 || kind == 5 || kind == 6 || kind == 7;
+}
+
+CSceneModel::CSceneModel() = default;
+
+CSceneModel::~CSceneModel() {
+  if (g_currentUndoModel == this) g_currentUndoModel = nullptr;
+  for (UndoEntry*& slot : undoRing) FreeUndoSlot(slot);
+}
+
+CViewCamera* CSceneModel::NextViewCamera() { return nullptr; }
+
+void CSceneModel::SetModified(int) {}
+
+void CSceneModel::RecordUndo(CSceneObject* object, int kind) {
+  if (!object) return;
+  if (newStepPending) {
+    undoIndex = (undoIndex + 1) % kUndoSlots;
+    // The steps that could still have been redone are gone.
+    for (int k = undoIndex; undoRing[k]; k = (k + 1) % kUndoSlots) FreeUndoSlot(undoRing[k]);
+    // One slot stays empty between the newest and the oldest step.
+    FreeUndoSlot(undoRing[(undoIndex + 1) % kUndoSlots]);
+    newStepPending = 0;
+  }
+  UndoEntry* entry = new UndoEntry();
+  entry->kind = kind;
+  if (UndoKindKeepsLiveObject(kind)) {
+    entry->object = object;
+  } else {
+    entry->object = object->Clone();
+    entry->object->next = object;  // back link to the live object
+  }
+  entry->next = undoRing[undoIndex];
+  undoRing[undoIndex] = entry;
+  SetModified(1);
+}
+
+int CSceneModel::Undo() {
+  if (!undoRing[undoIndex]) return 0;
+  ApplyUndoSlot(undoRing[undoIndex]);
+  undoIndex = (undoIndex + kUndoSlots - 1) % kUndoSlots;
+  return 1;
+}
+
+int CSceneModel::Redo() {
+  int n = (undoIndex + 1) % kUndoSlots;
+  if (!undoRing[n]) return 0;
+  undoIndex = n;
+  ApplyUndoSlot(undoRing[n]);
+  return 1;
+}
+
+void CSceneModel::BeginUndoStep() { newStepPending = 1; }
+
+void CSceneModel::ClearUndo() {
+  newStepPending = 1;
+  for (UndoEntry*& slot : undoRing) FreeUndoSlot(slot);
+}
+
+void CSceneModel::NewModel() {
+  DeleteObjectsUpToState(&g_objectListHead, 9999);
+  g_objectListHead = nullptr;
+  g_listCell = &g_objectListHead;
+  g_appendCell = &g_objectListHead;
+  ClearUndo();
+  g_nextSerial = 0;
+}
+
+void ApplyUndoEntry(UndoEntry& entry) {
+  CSceneObject* object = entry.object;
+  switch (entry.kind) {
+    case kUndoCreation:
+      object->state -= 99;
+      entry.kind = kUndoCreationUndone;
+      break;
+    case kUndoCreationUndone:
+      object->state += 99;
+      entry.kind = kUndoCreation;
+      break;
+    case kUndoDeletionAged:
+      object->state += 1;
+      entry.kind = kUndoDeletionRestored;
+      break;
+    case kUndoDeletionRestored:
+      object->state -= 1;
+      entry.kind = kUndoDeletionAged;
+      break;
+    case kUndoGroupDissolvedAgain:
+      if (object->TypeCode() == kTypeGroup) DissolveGroup(static_cast<CGroupObject*>(object), 1);
+      entry.kind = kUndoGroupDissolved;
+      break;
+    case kUndoGroupDissolved:
+      if (object->TypeCode() == kTypeGroup) DissolveGroup(static_cast<CGroupObject*>(object), 0);
+      entry.kind = kUndoGroupDissolvedAgain;
+      break;
+    default: {
+      CSceneObject* live = object->next;
+      if (live) SwapWithSavedCopy(object, live);
+      // The copy's back link survives the exchange (SwapContents leaves `next` alone).
+      break;
+    }
+  }
+}
+
+void ApplyUndoSlot(UndoEntry*& slot) {
+  UndoEntry* reversed = nullptr;
+  UndoEntry* entry = slot;
+  while (entry) {
+    UndoEntry* following = entry->next;
+    ApplyUndoEntry(*entry);
+    entry->next = reversed;
+    reversed = entry;
+    entry = following;
+  }
+  slot = reversed;
+}
+
+void FreeUndoSlot(UndoEntry*& slot) {
+  while (UndoEntry* entry = slot) {
+    slot = entry->next;
+    if (!UndoKindKeepsLiveObject(entry->kind) && entry->object) entry->object->Destroy(1);
+    delete entry;
+  }
+}
+
+void SwapWithSavedCopy(CSceneObject* a, CSceneObject* b) {
+  a->SwapContents(b);
+  if (a->TypeCode() != kTypeGroup || b->TypeCode() != kTypeGroup) return;
+  // Each Boolean object keeps its own child objects (undo entries refer to them); the children
+  // exchange their contents pair by pair instead.
+  CGroupObject* ga = static_cast<CGroupObject*>(a);
+  CGroupObject* gb = static_cast<CGroupObject*>(b);
+  std::swap(ga->children, gb->children);
+  std::swap(ga->dissolvedCell, gb->dissolvedCell);
+  std::swap(ga->dissolvedLast, gb->dissolvedLast);
+  for (CSceneObject *ca = ga->children, *cb = gb->children; ca && cb; ca = ca->next, cb = cb->next) {
+    SwapWithSavedCopy(ca, cb);
+  }
+}
+
+CSceneModel* CurrentUndoModel() { return g_currentUndoModel; }
+
+void SetCurrentUndoModel(CSceneModel* model) { g_currentUndoModel = model; }
+
+void RecordUndo(CSceneObject* object, int kind) {
+  if (g_currentUndoModel) g_currentUndoModel->RecordUndo(object, kind);
+}
+
+void BeginUndoStep() {
+  if (g_currentUndoModel) g_currentUndoModel->BeginUndoStep();
+}
+
+int UndoLastStep() {
+  if (!g_currentUndoModel || g_currentUndoModel->newStepPending) return 0;
+  return g_currentUndoModel->Undo();
+}
+
+int UndoWithMessage() {
+  if (!g_currentUndoModel) return 0;
+  int done = g_currentUndoModel->Undo();
+  if (done) RedrawAllViews();
+  else ShowMessage(GetUIString(10020));
+  return done;
+}
+
+int RedoWithMessage() {
+  if (!g_currentUndoModel) return 0;
+  int done = g_currentUndoModel->Redo();
+  if (done) RedrawAllViews();
+  else ShowMessage(GetUIString(10019));
+  return done;
+}

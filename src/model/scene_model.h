@@ -1,0 +1,76 @@
+// The scene model of a document: its ring of 128 undo slots (one always empty, so at most 127
+// steps). The free functions record into the current model, the one whose view is current.
+#pragma once
+
+#include <cstdint>
+
+class CSceneObject;
+class CViewCamera;
+class CInteractiveTool;
+
+enum UndoKind : int32_t {
+  kUndoCreation = 0,
+  kUndoCreationUndone = 1,
+  kUndoSavedCopy = 2,
+  kUndoPickCopy = 3,
+  kUndoDeletionAged = 4,
+  kUndoDeletionRestored = 5,
+  kUndoGroupDissolvedAgain = 6,
+  kUndoGroupDissolved = 7,
+};
+
+struct UndoEntry {
+  UndoEntry* next = nullptr;
+  CSceneObject* object = nullptr;  // the live object, or a saved copy (owned) whose next is the live one
+  int32_t kind = 0;
+};
+
+// Kinds that keep the live object itself; every other kind keeps a saved copy.
+bool UndoKindKeepsLiveObject(int kind);
+
+constexpr int kUndoSlots = 128;
+
+class CSceneModel {
+ public:
+  CSceneModel();
+  virtual ~CSceneModel();
+  CSceneModel(const CSceneModel&) = delete;
+  CSceneModel& operator=(const CSceneModel&) = delete;
+
+  // The document's next view camera (null after the last); the base has none.
+  virtual CViewCamera* NextViewCamera();
+  // Sets or clears the document's modified flag; the base does nothing.
+  virtual void SetModified(int flag);
+
+  void RecordUndo(CSceneObject* object, int kind);
+  int Undo();
+  int Redo();
+  void BeginUndoStep();
+  void ClearUndo();
+  // Empties the object list and the undo ring.
+  void NewModel();
+
+  CInteractiveTool* ownedTool = nullptr;
+  UndoEntry* undoRing[kUndoSlots] = {};
+  int32_t undoIndex = 0;
+  int32_t newStepPending = 1;
+};
+
+void ApplyUndoEntry(UndoEntry& entry);
+void ApplyUndoSlot(UndoEntry*& slot);
+void FreeUndoSlot(UndoEntry*& slot);
+void SwapWithSavedCopy(CSceneObject* a, CSceneObject* b);
+
+// The model that receives undo entries: the model of the current view camera. The camera services
+// set it whenever the current camera changes (null: no camera is current).
+CSceneModel* CurrentUndoModel();
+void SetCurrentUndoModel(CSceneModel* model);
+
+// On the current model; nothing (0) without one.
+void RecordUndo(CSceneObject* object, int kind);
+void BeginUndoStep();
+// Takes back the current step unless nothing was recorded since it began.
+int UndoLastStep();
+// Undo or Redo with "No more undo!" / "No more redo!" when there is nothing to take.
+int UndoWithMessage();
+int RedoWithMessage();

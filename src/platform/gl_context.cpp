@@ -1,0 +1,261 @@
+#include "platform/gl_context.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+struct FramebufferCalls {
+  PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
+  PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+  PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
+  PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
+  PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
+  PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
+  PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
+  PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
+  PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+};
+
+// The process-wide EGL state: one display, opened on first use and kept.
+struct DisplayState {
+  std::mutex lock;
+  bool tried = false;
+  bool disabledForTests = false;
+  EGLDisplay display = EGL_NO_DISPLAY;
+  EGLConfig config = nullptr;
+  FramebufferCalls calls;
+  std::string failure;
+  bool reported = false;
+  std::function<void(const std::string&)> handler;
+};
+
+DisplayState& Display() {
+  static DisplayState* state = new DisplayState();  // lives to the end of the process
+  return *state;
+}
+
+// Records the failure and reports it the first time (the lock is held).
+void Fail(DisplayState& s, const std::string& reason) {
+  if (s.failure.empty()) s.failure = reason;
+  if (s.reported) return;
+  s.reported = true;
+  if (s.handler) {
+    s.handler(s.failure);
+  } else {
+    std::fprintf(stderr, "Orvanite: OpenGL is not available (%s); views are drawn without it.\n",
+                 s.failure.c_str());
+  }
+}
+
+template <typename T>
+bool Load(T& target, const char* name) {
+  target = reinterpret_cast<T>(eglGetProcAddress(name));
+  return target != nullptr;
+}
+
+// Opens the display once (the lock is held); false when OpenGL cannot be had.
+bool OpenDisplay(DisplayState& s) {
+  if (s.disabledForTests) {
+    Fail(s, "disabled for this test");
+    return false;
+  }
+  if (s.tried) return s.display != EGL_NO_DISPLAY;
+  s.tried = true;
+  auto getPlatformDisplay =
+      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  EGLDisplay display = EGL_NO_DISPLAY;
+  if (getPlatformDisplay) display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  if (display == EGL_NO_DISPLAY) {
+    Fail(s, "no EGL display for the surfaceless platform");
+    return false;
+  }
+  EGLint major = 0, minor = 0;
+  if (!eglInitialize(display, &major, &minor)) {
+    Fail(s, "eglInitialize failed");
+    return false;
+  }
+  if (!eglBindAPI(EGL_OPENGL_API)) {
+    eglTerminate(display);
+    Fail(s, "EGL offers no desktop OpenGL");
+    return false;
+  }
+  const EGLint attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                               EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint count = 0;
+  if (!eglChooseConfig(display, attributes, &config, 1, &count) || count < 1) config = nullptr;
+  const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+  if (!extensions || !std::strstr(extensions, "EGL_KHR_surfaceless_context")) {
+    eglTerminate(display);
+    Fail(s, "EGL cannot make a context current without a surface");
+    return false;
+  }
+  FramebufferCalls& c = s.calls;
+  if (!Load(c.genFramebuffers, "glGenFramebuffers") || !Load(c.bindFramebuffer, "glBindFramebuffer") ||
+      !Load(c.deleteFramebuffers, "glDeleteFramebuffers") ||
+      !Load(c.genRenderbuffers, "glGenRenderbuffers") || !Load(c.bindRenderbuffer, "glBindRenderbuffer") ||
+      !Load(c.deleteRenderbuffers, "glDeleteRenderbuffers") ||
+      !Load(c.renderbufferStorage, "glRenderbufferStorage") ||
+      !Load(c.framebufferRenderbuffer, "glFramebufferRenderbuffer") ||
+      !Load(c.checkFramebufferStatus, "glCheckFramebufferStatus")) {
+    eglTerminate(display);
+    Fail(s, "OpenGL framebuffer objects are missing");
+    return false;
+  }
+  s.display = display;
+  s.config = config;
+  return true;
+}
+
+}  // namespace
+
+struct OffscreenGLContext::State {
+  EGLDisplay display = EGL_NO_DISPLAY;
+  EGLContext context = EGL_NO_CONTEXT;
+  GLuint framebuffer = 0;
+  GLuint colour = 0;
+  GLuint depth = 0;
+};
+
+std::unique_ptr<OffscreenGLContext> OffscreenGLContext::Create(int width, int height) {
+  if (width < 1 || height < 1) return nullptr;
+  DisplayState& s = Display();
+  std::lock_guard<std::mutex> lock(s.lock);
+  if (!s.failure.empty() || !OpenDisplay(s)) return nullptr;
+  eglBindAPI(EGL_OPENGL_API);  // per thread
+  auto state = std::make_unique<State>();
+  state->display = s.display;
+  state->context = eglCreateContext(s.display, s.config ? s.config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, nullptr);
+  if (state->context == EGL_NO_CONTEXT) {
+    Fail(s, "eglCreateContext failed");
+    return nullptr;
+  }
+  if (!eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, state->context)) {
+    eglDestroyContext(s.display, state->context);
+    Fail(s, "eglMakeCurrent failed");
+    return nullptr;
+  }
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+  const FramebufferCalls& c = s.calls;
+  auto release = [&] {
+    if (state->framebuffer) c.deleteFramebuffers(1, &state->framebuffer);
+    if (state->colour) c.deleteRenderbuffers(1, &state->colour);
+    if (state->depth) c.deleteRenderbuffers(1, &state->depth);
+    eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(s.display, state->context);
+  };
+  if (width > maxSize || height > maxSize) {
+    release();
+    return nullptr;  // too large for this driver; the caller falls back for this frame
+  }
+  c.genFramebuffers(1, &state->framebuffer);
+  c.bindFramebuffer(GL_FRAMEBUFFER, state->framebuffer);
+  c.genRenderbuffers(1, &state->colour);
+  c.bindRenderbuffer(GL_RENDERBUFFER, state->colour);
+  c.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  c.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, state->colour);
+  c.genRenderbuffers(1, &state->depth);
+  c.bindRenderbuffer(GL_RENDERBUFFER, state->depth);
+  c.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  c.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, state->depth);
+  c.bindRenderbuffer(GL_RENDERBUFFER, 0);
+  if (c.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    release();
+    return nullptr;
+  }
+  // As a window's fresh context: the viewport covers the whole picture.
+  glViewport(0, 0, width, height);
+  return std::unique_ptr<OffscreenGLContext>(new OffscreenGLContext(std::move(state), width, height));
+}
+
+OffscreenGLContext::OffscreenGLContext(std::unique_ptr<State> state, int width, int height)
+    : state_(std::move(state)), width_(width), height_(height) {}
+
+OffscreenGLContext::~OffscreenGLContext() {
+  DisplayState& s = Display();
+  if (eglMakeCurrent(state_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, state_->context)) {
+    s.calls.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    s.calls.deleteFramebuffers(1, &state_->framebuffer);
+    s.calls.deleteRenderbuffers(1, &state_->colour);
+    s.calls.deleteRenderbuffers(1, &state_->depth);
+  }
+  eglMakeCurrent(state_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglDestroyContext(state_->display, state_->context);
+}
+
+bool OffscreenGLContext::MakeCurrent() {
+  if (!eglMakeCurrent(state_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, state_->context)) return false;
+  Display().calls.bindFramebuffer(GL_FRAMEBUFFER, state_->framebuffer);
+  return true;
+}
+
+namespace {
+// Reads with the default pixel-store state, whatever the frame left behind.
+void ReadPixels(GLuint framebuffer, int width, int height, GLenum format, GLenum type, void* out) {
+  Display().calls.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFinish();
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+  glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+  glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
+  glPixelStorei(GL_PACK_LSB_FIRST, GL_FALSE);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glReadPixels(0, 0, width, height, format, type, out);
+  glPopClientAttrib();
+}
+}  // namespace
+
+void OffscreenGLContext::ReadColour(Canvas& canvas) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+  ReadPixels(state_->framebuffer, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  canvas.Resize(width_, height_);
+  for (int y = 0; y < height_; ++y) {
+    const uint8_t* from = rgba.data() + static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_) * 4;
+    uint32_t* to = canvas.Row(y);
+    for (int x = 0; x < width_; ++x, from += 4) to[x] = MakeColour(from[0], from[1], from[2]);
+  }
+}
+
+void OffscreenGLContext::ReadDepth(std::vector<float>& depth) {
+  depth.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0.0f);
+  ReadPixels(state_->framebuffer, width_, height_, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+}
+
+bool OffscreenGLAvailable() {
+  DisplayState& s = Display();
+  std::lock_guard<std::mutex> lock(s.lock);
+  return s.failure.empty() && !s.disabledForTests;
+}
+
+std::string OffscreenGLFailure() {
+  DisplayState& s = Display();
+  std::lock_guard<std::mutex> lock(s.lock);
+  return s.failure;
+}
+
+void SetOffscreenGLFailureHandler(std::function<void(const std::string&)> handler) {
+  DisplayState& s = Display();
+  std::lock_guard<std::mutex> lock(s.lock);
+  s.handler = std::move(handler);
+}
+
+void SetOffscreenGLDisabledForTests(bool disabled) {
+  DisplayState& s = Display();
+  std::lock_guard<std::mutex> lock(s.lock);
+  s.disabledForTests = disabled;
+  if (!disabled) {
+    s.failure.clear();
+    s.reported = false;
+    if (s.display == EGL_NO_DISPLAY) s.tried = false;
+  }
+}

@@ -1,0 +1,61 @@
+// Offscreen OpenGL: a context of a given size over EGL (Mesa's surfaceless platform, no display server
+// needed) rendering into a framebuffer object with 8-bit RGBA colour and a 24-bit depth buffer.
+//
+// The process opens one EGL display, on first use, and keeps it. Each frame makes its own context and
+// destroys it at the end, so every frame starts from OpenGL's default state (default light 0, default
+// material, depth function LESS, ...): the shading code relies on those defaults. A fresh context costs
+// little with Mesa (see bench/gl_context.cpp), so no pooling is done.
+//
+// When no context can be made (no EGL, no GL driver), the reason is reported once through the failure
+// handler and Create answers null from then on without trying again; callers fall back to drawing
+// without OpenGL.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+
+class OffscreenGLContext {
+ public:
+  // A context whose framebuffer is width x height (both at least 1), made current on the calling
+  // thread. Null when OpenGL is not available or the size cannot be made.
+  static std::unique_ptr<OffscreenGLContext> Create(int width, int height);
+  // Releases and destroys the context (and its framebuffer).
+  ~OffscreenGLContext();
+  OffscreenGLContext(const OffscreenGLContext&) = delete;
+  OffscreenGLContext& operator=(const OffscreenGLContext&) = delete;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // Makes this context current again (after another was).
+  bool MakeCurrent();
+
+  // Waits for the frame and copies its colour into `canvas` (resized to the frame), top row first,
+  // as colour values 0x00BBGGRR.
+  void ReadColour(Canvas& canvas);
+  // Waits for the frame and copies its depth values (0 to 1) into `depth`, width x height floats in
+  // OpenGL's row order: row 0 is the BOTTOM row of the picture.
+  void ReadDepth(std::vector<float>& depth);
+
+ private:
+  struct State;
+  explicit OffscreenGLContext(std::unique_ptr<State> state, int width, int height);
+  std::unique_ptr<State> state_;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+// False once making a context has failed (the failure has then been reported); true before.
+bool OffscreenGLAvailable();
+// The reason of the failure (empty while none happened).
+std::string OffscreenGLFailure();
+// Where the failure is reported, once per process: by default a line on standard error. The
+// application installs a handler that tells the user.
+void SetOffscreenGLFailureHandler(std::function<void(const std::string&)> handler);
+// Tests: makes every following Create fail as if OpenGL were missing (true), or puts the start-up
+// state back (false): the failure is forgotten and will be reported again.
+void SetOffscreenGLDisabledForTests(bool disabled);

@@ -1,0 +1,62 @@
+// Plain CSG scenes made of triangle meshes: generators for simple solids, conversion into a span-CSG
+// tree (geometry only), a full-window scan, and a dump as plain files (one binary STL per leaf and a
+// tree.txt) that another CSG renderer can draw for comparison.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kernel/vector_math.h"
+#include "render/span_csg.h"
+
+struct SceneTriangle {
+  Vec3 p[3];
+};
+
+struct CsgScene {
+  struct Node {
+    uint8_t op = kCsgLeaf;  // CCsgOp
+    std::vector<int> children;
+    std::vector<SceneTriangle> triangles;  // leaves, model units
+  };
+  std::vector<Node> nodes;
+  int root = -1;
+  Matrix4 view;  // model units to raster (x column, y row, z depth)
+  int width = 0;
+  int height = 0;
+
+  int AddLeaf(std::vector<SceneTriangle> triangles);
+  int AddNode(uint8_t op, std::vector<int> children);
+  int64_t TriangleCount() const;
+};
+
+// Closed, consistently oriented meshes (outward normals by the right-hand rule).
+void AddBox(std::vector<SceneTriangle>& out, Vec3 lo, Vec3 hi);
+void AddSphere(std::vector<SceneTriangle>& out, Vec3 centre, float radius, int segments, int rings);
+// A cylinder from base along the unit axis.
+void AddCylinder(std::vector<SceneTriangle>& out, Vec3 base, Vec3 axis, float radius, float length, int segments);
+// A band of rectangular cross-section about the z axis: inner and outer radius, z from z0 to z1.
+void AddRingBand(std::vector<SceneTriangle>& out, float innerRadius, float outerRadius, float z0, float z1,
+                 int segments);
+// A round stone: a crown cone over a pavilion cone around the axis through centre along the unit axis.
+void AddRoundStone(std::vector<SceneTriangle>& out, Vec3 centre, Vec3 axis, float radius, int segments);
+
+// A view matrix that maps the box [lo, hi] into a width x height raster, keeping proportions,
+// looking along -z (model z becomes depth), rows growing downwards.
+Matrix4 FitViewMatrix(Vec3 lo, Vec3 hi, int width, int height);
+
+// The span-CSG tree of the scene in geometry-only mode: every vertex through the scene's view matrix.
+// Counts one live scene; release it with ReleaseRenderScene.
+CCsgNode* BuildSceneTree(const CsgScene& scene);
+
+// Runs the calling protocol over the whole raster window (0..width-1, 0..height-1): every pixel's
+// crossing list is handed to visit (may be null) and given back afterwards. Returns the number of
+// crossings seen. Sets shading mode 2 and the raster window; builds and releases the tree.
+using PixelVisitor = std::function<void(int x, int y, const DepthCrossing* pairs)>;
+int64_t ScanScene(const CsgScene& scene, const PixelVisitor& visit);
+
+// Writes leaf_<n>.stl (binary, model units) for every leaf and tree.txt into folder (created).
+// Returns false when a file cannot be written.
+bool WriteSceneFiles(const CsgScene& scene, const std::string& folder);

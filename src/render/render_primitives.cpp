@@ -1,0 +1,383 @@
+// Render matrix stack, projection and the triangle primitive.
+#include "render/render_primitives.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// ---------------------------------------------------------------------------------------------
+// Matrix stack
+
+namespace {
+
+MatrixStackNode MakeBaseNode() {
+  MatrixStackNode node;
+  node.previous = nullptr;
+  node.matrix = kIdentityMatrix;
+  return node;
+}
+
+}  // namespace
+
+MatrixStackNode g_renderMatrixBase = MakeBaseNode();
+MatrixStackNode* g_renderMatrixTop = &g_renderMatrixBase;
+Matrix4 g_renderCameraMatrix;
+VertexNode** g_vertexAppendCell = nullptr;
+
+void PushRenderMatrix() {
+  MatrixStackNode* node = new MatrixStackNode;
+  node->previous = g_renderMatrixTop;
+  node->matrix = g_renderMatrixTop->matrix;
+  g_renderMatrixTop = node;
+}
+
+void MultiplyRenderMatrix(const Matrix4& m) { g_renderMatrixTop->matrix = MultiplyMatrix4(m, g_renderMatrixTop->matrix); }
+
+void PopRenderMatrix() {
+  if (g_renderMatrixTop == &g_renderMatrixBase || g_renderMatrixTop == nullptr) return;
+  MatrixStackNode* node = g_renderMatrixTop;
+  g_renderMatrixTop = node->previous;
+  delete node;
+}
+
+Matrix4 CurrentRenderMatrix() { return g_renderMatrixTop->matrix; }
+
+void ResetRenderPrimitivesState() {
+  while (g_renderMatrixTop != &g_renderMatrixBase && g_renderMatrixTop != nullptr) PopRenderMatrix();
+  g_renderMatrixTop = &g_renderMatrixBase;
+  g_renderMatrixBase.matrix = kIdentityMatrix;
+  g_renderCameraMatrix = Matrix4();
+  g_vertexAppendCell = nullptr;
+}
+
+namespace {
+
+void RowTimesMatrix(const double in[4], const Matrix4& m, double out[4]) {
+  for (int c = 0; c < 4; ++c)
+    out[c] = in[0] * m[c] + in[1] * m[4 + c] + in[2] * m[8 + c] + in[3] * m[12 + c];
+}
+
+}  // namespace
+
+Vec3 ProjectPoint(float x, float y, float z) {
+  const double p[4] = {x, y, z, 1.0};
+  double q[4];
+  double r[4];
+  RowTimesMatrix(p, g_renderMatrixTop->matrix, q);
+  RowTimesMatrix(q, g_renderCameraMatrix, r);
+  if (r[3] != 1.0 && r[3] != 0.0) {
+    r[0] /= r[3];
+    r[1] /= r[3];
+    r[2] /= r[3];
+  }
+  return Vec3(static_cast<float>(r[0]), static_cast<float>(r[1]), static_cast<float>(r[2]));
+}
+
+void AppendTriangle(float x0, float y0, float z0, float x1, float y1, float z1, float x2, float y2, float z2) {
+  if (g_vertexAppendCell == nullptr) return;
+  const float points[3][3] = {{x0, y0, z0}, {x1, y1, z1}, {x2, y2, z2}};
+  for (const auto& p : points) {
+    VertexNode* node = g_vertexNodePool.Take();
+    node->x = p[0];
+    node->y = p[1];
+    node->depth = p[2];
+    node->next = nullptr;
+    *g_vertexAppendCell = node;
+    g_vertexAppendCell = &node->next;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edges
+
+namespace {
+
+Vec3 Lerp(Vec3 a, Vec3 step, float t) { return Vec3(a.x + step.x * t, a.y + step.y * t, a.z + step.z * t); }
+Vec3 Step(Vec3 a, Vec3 b, float inv) { return Vec3((b.x - a.x) * inv, (b.y - a.y) * inv, (b.z - a.z) * inv); }
+
+void VertexColour(const RenderMaterial* material, const VertexNode* v, float rgb[3]) {
+  const Vec3 normal = v->data != nullptr ? v->data->normal : Vec3(0, 0, 1);
+  if (g_flatVertexColour != nullptr) {
+    g_flatVertexColour(material, normal, rgb);
+    return;
+  }
+  const float shade = 0.2f + 0.8f * std::fabs(normal.z);
+  rgb[0] = rgb[1] = rgb[2] = shade;
+}
+
+void StepEdge(EdgeRecord* edge) {
+  edge->x += edge->xStep;
+  edge->depth += edge->depthStep;
+  StepSurfaceSample(edge->sample);
+}
+
+// Integer row of a coordinate, kept well inside the 32-bit range.
+int32_t RowOf(double value) {
+  if (value < -1e9) value = -1e9;
+  if (value > 1e9) value = 1e9;
+  return static_cast<int32_t>(value);
+}
+
+bool Finite(const VertexNode* v) { return std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->depth); }
+
+}  // namespace
+
+void SetupEdge(EdgeRecord* edge, const VertexNode* p, const VertexNode* q, int32_t y) {
+  if (g_spanShadingMode != 2) {
+    if (edge->sample == nullptr) edge->sample = g_surfaceSamplePool.Take();
+    edge->sample->material = edge->material;
+  }
+  const float dy = q->y - p->y;
+  if (std::fabs(dy) < 0.001f) {
+    edge->x = p->x;
+    edge->depth = p->depth;
+    return;
+  }
+  const float inv = 1.0f / dy;
+  float start = std::floor(p->y + 0.9999f);
+  if (start < static_cast<float>(y)) start = static_cast<float>(y);
+  const float offset = start - p->y;
+  edge->xStep = (q->x - p->x) * inv;
+  edge->x = p->x + edge->xStep * offset;
+  edge->depthStep = (q->depth - p->depth) * inv;
+  edge->depth = p->depth + edge->depthStep * offset;
+  SurfaceSample* s = edge->sample;
+  if (g_spanShadingMode == 0) {
+    float cp[3];
+    float cq[3];
+    VertexColour(edge->material, p, cp);
+    VertexColour(edge->material, q, cq);
+    for (int c = 0; c < 3; ++c) {
+      s->colourStep[c] = (cq[c] - cp[c]) * inv;
+      s->colour[c] = cp[c] + s->colourStep[c] * offset;
+    }
+  } else if (g_spanShadingMode == 1) {
+    static const VertexData kNoData{};
+    const VertexData* a = p->data != nullptr ? p->data : &kNoData;
+    const VertexData* b = q->data != nullptr ? q->data : &kNoData;
+    const uint32_t needs = MaterialAttributes(edge->material);
+    if (needs & kSamplePosition) {
+      s->positionStep = Step(a->position, b->position, inv);
+      s->position = Lerp(a->position, s->positionStep, offset);
+    }
+    s->normalStep = Step(a->normal, b->normal, inv);
+    s->normal = Lerp(a->normal, s->normalStep, offset);
+    if (needs & kSampleTexture) {
+      s->uStep = (b->u - a->u) * inv;
+      s->vStep = (b->v - a->v) * inv;
+      s->u = a->u + s->uStep * offset;
+      s->v = a->v + s->vStep * offset;
+    }
+    if (needs & kSampleTangents) {
+      s->tangentUStep = Step(a->tangentU, b->tangentU, inv);
+      s->tangentU = Lerp(a->tangentU, s->tangentUStep, offset);
+      s->tangentVStep = Step(a->tangentV, b->tangentV, inv);
+      s->tangentV = Lerp(a->tangentV, s->tangentVStep, offset);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// CPolygonPrim
+
+CPolygonPrim::CPolygonPrim() = default;
+
+CPolygonPrim::~CPolygonPrim() {
+  for (VertexNode* v = triangles; v != nullptr;) {
+    VertexNode* following = v->next;
+    GiveBackVertexNode(v);
+    v = following;
+  }
+  triangles = nullptr;
+  for (EdgeRecord* e = edges; e != nullptr;) {
+    EdgeRecord* following = e->next;
+    GiveBackEdge(e);
+    e = following;
+  }
+  edges = nullptr;
+}
+
+void CPolygonPrim::SetTriangles(VertexNode* list) {
+  // Anything held before goes back first.
+  for (VertexNode* v = triangles; v != nullptr;) {
+    VertexNode* following = v->next;
+    GiveBackVertexNode(v);
+    v = following;
+  }
+  for (EdgeRecord* e = edges; e != nullptr;) {
+    EdgeRecord* following = e->next;
+    GiveBackEdge(e);
+    e = following;
+  }
+  triangles = nullptr;
+  edges = nullptr;
+  GiveBackRowSpans();
+
+  struct Entry {
+    VertexNode* top;
+    int32_t firstRow;
+  };
+  std::vector<Entry> entries;
+  firstRow = 30000;
+  lastRow = -30000;
+  int32_t largestFirstRow = -30000;
+  bool any = false;
+  for (VertexNode* v0 = list; v0 != nullptr;) {
+    VertexNode* v1 = v0->next;
+    VertexNode* v2 = v1 != nullptr ? v1->next : nullptr;
+    if (v2 == nullptr) {  // not a whole triangle
+      GiveBackVertexNode(v0);
+      GiveBackVertexNode(v1);
+      break;
+    }
+    VertexNode* following = v2->next;
+    if (!Finite(v0) || !Finite(v1) || !Finite(v2)) {
+      GiveBackVertexNode(v0);
+      GiveBackVertexNode(v1);
+      GiveBackVertexNode(v2);
+      v0 = following;
+      continue;
+    }
+    VertexNode* nodes[3] = {v0, v1, v2};
+    for (VertexNode* v : nodes) {
+      const float f = std::floor(v->y + 0.001f);
+      if (v->y - f < 0.001f) v->y = f;
+    }
+    int top = 0;
+    if (v1->y < nodes[top]->y) top = 1;
+    if (v2->y < nodes[top]->y) top = 2;
+    VertexNode* t = nodes[top];
+    VertexNode* a = nodes[(top + 1) % 3];
+    VertexNode* b = nodes[(top + 2) % 3];
+    t->next = a;
+    a->next = b;
+    b->next = nullptr;
+    const float bottom = std::max(a->y, b->y);
+    const int32_t first = RowOf(std::ceil(static_cast<double>(t->y)));
+    const int32_t last = RowOf(std::ceil(static_cast<double>(bottom)));
+    entries.push_back({t, first});
+    if (!any || first < firstRow) firstRow = first;
+    if (!any || last > lastRow) lastRow = last;
+    if (!any || first > largestFirstRow) largestFirstRow = first;
+    any = true;
+    v0 = following;
+  }
+  if (!any) {
+    firstRow = 30000;
+    lastRow = -30000;
+    return;
+  }
+  // Ascending by first row; within one row the later triangle first (the order of pushing each one
+  // onto the front of its row's bucket). Buckets are used only when the row range is small against
+  // the triangle count, so a primitive far away or huge allocates nothing per row.
+  const int64_t range = static_cast<int64_t>(largestFirstRow) - firstRow + 1;
+  std::vector<Entry> sorted;
+  if (range <= static_cast<int64_t>(entries.size()) * 2 + 64) {
+    std::vector<int32_t> bucketStart(static_cast<size_t>(range) + 1, 0);
+    for (const Entry& e : entries) ++bucketStart[static_cast<size_t>(e.firstRow - firstRow) + 1];
+    for (size_t k = 1; k < bucketStart.size(); ++k) bucketStart[k] += bucketStart[k - 1];
+    sorted.resize(entries.size());
+    for (size_t k = entries.size(); k-- > 0;) {
+      const Entry& e = entries[k];
+      sorted[static_cast<size_t>(bucketStart[static_cast<size_t>(e.firstRow - firstRow)]++)] = e;
+    }
+  } else {
+    sorted.assign(entries.rbegin(), entries.rend());
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Entry& x, const Entry& y) { return x.firstRow < y.firstRow; });
+  }
+  VertexNode** cell = &triangles;
+  for (const Entry& e : sorted) {
+    *cell = e.top;
+    cell = &e.top->next->next->next;
+  }
+  *cell = nullptr;
+}
+
+void CPolygonPrim::FeedRow(int32_t y) {
+  GiveBackRowSpans();
+  if (triangles == nullptr || y < firstRow || y > lastRow) return;
+  const float fy = static_cast<float>(y);
+  RowSpan* spans = nullptr;
+  RowSpan** spanCell = &spans;
+  auto addSpan = [&](EdgeRecord* a, EdgeRecord* b) {
+    RowSpan* span = g_rowSpanPool.Take();
+    span->edgeA = a;
+    span->edgeB = b;
+    *spanCell = span;
+    spanCell = &span->nextInRow;
+  };
+  VertexNode** triCell = &triangles;
+  EdgeRecord** edgeCell = &edges;
+  // Active triangles, with their edge pairs.
+  while (*edgeCell != nullptr && *triCell != nullptr) {
+    EdgeRecord* a = *edgeCell;
+    EdgeRecord* b = a->next;
+    VertexNode* t = *triCell;
+    VertexNode* v1 = t->next;
+    VertexNode* v2 = v1->next;
+    if (v1->y <= fy) {
+      if (v2->y <= fy) {
+        *triCell = v2->next;
+        *edgeCell = b->next;
+        GiveBackEdge(a);
+        GiveBackEdge(b);
+        GiveBackVertexNode(t);
+        GiveBackVertexNode(v1);
+        GiveBackVertexNode(v2);
+        continue;
+      }
+      StepEdge(b);
+      SetupEdge(a, v1, v2, y);
+      v1->y = v2->y;
+    } else {
+      StepEdge(a);
+      if (v2->y <= fy) {
+        SetupEdge(b, v2, v1, y);
+        v2->y = v1->y;
+      } else {
+        StepEdge(b);
+      }
+    }
+    addSpan(a, b);
+    triCell = &v2->next;
+    edgeCell = &b->next;
+  }
+  // Triangles whose top row has come.
+  while (*triCell != nullptr && (*triCell)->y <= fy) {
+    VertexNode* t = *triCell;
+    VertexNode* v1 = t->next;
+    VertexNode* v2 = v1->next;
+    if (v1->y <= fy && v2->y <= fy) {
+      *triCell = v2->next;
+      GiveBackVertexNode(t);
+      GiveBackVertexNode(v1);
+      GiveBackVertexNode(v2);
+      continue;
+    }
+    EdgeRecord* a = g_edgeRecordPool.Take();
+    EdgeRecord* b = g_edgeRecordPool.Take();
+    a->material = material;
+    b->material = material;
+    if (fy < v1->y && fy < v2->y) {
+      SetupEdge(a, t, v1, y);
+      SetupEdge(b, t, v2, y);
+    } else if (fy < v1->y) {
+      SetupEdge(a, t, v1, y);
+      SetupEdge(b, v2, v1, y);
+      v2->y = v1->y;
+    } else {
+      SetupEdge(a, v1, v2, y);
+      SetupEdge(b, t, v2, y);
+      v1->y = v2->y;
+    }
+    a->next = b;
+    b->next = nullptr;
+    *edgeCell = a;
+    edgeCell = &b->next;
+    addSpan(a, b);
+    triCell = &v2->next;
+  }
+  *spanCell = nullptr;
+  rowSpans = spans;
+}

@@ -1,0 +1,394 @@
+#include "view/draw_context.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+DrawContext g_drawContext;
+
+namespace {
+
+uint16_t g_pickAperture = 2;
+std::vector<RecordedPrimitive>* g_primitiveRecorder = nullptr;
+
+// Truncates towards zero; values far outside any window are held at a bound, so the conversion
+// stays defined.
+int Truncate(float v) {
+  if (!(v > -1e9f)) return -1000000000;
+  if (v > 1e9f) return 1000000000;
+  return static_cast<int>(v);
+}
+
+int ToPixel(float v) { return Truncate(v + 0.5f); }
+
+void Codes(float x, float y, int32_t codes[2]) {
+  const int32_t* r = g_drawContext.pickRect;
+  codes[1] = x < static_cast<float>(r[0]) ? -1 : x > static_cast<float>(r[2]) ? 1 : 0;
+  codes[0] = y < static_cast<float>(r[1]) ? -1 : y > static_cast<float>(r[3]) ? 1 : 0;
+}
+
+// Does the segment from the previous pick point P to Q (with their region codes) touch the
+// pick rectangle?
+bool SegmentHitsPickRect(float px, float py, const int32_t pc[2], float qx, float qy, const int32_t qc[2]) {
+  if ((pc[1] != 0 && pc[1] == qc[1]) || (pc[0] != 0 && pc[0] == qc[0])) return false;
+  bool pInside = pc[0] == 0 && pc[1] == 0;
+  bool qInside = qc[0] == 0 && qc[1] == 0;
+  if ((pc[1] == 0 && qc[1] == 0) || (pc[0] == 0 && qc[0] == 0) || pInside || qInside) return true;
+  const int32_t* r = g_drawContext.pickRect;
+  float left = static_cast<float>(r[0]), top = static_cast<float>(r[1]);
+  float right = static_cast<float>(r[2]), bottom = static_cast<float>(r[3]);
+  float ax, ay, bx, by;
+  if (pc[1] != 0 && pc[0] != 0) {
+    bool pRight = pc[1] > 0, pBelow = pc[0] > 0;
+    ax = pRight ? left : right;
+    ay = pBelow ? bottom : top;
+    bx = pRight ? right : left;
+    by = pBelow ? top : bottom;
+  } else if (pc[1] != 0) {
+    ax = bx = pc[1] > 0 ? right : left;
+    ay = top;
+    by = bottom;
+  } else {
+    ay = by = pc[0] > 0 ? bottom : top;
+    ax = left;
+    bx = right;
+  }
+  auto f = [&](float x, float y) { return (x - px) * (qy - py) + (y - py) * (px - qx); };
+  float fa = f(ax, ay), fb = f(bx, by);
+  return fa == 0 || fb == 0 || (fa < 0) != (fb < 0);
+}
+
+void ComposeMatrices() {
+  g_drawContext.composedMatrix = MultiplyMatrix4(g_drawContext.modelMatrix, g_drawContext.viewportMatrix);
+}
+
+}  // namespace
+
+void ResetDrawContext() {
+  delete[] g_drawContext.hitList.items;
+  g_drawContext = DrawContext();
+  g_drawContext.hitList.capacity = 256;
+  g_drawContext.hitList.items = new CSceneObject*[256]();
+  g_pickAperture = 2;
+  g_primitiveRecorder = nullptr;
+}
+
+DeviceContext* SetDrawDevice(DeviceContext* device) {
+  DeviceContext* previous = g_drawContext.dc;
+  g_drawContext.dc = device;
+  if (device) device->SelectPen(Pen{g_drawContext.pen.colour, 1});
+  return previous;
+}
+
+void SetViewport(int width, int height, float scale, float ySign) {
+  float half = static_cast<float>(height - 1) / 2.0f * scale;
+  Matrix4 v = kIdentityMatrix;
+  v[0] = half;
+  v[10] = half;
+  v[5] = ySign * half;
+  v[12] = static_cast<float>(width - 1) / 2.0f;
+  v[13] = static_cast<float>(height - 1) / 2.0f;
+  g_drawContext.viewportMatrix = v;
+  ComposeMatrices();
+}
+
+void SetModelMatrix(const Matrix4& m) {
+  g_drawContext.modelMatrix = m;
+  ComposeMatrices();
+}
+
+void MultiplyModelMatrix(const Matrix4& m) {
+  g_drawContext.modelMatrix = MultiplyMatrix4(m, g_drawContext.modelMatrix);
+  ComposeMatrices();
+}
+
+Matrix4 GetModelMatrix() { return g_drawContext.modelMatrix; }
+Matrix4 GetComposedMatrix() { return g_drawContext.composedMatrix; }
+Matrix4 GetInverseComposedMatrix() { return InvertMatrix4(g_drawContext.composedMatrix, 4); }
+
+int DrawDepthAxis() {
+  const Matrix4& m = g_drawContext.modelMatrix;
+  int d = std::fabs(m[2]) > std::fabs(m[10]) ? 0 : 2;
+  if (std::fabs(m[6]) > std::fabs(m[4 * d + 2])) d = 1;
+  return d;
+}
+
+void ScreenToPlanePoint(int axis, float x, float y, Vec3& p) {
+  if (axis < 0 || axis > 2) return;
+  Matrix4 inv = GetInverseComposedMatrix();
+  float* coords[3] = {&p.x, &p.y, &p.z};
+  float v = *coords[axis];
+  float divisor = inv[8 + axis];
+  if (divisor == 0) return;
+  float z = -(x * inv[axis] + y * inv[4 + axis] + inv[12 + axis] - v) / divisor;
+  p = TransformPoint(Vec3(x, y, z), inv);
+  *coords[axis] = v;
+}
+
+void DrawScreenRect(int left, int top, int right, int bottom) {
+  Matrix4 saved = g_drawContext.modelMatrix;
+  MultiplyModelMatrix(GetInverseComposedMatrix());
+  BeginPrimitive(2);
+  AddVertex(Vec3(static_cast<float>(left), static_cast<float>(top), 0));
+  AddVertex(Vec3(static_cast<float>(right), static_cast<float>(top), 0));
+  AddVertex(Vec3(static_cast<float>(right), static_cast<float>(bottom), 0));
+  AddVertex(Vec3(static_cast<float>(left), static_cast<float>(bottom), 0));
+  EndPrimitive();
+  SetModelMatrix(saved);
+}
+
+void BeginPrimitive(int mode) {
+  g_drawContext.primitiveMode = mode;
+  g_drawContext.vertexCount = 0;
+  if (g_primitiveRecorder) g_primitiveRecorder->push_back({mode, {}, g_drawContext.pen.colour});
+}
+
+void AddVertex(Vec3 p) {
+  DrawContext& c = g_drawContext;
+  if (g_primitiveRecorder && !g_primitiveRecorder->empty()) g_primitiveRecorder->back().vertices.push_back(p);
+  Vec3 q = TransformPoint(p, c.composedMatrix);
+  if (c.primitiveMode == 0) {
+    DrawMoveTo(q.x - 2, q.y - 2);
+    DrawLineTo(q.x + 2, q.y - 2);
+    DrawLineTo(q.x + 2, q.y + 2);
+    DrawLineTo(q.x - 2, q.y + 2);
+    DrawLineTo(q.x - 2, q.y - 2);
+  } else if (c.primitiveMode == 1 || c.primitiveMode == 2) {
+    if (c.vertexCount == 0) {
+      c.firstVertex[0] = q.x;
+      c.firstVertex[1] = q.y;
+      c.firstVertex[2] = q.z;
+      DrawMoveTo(q.x, q.y);
+    } else {
+      DrawLineTo(q.x, q.y);
+    }
+  }
+  ++c.vertexCount;
+}
+
+void EndPrimitive() {
+  DrawContext& c = g_drawContext;
+  if (c.primitiveMode == 2 && c.vertexCount > 0) DrawLineTo(c.firstVertex[0], c.firstVertex[1]);
+}
+
+void DrawMoveTo(float x, float y) {
+  DrawContext& c = g_drawContext;
+  if (!c.pickMode) {
+    if (c.dc) c.dc->MoveTo(ToPixel(x), ToPixel(y));
+    return;
+  }
+  if (c.candidateHit) return;
+  c.prevPoint[0] = x;
+  c.prevPoint[1] = y;
+  Codes(x, y, c.prevOutcode);
+  if (c.prevOutcode[0] == 0 && c.prevOutcode[1] == 0 && (c.lassoCount < 3 || PointInLasso(x, y))) RecordPickHit();
+}
+
+void DrawLineTo(float x, float y) {
+  DrawContext& c = g_drawContext;
+  if (!c.pickMode) {
+    if (c.dc) c.dc->LineTo(ToPixel(x), ToPixel(y));
+    return;
+  }
+  if (c.candidateHit) return;
+  int32_t codes[2];
+  Codes(x, y, codes);
+  if (SegmentHitsPickRect(c.prevPoint[0], c.prevPoint[1], c.prevOutcode, x, y, codes) &&
+      (c.lassoCount < 3 || PointInLasso(x, y) || SegmentCrossesLasso(c.prevPoint[0], c.prevPoint[1], x, y))) {
+    RecordPickHit();
+  }
+  c.prevPoint[0] = x;
+  c.prevPoint[1] = y;
+  c.prevOutcode[0] = codes[0];
+  c.prevOutcode[1] = codes[1];
+}
+
+namespace {
+
+struct Glyph {
+  char ch;
+  int advance;
+  // Up to two polylines of up to six points; a count of 0 ends.
+  struct Line {
+    bool closed;
+    int count;
+    int xy[12];
+  } lines[2];
+};
+
+const Glyph kGlyphs[] = {
+    {'.', 7, {{true, 4, {3, 0, 5, 0, 5, -2, 3, -2}}, {false, 0, {}}}},
+    {'0', 9, {{true, 4, {1, 0, 7, 0, 7, -10, 1, -10}}, {false, 0, {}}}},
+    {'1', 9, {{false, 2, {7, 0, 7, -11}}, {false, 0, {}}}},
+    {'2', 9, {{false, 6, {7, 0, 1, 0, 1, -5, 7, -5, 7, -10, 0, -10}}, {false, 0, {}}}},
+    {'3', 9, {{false, 4, {1, 0, 7, 0, 7, -10, 0, -10}}, {false, 2, {1, -5, 7, -5}}}},
+    {'4', 9, {{false, 2, {7, 0, 7, -11}}, {false, 3, {1, -10, 1, -5, 7, -5}}}},
+    {'5', 9, {{false, 6, {1, 0, 7, 0, 7, -5, 1, -5, 1, -10, 8, -10}}, {false, 0, {}}}},
+    {'6', 9, {{false, 6, {7, -10, 1, -10, 1, 0, 7, 0, 7, -5, 1, -5}}, {false, 0, {}}}},
+    {'7', 9, {{false, 3, {7, 0, 7, -10, 0, -10}}, {false, 0, {}}}},
+    {'8', 9, {{true, 4, {1, 0, 7, 0, 7, -10, 1, -10}}, {false, 2, {1, -5, 7, -5}}}},
+    {'9', 9, {{false, 6, {1, 0, 7, 0, 7, -10, 1, -10, 1, -5, 7, -5}}, {false, 0, {}}}},
+};
+
+}  // namespace
+
+void DrawStrokeDigits(Vec3 p, const char* text) {
+  if (!text) return;
+  Vec3 q = TransformPoint(p, g_drawContext.composedMatrix);
+  float x = std::floor(q.x + 0.5f);
+  float y = std::floor(q.y + 0.5f);
+  Matrix4 saved = g_drawContext.modelMatrix;
+  MultiplyModelMatrix(GetInverseComposedMatrix());
+  for (const char* s = text; *s; ++s) {
+    const Glyph* glyph = nullptr;
+    for (const Glyph& g : kGlyphs) {
+      if (g.ch == *s) glyph = &g;
+    }
+    if (!glyph) continue;
+    for (const Glyph::Line& line : glyph->lines) {
+      if (line.count == 0) continue;
+      BeginPrimitive(line.closed ? 2 : 1);
+      for (int k = 0; k < line.count; ++k) {
+        AddVertex(Vec3(x + static_cast<float>(line.xy[2 * k]), y + static_cast<float>(line.xy[2 * k + 1]), q.z));
+      }
+      EndPrimitive();
+    }
+    x += static_cast<float>(glyph->advance);
+  }
+  SetModelMatrix(saved);
+}
+
+uint32_t SetPenColor(uint32_t colour) {
+  uint32_t previous = g_drawContext.pen.colour;
+  g_drawContext.pen.colour = colour;
+  if (g_drawContext.dc) g_drawContext.dc->SelectPen(Pen{colour, 1});
+  return previous;
+}
+
+void SetPickRect(int left, int top, int right, int bottom) {
+  int32_t* r = g_drawContext.pickRect;
+  r[0] = left;
+  r[1] = top;
+  r[2] = right;
+  r[3] = bottom;
+}
+
+void PickAtPoint(int x, int y) {
+  int a = g_pickAperture;
+  SetPickRect(x - a, y - a, x + a, y + a);
+}
+
+void SetPickAperture(uint16_t aperture) { g_pickAperture = aperture; }
+
+void BeginPick() {
+  DrawContext& c = g_drawContext;
+  if (!c.hitList.items) {
+    c.hitList.capacity = 256;
+    c.hitList.items = new CSceneObject*[256]();
+  }
+  c.hitList.count = 0;
+  c.hitList.items[0] = nullptr;
+  c.hitTotal = 0;
+  c.pickMode = 1;
+  c.lassoPoints = nullptr;
+  c.lassoCount = 0;
+}
+
+void SetLassoPick(int count, const float* points) {
+  DrawContext& c = g_drawContext;
+  bool lasso = count >= 3 && points;
+  if (lasso) {
+    float minX = points[0], maxX = points[0], minY = points[1], maxY = points[1];
+    for (int i = 1; i < count; ++i) {
+      minX = std::min(minX, points[3 * i]);
+      maxX = std::max(maxX, points[3 * i]);
+      minY = std::min(minY, points[3 * i + 1]);
+      maxY = std::max(maxY, points[3 * i + 1]);
+    }
+    float cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
+    if (maxX - cx > 1.0f && maxY - cy > 1.0f) {
+      SetPickRect(Truncate(minX), Truncate(minY), Truncate(maxX), Truncate(maxY));
+    } else {
+      PickAtPoint(Truncate(cx), Truncate(cy));
+      lasso = false;
+    }
+  }
+  BeginPick();
+  if (lasso) {
+    c.lassoPoints = points;
+    c.lassoCount = count;
+  }
+}
+
+bool PointInLasso(float x, float y) {
+  const DrawContext& c = g_drawContext;
+  int n = c.lassoCount;
+  const float* p = c.lassoPoints;
+  if (n < 3 || !p) return false;
+  bool inside = false;
+  for (int i = 0, prev = n - 1; i < n; prev = i++) {
+    float px = p[3 * prev], py = p[3 * prev + 1];
+    float qx = p[3 * i], qy = p[3 * i + 1];
+    if ((py <= y) == (qy <= y)) continue;
+    if ((px > x && qx > x) || ((y - qy) * px + (py - y) * qx) / (py - qy) > x) inside = !inside;
+  }
+  return inside;
+}
+
+bool SegmentCrossesLasso(float x1, float y1, float x2, float y2) {
+  const DrawContext& c = g_drawContext;
+  int n = c.lassoCount;
+  const float* p = c.lassoPoints;
+  if (n < 3 || !p) return false;
+  auto side = [](float ax, float ay, float bx, float by, float x, float y) {
+    return (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+  };
+  for (int i = 0, prev = n - 1; i < n; prev = i++) {
+    float ax = p[3 * prev], ay = p[3 * prev + 1];
+    float bx = p[3 * i], by = p[3 * i + 1];
+    float s1 = side(x1, y1, x2, y2, ax, ay) * side(x1, y1, x2, y2, bx, by);
+    float s2 = side(ax, ay, bx, by, x1, y1) * side(ax, ay, bx, by, x2, y2);
+    if (s1 < 0 && s2 < 0) return true;
+  }
+  return false;
+}
+
+void SetPickCandidate(CSceneObject* object) {
+  DrawContext& c = g_drawContext;
+  if (!c.hitList.items) BeginPick();
+  c.hitList.items[c.hitList.count] = object;
+  c.candidateHit = 0;
+}
+
+void RecordPickHit() {
+  DrawContext& c = g_drawContext;
+  ++c.hitTotal;
+  ++c.hitList.count;
+  c.candidateHit = 1;
+  if (c.hitList.count >= c.hitList.capacity) {
+    int capacity = c.hitList.capacity + 256;
+    CSceneObject** grown = new CSceneObject*[static_cast<size_t>(capacity)]();
+    std::memcpy(grown, c.hitList.items, sizeof(CSceneObject*) * static_cast<size_t>(c.hitList.count));
+    delete[] c.hitList.items;
+    c.hitList.items = grown;
+    c.hitList.capacity = capacity;
+  }
+}
+
+int EndPick() {
+  g_drawContext.pickMode = 0;
+  g_drawContext.candidateHit = 0;
+  return g_drawContext.hitTotal;
+}
+
+CSceneObject* GetPickHit(int i) {
+  const HitList& list = g_drawContext.hitList;
+  if (i < 0 || i >= list.count || !list.items) return nullptr;
+  return list.items[i];
+}
+
+std::vector<RecordedPrimitive>* SetPrimitiveRecorder(std::vector<RecordedPrimitive>* recorder) {
+  std::vector<RecordedPrimitive>* previous = g_primitiveRecorder;
+  g_primitiveRecorder = recorder;
+  return previous;
+}

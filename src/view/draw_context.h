@@ -1,0 +1,125 @@
+// The draw and pick layer: one immediate-mode state through which every wire-frame picture and
+// every pick test goes. An object's draw operation starts a primitive, adds model-space vertices
+// and ends it; in draw mode the vertices become lines on the drawing device, in pick mode the same
+// screen segments are tested against the pick rectangle and the object being drawn is recorded.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kernel/vector_math.h"
+#include "platform/device_context.h"
+
+class CSceneObject;
+class COrvaView;
+
+struct HitList {
+  CSceneObject** items = nullptr;
+  int32_t count = 0;
+  int32_t capacity = 0;
+};
+
+// 40-byte header of a 24-bit bottom-up image.
+struct DibHeader {
+  uint32_t size = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  uint16_t planes = 0;
+  uint16_t bitCount = 0;
+  uint32_t compression = 0;
+  uint32_t sizeImage = 0;
+  int32_t xPelsPerMeter = 0;
+  int32_t yPelsPerMeter = 0;
+  uint32_t clrUsed = 0;
+  uint32_t clrImportant = 0;
+};
+
+struct DrawPen {
+  uint32_t colour = 0;
+};
+
+struct DrawContext {
+  int32_t vertexCount = 0;
+  int32_t primitiveMode = 0;  // 0 markers, 1 open polyline, 2 closed polyline, other: only counted
+  float prevPoint[2] = {0, 0};
+  int32_t prevOutcode[2] = {0, 0};  // y code, x code
+  int32_t pickRect[4] = {0, 0, 0, 0};  // left, top, right, bottom, inclusive
+  const float* lassoPoints = nullptr;
+  int32_t lassoCount = 0;
+  int32_t hitTotal = 0;
+  HitList hitList;
+  COrvaView* view = nullptr;
+  DeviceContext* dc = nullptr;  // the drawing target's device context
+  uint16_t pickMode = 0;
+  uint16_t candidateHit = 0;
+  CSceneObject* dragList = nullptr;
+  int32_t dragging = 0;
+  float firstVertex[3] = {0, 0, 0};
+  Matrix4 viewportMatrix;
+  Matrix4 modelMatrix;
+  Matrix4 composedMatrix;
+  Matrix4 dragMatrix = kIdentityMatrix;
+  DibHeader dibHeader;
+  DrawPen pen;
+  int32_t glImageMode = 0;
+};
+
+extern DrawContext g_drawContext;
+
+// Start-up values: matrices zero with element 15 = 1 (the drag matrix the identity), a hit list of
+// 256 slots, everything else zero. Tests call it to start from a clean layer.
+void ResetDrawContext();
+
+// The device context that draw mode draws on (null: draw mode draws nothing); the layer's pen is
+// selected into it. Returns the previous one.
+DeviceContext* SetDrawDevice(DeviceContext* device);
+
+void SetViewport(int width, int height, float scale, float ySign);
+void SetModelMatrix(const Matrix4& m);
+void MultiplyModelMatrix(const Matrix4& m);
+Matrix4 GetModelMatrix();
+Matrix4 GetComposedMatrix();
+Matrix4 GetInverseComposedMatrix();
+
+// Keeps p[axis] and gives the point under pixel (x, y) whose coordinate `axis` has that value. The axis must
+// not lie in the screen plane (callers pass the depth axis).
+void ScreenToPlanePoint(int axis, float x, float y, Vec3& p);
+
+// The world axis (0 to 2) that the model matrix shows in depth, by the rule of the view axes: x when
+// it has more depth than z, y when it has more than that one.
+int DrawDepthAxis();
+
+void BeginPrimitive(int mode);
+void AddVertex(Vec3 p);
+void EndPrimitive();
+void DrawMoveTo(float x, float y);
+void DrawLineTo(float x, float y);
+// A closed rectangle given in window pixels (rubber bands).
+void DrawScreenRect(int left, int top, int right, int bottom);
+// Draws a label of digits and points above and to the right of a model point.
+void DrawStrokeDigits(Vec3 p, const char* text);
+// Replaces the pen by a solid pen of that colour; returns the previous colour.
+uint32_t SetPenColor(uint32_t colour);
+
+// Pick mode.
+void SetPickRect(int left, int top, int right, int bottom);
+void PickAtPoint(int x, int y);
+void SetPickAperture(uint16_t aperture);
+void BeginPick();
+// Lasso pick with a polygon of x, y, z per point (z ignored), kept alive by the caller until EndPick.
+void SetLassoPick(int count, const float* points);
+bool PointInLasso(float x, float y);
+bool SegmentCrossesLasso(float x1, float y1, float x2, float y2);
+void SetPickCandidate(CSceneObject* object);
+void RecordPickHit();
+int EndPick();
+CSceneObject* GetPickHit(int i);
+
+// Tests: every primitive drawn (or pick-tested) while a recorder is installed.
+struct RecordedPrimitive {
+  int mode = 0;
+  std::vector<Vec3> vertices;  // model coordinates as given to AddVertex
+  uint32_t penColour = 0;
+};
+// Installs a list that receives every primitive (null: none). Returns the previous one.
+std::vector<RecordedPrimitive>* SetPrimitiveRecorder(std::vector<RecordedPrimitive>* recorder);

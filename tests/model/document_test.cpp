@@ -1,0 +1,543 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "app/shell.h"
+#include "app/ui_strings.h"
+#include "model/curve_object.h"
+#include "model/document_file.h"
+#include "model/facet_object.h"
+#include "model/block_object.h"
+#include "model/group_object.h"
+#include "model/jewel_object.h"
+#include "model/object_list.h"
+#include "model/scene_model.h"
+#include "model/surface_object.h"
+#include "model/tline_object.h"
+#include "model_test_support.h"
+
+namespace {
+
+class CountingModel : public CSceneModel {
+ public:
+  void SetModified(int flag) override { modified = flag; }
+  int modified = -1;
+};
+
+class DocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRecordStream();
+    RegisterObjectFactories();
+    ResetDrawContext();
+    ResetObjectList();
+    ResetRecordingShellHost();
+    SetCurrentUndoModel(&model);
+  }
+  void TearDown() override {
+    model.NewModel();
+    SetCurrentUndoModel(nullptr);
+    ResetObjectList();
+    ResetRecordStream();
+    FreeMaterialNamePool();
+  }
+
+  CSceneObject* AddCurve(float x) {
+    CCurveObject* curve = new CCurveObject();
+    curve->SetPoints(2, nullptr, nullptr);
+    curve->points[1] = Vec3(x, 1, 0);
+    return AddObject(curve, 1);
+  }
+
+  std::vector<uint8_t> WriteList() {
+    MemoryRecordStream out;
+    RecordStream* previous = SetCurrentStream(&out);
+    WriteObjectList(g_objectListHead);
+    SetCurrentStream(previous);
+    return out.Bytes();
+  }
+
+  std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  CountingModel model;
+};
+
+CGroupObject* MakeUnion(int children) {
+  CGroupObject* group = new CGroupObject();
+  group->booleanKind = kBooleanUnion;
+  for (int i = 0; i < children; ++i) {
+    CFacetObject* child = new CFacetObject();
+    child->SetPoints(1, nullptr, nullptr);
+    child->points[0] = Vec3(static_cast<float>(i), 0, 0);
+    group->AppendChild(child);
+  }
+  return group;
+}
+
+int CountObjects() {
+  int n = 0;
+  for (CSceneObject* o = g_objectListHead; o; o = o->next) ++n;
+  return n;
+}
+
+TEST_F(DocumentTest, DocumentsReadBackAndWriteTheSameBytes) {
+  AddCurve(1);
+  CSurfaceObject* surface = new CSurfaceObject();
+  surface->SetPoints(4, nullptr, nullptr);
+  surface->rows = surface->cols = 2;
+  AddObject(surface, 1);
+  CFacetObject* facet = new CFacetObject();
+  facet->SetPoints(3, nullptr, nullptr);
+  facet->SetFaces(1, new int32_t[1]{3}, new int32_t[3]{0, 1, 2});
+  AddObject(facet, 1);
+  CTLineObject* line = new CTLineObject();
+  line->axis = 2;
+  AddObject(line, 1)->state = 0;
+  AddObject(new CJewelObject(), 1);
+  CBlockObject* block = new CBlockObject();
+  block->contourCount = 1;
+  block->contourSizes = new int32_t[1]{4};
+  block->contourLevels = new int32_t[1]{8};
+  block->contourPoints = new Vec3[4]{Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(1, 1, 0), Vec3(0, 1, 0)};
+  block->thickness = 0.5f;
+  block->depthAxis = 2;
+  block->verticalAxis = 1;
+  AddObject(block, 1);
+  AddObject(MakeUnion(2), 1);
+  AddCurve(2)->state = -1;  // deleted: not written
+  CSceneObject* nc = AddObject(new CSceneObject(), 1);  // type 0: left out
+  (void)nc;
+  std::vector<uint8_t> first = WriteList();
+  EXPECT_EQ(std::string(first.begin(), first.begin() + 16), "QUILLERNSIGN0100");
+  EXPECT_EQ(first[16], ':');
+  EXPECT_EQ(first.back(), '#');
+
+  MemoryRecordStream in(first);
+  SetCurrentStream(&in);
+  CSceneObject* head = nullptr;
+  EXPECT_EQ(ReadObjectList(&head), 7);
+  SetCurrentStream(nullptr);
+  model.NewModel();
+  g_objectListHead = head;
+  RelinkObjectListCells();
+  EXPECT_EQ(WriteList(), first);
+
+  // A removed object (state 4) is written but dropped by the reader.
+  g_objectListHead->state = kStateRemoved;
+  std::vector<uint8_t> withRemoved = WriteList();
+  MemoryRecordStream in2(withRemoved);
+  SetCurrentStream(&in2);
+  CSceneObject* head2 = nullptr;
+  EXPECT_EQ(ReadObjectList(&head2), 6);
+  SetCurrentStream(nullptr);
+  DeleteObjectsUpToState(&head2, 0x7FFFFFFF);
+}
+
+TEST_F(DocumentTest, ReaderSkipsStrayBytesAndStopsAtTheEnd) {
+  AddCurve(1);
+  AddCurve(2);
+  std::vector<uint8_t> bytes = WriteList();
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> input;
+    int count;
+  } cases[] = {
+      {"no end marker", std::vector<uint8_t>(bytes.begin(), bytes.end() - 1), 2},
+      {"stray byte", [&] { auto b = bytes; b.insert(b.begin() + 16, 0x0A); return b; }(), 2},
+      {"0xFF ends", [&] { auto b = bytes; b.insert(b.begin() + 16, 0xFF); return b; }(), 0},
+      {"cut inside the last record", std::vector<uint8_t>(bytes.begin(), bytes.end() - 20), 2},
+      {"signature only", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 16), 0},
+      {"wrong 16th byte", [&] { auto b = bytes; b[15] = '1'; return b; }(), -1},
+      {"short signature", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 10), -1},
+      {"unknown type code", [&] { auto b = bytes; b[17] = 7; return b; }(), 1},
+  };
+  for (const Case& c : cases) {
+    MemoryRecordStream in(c.input);
+    SetCurrentStream(&in);
+    CSceneObject* head = reinterpret_cast<CSceneObject*>(8);
+    EXPECT_EQ(ReadObjectList(&head), c.count) << c.name;
+    SetCurrentStream(nullptr);
+    if (c.count < 0) {
+      EXPECT_EQ(head, reinterpret_cast<CSceneObject*>(8)) << c.name;
+    } else {
+      DeleteObjectsUpToState(&head, 0x7FFFFFFF);
+    }
+  }
+}
+
+TEST_F(DocumentTest, OpenAndSaveFiles) {
+  std::string dir = testing_support::ScratchDirectory();
+  std::string path = dir + "/ring.ozd";
+  AddCurve(1);
+  AddCurve(2);
+  AddCurve(3)->state = -1;
+  ASSERT_EQ(SaveModel(model, path), 1);
+  EXPECT_EQ(model.modified, 0);
+  std::string saved = ReadFile(path);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/ring.bak"));
+
+  OpenOutcome outcome;
+  EXPECT_EQ(OpenModel(model, path, &outcome), 1);
+  EXPECT_EQ(outcome, OpenOutcome::kRead);
+  ASSERT_EQ(CountObjects(), 2);
+  EXPECT_EQ(g_objectListHead->serial, 0);
+  EXPECT_EQ(g_objectListHead->next->serial, 1);
+  EXPECT_EQ(g_nextSerial, 2);
+  EXPECT_EQ(model.Undo(), 0);  // Open cannot be undone
+
+  // The second save keeps the first file as the backup.
+  AddCurve(4);
+  ASSERT_EQ(SaveModel(model, path), 1);
+  EXPECT_EQ(ReadFile(dir + "/ring.bak"), saved);
+  OpenModel(model, path, &outcome);
+  EXPECT_EQ(CountObjects(), 3);
+
+  EXPECT_EQ(BackupFileName("a/ring.ozd"), "a/ring.bak");
+  EXPECT_EQ(BackupFileName("ring"), "ring.bak");
+  EXPECT_EQ(BackupFileName("ring.large"), "ring.large.bak");
+  EXPECT_EQ(BackupFileName("x.bak"), "x.bak");
+
+  // A document named like its own backup is not deleted by the save.
+  std::string own = dir + "/x.bak";
+  ASSERT_EQ(SaveModel(model, own), 1);
+  ASSERT_EQ(SaveModel(model, own), 1);
+  OpenModel(model, own, &outcome);
+  EXPECT_EQ(CountObjects(), 3);
+
+  // A wrong signature: "Invalid file format!" and an empty design.
+  std::string bad = dir + "/bad.ozd";
+  std::ofstream(bad) << "QUILLERNSIGN0101:";
+  RecordingShellHost& host = ResetRecordingShellHost();
+  OpenModel(model, bad, &outcome);
+  EXPECT_EQ(outcome, OpenOutcome::kBadFormat);
+  EXPECT_EQ(CountObjects(), 0);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], GetUIString(10016));
+
+  OpenModel(model, dir + "/none.ozd", &outcome);
+  EXPECT_EQ(outcome, OpenOutcome::kNoFile);
+  EXPECT_EQ(host.messages.size(), 1u);
+  OpenModel(model, dir, &outcome);  // a folder exists but is no readable document
+  EXPECT_EQ(outcome, OpenOutcome::kUnreadable);
+}
+
+TEST_F(DocumentTest, FailedSaveKeepsTheOldFileAndSaysSo) {
+  std::string dir = testing_support::ScratchDirectory();
+  std::string path = dir + "/big.ozd";
+  AddCurve(1);
+  ASSERT_EQ(SaveModel(model, path), 1);
+  std::string before = ReadFile(path);
+  for (int i = 0; i < 50; ++i) AddCurve(static_cast<float>(i));
+  model.modified = 1;
+
+  // A disk that fills up: writes beyond 1000 bytes fail.
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  RecordingShellHost& host = ResetRecordingShellHost();
+  int result = SaveModel(model, path);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_EQ(model.modified, 1);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], GetUIString(10015));
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path().filename().string().find(".big.ozd."), std::string::npos) << "temporary left";
+  }
+  // A folder that does not exist.
+  EXPECT_EQ(SaveModel(model, dir + "/missing/x.ozd"), 0);
+}
+
+TEST_F(DocumentTest, InsertAppendsAndOneUndoTakesItBack) {
+  std::string path = testing_support::ScratchDirectory() + "/part.ozd";
+  AddCurve(1);
+  AddCurve(2);
+  ASSERT_EQ(SaveModel(model, path), 1);
+  model.NewModel();
+  AddCurve(9)->state = 0;
+  MemoryRecordStream keep;
+  SetCurrentStream(&keep);
+  BeginUndoStep();
+  InsertDocumentFile(path);
+  InsertDocumentFile(path);
+  EXPECT_EQ(GetCurrentStream(), &keep);  // the previous stream is current again
+  SetCurrentStream(nullptr);
+  ASSERT_EQ(CountObjects(), 5);
+  EXPECT_EQ(g_nextSerial, 5);
+  EXPECT_EQ(model.Undo(), 1);
+  int undone = 0;
+  for (CSceneObject* o = g_objectListHead->next; o; o = o->next) undone += o->state == 1 - 99;
+  EXPECT_EQ(undone, 4);
+  EXPECT_EQ(g_objectListHead->state, 0);
+
+  RecordingShellHost& host = ResetRecordingShellHost();
+  InsertDocumentFile(path + ".none");
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], GetUIString(10018));
+
+  // The Insert command asks for the file; cancelling inserts nothing.
+  host.fileAnswers.push_back({std::nullopt, 1});
+  InsertDocumentCommand();
+  EXPECT_EQ(CountObjects(), 5);
+  host.fileAnswers.push_back({path, 1});
+  InsertDocumentCommand();
+  EXPECT_EQ(CountObjects(), 7);
+  EXPECT_EQ(host.fileDialogFilters.back(), "Orvanite Files (*.ozd)|*.ozd|All Files (*.*)|*.*|");
+  EXPECT_EQ(WaitCursorCount(), 0);
+}
+
+TEST_F(DocumentTest, ViewerFiles) {
+  const uint8_t key[8] = {9, 8, 7, 6, 5, 4, 3, 2};
+  SetScrambleKey(key);
+  MemoryRecordStream empty;
+  SetCurrentStream(&empty);
+  WriteViewerFile(nullptr, 1);
+  EXPECT_EQ(empty.Bytes().size(), 18u * 2 + 2);
+
+  AddCurve(1);
+  AddCurve(2)->state = -3;
+  MemoryRecordStream out;
+  SetCurrentStream(&out);
+  WriteViewerFile(g_objectListHead, 1);
+  SetCurrentStream(nullptr);
+  // Every call of n bytes wrote n + 1; decoding the calls gives the plain list.
+  std::vector<uint8_t> plain;
+  size_t at = 0;
+  for (int64_t size : out.WriteSizes()) {
+    const uint8_t* o = out.Bytes().data() + at;
+    int n = static_cast<int>(size - 1);
+    std::vector<uint8_t> t(static_cast<size_t>(n));
+    for (int k = 0; k + 1 < n; ++k) t[static_cast<size_t>(n - 1 - k)] = static_cast<uint8_t>(((o[k] & 0x0F) << 4) | (o[k + 1] >> 4));
+    t[0] = o[n];
+    for (int i = 0; i < n; ++i) plain.push_back(static_cast<uint8_t>(t[static_cast<size_t>(i)] ^ key[i % 8]));
+    at += static_cast<size_t>(size);
+  }
+  std::vector<uint8_t> expected(kViewerMagic, kViewerMagic + 18);
+  expected.insert(expected.end(), {'!', '^', ')'});
+  std::vector<uint8_t> record = SaveToBytes(*g_objectListHead);
+  expected.insert(expected.end(), record.begin(), record.end());
+  expected.push_back('&');
+  EXPECT_EQ(plain, expected);
+
+  std::string path = testing_support::ScratchDirectory() + "/v.ozv";
+  EXPECT_EQ(ExportViewerFile(g_objectListHead, path), 1);
+  EXPECT_EQ(std::filesystem::file_size(path), out.Bytes().size());
+  EXPECT_EQ(ExportViewerFile(g_objectListHead, path + "/no"), 0);
+}
+
+TEST_F(DocumentTest, WalksDoNotVisitObjectsAppendedDuringThem) {
+  for (int i = 0; i < 3; ++i) AddCurve(static_cast<float>(i));
+  g_objectListHead->next->state = 0;
+  int visited = 0;
+  CSceneObject* cursor = nullptr;
+  while (CSceneObject* o = NextObject(&cursor, 1, 0)) {
+    ++visited;
+    AddObjectCopy(o);
+  }
+  EXPECT_EQ(visited, 2);
+  EXPECT_EQ(CountObjects(), 5);
+  // After the end the same cursor starts over at the head.
+  EXPECT_EQ(NextObject(&cursor, -1, 2), g_objectListHead);
+  cursor = nullptr;
+  int curves = 0;
+  while (NextObject(&cursor, -1, 2)) ++curves;
+  EXPECT_EQ(curves, 5);
+  cursor = nullptr;
+  EXPECT_EQ(NextObject(&cursor, -1, 90), nullptr);
+
+  // Without a current model nothing is added.
+  SetCurrentUndoModel(nullptr);
+  CCurveObject* lonely = new CCurveObject();
+  EXPECT_EQ(AddObject(lonely, 1), lonely);
+  EXPECT_EQ(CountObjects(), 5);
+  delete lonely;
+  SetCurrentUndoModel(&model);
+}
+
+TEST_F(DocumentTest, ChildrenTakenBackLeaveLaterObjectsInTheList) {
+  CSceneObject* a = AddCurve(0);
+  // Three children of a Boolean object, linked among themselves.
+  CSceneObject* c1 = new CCurveObject();
+  CSceneObject* c2 = new CCurveObject();
+  CSceneObject* c3 = new CCurveObject();
+  c1->next = c2;
+  c2->next = c3;
+  DissolvedChildren run = SpliceChildrenIntoList(c1);
+  EXPECT_EQ(a->next, c1);
+  EXPECT_EQ(g_appendCell, &c3->next);
+  // A new object after the dissolve, then both undone: the children go back, the object stays.
+  CSceneObject* later = AddCurve(5);
+  EXPECT_EQ(c3->next, later);
+  EXPECT_EQ(TakeChildrenBack(run), c1);
+  EXPECT_EQ(a->next, later);
+  EXPECT_EQ(c3->next, nullptr);
+  EXPECT_EQ(g_appendCell, &later->next);
+  EXPECT_EQ(CountObjects(), 2);
+  // Without anything after them the append cell comes back to the cell before the children.
+  DissolvedChildren again = SpliceChildrenIntoList(c1);
+  EXPECT_EQ(TakeChildrenBack(again), c1);
+  EXPECT_EQ(g_appendCell, &later->next);
+  EXPECT_EQ(later->next, nullptr);
+  DeleteObjectsUpToState(&c1, 0x7FFFFFFF);
+}
+
+TEST_F(DocumentTest, DisBooleanNewObjectThenUndoTwice) {
+  AddCurve(0);
+  CGroupObject* group = static_cast<CGroupObject*>(AddObject(MakeUnion(3), 1));
+  CSceneObject* first = group->children;
+  // Dis-Boolean.
+  model.BeginUndoStep();
+  RecordUndo(group, kUndoGroupDissolved);
+  DissolveGroup(group, 1);
+  EXPECT_EQ(group->state, 1 - 99);
+  EXPECT_EQ(CountObjects(), 5);
+  // A new object in a step of its own.
+  model.BeginUndoStep();
+  CSceneObject* later = AddCurve(7);
+  EXPECT_EQ(CountObjects(), 6);
+  // Undo the new object, then the Dis-Boolean: the children go back into the group, the new
+  // object stays in the list (undone) and is not captured as a child.
+  EXPECT_EQ(model.Undo(), 1);
+  EXPECT_EQ(later->state, 1 - 99);
+  EXPECT_EQ(model.Undo(), 1);
+  EXPECT_EQ(group->state, 1);
+  EXPECT_EQ(group->children, first);
+  EXPECT_EQ(group->ChildCount(), 3);
+  EXPECT_EQ(group->next, later);
+  EXPECT_EQ(later->next, nullptr);
+  EXPECT_EQ(g_appendCell, &later->next);
+  // The saved group holds its three children only.
+  std::vector<uint8_t> record = SaveToBytes(*group);
+  ObjectPtr back = LoadFromBytes(record);
+  EXPECT_EQ(static_cast<CGroupObject*>(back.get())->ChildCount(), 3);
+  // Redo both again.
+  EXPECT_EQ(model.Redo(), 1);
+  EXPECT_EQ(group->IsDissolved(), true);
+  EXPECT_EQ(later->next, first);
+  EXPECT_EQ(model.Redo(), 1);
+  EXPECT_EQ(later->state, 1);
+  EXPECT_EQ(CountObjects(), 6);
+}
+
+TEST_F(DocumentTest, UndoOfABooleanTransformKeepsTheChildObjects) {
+  CGroupObject* group = static_cast<CGroupObject*>(AddObject(MakeUnion(2), 1));
+  CSceneObject* child0 = group->children;
+  CSceneObject* child1 = child0->next;
+  model.BeginUndoStep();
+  RecordUndo(group, kUndoSavedCopy);
+  Matrix4 move = kIdentityMatrix;
+  move[12] = 10;
+  group->Transform(move, 1);
+  EXPECT_EQ(static_cast<CFacetObject*>(child1)->points[0].x, 11);
+  EXPECT_EQ(model.Undo(), 1);
+  EXPECT_EQ(group->children, child0);
+  EXPECT_EQ(child0->next, child1);
+  EXPECT_EQ(static_cast<CFacetObject*>(child1)->points[0].x, 1);
+  EXPECT_EQ(group->placement[12], 0);
+  EXPECT_EQ(model.Redo(), 1);
+  EXPECT_EQ(group->children, child0);
+  EXPECT_EQ(static_cast<CFacetObject*>(child1)->points[0].x, 11);
+}
+
+TEST_F(DocumentTest, JewelTests) {
+  CJewelObject jewel;
+  CCurveObject flaggedCurve;
+  flaggedCurve.jewelFlag = 1;
+  CFacetObject flaggedMesh;
+  flaggedMesh.jewelFlag = 1;
+  CFacetObject mesh;
+  EXPECT_TRUE(IsJewelObject(&jewel));
+  EXPECT_FALSE(IsJewelObject(&flaggedCurve));
+  EXPECT_TRUE(IsJewelObject(&flaggedMesh));
+  EXPECT_FALSE(IsJewelObject(&mesh));
+
+  CGroupObject subtraction;
+  subtraction.booleanKind = kBooleanSubtraction;
+  subtraction.AppendChild(new CJewelObject());
+  subtraction.AppendChild(new CBlockObject());
+  EXPECT_TRUE(IsJewelObject(&subtraction));
+  CGroupObject both;
+  both.AppendChild(new CJewelObject());
+  both.AppendChild(new CBlockObject());
+  EXPECT_FALSE(IsJewelObject(&both));
+  CGroupObject empty;
+  EXPECT_TRUE(IsJewelObject(&empty));
+}
+
+TEST_F(DocumentTest, UndoRingKeeps127Steps) {
+  model.NewModel();
+  CSceneObject* curve = AddCurve(0);
+  for (int i = 0; i < 130; ++i) {
+    model.BeginUndoStep();
+    RecordUndo(curve, kUndoSavedCopy);
+    curve->state = i;
+  }
+  int undone = 0;
+  while (model.Undo()) ++undone;
+  EXPECT_EQ(undone, 127);
+  EXPECT_EQ(curve->state, 2);  // back to the state before step 4 of 130
+  RecordingShellHost& host = ResetRecordingShellHost();
+  EXPECT_EQ(UndoWithMessage(), 0);
+  EXPECT_EQ(host.messages.size(), 1u);
+  int redone = 0;
+  while (model.Redo()) ++redone;
+  EXPECT_EQ(redone, 127);
+  EXPECT_EQ(curve->state, 129);
+  EXPECT_EQ(RedoWithMessage(), 0);
+  EXPECT_EQ(host.messages.back(), GetUIString(10019));
+}
+
+TEST_F(DocumentTest, NewStepDropsTheRedoSteps) {
+  CSceneObject* curve = AddCurve(0);
+  model.BeginUndoStep();
+  RecordUndo(curve, kUndoSavedCopy);
+  static_cast<CCurveObject*>(curve)->points[1].x = 50;
+  EXPECT_EQ(model.Undo(), 1);
+  EXPECT_EQ(static_cast<CCurveObject*>(curve)->points[1].x, 0);
+  EXPECT_EQ(model.Redo(), 1);
+  EXPECT_EQ(static_cast<CCurveObject*>(curve)->points[1].x, 50);
+  EXPECT_EQ(model.Undo(), 1);
+  model.BeginUndoStep();
+  EXPECT_EQ(UndoLastStep(), 0);  // nothing recorded since the step began
+  RecordUndo(curve, kUndoSavedCopy);
+  EXPECT_EQ(model.Redo(), 0);
+}
+
+TEST_F(DocumentTest, DeleteTwiceThenUndelete) {
+  CSceneObject* a = AddCurve(0);
+  CSceneObject* b = AddCurve(1);
+  // Two delete commands.
+  for (CSceneObject* victim : {a, b}) {
+    model.BeginUndoStep();
+    AgeDeletedObjects();
+    RecordUndo(victim, kUndoSavedCopy);
+    victim->state = -1;
+  }
+  EXPECT_EQ(a->state, -2);
+  EXPECT_EQ(b->state, -1);
+  model.BeginUndoStep();
+  UndeleteLast();
+  EXPECT_EQ(b->state, 1);
+  EXPECT_EQ(a->state, -1);
+  // Undo of the undelete, then of the second deletion.
+  EXPECT_EQ(model.Undo(), 1);
+  EXPECT_EQ(b->state, -1);
+  EXPECT_EQ(a->state, -2);
+  EXPECT_EQ(model.Undo(), 1);
+  EXPECT_EQ(b->state, 1);
+  EXPECT_EQ(a->state, -1);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// The draw and pick layer as the object draws use it.
+#include "view/draw_context.h"
+
+#include <gtest/gtest.h>
+
+#include "model/tline_object.h"
+
+namespace {
+
+class DrawContextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetDrawContext();
+    g_drawContext.viewportMatrix = kIdentityMatrix;
+    SetModelMatrix(kIdentityMatrix);  // model coordinates are window pixels
+  }
+  void TearDown() override {
+    SetDrawDevice(nullptr);
+    ResetDrawContext();
+  }
+
+  // Picks one closed or open polyline against the rectangle; true when it is hit.
+  bool Hits(std::vector<Vec3> points, int mode) {
+    BeginPick();
+    SetPickCandidate(&line);
+    BeginPrimitive(mode);
+    for (const Vec3& p : points) AddVertex(p);
+    EndPrimitive();
+    return EndPick() == 1;
+  }
+
+  CTLineObject line;
+};
+
+TEST_F(DrawContextTest, RectanglePicks) {
+  SetPickRect(10, 10, 20, 20);
+  struct Case {
+    const char* name;
+    std::vector<Vec3> points;
+    int mode;
+    bool hit;
+  } cases[] = {
+      {"point on the border", {Vec3(20, 15, 0)}, 0, true},
+      {"marker touching", {Vec3(22, 15, 0)}, 0, true},
+      {"far marker", {Vec3(30, 15, 0)}, 0, false},
+      {"segment across", {Vec3(0, 15, 0), Vec3(30, 15, 0)}, 1, true},
+      {"segment on one side", {Vec3(0, 0, 0), Vec3(30, 5, 0)}, 1, false},
+      {"diagonal past a corner", {Vec3(0, 25, 0), Vec3(25, 50, 0)}, 1, false},
+      {"diagonal through a corner", {Vec3(0, 30, 0), Vec3(30, 0, 0)}, 1, true},
+      {"closing segment alone crosses", {Vec3(0, 15, 0), Vec3(0, 40, 0), Vec3(40, 40, 0), Vec3(40, 15, 0)}, 2, true},
+      {"the same polyline left open", {Vec3(0, 15, 0), Vec3(0, 40, 0), Vec3(40, 40, 0), Vec3(40, 15, 0)}, 1, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Hits(c.points, c.mode), c.hit) << c.name;
+
+  // Two primitives that both hit record the object once.
+  BeginPick();
+  SetPickCandidate(&line);
+  for (int k = 0; k < 2; ++k) {
+    BeginPrimitive(1);
+    AddVertex(Vec3(0, 15, 0));
+    AddVertex(Vec3(30, 15, 0));
+    EndPrimitive();
+  }
+  EXPECT_EQ(EndPick(), 1);
+  EXPECT_EQ(GetPickHit(0), &line);
+  EXPECT_EQ(GetPickHit(1), nullptr);
+  EXPECT_EQ(GetPickHit(-1), nullptr);
+}
+
+TEST_F(DrawContextTest, LassoPicks) {
+  // A thin lasso becomes a point pick at its centre.
+  const float thin[] = {10, 0, 0, 12, 0, 0, 12, 50, 0, 10, 50, 0};
+  SetLassoPick(4, thin);
+  EXPECT_EQ(g_drawContext.lassoCount, 0);
+  EXPECT_EQ(g_drawContext.pickRect[0], 9);
+  EXPECT_EQ(g_drawContext.pickRect[3], 27);
+  EndPick();
+
+  // A triangle lasso.
+  const float triangle[] = {0, 0, 0, 40, 0, 0, 0, 40, 0};
+  auto pick = [&](std::vector<Vec3> points) {
+    SetLassoPick(3, triangle);
+    SetPickCandidate(&line);
+    BeginPrimitive(1);
+    for (const Vec3& p : points) AddVertex(p);
+    EndPrimitive();
+    return EndPick() == 1;
+  };
+  EXPECT_TRUE(pick({Vec3(50, 5, 0), Vec3(5, 5, 0)}));        // ends inside
+  EXPECT_TRUE(pick({Vec3(50, 10, 0), Vec3(-10, 10, 0)}));    // crosses without ending inside
+  EXPECT_EQ(g_drawContext.pickRect[2], 40);
+  EXPECT_FALSE(pick({Vec3(35, 35, 0), Vec3(38, 30, 0)}));    // in the box, outside the triangle
+  EXPECT_FALSE(pick({Vec3(45, -5, 0), Vec3(40, 0, 0)}));     // touches a vertex only
+  EXPECT_TRUE(PointInLasso(1, 1));
+  EXPECT_FALSE(PointInLasso(30, 30));
+}
+
+TEST_F(DrawContextTest, DrawModeStrokesAndDigits) {
+  Canvas canvas(20, 10, 0);
+  DeviceContext dc(&canvas);
+  SetDrawDevice(&dc);
+  EXPECT_EQ(SetPenColor(0xFF), 0u);
+  BeginPrimitive(2);
+  AddVertex(Vec3(1.4f, 2.6f, 0));  // pixel (1, 3)
+  AddVertex(Vec3(5, 3, 0));
+  AddVertex(Vec3(5, 6, 0));
+  EndPrimitive();
+  EXPECT_EQ(canvas.Pixel(1, 3), 0xFFu);
+  EXPECT_EQ(canvas.Pixel(4, 3), 0xFFu);
+  EXPECT_EQ(canvas.Pixel(5, 5), 0xFFu);
+  EXPECT_EQ(canvas.Pixel(3, 4), 0xFFu);  // the closing line back to the first vertex
+  EXPECT_EQ(canvas.Pixel(8, 3), 0u);
+  SetDrawDevice(nullptr);
+
+  // "12" and "1-2" draw the same strokes; the 2 stands 9 pixels right of the 1.
+  std::vector<RecordedPrimitive> a, b;
+  SetPrimitiveRecorder(&a);
+  DrawStrokeDigits(Vec3(100, 100, 0), "12");
+  SetPrimitiveRecorder(&b);
+  DrawStrokeDigits(Vec3(100, 100, 0), "1-2");
+  SetPrimitiveRecorder(nullptr);
+  ASSERT_EQ(a.size(), 2u);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    ASSERT_EQ(a[i].vertices.size(), b[i].vertices.size());
+    for (size_t k = 0; k < a[i].vertices.size(); ++k) EXPECT_EQ(a[i].vertices[k].x, b[i].vertices[k].x);
+  }
+  EXPECT_EQ(a[0].vertices[0].x, 107);
+  EXPECT_EQ(a[1].vertices[0].x, 116);
+  EXPECT_EQ(a[1].vertices[0].y, 100);
+  // The model matrix is back afterwards.
+  EXPECT_EQ(GetModelMatrix()[0], 1);
+}
+
+TEST_F(DrawContextTest, ViewportAndScreenToPlane) {
+  SetViewport(101, 51, 2.0f, -1.0f);
+  Matrix4 v = g_drawContext.viewportMatrix;
+  EXPECT_EQ(v[0], 50);
+  EXPECT_EQ(v[5], -50);
+  EXPECT_EQ(v[12], 50);
+  EXPECT_EQ(v[13], 25);
+  SetModelMatrix(kIdentityMatrix);
+  Vec3 p(0, 0, 3);
+  ScreenToPlanePoint(2, 100, 0, p);
+  EXPECT_FLOAT_EQ(p.x, 1);
+  EXPECT_FLOAT_EQ(p.y, 0.5f);
+  EXPECT_EQ(p.z, 3);
+}
+
+TEST_F(DrawContextTest, HitListGrows) {
+  SetPickRect(0, 0, 10, 10);
+  BeginPick();
+  std::vector<CTLineObject> lines(300);
+  for (CTLineObject& l : lines) {
+    SetPickCandidate(&l);
+    BeginPrimitive(0);
+    AddVertex(Vec3(5, 5, 0));
+    EndPrimitive();
+  }
+  EXPECT_EQ(EndPick(), 300);
+  EXPECT_GE(g_drawContext.hitList.capacity, 512);
+  EXPECT_EQ(GetPickHit(299), &lines[299]);
+}
+
+}  // namespace
