@@ -661,3 +661,34 @@ TEST(FrameworkFrameTest, MenuSelectShowsItemTextAndIdleTextReturns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameworkExitTest, ExitWithNoQuitsDestroysDocumentsAndSavesToolbarState) {
+  HeadlessBackend backend;
+  backend.onUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
+  Application app(backend, "Orvanite Test");
+  app.AddDocTemplate(std::make_unique<DocTemplate>(
+      129, DocStrings{}, [] { return std::make_unique<Document>(); }, [] { return std::make_unique<ChildFrame>(); },
+      [] { return std::make_unique<View>(); }));
+  app.SetMainFrame(std::make_unique<MainFrame>());
+  MainFrame* frame = app.GetMainFrame();
+  ASSERT_TRUE(frame->CreateFrame(Rect{0, 0, 640, 480}, "t"));
+  ToolBar* bar = frame->AddToolBar(std::make_unique<ToolBar>(), 136, "Curve Toolbar", DockSide::kRight);
+  frame->ShowToolBar(bar, false);
+  app.OnFileNew();
+  app.GetMainFrame()->GetActiveDocument()->SetModifiedFlag(true);
+  app.AddToRecentFileList("/tmp/ring.ozd");
+  backend.messageBoxAnswers.push_back(kIdNo);
+  app.PostCommand(kCmdAppExit);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(backend.messageBoxTexts.size(), 1u);
+  EXPECT_EQ(app.GetMainFrame(), nullptr);
+  EXPECT_TRUE(app.FirstTemplate()->Documents().empty());
+  EXPECT_EQ(backend.profile.GetInt("Orvanite Test-Bar0", "BarID", 0), 136);
+  EXPECT_EQ(backend.profile.GetInt("Orvanite Test-Bar0", "Visible", 1), 0);
+  EXPECT_EQ(backend.profile.GetInt("Orvanite Test-Bar0", "DockSide", -1), static_cast<int>(DockSide::kRight));
+  EXPECT_EQ(backend.profile.GetString("Recent File List", "File1", ""), "/tmp/ring.ozd");
+}
+
+}  // namespace
