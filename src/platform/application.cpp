@@ -232,6 +232,9 @@ bool Application::NextMessage(Message& out) {
 }
 
 bool Application::PumpMessage() {
+  // Input comes in between posted messages too (a toolbar that posts itself its own press must still
+  // see the button's release).
+  backend_.PullPendingInput();
   Message msg;
   while (!NextMessage(msg)) {
     OnIdle();
@@ -300,6 +303,11 @@ void Application::PostQuit(int code) {
 bool Application::PeekForMainWindow(uint32_t first, uint32_t last, Message* out) {
   backend_.PullPendingInput();
   return queue_.Peek(out, mainFrame_.get(), first, last, false);
+}
+
+bool Application::PeekMessage(const Window* window, uint32_t first, uint32_t last, Message* out) {
+  backend_.PullPendingInput();
+  return queue_.Peek(out, window, first, last, false);
 }
 
 bool Application::PollUserAbort() {

@@ -520,7 +520,7 @@ class RepeatingBar : public ToolBar {
     int index = HitTest(point);
     if (index < 0) return;
     if (lastTime == 0) lastTime = app->Now();
-    if (app->Queue().Peek(nullptr, this, kMsgLButtonUp, kMsgLButtonUp, false)) {
+    if (app->PeekMessage(this, kMsgLButtonUp, kMsgLButtonUp)) {
       lastTime = 0;
       return;
     }
