@@ -178,6 +178,25 @@ TEST(QtSmokeTest, PullingInputDuringInlineWorkQueuesEscapeWithoutHandlingIt) {
   app.DestroyMainFrame();
 }
 
+TEST(QtKeysTest, QtKeysBecomeDesktopVirtualKeys) {
+  struct Case {
+    int qt;
+    bool keypad;
+    int vk;
+  };
+  const Case cases[] = {
+      {Qt::Key_A, false, 'A'},          {Qt::Key_3, false, '3'},         {Qt::Key_NumberSign, false, '3'},
+      {Qt::Key_F12, false, kVkF12},     {Qt::Key_Insert, false, 0x2D},   {Qt::Key_Minus, false, kVkOemMinus},
+      {Qt::Key_Minus, true, kVkSubtract}, {Qt::Key_5, true, kVkNumpad0 + 5}, {Qt::Key_Tab, false, kVkTab},
+      {Qt::Key_Escape, false, kVkEscape}, {Qt::Key_Alt, false, kVkMenu}, {Qt::Key_Asterisk, false, '8'},
+      {Qt::Key_Asterisk, true, kVkMultiply}, {Qt::Key_unknown, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.qt);
+    EXPECT_EQ(VirtualKeyFromQt(c.qt, c.keypad), c.vk);
+  }
+}
+
 class SplashLikeApp : public Application {
  public:
   using Application::Application;

@@ -96,5 +96,5 @@ class QtBackend : public QObject, public Backend {
   bool tabHeld_ = false;
 };
 
-// Virtual-key code of a Qt key (0 when it has none).
-int VirtualKeyFromQt(int qtKey);
+// Virtual-key code of a Qt key (0 when it has none); `keypad` for keys of the number pad.
+int VirtualKeyFromQt(int qtKey, bool keypad = false);
