@@ -124,6 +124,20 @@ TEST(QtSmokeTest, MainWindowShowsModelsTwoChildrenAndTheViewCanvas) {
   EXPECT_EQ(frame->ChildFrames().size(), 3u);
   EXPECT_EQ(backend.MdiArea()->subWindowList().size(), 3);
 
+  // A press and release on the toolbar's first button run its command through the queue.
+  QWidget* strip = nullptr;
+  for (QWidget* w : bars[0]->findChildren<QWidget*>())
+    if (w->size() == QSize(tb->LayoutSize().x, tb->LayoutSize().y)) strip = w;
+  ASSERT_NE(strip, nullptr);
+  Rect r = tb->ButtonRect(0);
+  QPointF at(r.left + 4, r.top + 4);
+  QMouseEvent down(QEvent::MouseButtonPress, at, strip->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent up(QEvent::MouseButtonRelease, at, strip->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(strip, &down);
+  QApplication::sendEvent(strip, &up);
+  Settle(app);
+  EXPECT_EQ(frame->ChildFrames().size(), 4u);
+
   app.DestroyMainFrame();
 }
 

@@ -639,7 +639,8 @@ void QtBackend::OnWindowChanged(Window& w) {
     }
     case WindowKind::kToolBar: {
       auto* strip = reinterpret_cast<ToolStrip*>(widget->property("orvaniteStrip").value<quintptr>());
-      if (strip) strip->update();
+      if (strip) strip->Relayout();
+      widget->setWindowTitle(ToQt(w.Caption()));
       break;
     }
     default:
