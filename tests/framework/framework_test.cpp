@@ -692,3 +692,58 @@ TEST(FrameworkExitTest, ExitWithNoQuitsDestroysDocumentsAndSavesToolbarState) {
 }
 
 }  // namespace
+
+namespace {
+
+class FailingDoc : public Document {
+ public:
+  bool OnSaveDocument(const std::string& path) override {
+    // Creates the file, then fails, as a save that runs out of room would.
+    std::ofstream(path) << "partial";
+    return false;
+  }
+};
+
+TEST(FrameworkSaveTest, FailedSaveAsKeepsPathFlagAndAnyEarlierFile) {
+  HeadlessApp h(400, 300);
+  h.app->AddDocTemplate(std::make_unique<DocTemplate>(
+      129, DocStrings{}, [] { return std::make_unique<FailingDoc>(); }, [] { return std::make_unique<ChildFrame>(); },
+      [] { return std::make_unique<View>(); }));
+  h.app->OnFileNew();
+  Document* doc = h.frame()->GetActiveDocument();
+  doc->SetModifiedFlag(true);
+  std::string before = doc->GetPathName();
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "orvanite-framework-save";
+  std::filesystem::create_directories(dir);
+  std::string fresh = (dir / "fresh.ozd").string();
+  std::string existing = (dir / "existing.ozd").string();
+  std::filesystem::remove(fresh);
+  std::ofstream(existing) << "the user's earlier design";
+
+  h.backend.fileDialogAnswers.push_back(fresh);
+  EXPECT_FALSE(doc->DoSave(std::string()));
+  EXPECT_FALSE(std::filesystem::exists(fresh));  // the failed save's own file goes again
+  h.backend.fileDialogAnswers.push_back(existing);
+  EXPECT_FALSE(doc->DoSave(std::string()));
+  EXPECT_TRUE(std::filesystem::exists(existing));  // an earlier file is never removed
+  EXPECT_EQ(doc->GetPathName(), before);
+  EXPECT_TRUE(doc->IsModified());
+  std::filesystem::remove_all(dir);
+}
+
+TEST(FrameworkRecentTest, AmpersandsInPathsAreNoMnemonics) {
+  RecentFileList list;
+  list.Add("/tmp/R&D/ring.ozd");
+  Menu menu;
+  menu.AppendItem(kCmdFileMruFirst, "");
+  list.UpdateMenu(menu);
+  ASSERT_EQ(menu.Count(), 1);
+  EXPECT_EQ(menu.GetItemText(0), "&1 /tmp/R&&D/ring.ozd");
+  EXPECT_EQ(Menu::DisplayLabel(menu.GetItemText(0)), "1 /tmp/R&D/ring.ozd");
+  RecentFileList empty;
+  empty.UpdateMenu(menu);
+  EXPECT_EQ(menu.GetItemText(0), "Recent File");
+  EXPECT_FALSE(menu.IsEnabled(0));
+}
+
+}  // namespace
