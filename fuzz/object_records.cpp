@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "model/facet_object.h"
+#include "model/gem_library.h"
+#include "model/jewel_object.h"
 #include "model/material_names.h"
 #include "model/record_stream.h"
 #include "model/scene_object.h"
@@ -36,6 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool started = [] {
     RegisterObjectFactories();
     ResetDrawContext();
+    // A small gem library in memory, so that jewels draw stones: gem 0 a facet, gem 1 a jewel of
+    // gem 0, gem 2 a jewel of itself, gem 3 an empty slot.
+    CFacetObject* facet = new CFacetObject();
+    facet->SetPoints(3, nullptr, nullptr);
+    facet->points[1] = Vec3(1, 0, 0);
+    facet->points[2] = Vec3(0, 1, 0);
+    facet->SetFaces(1, new int32_t[1]{3}, new int32_t[3]{0, 1, 2});
+    CJewelObject* outer = new CJewelObject();
+    outer->gemIndex = 0;
+    CJewelObject* self = new CJewelObject();
+    self->gemIndex = 2;
+    g_gemLibrary.count = 4;
+    g_gemLibrary.gems = new CSceneObject*[4]{facet, outer, self, nullptr};
     return true;
   }();
   (void)started;

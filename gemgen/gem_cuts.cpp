@@ -10,7 +10,15 @@
 #include <stdexcept>
 #include <utility>
 
+#include "model/gem_library.h"
+
 namespace gemgen {
+
+// The indices are the program's own.
+static_assert(kGemRound == ::kGemRound && kGemMarquise == ::kGemMarquise && kGemPear == ::kGemPear &&
+              kGemHeart == ::kGemHeart && kGemOctagon == ::kGemOctagon && kGemTaper == ::kGemTaper &&
+              kGemOval == ::kGemRoundAlternative && kGemRectangle == ::kGemSeven &&
+              kGemSquare == ::kGemSquare && kGemTriangle == ::kGemTriangle);
 
 namespace {
 

@@ -48,18 +48,16 @@ struct GemMesh {
 };
 
 // Gem indices of the library, as the jewels and the Jewel command use them.
-enum GemIndex : int {
-  kGemRound = 0,
-  kGemMarquise = 1,
-  kGemPear = 2,
-  kGemHeart = 3,
-  kGemOctagon = 4,
-  kGemTaper = 5,
-  kGemOval = 6,
-  kGemRectangle = 7,
-  kGemSquare = 8,
-  kGemTriangle = 9,
-};
+inline constexpr int kGemRound = 0;
+inline constexpr int kGemMarquise = 1;
+inline constexpr int kGemPear = 2;
+inline constexpr int kGemHeart = 3;
+inline constexpr int kGemOctagon = 4;
+inline constexpr int kGemTaper = 5;
+inline constexpr int kGemOval = 6;       // counts as round: an even scale makes it a round stone
+inline constexpr int kGemRectangle = 7;
+inline constexpr int kGemSquare = 8;
+inline constexpr int kGemTriangle = 9;
 inline constexpr int kGemCount = 10;
 
 // The scale along x, y and z that the Jewel command gives a new jewel of the cut: the round stone's

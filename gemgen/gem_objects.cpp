@@ -1,9 +1,12 @@
 #include "gem_objects.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "model/document_file.h"
 #include "model/material_names.h"
+#include "model/record_stream.h"
 
 namespace gemgen {
 
@@ -49,6 +52,26 @@ void DestroyObjectList(CSceneObject* head) {
     head->Destroy(1);
     head = next;
   }
+}
+
+bool WriteGemLibraryFile(const std::string& path) {
+  const std::string temporary = path + ".part";
+  CSceneObject* library = MakeGemLibraryList();
+  bool ok = false;
+  {
+    FileRecordStream file(temporary, "wb");
+    if (file.IsOpen()) {
+      RecordStream* previous = SetCurrentStream(&file);
+      WriteObjectList(library);
+      SetCurrentStream(previous);
+      const bool written = !file.HasWriteError();
+      ok = file.Close() && written;
+    }
+  }
+  DestroyObjectList(library);
+  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) std::remove(temporary.c_str());
+  return ok;
 }
 
 }  // namespace gemgen

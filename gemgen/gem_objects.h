@@ -1,6 +1,8 @@
 // The library stones as the program's facet objects, ready to be written into the gem library.
 #pragma once
 
+#include <string>
+
 #include "gem_cuts.h"
 #include "model/facet_object.h"
 
@@ -17,5 +19,10 @@ CSceneObject* MakeGemLibraryList();
 
 // Destroys a list made by MakeGemLibraryList.
 void DestroyObjectList(CSceneObject* head);
+
+// Writes the library file through the document writer: first into a file beside the path, which then
+// takes the path's place, so that a failed run leaves neither a half-written library nor a stray file.
+// False when the file cannot be written.
+bool WriteGemLibraryFile(const std::string& path);
 
 }  // namespace gemgen

@@ -8,6 +8,7 @@
 #include "app/shell.h"
 #include "app/ui_catalogue.h"
 #include "app/ui_strings.h"
+#include "platform/framework.h"
 
 // ---- Outside programs
 
@@ -22,7 +23,7 @@ const char* OutsideProgramProfileName(OutsideProgram program) {
 }
 
 bool ProfileOutsideProgramPresence::IsInstalled(OutsideProgram program) const {
-  return readInt_ && readInt_(kOutsideProgramSection, OutsideProgramProfileName(program), 0) != 0;
+  return profile_.GetInt(kOutsideProgramSection, OutsideProgramProfileName(program), 0) != 0;
 }
 
 // ---- BuildMenus
@@ -221,6 +222,15 @@ MenuBuildResult BuildMenus(Menu& bar, const MenuBuildInput& input) {
   if (result.languageStatus == LanguageFileStatus::kOutsideFormat) {
     ShowMessage(Text(10016) + "\n" + folder + input.languageFile);
   }
+  return result;
+}
+
+MenuBuildResult BuildFrameMenus(MainFrame& frame, const MenuBuildInput& input) {
+  auto bar = std::make_unique<Menu>();
+  Menu& built = *bar;
+  frame.SetMenuBar(std::move(bar));
+  MenuBuildResult result = BuildMenus(built, input);
+  frame.DrawMenuBar();
   return result;
 }
 

@@ -14,6 +14,9 @@
 #include "app/language_file.h"
 #include "app/ui_catalogue.h"
 #include "platform/menu.h"
+#include "platform/profile.h"
+
+class MainFrame;
 
 // The configuration words that show the outside programs' menu items. A registry test of BuildMenus
 // may switch a word on for the rest of the run; nothing switches one off.
@@ -40,13 +43,11 @@ inline constexpr char kOutsideProgramSection[] = "Outside Programs";
 const char* OutsideProgramProfileName(OutsideProgram program);
 class ProfileOutsideProgramPresence : public OutsideProgramPresence {
  public:
-  // Reads an integer of the profile: (section, name, default) -> value.
-  using ReadInt = std::function<int(const std::string&, const std::string&, int)>;
-  explicit ProfileOutsideProgramPresence(ReadInt readInt) : readInt_(std::move(readInt)) {}
+  explicit ProfileOutsideProgramPresence(Profile& profile) : profile_(profile) {}
   bool IsInstalled(OutsideProgram program) const override;
 
  private:
-  ReadInt readInt_;
+  Profile& profile_;
 };
 
 struct MenuBuildInput {
@@ -80,6 +81,9 @@ struct MenuBuildResult {
 // ends early only shortens the bar; the Language item is always there, so that the user can go back
 // to English.
 MenuBuildResult BuildMenus(Menu& bar, const MenuBuildInput& input);
+
+// BuildMenus on a new bar that becomes the frame's menu bar at once; the frame shows it when built.
+MenuBuildResult BuildFrameMenus(MainFrame& frame, const MenuBuildInput& input);
 
 // The build itself, from a language file already read (null: English) and a table of the built-in
 // table's form (BuildMenus passes BuiltInUITable()).

@@ -38,6 +38,10 @@ bool EqualVec3(Vec3 a, Vec3 b) {
          std::fabs(a.z - b.z) < 0.0001f;
 }
 
+bool PointsDiffer(float x1, float y1, float z1, float x2, float y2, float z2) {
+  return !(std::fabs(x1 - x2) < 0.0001f && std::fabs(y1 - y2) < 0.0001f && std::fabs(z1 - z2) < 0.0001f);
+}
+
 Matrix4 MultiplyMatrix4(const Matrix4& a, const Matrix4& b) {
   Matrix4 c;
   for (int i = 0; i < 4; ++i) {

@@ -35,7 +35,7 @@ struct Matrix4 {
 extern const Matrix4 kIdentityMatrix;
 
 struct MatrixStackNode {
-  MatrixStackNode* previous;  // left for the caller to set
+  MatrixStackNode* previous = nullptr;  // set by the caller that pushes the node
   Matrix4 matrix;
   MatrixStackNode() {}
 };
@@ -51,6 +51,10 @@ Vec3 AddToVec3(Vec3& a, Vec3 b);
 Vec3 SubtractFromVec3(Vec3& a, Vec3 b);
 bool EqualVec3(Vec3 a, Vec3 b);
 float DotVec3(Vec3 a, Vec3 b);
+
+// True when the points differ by 0.0001 or more in some coordinate, or a difference is not a number.
+bool PointsDiffer(float x1, float y1, float z1, float x2, float y2, float z2);
+inline bool PointsDiffer(Vec3 a, Vec3 b) { return PointsDiffer(a.x, a.y, a.z, b.x, b.y, b.z); }
 
 Matrix4 MultiplyMatrix4(const Matrix4& a, const Matrix4& b);
 Matrix4 PostMultiplyMatrix4(Matrix4& m, const Matrix4& n);

@@ -197,6 +197,7 @@ void InsertDocumentFile(const std::string& path) {
     g_appendCell = &object->next;
     RecordUndo(object, kUndoCreation);
   }
+  RedrawAllViews();
 }
 
 void InsertDocumentCommand() {

@@ -12,6 +12,14 @@ namespace {
 
 std::string g_gemLibraryPath;
 
+// Frees the stones when the program ends.
+struct GemLibraryRelease {
+  GemLibraryRelease() = default;
+  GemLibraryRelease(const GemLibraryRelease&) = delete;
+  GemLibraryRelease& operator=(const GemLibraryRelease&) = delete;
+  ~GemLibraryRelease() { FreeGemLibrary(g_gemLibrary); }
+} g_gemLibraryRelease;
+
 void ResolveGemFrame(CSceneObject** objectCell, Matrix4& frame, int depth) {
   CJewelObject* jewel = dynamic_cast<CJewelObject*>(*objectCell);
   if (!jewel) {
@@ -85,6 +93,11 @@ CSceneObject* GemStone(int32_t index) {
   // An invalid stone keeps its slot (later indices do not shift) but is no stone.
   if (!stone || stone->state < 0) return nullptr;
   return stone;
+}
+
+void ResetGemLibrary() {
+  FreeGemLibrary(g_gemLibrary);
+  g_gemLibraryPath.clear();
 }
 
 void GetGemFrame(CSceneObject** objectCell, Matrix4& frame) { ResolveGemFrame(objectCell, frame, 0); }

@@ -36,7 +36,7 @@ constexpr int kMaxJewelNesting = 8;
 // Reads "gemlib" into the library. Without a file, with a wrong signature or without objects the
 // library stays empty (count 0) and nothing is shown.
 void LoadGemLibrary(GemLibrary& library);
-// Destroys every stone and frees the array (at exit; tests too).
+// Destroys every stone and frees the array (runs by itself at exit; tests call it too).
 void FreeGemLibrary(GemLibrary& library);
 
 // The stone of a gem index from g_gemLibrary, loading the library first while it is empty; null
@@ -53,3 +53,6 @@ void GetGemFrame(CSceneObject** objectCell, Matrix4& frame);
 // empty path puts the program folder back).
 void SetGemLibraryPath(const std::string& path);
 std::string GemLibraryPath();
+
+// Puts the library back to its start-up state: empty, read from the program folder (tests).
+void ResetGemLibrary();

@@ -91,8 +91,10 @@ CSceneObject* CGroupObject::Clone() const {
   copy->booleanKind = booleanKind;
   copy->subtractorsShown = subtractorsShown;
   if (IsDissolved()) {
-    // The children belong to the object list while dissolved; the copy cannot share them.
-    copy->booleanKind = static_cast<uint8_t>(booleanKind - kBooleanDissolvedOffset);
+    // The children belong to the object list while dissolved: the copy refers to the same run of
+    // the list (so that an exchange with it keeps the dissolve undoable) and owns nothing.
+    copy->dissolvedCell = dissolvedCell;
+    copy->dissolvedLast = dissolvedLast;
     return copy;
   }
   CSceneObject** tail = &copy->children;

@@ -1,5 +1,6 @@
 #include "model/object_list.h"
 
+#include "model/group_object.h"
 #include "model/material_names.h"
 #include "model/scene_model.h"
 #include "model/scene_object.h"
@@ -79,6 +80,45 @@ void UndeleteLast() {
       RecordUndo(object, kUndoDeletionRestored);
       object->state += 1;
     }
+  }
+}
+
+bool IsJewelObject(const CSceneObject* object) {
+  while (object && object->TypeCode() == kTypeGroup) {
+    const CGroupObject* group = static_cast<const CGroupObject*>(object);
+    if (group->IsDissolved()) return false;  // its children stand in the list on their own
+    if (group->IsSubtraction()) {
+      object = group->children;  // the body decides
+      continue;
+    }
+    for (const CSceneObject* child = group->children; child; child = child->next) {
+      if (!IsJewelObject(child)) return false;
+    }
+    return true;
+  }
+  if (!object) return false;
+  int type = object->TypeCode();
+  if (type == kTypeCurve || type == kTypeTLine) return false;
+  return type == kTypeJewel || object->jewelFlag != 0;
+}
+
+void DissolveGroup(CGroupObject* group, int dissolve) {
+  if (!group) return;
+  if (dissolve) {
+    if (group->IsDissolved()) return;
+    group->state -= 99;
+    group->booleanKind = static_cast<uint8_t>(group->booleanKind + kBooleanDissolvedOffset);
+    DissolvedChildren run = SpliceChildrenIntoList(group->children);
+    group->children = nullptr;
+    group->dissolvedCell = run.cell;
+    group->dissolvedLast = run.last;
+  } else {
+    if (!group->IsDissolved()) return;
+    group->booleanKind = static_cast<uint8_t>(group->booleanKind - kBooleanDissolvedOffset);
+    group->state += 99;
+    group->children = TakeChildrenBack(DissolvedChildren{group->dissolvedCell, group->dissolvedLast});
+    group->dissolvedCell = nullptr;
+    group->dissolvedLast = nullptr;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CSceneObject;
+class CGroupObject;
 
 extern CSceneObject* g_objectListHead;
 // The cell that holds the first object of every walk (always &g_objectListHead).
@@ -32,6 +33,9 @@ CSceneObject* AddObjectCopy(CSceneObject* object);
 void AgeDeletedObjects();
 // Brings back the objects of the last deletion (picked) and moves older ones one deletion forward.
 void UndeleteLast();
+// Whether the object counts as a jewel: a jewel object, or an object with the jewel flag (never a
+// curve or a T-line); a subtraction by its body, a union or intersection when all its children are.
+bool IsJewelObject(const CSceneObject* object);
 // The object's super-subtractor flag.
 int IsSuperSubtractor(const CSceneObject* object);
 
@@ -46,6 +50,10 @@ DissolvedChildren SpliceChildrenIntoList(CSceneObject* firstChild);
 // Cuts exactly that run of children out of the list again and relinks what followed it (objects
 // added after the dissolve stay in the list); returns the first child.
 CSceneObject* TakeChildrenBack(const DissolvedChildren& run);
+
+// dissolve non-zero: the Boolean object's children become the last objects of the list (the
+// object itself goes 99 below its state); 0: exactly those children are taken back again.
+void DissolveGroup(CGroupObject* group, int dissolve);
 
 // Unlinks and destroys every object of the list in *headCell whose state is at most limit.
 void DeleteObjectsUpToState(CSceneObject** headCell, int limit);

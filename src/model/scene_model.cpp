@@ -1,9 +1,13 @@
 #include "model/scene_model.h"
 
+#include <utility>
+
 #include "app/shell.h"
 #include "app/ui_strings.h"
+#include "model/group_object.h"
 #include "model/object_list.h"
 #include "model/scene_object.h"
+#include "tools/tool_services.h"
 
 namespace {
 CSceneModel* g_currentUndoModel = nullptr;
@@ -98,8 +102,12 @@ void ApplyUndoEntry(UndoEntry& entry) {
       entry.kind = kUndoDeletionAged;
       break;
     case kUndoGroupDissolvedAgain:
+      if (object->TypeCode() == kTypeGroup) DissolveGroup(static_cast<CGroupObject*>(object), 1);
+      entry.kind = kUndoGroupDissolved;
+      break;
     case kUndoGroupDissolved:
-      // Dissolving and taking back a Boolean object's children belong to the Boolean object class.
+      if (object->TypeCode() == kTypeGroup) DissolveGroup(static_cast<CGroupObject*>(object), 0);
+      entry.kind = kUndoGroupDissolvedAgain;
       break;
     default: {
       CSceneObject* live = object->next;
@@ -131,7 +139,20 @@ void FreeUndoSlot(UndoEntry*& slot) {
   }
 }
 
-void SwapWithSavedCopy(CSceneObject* a, CSceneObject* b) { a->SwapContents(b); }
+void SwapWithSavedCopy(CSceneObject* a, CSceneObject* b) {
+  a->SwapContents(b);
+  if (a->TypeCode() != kTypeGroup || b->TypeCode() != kTypeGroup) return;
+  // Each Boolean object keeps its own child objects (undo entries refer to them); the children
+  // exchange their contents pair by pair instead.
+  CGroupObject* ga = static_cast<CGroupObject*>(a);
+  CGroupObject* gb = static_cast<CGroupObject*>(b);
+  std::swap(ga->children, gb->children);
+  std::swap(ga->dissolvedCell, gb->dissolvedCell);
+  std::swap(ga->dissolvedLast, gb->dissolvedLast);
+  for (CSceneObject *ca = ga->children, *cb = gb->children; ca && cb; ca = ca->next, cb = cb->next) {
+    SwapWithSavedCopy(ca, cb);
+  }
+}
 
 CSceneModel* CurrentUndoModel() { return g_currentUndoModel; }
 
@@ -153,13 +174,15 @@ int UndoLastStep() {
 int UndoWithMessage() {
   if (!g_currentUndoModel) return 0;
   int done = g_currentUndoModel->Undo();
-  if (!done) ShowMessage(GetUIString(10020));
+  if (done) RedrawAllViews();
+  else ShowMessage(GetUIString(10020));
   return done;
 }
 
 int RedoWithMessage() {
   if (!g_currentUndoModel) return 0;
   int done = g_currentUndoModel->Redo();
-  if (!done) ShowMessage(GetUIString(10019));
+  if (done) RedrawAllViews();
+  else ShowMessage(GetUIString(10019));
   return done;
 }

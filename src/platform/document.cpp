@@ -358,7 +358,10 @@ void RecentFileList::UpdateMenu(Menu& menu) const {
       return;
     }
     for (int i = 0; i < Count() && i < size_; ++i) {
-      std::string label = "&" + std::to_string((i + 1) % 10) + " " + EscapeAmpersands(files_[static_cast<size_t>(i)]);
+      std::string label = "&";
+      label += std::to_string((i + 1) % 10);
+      label += ' ';
+      label += EscapeAmpersands(files_[static_cast<size_t>(i)]);
       menu.InsertItem(pos + i, kCmdFileMruFirst + i, label);
     }
     return;

@@ -112,6 +112,14 @@ void SetCursorShape(int id);
 int CurrentCursorShape();
 void SetWaitCursorShown(bool on);
 
+// Whether a key or button is held while the current message is handled: kVkShift, kVkControl,
+// kVkMenu (Alt), kVkTab, kVkLButton, kVkRButton, kVkMButton.
+bool IsKeyHeld(int vk);
+
+// Puts the framework's process-wide state (cursor, capture, custom cursor images) back to its
+// start-up values; for tests.
+void ResetFrameworkState();
+
 enum class WindowKind { kPlain, kMainFrame, kMdiClient, kChildFrame, kView, kToolBar, kStatusBar, kControl };
 
 class Window : public CommandTarget {
@@ -159,6 +167,8 @@ class Window : public CommandTarget {
   Rect InvalidArea() const { return invalid_; }
   // Paints the invalid area now (nothing when nothing is invalid).
   void Update();
+  // Shows canvas pixels drawn outside a paint (render rows as they come) without painting again.
+  void Present(const Rect& rect);
 
   void SetCapture();
   static void ReleaseCapture();
@@ -212,6 +222,10 @@ class Window : public CommandTarget {
   int controlId_ = 0;
   int classCursor_ = kCursorArrow;
 };
+
+// True when the backend's toolkit lays out the frames (Qt): the framework then takes the sizes the
+// toolkit reports instead of computing the document area and the views itself.
+extern bool g_backendOwnsLayout;
 
 // ---------------------------------------------------------------------------------------------------
 // The message queue.

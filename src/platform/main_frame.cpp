@@ -34,7 +34,8 @@ void ChildFrame::OnUpdateFrameTitle() {
   const auto& views = doc->Views();
   if (views.size() > 1) {
     auto it = std::find(views.begin(), views.end(), view_);
-    title += ":" + std::to_string(static_cast<int>(it - views.begin()) + 1);
+    title += ':';
+    title += std::to_string(static_cast<int>(it - views.begin()) + 1);
   }
   SetCaption(title);
 }
@@ -66,6 +67,7 @@ bool ChildFrame::RouteUpdate(CommandUI& ui) {
 }
 
 void ChildFrame::OnClientSizeChanged() {
+  if (g_backendOwnsLayout) return;
   if (view_ && view_->IsCreated()) view_->SetWindowRect(ClientRect());
 }
 
@@ -432,7 +434,7 @@ void MainFrame::DockToolBar(ToolBar* bar, DockSide side) {
 }
 
 void MainFrame::RecalcLayout() {
-  if (!mdiClient_) return;
+  if (!mdiClient_ || g_backendOwnsLayout) return;
   // Toolbars stack at their sides in dock order; the status bar takes the bottom; the rest is the
   // document area.
   Rect area = ClientRect();

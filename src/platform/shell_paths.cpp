@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -74,7 +75,8 @@ std::string InstalledDataDirectory() {
   return std::string();
 }
 
-int SeedUserDataDirectory(const std::string& installed, const std::string& user) {
+int SeedUserDataDirectory(const std::string& installed, const std::string& user,
+                          std::set<std::string>* offered) {
   if (!IsDirectory(installed) || user.empty()) return 0;
   int copied = 0;
   std::error_code ec;
@@ -84,6 +86,7 @@ int SeedUserDataDirectory(const std::string& installed, const std::string& user)
     if (!it->is_regular_file(fileError)) continue;
     fs::path relative = fs::relative(it->path(), installed, fileError);
     if (fileError || relative.empty()) continue;
+    if (offered && !offered->insert(relative.generic_string()).second) continue;  // offered before
     fs::path target = fs::path(user) / relative;
     if (Exists(target)) continue;  // the user's own copy stays
     fs::create_directories(target.parent_path(), fileError);
@@ -100,13 +103,28 @@ std::string PreparedUserDataDirectory() {
   std::lock_guard<std::mutex> lock(g_prepareLock);
   if (!g_prepared) {
     g_prepared = true;
-    // Seeded once, on the first start: files the user deletes later stay deleted.
-    fs::path marker = fs::path(user) / kSeedMarker;
-    if (!Exists(marker)) {
-      std::string installed = InstalledDataDirectory();
-      SeedUserDataDirectory(installed, user);
-      if (!installed.empty()) {
-        if (std::FILE* f = std::fopen(marker.c_str(), "wb")) std::fclose(f);
+    // The marker lists every shipped file once offered to the user: a file the user deletes stays
+    // deleted, while a file that a later release adds still arrives.
+    std::string installed = InstalledDataDirectory();
+    if (!installed.empty()) {
+      fs::path marker = fs::path(user) / kSeedMarker;
+      std::set<std::string> offered;
+      if (std::FILE* f = std::fopen(marker.c_str(), "rb")) {
+        char line[4096];
+        while (std::fgets(line, sizeof line, f)) {
+          std::string name(line);
+          while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+          if (!name.empty()) offered.insert(name);
+        }
+        std::fclose(f);
+      }
+      size_t before = offered.size();
+      SeedUserDataDirectory(installed, user, &offered);
+      if (offered.size() != before || !Exists(marker)) {
+        if (std::FILE* f = std::fopen(marker.c_str(), "wb")) {
+          for (const std::string& name : offered) std::fprintf(f, "%s\n", name.c_str());
+          std::fclose(f);
+        }
       }
     }
   }

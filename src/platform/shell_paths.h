@@ -1,6 +1,7 @@
 // Where the program keeps its files on this desktop, and how stored file names become paths.
 #pragma once
 
+#include <set>
 #include <string>
 
 // The per-user data folder that holds the program's own files (gem library, hotkeys, language files,
@@ -14,10 +15,14 @@ std::string UserDataDirectory();
 std::string InstalledDataDirectory();
 
 // Copies every file of the installed data folder that the user's data folder lacks into it, keeping the
-// sub-folders; a file the user already has is never overwritten. Returns the number of files copied.
-int SeedUserDataDirectory(const std::string& installed, const std::string& user);
+// sub-folders; a file the user already has is never overwritten. With `offered`, files named there
+// (relative paths with '/') are passed over and every file looked at is added. Returns the number of
+// files copied.
+int SeedUserDataDirectory(const std::string& installed, const std::string& user,
+                          std::set<std::string>* offered = nullptr);
 
-// UserDataDirectory(), seeded from the installed data on the first call of the process.
+// UserDataDirectory(), seeded from the installed data on the first call of each process with the
+// shipped files it has never offered before.
 std::string PreparedUserDataDirectory();
 // Tests: the next PreparedUserDataDirectory() seeds again.
 void ResetPreparedUserDataDirectoryForTests();

@@ -114,6 +114,30 @@ void SetWaitCursorShown(bool on) {
   NotifyCursor();
 }
 
+bool g_backendOwnsLayout = false;
+
+bool IsKeyHeld(int vk) {
+  Application* app = Application::Current();
+  uint32_t m = app ? app->CurrentModifiers() : 0;
+  switch (vk) {
+    case kVkShift: return (m & kModShift) != 0;
+    case kVkControl: return (m & kModControl) != 0;
+    case kVkMenu: return (m & kModAlt) != 0;
+    case kVkTab: return (m & kModTab) != 0;
+    case kVkLButton: return (m & kModLButton) != 0;
+    case kVkRButton: return (m & kModRButton) != 0;
+    case kVkMButton: return (m & kModMButton) != 0;
+    default: return false;
+  }
+}
+
+void ResetFrameworkState() {
+  CursorImages().clear();
+  g_cursorShape = kCursorArrow;
+  g_waitShown = false;
+  g_capture = nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Windows.
 
@@ -147,6 +171,7 @@ bool Window::Create(Window* parent, const Rect& rect, const std::string& caption
   }
   OnClientSizeChanged();
   if (Application* app = Application::Current()) app->GetBackend().OnWindowCreated(*this);
+  Send(kMsgSize, kSizeRestored, MakePointParam(rect_.Width(), rect_.Height()));
   Invalidate();
   return true;
 }
@@ -224,6 +249,9 @@ void Window::SetWindowRect(const Rect& rect) {
   if (resized && created_) {
     OnClientSizeChanged();
     Invalidate();
+    int kind = kSizeRestored;
+    if (Kind() == WindowKind::kChildFrame && static_cast<ChildFrame*>(this)->IsMaximized()) kind = kSizeMaximized;
+    Send(kMsgSize, static_cast<uint64_t>(kind), MakePointParam(rect_.Width(), rect_.Height()));
   }
   if (created_) {
     if (Application* app = Application::Current()) app->GetBackend().OnWindowChanged(*this);
@@ -247,6 +275,11 @@ void Window::Update() {
   invalid_ = Rect{};
   erase_ = false;
   WindowProc(msg);
+}
+
+void Window::Present(const Rect& rect) {
+  if (!created_) return;
+  if (Application* app = Application::Current()) app->GetBackend().OnPresent(*this, rect.Intersected(ClientRect()));
 }
 
 void Window::SetCapture() {

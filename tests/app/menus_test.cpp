@@ -11,6 +11,7 @@
 #include "app/shell.h"
 #include "app/ui_strings.h"
 #include "language_test_files.h"
+#include "support/headless_app.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -173,15 +174,6 @@ struct OutsideCase {
   std::vector<std::string> popup;  // empty: no popup
 };
 
-class FakeProfile {
- public:
-  std::set<std::string> installed;
-  int Read(const std::string& section, const std::string& name, int def) const {
-    if (section != kOutsideProgramSection) return def;
-    return installed.count(name) ? 1 : def;
-  }
-};
-
 TEST_F(MenusTest, OutsideProgramPopupOnlyWhenAskedFor) {
   const OutsideCase cases[] = {
       {"nothing", {}, {}, {}},
@@ -198,13 +190,18 @@ TEST_F(MenusTest, OutsideProgramPopupOnlyWhenAskedFor) {
        {"[Cimagraphi]", "  1006 Import Geometry from Cimagraphi", "  1005 Import Surface from Cimagraphi",
         "  ---", "  1008 Export Geometry to Cimagraphi", "  1007 Export Surface to Cimagraphi",
         "1009 DeskProto", "1010 OBJET Studio", "1011 EnvisionTec - Perfactory"}},
+      {"installed Perfactory", {}, {"Perfactory"}, {"1011 EnvisionTec - Perfactory"}},
       {"unknown profile names", {}, {"Graphitech", "Perfactory RP"}, {}},
   };
   for (const OutsideCase& c : cases) {
     words = c.words;
-    FakeProfile profile{c.installed};
-    ProfileOutsideProgramPresence presence(
-        [&](const std::string& s, const std::string& n, int d) { return profile.Read(s, n, d); });
+    MemoryProfile profile;
+    for (const std::string& name : c.installed) profile.WriteInt(kOutsideProgramSection, name, 1);
+    if (!c.installed.count("Perfactory")) {
+      profile.WriteInt(kOutsideProgramSection, "Perfactory", 0);  // present but 0: not installed
+    }
+    profile.WriteInt("Config", "DeskProto", 1);                 // another section does not count
+    ProfileOutsideProgramPresence presence(profile);
     input.presence = &presence;
     Build();
     Menu& file = *bar.GetSubMenu(0);
@@ -498,6 +495,28 @@ TEST(MenusProgramFolder, ReadsTheNamedFileFromTheProgramFolder) {
   EXPECT_EQ(bar.GetItemText(0), "&FILE");
   EXPECT_EQ(GetUIString(1), "OK");
   EXPECT_EQ(GetUIString(2), "CANCEL");
+  ResetUIStrings();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FrameMenus, TheNewBarBecomesTheFramesMenuBar) {
+  ResetUIStrings();
+  HeadlessApp app;
+  int changesBefore = app.backend.menuChanges;
+  MenuBuildInput input;
+  input.programFolder = testing_support::ScratchDirectory() + "/";
+  BuildFrameMenus(*app.frame(), input);
+  Menu* bar = app.frame()->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->Count(), 10);
+  EXPECT_EQ(bar->GetItemText(9), "&Help");
+  EXPECT_GE(app.backend.menuChanges, changesBefore + 2) << "set at once, shown again when built";
+  Menu::Found language = bar->FindCommand(1103);
+  ASSERT_TRUE(language);
+  EXPECT_EQ(language.menu, bar->GetSubMenu(0));
   ResetUIStrings();
 }
 

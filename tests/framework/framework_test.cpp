@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/shell.h"
 #include "platform/framework.h"
+#include "platform/shell_host.h"
 #include "support/headless_app.h"
 #include "support/test_paths.h"
 
@@ -502,6 +504,92 @@ TEST_F(FrameworkTest, ModalLoopRunsUntilDoneAndNests) {
   view->KillTimer(1);
   // With nothing that could ever arrive, a headless loop ends instead of hanging.
   EXPECT_FALSE(h.app->RunModalLoop([] { return false; }));
+}
+
+}  // namespace
+
+namespace {
+
+// A toolbar that repeats its command while the button is held, the way the navigation bar does: the
+// press posts itself back until a button release waits in the queue.
+class RepeatingBar : public ToolBar {
+ public:
+  void OnLButtonDown(uint32_t flags, Point point) override {
+    Application* app = Application::Current();
+    if (lastTime == 0) ToolBar::OnLButtonDown(flags, point);
+    int index = HitTest(point);
+    if (index < 0) return;
+    if (lastTime == 0) lastTime = app->Now();
+    if (app->Queue().Peek(nullptr, this, kMsgLButtonUp, kMsgLButtonUp, false)) {
+      lastTime = 0;
+      return;
+    }
+    if (app->Now() - lastTime > 100) {
+      app->PostCommand(Buttons()[static_cast<size_t>(index)].command);
+      ++repeats;
+      lastTime = app->Now();
+    }
+    Post(kMsgLButtonDown, flags, MakePointParam(point.x, point.y));
+  }
+  uint32_t lastTime = 0;
+  int repeats = 0;
+};
+
+TEST_F(FrameworkTest, ToolbarCanRepeatByPostingItsOwnPressAndReadingTheClock) {
+  OpenWithTwoViews();
+  SampleView* view = ActiveView();
+  auto* bar = static_cast<RepeatingBar*>(
+      h.frame()->AddToolBar(std::make_unique<RepeatingBar>(), 131, "View Toolbar", DockSide::kTop));
+  bar->SetButtons({kCmdViewThing});
+  Rect r = bar->ButtonRect(0);
+  h.PostMouse(bar, kMsgLButtonDown, r.left + 3, r.top + 3, kMkLButton);
+  // Each pass of the loop handles the self-posted press once; the clock moves between them.
+  for (int i = 0; i < 50; ++i) {
+    Message m;
+    ASSERT_TRUE(h.app->NextMessage(m));
+    h.app->DispatchMessage(m);
+    h.backend.now += 10;
+  }
+  h.PostMouse(bar, kMsgLButtonUp, r.left + 3, r.top + 3);
+  h.RunUntilIdle();
+  EXPECT_GE(bar->repeats, 3);
+  // The repeats plus the command of the release.
+  EXPECT_EQ(static_cast<int>(view->commands.size()), bar->repeats + 1);
+  EXPECT_EQ(bar->lastTime, 0u);
+}
+
+TEST_F(FrameworkTest, ShellHelpersGoThroughTheFramework) {
+  OpenWithTwoViews();
+  SampleView* view = ActiveView();
+  FrameworkShellHost host(*h.app);
+  SetShellHost(&host);
+  h.backend.messageBoxAnswers.push_back(kIdOk);
+  ShowMessage("Invalid file format!");
+  EXPECT_EQ(h.backend.messageBoxTexts.back(), "Invalid file format!");
+  ShowStatusText("Picking...");
+  EXPECT_EQ(h.frame()->GetStatusBar()->Text(), "Picking...");
+  ::PostCommand(kCmdViewThing);
+  EXPECT_TRUE(view->commands.empty());
+  h.RunUntilIdle();
+  EXPECT_EQ(view->commands.size(), 1u);
+  BeginWaitCursor();
+  BeginWaitCursor();
+  EXPECT_EQ(h.backend.cursor, kCursorWait);
+  EndWaitCursor();
+  EXPECT_EQ(h.backend.cursor, kCursorWait);
+  EndWaitCursor();
+  EXPECT_EQ(h.backend.cursor, kCursorArrow);
+  h.PostWheel(view, -kWheelDelta, 5, 5);
+  EXPECT_TRUE(::PollUserAbort());
+  h.RunUntilIdle();
+  EXPECT_FALSE(::PollUserAbort());
+  h.backend.fileDialogAnswers.push_back(std::string("/tmp/out"));
+  int filter = 1;
+  const char* path = PromptFileName(false, filter, "Bitmap (*.bmp)|*.bmp|", nullptr, nullptr, nullptr);
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(std::string(path), "/tmp/out.bmp");
+  SetShellHost(nullptr);
+  ResetFrameworkState();
 }
 
 }  // namespace

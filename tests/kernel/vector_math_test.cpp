@@ -70,3 +70,39 @@ TEST(VectorMath, DeterminantOfThreeIgnoresLastRowAndColumn) {
   m[12] = 7;
   EXPECT_FLOAT_EQ(m.Determinant(3), 2);
 }
+
+TEST(VectorMath, ProductTransformsByTheLeftFactorFirst) {
+  Matrix4 scale = kIdentityMatrix;
+  scale[0] = 2;  // x * 2
+  Matrix4 move = kIdentityMatrix;
+  move[12] = 1;  // x + 1
+  const Vec3 p(3, 0, 0);
+  EXPECT_FLOAT_EQ(TransformPoint(p, MultiplyMatrix4(scale, move)).x, 7);  // (3 * 2) + 1
+  EXPECT_FLOAT_EQ(TransformPoint(p, MultiplyMatrix4(move, scale)).x, 8);  // (3 + 1) * 2
+  Matrix4 m = scale;
+  const Matrix4 returned = PostMultiplyMatrix4(m, move);
+  EXPECT_FLOAT_EQ(m[12], 1);
+  EXPECT_FLOAT_EQ(returned[12], 1);
+  // A default matrix is not the identity: every point goes to the origin, element 15 unread.
+  const Vec3 origin = TransformPoint(Vec3(4, 5, 6), Matrix4());
+  EXPECT_EQ(origin.x, 0);
+  EXPECT_EQ(origin.y, 0);
+  EXPECT_EQ(origin.z, 0);
+  EXPECT_EQ(MatrixStackNode().previous, nullptr);
+  EXPECT_EQ(MatrixStackNode().matrix[15], 1.0f);
+}
+
+TEST(VectorMath, MinorKeepsTheOrderOfRowsAndColumns) {
+  Matrix4 m;
+  for (int k = 0; k < 16; ++k) m[k] = static_cast<float>(k);
+  Matrix4 minor;
+  MatrixMinor(minor, 1, 2, 4, m);
+  const float expected[9] = {0, 1, 3, 8, 9, 11, 12, 13, 15};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(minor[4 * r + c], expected[3 * r + c]) << r << c;
+  // Singular block: the output is left as it was.
+  Matrix4 untouched;
+  untouched[0] = 42;
+  InvertMatrixInto(untouched, m, 4);
+  EXPECT_EQ(untouched[0], 42);
+}

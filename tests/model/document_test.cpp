@@ -10,6 +10,9 @@
 #include "model/curve_object.h"
 #include "model/document_file.h"
 #include "model/facet_object.h"
+#include "model/block_object.h"
+#include "model/group_object.h"
+#include "model/jewel_object.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
 #include "model/surface_object.h"
@@ -65,6 +68,18 @@ class DocumentTest : public ::testing::Test {
   CountingModel model;
 };
 
+CGroupObject* MakeUnion(int children) {
+  CGroupObject* group = new CGroupObject();
+  group->booleanKind = kBooleanUnion;
+  for (int i = 0; i < children; ++i) {
+    CFacetObject* child = new CFacetObject();
+    child->SetPoints(1, nullptr, nullptr);
+    child->points[0] = Vec3(static_cast<float>(i), 0, 0);
+    group->AppendChild(child);
+  }
+  return group;
+}
+
 int CountObjects() {
   int n = 0;
   for (CSceneObject* o = g_objectListHead; o; o = o->next) ++n;
@@ -84,6 +99,17 @@ TEST_F(DocumentTest, DocumentsReadBackAndWriteTheSameBytes) {
   CTLineObject* line = new CTLineObject();
   line->axis = 2;
   AddObject(line, 1)->state = 0;
+  AddObject(new CJewelObject(), 1);
+  CBlockObject* block = new CBlockObject();
+  block->contourCount = 1;
+  block->contourSizes = new int32_t[1]{4};
+  block->contourLevels = new int32_t[1]{8};
+  block->contourPoints = new Vec3[4]{Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(1, 1, 0), Vec3(0, 1, 0)};
+  block->thickness = 0.5f;
+  block->depthAxis = 2;
+  block->verticalAxis = 1;
+  AddObject(block, 1);
+  AddObject(MakeUnion(2), 1);
   AddCurve(2)->state = -1;  // deleted: not written
   CSceneObject* nc = AddObject(new CSceneObject(), 1);  // type 0: left out
   (void)nc;
@@ -95,7 +121,7 @@ TEST_F(DocumentTest, DocumentsReadBackAndWriteTheSameBytes) {
   MemoryRecordStream in(first);
   SetCurrentStream(&in);
   CSceneObject* head = nullptr;
-  EXPECT_EQ(ReadObjectList(&head), 4);
+  EXPECT_EQ(ReadObjectList(&head), 7);
   SetCurrentStream(nullptr);
   model.NewModel();
   g_objectListHead = head;
@@ -108,7 +134,7 @@ TEST_F(DocumentTest, DocumentsReadBackAndWriteTheSameBytes) {
   MemoryRecordStream in2(withRemoved);
   SetCurrentStream(&in2);
   CSceneObject* head2 = nullptr;
-  EXPECT_EQ(ReadObjectList(&head2), 3);
+  EXPECT_EQ(ReadObjectList(&head2), 6);
   SetCurrentStream(nullptr);
   DeleteObjectsUpToState(&head2, 0x7FFFFFFF);
 }
@@ -365,6 +391,89 @@ TEST_F(DocumentTest, ChildrenTakenBackLeaveLaterObjectsInTheList) {
   EXPECT_EQ(g_appendCell, &later->next);
   EXPECT_EQ(later->next, nullptr);
   DeleteObjectsUpToState(&c1, 0x7FFFFFFF);
+}
+
+TEST_F(DocumentTest, DisBooleanNewObjectThenUndoTwice) {
+  AddCurve(0);
+  CGroupObject* group = static_cast<CGroupObject*>(AddObject(MakeUnion(3), 1));
+  CSceneObject* first = group->children;
+  // Dis-Boolean.
+  model.BeginUndoStep();
+  RecordUndo(group, kUndoGroupDissolved);
+  DissolveGroup(group, 1);
+  EXPECT_EQ(group->state, 1 - 99);
+  EXPECT_EQ(CountObjects(), 5);
+  // A new object in a step of its own.
+  model.BeginUndoStep();
+  CSceneObject* later = AddCurve(7);
+  EXPECT_EQ(CountObjects(), 6);
+  // Undo the new object, then the Dis-Boolean: the children go back into the group, the new
+  // object stays in the list (undone) and is not captured as a child.
+  EXPECT_EQ(model.Undo(), 1);
+  EXPECT_EQ(later->state, 1 - 99);
+  EXPECT_EQ(model.Undo(), 1);
+  EXPECT_EQ(group->state, 1);
+  EXPECT_EQ(group->children, first);
+  EXPECT_EQ(group->ChildCount(), 3);
+  EXPECT_EQ(group->next, later);
+  EXPECT_EQ(later->next, nullptr);
+  EXPECT_EQ(g_appendCell, &later->next);
+  // The saved group holds its three children only.
+  std::vector<uint8_t> record = SaveToBytes(*group);
+  ObjectPtr back = LoadFromBytes(record);
+  EXPECT_EQ(static_cast<CGroupObject*>(back.get())->ChildCount(), 3);
+  // Redo both again.
+  EXPECT_EQ(model.Redo(), 1);
+  EXPECT_EQ(group->IsDissolved(), true);
+  EXPECT_EQ(later->next, first);
+  EXPECT_EQ(model.Redo(), 1);
+  EXPECT_EQ(later->state, 1);
+  EXPECT_EQ(CountObjects(), 6);
+}
+
+TEST_F(DocumentTest, UndoOfABooleanTransformKeepsTheChildObjects) {
+  CGroupObject* group = static_cast<CGroupObject*>(AddObject(MakeUnion(2), 1));
+  CSceneObject* child0 = group->children;
+  CSceneObject* child1 = child0->next;
+  model.BeginUndoStep();
+  RecordUndo(group, kUndoSavedCopy);
+  Matrix4 move = kIdentityMatrix;
+  move[12] = 10;
+  group->Transform(move, 1);
+  EXPECT_EQ(static_cast<CFacetObject*>(child1)->points[0].x, 11);
+  EXPECT_EQ(model.Undo(), 1);
+  EXPECT_EQ(group->children, child0);
+  EXPECT_EQ(child0->next, child1);
+  EXPECT_EQ(static_cast<CFacetObject*>(child1)->points[0].x, 1);
+  EXPECT_EQ(group->placement[12], 0);
+  EXPECT_EQ(model.Redo(), 1);
+  EXPECT_EQ(group->children, child0);
+  EXPECT_EQ(static_cast<CFacetObject*>(child1)->points[0].x, 11);
+}
+
+TEST_F(DocumentTest, JewelTests) {
+  CJewelObject jewel;
+  CCurveObject flaggedCurve;
+  flaggedCurve.jewelFlag = 1;
+  CFacetObject flaggedMesh;
+  flaggedMesh.jewelFlag = 1;
+  CFacetObject mesh;
+  EXPECT_TRUE(IsJewelObject(&jewel));
+  EXPECT_FALSE(IsJewelObject(&flaggedCurve));
+  EXPECT_TRUE(IsJewelObject(&flaggedMesh));
+  EXPECT_FALSE(IsJewelObject(&mesh));
+
+  CGroupObject subtraction;
+  subtraction.booleanKind = kBooleanSubtraction;
+  subtraction.AppendChild(new CJewelObject());
+  subtraction.AppendChild(new CBlockObject());
+  EXPECT_TRUE(IsJewelObject(&subtraction));
+  CGroupObject both;
+  both.AppendChild(new CJewelObject());
+  both.AppendChild(new CBlockObject());
+  EXPECT_FALSE(IsJewelObject(&both));
+  CGroupObject empty;
+  EXPECT_TRUE(IsJewelObject(&empty));
 }
 
 TEST_F(DocumentTest, UndoRingKeeps127Steps) {

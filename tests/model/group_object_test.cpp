@@ -191,6 +191,10 @@ TEST_F(GroupObjectTest, DestroyingADissolvedGroupLeavesItsChildrenAlive) {
   group->booleanKind = kBooleanUnion + kBooleanDissolvedOffset;
   group->dissolvedCell = &list;
   group->dissolvedLast = b;
+  ObjectPtr copy(group->Clone());  // a copy of a dissolved group owns no child either
+  EXPECT_EQ(static_cast<CGroupObject*>(copy.get())->booleanKind, 12);
+  EXPECT_EQ(static_cast<CGroupObject*>(copy.get())->dissolvedCell, &list);
+  copy.reset();
   group->Destroy(1);
   EXPECT_EQ(list, a);
   EXPECT_EQ(a->next, b);
@@ -232,6 +236,47 @@ TEST_F(GroupObjectTest, NestedBooleansWithBlocksAndJewelsSaveLoadAndSaveTheSameB
   EXPECT_EQ(innerAgain->layer, 3);
   EXPECT_EQ(innerAgain->children->TypeCode(), kTypeBlock);
   EXPECT_NE(static_cast<CBlockObject*>(innerAgain->children)->sideSurfaces, nullptr);
+}
+
+std::vector<uint8_t> WriteDocument(CSceneObject* head) {
+  MemoryRecordStream out;
+  RecordStream* previous = SetCurrentStream(&out);
+  WriteObjectList(head);
+  SetCurrentStream(previous);
+  return out.Bytes();
+}
+
+TEST_F(GroupObjectTest, DocumentsOfPlacedObjectsWriteBackTheSameBytes) {
+  CBlockObject* block = new CBlockObject();
+  block->contourCount = 1;
+  block->contourSizes = new int32_t[1]{3};
+  block->contourLevels = new int32_t[1]{0};
+  block->contourPoints = new Vec3[3]{Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)};
+  block->frontEnd = kBlockEndChamfer;
+  block->edgeRadius = 0.1f;
+  block->thickness = 1;
+  BuildGeometry(*block);
+  CGroupObject* body = NewGroup(kBooleanUnion, {NewCurve({Vec3(1, 1, 1)}), NewJewel(kGemHeart, 0.538f, 0.564f, 0.538f)});
+  CGroupObject* subtraction = NewGroup(kBooleanSubtraction, {body, NewCurve({Vec3(2, 2, 2)})}, 1);
+  subtraction->subtractorsShown = 1;
+  CJewelObject* jewel = NewJewel(kGemSquare, 0.8f, 0.8f, 0.8f);
+  block->next = subtraction;
+  subtraction->next = jewel;
+  std::vector<uint8_t> first = WriteDocument(block);
+
+  MemoryRecordStream in(first);
+  RecordStream* previous = SetCurrentStream(&in);
+  CSceneObject* head = nullptr;
+  EXPECT_EQ(ReadObjectList(&head), 3);
+  SetCurrentStream(previous);
+  EXPECT_EQ(WriteDocument(head), first);
+  for (CSceneObject* list : {static_cast<CSceneObject*>(block), head}) {
+    while (list) {
+      CSceneObject* following = list->next;
+      list->Destroy(1);
+      list = following;
+    }
+  }
 }
 
 TEST_F(GroupObjectTest, NestingIsBoundedAndDeepRecordsStopTheReader) {

@@ -31,8 +31,7 @@ class JewelTest : public ::testing::Test {
     model.NewModel();
     SetCurrentUndoModel(nullptr);
     ResetObjectList();
-    FreeGemLibrary(g_gemLibrary);
-    SetGemLibraryPath("");
+    ResetGemLibrary();
     SetJewelCountLayerTest(nullptr);
     ResetUIStrings();
     ResetRecordStream();

@@ -94,7 +94,7 @@ TEST(ShellPaths, SeedingCopiesOnlyWhatTheUserLacks) {
   EXPECT_EQ(SeedUserDataDirectory((dir / "missing").string(), user.string()), 0);
 }
 
-TEST(ShellPaths, PreparedFolderIsSeededOnTheFirstStartOnly) {
+TEST(ShellPaths, PreparedFolderOffersEachShippedFileOnce) {
   const fs::path dir = testing_support::ScratchDirectory();
   WriteFile(dir / "installed" / "gemlib", "shipped gems");
   ScopedEnv home("ORVANITE_HOME", (dir / "home").string());
@@ -109,6 +109,13 @@ TEST(ShellPaths, PreparedFolderIsSeededOnTheFirstStartOnly) {
   fs::remove(dir / "home" / "gemlib");
   ResetPreparedUserDataDirectoryForTests();
   PreparedUserDataDirectory();
+  EXPECT_FALSE(fs::exists(dir / "home" / "gemlib"));
+
+  // A later release ships a new file: it arrives, the deleted one still stays deleted.
+  WriteFile(dir / "installed" / "hotkeys", "shipped keys");
+  ResetPreparedUserDataDirectoryForTests();
+  PreparedUserDataDirectory();
+  EXPECT_EQ(ReadFile(dir / "home" / "hotkeys"), "shipped keys");
   EXPECT_FALSE(fs::exists(dir / "home" / "gemlib"));
   ResetPreparedUserDataDirectoryForTests();
 }

@@ -1,17 +1,126 @@
 #include "platform/qt/qt_main.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+
+#include "app/shell.h"
+#include "platform/framework.h"
+#include "platform/qt/qt_backend.h"
+#include "platform/shell_host.h"
+
+namespace {
+
+// Until the application's own start-up takes over: an empty design window that shows its size.
+class PlaceholderView : public View {
+ public:
+  void OnDraw(Canvas& canvas, const Rect& clip) override {
+    for (int y = clip.top; y < clip.bottom; ++y) {
+      uint32_t* row = canvas.Row(y);
+      for (int x = clip.left; x < clip.right; ++x) {
+        bool grid = x % 50 == 0 || y % 50 == 0;
+        row[x] = grid ? MakeColour(160, 160, 160) : MakeColour(200, 200, 200);
+      }
+    }
+  }
+};
+
+// Simple toolbar pictures drawn on pixels.
+Canvas ButtonImage(int kind) {
+  Canvas c(17, 17, MakeColour(192, 192, 192));
+  uint32_t ink = MakeColour(0, 0, 128);
+  for (int i = 3; i < 14; ++i) {
+    switch (kind) {
+      case 0:  // a sheet
+        c.SetPixel(4, i, ink);
+        c.SetPixel(12, i, ink);
+        c.SetPixel(i * 8 / 13 + 4, 3, ink);
+        c.SetPixel(i * 8 / 13 + 4, 13, ink);
+        break;
+      case 1:  // a folder
+        c.SetPixel(i, 6, ink);
+        c.SetPixel(i, 13, ink);
+        c.SetPixel(3, i / 2 + 6, ink);
+        c.SetPixel(13, i / 2 + 6, ink);
+        break;
+      case 2:  // a disk
+        for (int j = 3; j < 14; ++j) c.SetPixel(i, j, (j < 7 && i > 5 && i < 11) ? MakeColour(255, 255, 255) : ink);
+        break;
+      default:  // a question mark's dot and stroke
+        c.SetPixel(8, i < 11 ? i : 13, ink);
+        break;
+    }
+  }
+  return c;
+}
+
+std::unique_ptr<Menu> PlaceholderMenus() {
+  auto bar = std::make_unique<Menu>();
+  auto file = std::make_unique<Menu>();
+  file->AppendItem(kCmdFileNew, "&New");
+  file->AppendItem(kCmdFileOpen, "&Open");
+  file->AppendItem(kCmdFileSave, "&Save");
+  file->AppendItem(kCmdFileSaveAs, "Save &As");
+  file->AppendSeparator();
+  file->AppendItem(kCmdFileMruFirst, "");
+  file->AppendSeparator();
+  file->AppendItem(kCmdAppExit, "E&xit");
+  bar->AppendPopup(std::move(file), "&File");
+  auto view = std::make_unique<Menu>();
+  view->AppendItem(kCmdWindowNew, "&New view");
+  bar->AppendPopup(std::move(view), "&View");
+  auto help = std::make_unique<Menu>();
+  help->AppendItem(kCmdContextHelp, "Context &Sensitive Help\tShift+F1");
+  bar->AppendPopup(std::move(help), "&Help");
+  return bar;
+}
+
+}  // namespace
 
 int RunQtProgram(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("Orvanite");
-  QMainWindow window;
-  window.setWindowTitle("Orvanite");
-  auto* area = new QMdiArea(&window);
-  window.setCentralWidget(area);
-  window.resize(1024, 768);
-  window.show();
-  return QApplication::exec();
+  QApplication qapp(argc, argv);
+  const char* kAppName = "Orvanite";
+  QApplication::setApplicationName(kAppName);
+  QtBackend backend("Tamsford", kAppName);
+  Application app(backend, kAppName);
+  app.SetRegistryKey("Tamsford");
+  FrameworkShellHost host(app);
+  SetShellHost(&host);
+
+  DocStrings strings;
+  strings.docName = "Orva";
+  strings.fileNewName = "Orva";
+  strings.filterName = "Orvanite Files (*.ozd)";
+  strings.filterExt = ".ozd";
+  strings.regFileTypeId = "Orvanite.Document";
+  strings.regFileTypeName = "Orva Document";
+  app.AddDocTemplate(std::make_unique<DocTemplate>(
+      129, strings, [] { return std::make_unique<Document>(); }, [] { return std::make_unique<ChildFrame>(); },
+      [] { return std::make_unique<PlaceholderView>(); }));
+
+  app.SetMainFrame(std::make_unique<MainFrame>());
+  MainFrame* frame = app.GetMainFrame();
+  if (!frame->CreateFrame(Rect{0, 0, 1024, 768}, kAppName)) return 1;
+  frame->SetMenuBar(PlaceholderMenus());
+  ToolBar* bar = frame->AddToolBar(std::make_unique<ToolBar>(), 130, "File Toolbar", DockSide::kTop);
+  bar->SetButtons({kCmdFileNew, kCmdFileOpen, kCmdFileSave, 0, kCmdContextHelp},
+                  {ButtonImage(0), ButtonImage(1), ButtonImage(2), ButtonImage(3)});
+  frame->SetAccelerators(AcceleratorTable({{kAccelVirtualKey | kAccelControl, 'N', kCmdFileNew},
+                                           {kAccelVirtualKey | kAccelControl, 'O', kCmdFileOpen},
+                                           {kAccelVirtualKey | kAccelControl, 'S', kCmdFileSave}}));
+  app.LoadRecentFiles();
+  frame->LoadBarState(kAppName);
+
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  if (!app.ProcessShellCommand(args)) app.OnFileNew();
+  frame->OnUpdateFrameTitle();
+  frame->Show(true);
+  backend.MainWindow()->showMaximized();
+  if (ChildFrame* child = frame->MDIGetActive()) frame->MDIMaximize(child);
+
+  int code = app.Run();
+  app.SaveRecentFiles();
+  app.GetProfile().Flush();
+  SetShellHost(nullptr);
+  app.DestroyMainFrame();
+  return code;
 }

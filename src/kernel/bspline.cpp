@@ -1,0 +1,133 @@
+#include "kernel/bspline.h"
+
+#include "kernel/kernel_arrays.h"
+
+namespace {
+Matrix4 MakeBasis() {
+  const float sixth = 0.16666667f;
+  const float twoThirds = 0.6666667f;
+  const float half = 0.5f;
+  const float values[16] = {sixth, twoThirds, sixth, 0.0f,  -half, 0.0f,  half,  0.0f,
+                            half,  -1.0f,     half,  0.0f,  -sixth, half, -half, sixth};
+  Matrix4 m;
+  for (int k = 0; k < 16; ++k) m[k] = values[k];
+  return m;
+}
+
+// Makes sure the cache holds the matrices of this level; false when they cannot be allocated.
+bool EnsureSubdivisionMatrices(int32_t level) {
+  if (g_subdivisionLevel == level && g_subdivisionMatrices) return true;
+  std::unique_ptr<Matrix4[]> matrices = AllocateKernelArray<Matrix4>(level);
+  if (!matrices) return false;
+  const Matrix4 inverseBasis = InvertMatrix4(BsplineBasis, 4);
+  const float d = static_cast<float>(1.0 / static_cast<double>(level));
+  for (int32_t k = 0; k < level; ++k) {
+    const float kf = static_cast<float>(k);
+    const float t = d * kf;
+    Matrix4 r = kIdentityMatrix;
+    r[0] = 1.0f;
+    r[1] = t;
+    r[2] = t * t;
+    r[3] = t * t * t;
+    r[5] = d;
+    r[10] = d * d;
+    r[15] = d * d * d;
+    r[6] = 2.0f * kf * d * d;
+    r[7] = 3.0f * kf * kf * d * d * d;
+    r[11] = 3.0f * kf * d * d * d;
+    matrices[k] = MultiplyMatrix4(inverseBasis, MultiplyMatrix4(r, BsplineBasis));
+  }
+  g_subdivisionMatrices = std::move(matrices);
+  g_subdivisionLevel = level;
+  return true;
+}
+
+Vec3 WeightedSum(const float* w, const Vec3* q) {
+  return Vec3(((w[0] * q[0].x + w[1] * q[1].x) + w[2] * q[2].x) + w[3] * q[3].x,
+              ((w[0] * q[0].y + w[1] * q[1].y) + w[2] * q[2].y) + w[3] * q[3].y,
+              ((w[0] * q[0].z + w[1] * q[1].z) + w[2] * q[2].z) + w[3] * q[3].z);
+}
+}  // namespace
+
+const Matrix4 BsplineBasis = MakeBasis();
+thread_local int32_t g_subdivisionLevel = -1;
+thread_local std::unique_ptr<Matrix4[]> g_subdivisionMatrices;
+
+void BuildCurveControlPolygon(int32_t n, const Vec3* points, int32_t startFree, int32_t endFree,
+                              int32_t closed, int32_t& count, std::unique_ptr<Vec3[]>& polygon,
+                              int32_t stride) {
+  count = 0;
+  polygon.reset();
+  if (n < 2 || points == nullptr || stride < 1) return;
+  auto at = [&](int32_t k) { return points[static_cast<int64_t>(k) * stride]; };
+  if (closed != 0) {
+    polygon = AllocateKernelArray<Vec3>(static_cast<int64_t>(n) + 3);
+    if (!polygon) return;
+    polygon[0] = at(n - 1);
+    for (int32_t k = 0; k < n; ++k) polygon[k + 1] = at(k);
+    polygon[n + 1] = at(0);
+    polygon[n + 2] = at(1);
+    count = n + 3;
+    return;
+  }
+  const int64_t total = static_cast<int64_t>(n) + (startFree == 0 ? 1 : 0) + (endFree == 0 ? 1 : 0);
+  polygon = AllocateKernelArray<Vec3>(total);
+  if (!polygon) return;
+  int32_t out = 0;
+  if (startFree == 0) polygon[out++] = SubtractVec3(Vec3TimesScalar(at(0), 2.0f), at(1));
+  for (int32_t k = 0; k < n; ++k) polygon[out++] = at(k);
+  if (endFree == 0) polygon[out++] = SubtractVec3(Vec3TimesScalar(at(n - 1), 2.0f), at(n - 2));
+  count = out;
+}
+
+void SubdivideCurve(const Vec3* polygon, int32_t n, std::unique_ptr<Vec3[]>& refined, int32_t& count,
+                    int32_t level) {
+  count = 0;
+  refined.reset();
+  if (n < 4 || level < 1 || polygon == nullptr) return;
+  const int64_t total = static_cast<int64_t>(n - 3) * level + 3;
+  if (!KernelArrayFits(total, sizeof(Vec3))) return;
+  if (!EnsureSubdivisionMatrices(level)) return;
+  refined = AllocateKernelArray<Vec3>(total);
+  if (!refined) return;
+  const Matrix4* matrices = g_subdivisionMatrices.get();
+  for (int32_t i = 0; i + 3 < n; ++i) {
+    const Vec3* q = polygon + i;
+    const int64_t base = static_cast<int64_t>(i) * level;
+    for (int32_t k = 0; k < level; ++k) refined[base + k] = WeightedSum(&matrices[k].m[0], q);
+    if (i == n - 4) {
+      const Matrix4& last = matrices[level - 1];
+      for (int r = 1; r <= 3; ++r) refined[base + level - 1 + r] = WeightedSum(&last.m[4 * r], q);
+    }
+  }
+  count = static_cast<int32_t>(total);
+}
+
+void ComputeCurvePoints(const Vec3* polygon, int32_t n, std::unique_ptr<Vec3[]>& points, int32_t& count,
+                        int32_t level) {
+  count = 0;
+  points.reset();
+  if (polygon == nullptr) return;
+  if (level == 0) {
+    if (n - 2 < 1) return;
+    points = AllocateKernelArray<Vec3>(n - 2);
+    if (!points) return;
+    for (int32_t i = 0; i < n - 2; ++i) points[i] = polygon[i + 1];
+    count = n - 2;
+    return;
+  }
+  std::unique_ptr<Vec3[]> refined;
+  int32_t refinedCount = 0;
+  SubdivideCurve(polygon, n, refined, refinedCount, level);
+  if (refinedCount <= 2) return;
+  points = AllocateKernelArray<Vec3>(refinedCount - 2);
+  if (!points) return;
+  for (int32_t i = 0; i < refinedCount - 2; ++i) {
+    const Vec3& a = refined[i];
+    const Vec3& b = refined[i + 1];
+    const Vec3& c = refined[i + 2];
+    points[i] = Vec3((a.x + 4.0f * b.x + c.x) * 0.16666667f, (a.y + 4.0f * b.y + c.y) * 0.16666667f,
+                     (a.z + 4.0f * b.z + c.z) * 0.16666667f);
+  }
+  count = refinedCount - 2;
+}

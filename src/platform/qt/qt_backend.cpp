@@ -1,0 +1,859 @@
+#include "platform/qt/qt_backend.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QHelpEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolTip>
+#include <QUrl>
+#include <QWheelEvent>
+
+namespace {
+
+QString ToQt(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string FromQt(const QString& s) { return s.toUtf8().toStdString(); }
+
+// A canvas as an image (the canvas's byte order is that of RGBX).
+QImage CanvasImage(const Canvas& canvas) {
+  if (canvas.Width() <= 0 || canvas.Height() <= 0) return QImage();
+  QImage image(canvas.Width(), canvas.Height(), QImage::Format_RGBX8888);
+  for (int y = 0; y < canvas.Height(); ++y) {
+    const uint32_t* src = canvas.Row(y);
+    auto* dst = reinterpret_cast<uint32_t*>(image.scanLine(y));
+    for (int x = 0; x < canvas.Width(); ++x) dst[x] = src[x] | 0xFF000000u;
+  }
+  return image;
+}
+
+QtBackend* g_qt = nullptr;
+
+uint32_t MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+  uint32_t f = 0;
+  if (buttons & Qt::LeftButton) f |= kMkLButton;
+  if (buttons & Qt::RightButton) f |= kMkRButton;
+  if (buttons & Qt::MiddleButton) f |= kMkMButton;
+  if (mods & Qt::ShiftModifier) f |= kMkShift;
+  if (mods & Qt::ControlModifier) f |= kMkControl;
+  return f;
+}
+
+// Key events of a widget into key and character messages for `target`.
+void QueueKey(Window* target, QKeyEvent* e, bool down) {
+  if (g_qt == nullptr || target == nullptr) return;
+  int vk = VirtualKeyFromQt(e->key());
+  if (vk == kVkTab) g_qt->SetTabHeld(down);
+  uint32_t mods = g_qt->Modifiers(e->modifiers(), QApplication::mouseButtons());
+  bool alt = (e->modifiers() & Qt::AltModifier) != 0 || vk == kVkMenu;
+  if (vk != 0) {
+    uint32_t message = down ? (alt ? kMsgSysKeyDown : kMsgKeyDown) : (alt ? kMsgSysKeyUp : kMsgKeyUp);
+    g_qt->QueueInput(target, message, static_cast<uint64_t>(vk), MakeKeyParam(1, e->isAutoRepeat() || !down, !down, alt),
+                     mods);
+  }
+  if (down) {
+    QString text = e->text();
+    for (QChar c : text) {
+      if (c.unicode() == 0) continue;
+      g_qt->QueueInput(target, alt ? kMsgSysChar : kMsgChar, c.unicode(), MakeKeyParam(1, e->isAutoRepeat(), false, alt),
+                       mods);
+    }
+  }
+}
+
+// The widget of a view: shows the canvas, queues the input.
+class ViewWidget : public QWidget {
+ public:
+  explicit ViewWidget(View* view) : view_(view) {
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(16, 16);
+  }
+  void Detach() { view_ = nullptr; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPainter p(this);
+    if (view_ == nullptr) return;
+    Canvas* canvas = view_->GetCanvas();
+    QImage image = CanvasImage(*canvas);
+    p.fillRect(e->rect(), Qt::gray);
+    if (!image.isNull()) p.drawImage(QPoint(0, 0), image);
+  }
+  void resizeEvent(QResizeEvent*) override {
+    if (view_ && view_->IsCreated()) {
+      Rect r{0, 0, width(), height()};
+      view_->SetWindowRect(r);
+    }
+  }
+  bool focusNextPrevChild(bool) override { return false; }  // TAB belongs to the view
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+        if (e->type() == QEvent::ShortcutOverride) {
+          e->accept();
+          return true;
+        }
+        QueueKey(view_, k, true);
+        return true;
+      }
+    }
+    return QWidget::event(e);
+  }
+  void keyPressEvent(QKeyEvent* e) override { QueueKey(view_, e, true); }
+  void keyReleaseEvent(QKeyEvent* e) override { QueueKey(view_, e, false); }
+  void mousePressEvent(QMouseEvent* e) override { Mouse(e, Down(e->button())); }
+  void mouseReleaseEvent(QMouseEvent* e) override { Mouse(e, Up(e->button())); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { Mouse(e, Down(e->button()) + 2); }
+  void mouseMoveEvent(QMouseEvent* e) override { Mouse(e, kMsgMouseMove); }
+  void wheelEvent(QWheelEvent* e) override {
+    if (view_ == nullptr || g_qt == nullptr) return;
+    QPoint pos = e->position().toPoint();
+    int delta = e->angleDelta().y();
+    g_qt->QueueInput(view_, kMsgMouseWheel, MakeWheelParam(MouseFlags(e->buttons(), e->modifiers()), delta),
+                     MakePointParam(pos.x(), pos.y()), g_qt->Modifiers(e->modifiers(), e->buttons()));
+  }
+
+ private:
+  static uint32_t Down(Qt::MouseButton b) {
+    return b == Qt::RightButton ? kMsgRButtonDown : b == Qt::MiddleButton ? kMsgMButtonDown : kMsgLButtonDown;
+  }
+  static uint32_t Up(Qt::MouseButton b) {
+    return b == Qt::RightButton ? kMsgRButtonUp : b == Qt::MiddleButton ? kMsgMButtonUp : kMsgLButtonUp;
+  }
+  void Mouse(QMouseEvent* e, uint32_t message) {
+    if (view_ == nullptr || g_qt == nullptr) return;
+    if (message != kMsgMouseMove) setFocus(Qt::MouseFocusReason);
+    QPoint pos = e->position().toPoint();
+    g_qt->QueueInput(view_, message, MouseFlags(e->buttons(), e->modifiers()), MakePointParam(pos.x(), pos.y()),
+                     g_qt->Modifiers(e->modifiers(), e->buttons()));
+  }
+  View* view_;
+};
+
+// The buttons of one framework toolbar, drawn from its model.
+class ToolStrip : public QWidget {
+ public:
+  explicit ToolStrip(ToolBar* bar) : bar_(bar) { setMouseTracking(true); }
+  void Detach() { bar_ = nullptr; }
+  void Relayout() {
+    if (bar_ == nullptr) return;
+    Point s = bar_->LayoutSize();
+    setFixedSize(s.x, s.y);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (bar_ == nullptr) return;
+    QPainter p(this);
+    const auto& buttons = bar_->Buttons();
+    for (int i = 0; i < bar_->ButtonCount(); ++i) {
+      Rect r = bar_->ButtonRect(i);
+      QRect qr(r.left, r.top, r.Width(), r.Height());
+      const ToolButton& b = buttons[static_cast<size_t>(i)];
+      if (b.command == 0) {
+        p.setPen(palette().color(QPalette::Mid));
+        if (qr.width() < qr.height()) p.drawLine(qr.center().x(), qr.top() + 2, qr.center().x(), qr.bottom() - 2);
+        else p.drawLine(qr.left() + 2, qr.center().y(), qr.right() - 2, qr.center().y());
+        continue;
+      }
+      bool down = b.checked || bar_->PressedIndex() == i;
+      if (down) {
+        p.fillRect(qr.adjusted(1, 1, -1, -1), palette().color(QPalette::Midlight));
+        p.setPen(palette().color(QPalette::Dark));
+        p.drawRect(qr.adjusted(0, 0, -1, -1));
+      }
+      QImage image = CanvasImage(b.image);
+      if (!image.isNull()) {
+        QPoint at(qr.left() + (qr.width() - image.width()) / 2 + (down ? 1 : 0),
+                  qr.top() + (qr.height() - image.height()) / 2 + (down ? 1 : 0));
+        if (!b.enabled) p.setOpacity(0.35);
+        p.drawImage(at, image);
+        p.setOpacity(1.0);
+      }
+    }
+  }
+  void mousePressEvent(QMouseEvent* e) override { Mouse(e, e->button() == Qt::LeftButton ? uint32_t{kMsgLButtonDown} : 0u); }
+  void mouseReleaseEvent(QMouseEvent* e) override { Mouse(e, e->button() == Qt::LeftButton ? uint32_t{kMsgLButtonUp} : 0u); }
+  void mouseMoveEvent(QMouseEvent* e) override { Mouse(e, kMsgMouseMove); }
+  void leaveEvent(QEvent*) override {
+    if (bar_ && g_qt) g_qt->QueueInput(bar_, kMsgMouseMove, 0, MakePointParam(-1000, -1000), 0);
+  }
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::ToolTip && bar_ != nullptr) {
+      auto* help = static_cast<QHelpEvent*>(e);
+      int index = bar_->HitTest(Point{help->pos().x(), help->pos().y()});
+      Application* app = Application::Current();
+      std::string tip;
+      if (index >= 0 && app && app->GetMainFrame())
+        tip = app->GetMainFrame()->GetToolTipText(bar_->Buttons()[static_cast<size_t>(index)].command);
+      if (tip.empty()) QToolTip::hideText();
+      else QToolTip::showText(help->globalPos(), ToQt(tip), this);
+      return true;
+    }
+    return QWidget::event(e);
+  }
+
+ private:
+  void Mouse(QMouseEvent* e, uint32_t message) {
+    if (bar_ == nullptr || g_qt == nullptr || message == 0) return;
+    QPoint pos = e->position().toPoint();
+    g_qt->QueueInput(bar_, message, MouseFlags(e->buttons(), e->modifiers()), MakePointParam(pos.x(), pos.y()),
+                     g_qt->Modifiers(e->modifiers(), e->buttons()));
+  }
+  ToolBar* bar_;
+};
+
+class FrameWindow : public QMainWindow {
+ public:
+  explicit FrameWindow(MainFrame* frame) : frame_(frame) { setAcceptDrops(true); }
+  void Detach() { frame_ = nullptr; }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    // Closing goes through the framework (the save-changes question); it destroys the window.
+    if (frame_ != nullptr) {
+      e->ignore();
+      frame_->Post(kMsgClose);
+      return;
+    }
+    e->accept();
+  }
+  QMenu* createPopupMenu() override { return nullptr; }  // toolbars are shown through our own commands
+  void dragEnterEvent(QDragEnterEvent* e) override {
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+  }
+  void dropEvent(QDropEvent* e) override {
+    if (frame_ == nullptr) return;
+    std::vector<std::string> paths;
+    for (const QUrl& url : e->mimeData()->urls())
+      if (url.isLocalFile()) paths.push_back(FromQt(url.toLocalFile()));
+    if (!paths.empty()) frame_->QueueDroppedFiles(std::move(paths));
+    e->acceptProposedAction();
+  }
+  void keyPressEvent(QKeyEvent* e) override { QueueKey(Target(), e, true); }
+  void keyReleaseEvent(QKeyEvent* e) override { QueueKey(Target(), e, false); }
+
+ private:
+  Window* Target() const {
+    if (frame_ == nullptr) return nullptr;
+    if (View* v = frame_->GetActiveView()) return v;
+    return frame_;
+  }
+  MainFrame* frame_;
+};
+
+// Keeps the framework's sizes in step with the toolkit's layout.
+class GeometryWatcher : public QObject {
+ public:
+  GeometryWatcher(Window* w, QObject* parent) : QObject(parent), window_(w) {}
+  void Detach() { window_ = nullptr; }
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    if (window_ && (e->type() == QEvent::Resize || e->type() == QEvent::Move) && Window::IsLive(window_)) {
+      auto* widget = static_cast<QWidget*>(obj);
+      QRect g = widget->geometry();
+      if (window_->Kind() == WindowKind::kMdiClient) g = QRect(QPoint(0, 0), widget->size());
+      if (g_qt && !g_qt->syncing) window_->SetWindowRect(Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1});
+    }
+    return false;
+  }
+
+ private:
+  Window* window_;
+};
+
+struct KeyPair {
+  int qt;
+  int vk;
+};
+const KeyPair kKeys[] = {
+    {Qt::Key_Backspace, kVkBack}, {Qt::Key_Tab, kVkTab},       {Qt::Key_Backtab, kVkTab},
+    {Qt::Key_Return, kVkReturn},  {Qt::Key_Enter, kVkReturn},  {Qt::Key_Shift, kVkShift},
+    {Qt::Key_Control, kVkControl}, {Qt::Key_Alt, kVkMenu},     {Qt::Key_Pause, kVkPause},
+    {Qt::Key_CapsLock, kVkCapital}, {Qt::Key_Escape, kVkEscape}, {Qt::Key_Space, kVkSpace},
+    {Qt::Key_PageUp, kVkPrior},   {Qt::Key_PageDown, kVkNext}, {Qt::Key_End, kVkEnd},
+    {Qt::Key_Home, kVkHome},      {Qt::Key_Left, kVkLeft},     {Qt::Key_Up, kVkUp},
+    {Qt::Key_Right, kVkRight},    {Qt::Key_Down, kVkDown},     {Qt::Key_Insert, kVkInsert},
+    {Qt::Key_Delete, kVkDelete},  {Qt::Key_NumLock, kVkNumLock}, {Qt::Key_ScrollLock, kVkScroll},
+    {Qt::Key_Asterisk, kVkMultiply}, {Qt::Key_Plus, kVkOemPlus}, {Qt::Key_Minus, kVkOemMinus},
+    {Qt::Key_Comma, kVkOemComma}, {Qt::Key_Period, kVkOemPeriod}, {Qt::Key_Slash, kVkOem2},
+    {Qt::Key_Semicolon, kVkOem1}, {Qt::Key_Equal, kVkOemPlus}, {Qt::Key_QuoteLeft, kVkOem3},
+    {Qt::Key_BracketLeft, kVkOem4}, {Qt::Key_Backslash, kVkOem5}, {Qt::Key_BracketRight, kVkOem6},
+    {Qt::Key_Apostrophe, kVkOem7},
+};
+
+}  // namespace
+
+int VirtualKeyFromQt(int qtKey) {
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return qtKey;  // same codes
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return qtKey;
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return kVkF1 + (qtKey - Qt::Key_F1);
+  for (const KeyPair& k : kKeys)
+    if (k.qt == qtKey) return k.vk;
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+QtProfile::QtProfile(const QString& maker, const QString& application)
+    : settings_(QSettings::IniFormat, QSettings::UserScope, maker, application) {}
+
+namespace {
+QString KeyOf(const std::string& section, const std::string& key) {
+  QString s = ToQt(section);
+  s.replace('/', '_');
+  s.replace('\\', '_');
+  return s + "/" + ToQt(key);
+}
+}  // namespace
+
+int QtProfile::GetInt(const std::string& section, const std::string& key, int fallback) {
+  QVariant v = settings_.value(KeyOf(section, key));
+  bool ok = false;
+  int n = v.toInt(&ok);
+  return ok ? n : fallback;
+}
+
+void QtProfile::WriteInt(const std::string& section, const std::string& key, int value) {
+  settings_.setValue(KeyOf(section, key), value);
+}
+
+std::string QtProfile::GetString(const std::string& section, const std::string& key, const std::string& fallback) {
+  QVariant v = settings_.value(KeyOf(section, key));
+  return v.isValid() ? FromQt(v.toString()) : fallback;
+}
+
+void QtProfile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+  settings_.setValue(KeyOf(section, key), ToQt(value));
+}
+
+std::optional<std::vector<uint8_t>> QtProfile::GetBinary(const std::string& section, const std::string& key) {
+  QVariant v = settings_.value(KeyOf(section, key));
+  if (!v.isValid()) return std::nullopt;
+  return DecodeHex(FromQt(v.toString()));
+}
+
+void QtProfile::WriteBinary(const std::string& section, const std::string& key, const std::vector<uint8_t>& value) {
+  settings_.setValue(KeyOf(section, key), ToQt(EncodeHex(value)));
+}
+
+void QtProfile::RemoveKey(const std::string& section, const std::string& key) { settings_.remove(KeyOf(section, key)); }
+
+// ---------------------------------------------------------------------------------------------------
+
+QtBackend::QtBackend(const QString& maker, const QString& application)
+    : profile_(std::make_unique<QtProfile>(maker, application)) {
+  clock_.start();
+  g_qt = this;
+  g_backendOwnsLayout = true;
+  if (QApplication::instance()) QApplication::instance()->installEventFilter(this);
+}
+
+bool QtBackend::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::MouseButtonPress || frame_ == nullptr) return false;
+  // Our own widgets queue their presses; pre-translation sees those when they are handled.
+  if (dynamic_cast<ViewWidget*>(watched) != nullptr || dynamic_cast<ToolStrip*>(watched) != nullptr) return false;
+  if (!watched->isWidgetType()) return false;
+  Application* app = Application::Current();
+  if (app == nullptr || app->InPlainPump()) return false;
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  Message msg;
+  msg.window = frame_;
+  msg.message = mouse->button() == Qt::RightButton    ? kMsgRButtonDown
+                : mouse->button() == Qt::MiddleButton ? kMsgMButtonDown
+                                                      : kMsgLButtonDown;
+  msg.wParam = MouseFlags(mouse->buttons(), mouse->modifiers());
+  msg.modifiers = Modifiers(mouse->modifiers(), mouse->buttons());
+  msg.time = TickCount();
+  return app->PreTranslateMessage(msg);
+}
+
+QtBackend::~QtBackend() {
+  if (QApplication::instance()) QApplication::instance()->removeEventFilter(this);
+  if (g_qt == this) g_qt = nullptr;
+  g_backendOwnsLayout = false;
+  profile_->Flush();
+  delete mainWindow_;
+  // Widgets whose deletion was deferred go now, while the toolkit still runs.
+  if (QApplication::instance()) QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+uint32_t QtBackend::Modifiers(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) const {
+  uint32_t m = 0;
+  if (mods & Qt::ShiftModifier) m |= kModShift;
+  if (mods & Qt::ControlModifier) m |= kModControl;
+  if (mods & Qt::AltModifier) m |= kModAlt;
+  if (buttons & Qt::LeftButton) m |= kModLButton;
+  if (buttons & Qt::RightButton) m |= kModRButton;
+  if (buttons & Qt::MiddleButton) m |= kModMButton;
+  if (tabHeld_) m |= kModTab;
+  return m;
+}
+
+void QtBackend::QueueInput(Window* w, uint32_t message, uint64_t wParam, int64_t lParam, uint32_t modifiers) {
+  Application* app = Application::Current();
+  if (app == nullptr || w == nullptr) return;
+  Message msg;
+  msg.window = w;
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  msg.modifiers = modifiers;
+  msg.time = TickCount();
+  app->Queue().Post(msg);
+}
+
+void QtBackend::OnWindowCreated(Window& w) {
+  switch (w.Kind()) {
+    case WindowKind::kMainFrame: {
+      auto& frame = static_cast<MainFrame&>(w);
+      frame_ = &frame;
+      auto* window = new FrameWindow(&frame);
+      mainWindow_ = window;
+      mainWindow_->setWindowTitle(ToQt(w.Caption()));
+      mainWindow_->resize(std::max(200, w.WindowRect().Width()), std::max(150, w.WindowRect().Height()));
+      mdiArea_ = new QMdiArea(mainWindow_);
+      mdiArea_->setBackground(QBrush(QColor(128, 128, 128)));
+      mainWindow_->setCentralWidget(mdiArea_);
+      statusLabel_ = new QLabel(mainWindow_);
+      mainWindow_->statusBar()->addWidget(statusLabel_, 1);
+      w.peer = mainWindow_;
+      QObject::connect(mdiArea_, &QMdiArea::subWindowActivated, mdiArea_, [this](QMdiSubWindow* sub) {
+        if (syncing || sub == nullptr || frame_ == nullptr) return;
+        Window* child = reinterpret_cast<Window*>(sub->property("orvaniteWindow").value<quintptr>());
+        if (Window::IsLive(child) && frame_->GetMdiClient())
+          frame_->GetMdiClient()->Post(kMsgMdiActivate, reinterpret_cast<uint64_t>(child));
+      });
+      break;
+    }
+    case WindowKind::kMdiClient:
+      if (mdiArea_) {
+        w.peer = mdiArea_;
+        mdiArea_->installEventFilter(new GeometryWatcher(&w, mdiArea_));
+      }
+      break;
+    case WindowKind::kChildFrame: {
+      if (mdiArea_ == nullptr) break;
+      auto* sub = new QMdiSubWindow;
+      sub->setAttribute(Qt::WA_DeleteOnClose, false);
+      sub->setProperty("orvaniteWindow", QVariant::fromValue(reinterpret_cast<quintptr>(&w)));
+      sub->setWindowTitle(ToQt(w.Caption()));
+      syncing = true;
+      mdiArea_->addSubWindow(sub);
+      Rect r = w.WindowRect();
+      sub->setGeometry(r.left, r.top, r.Width(), r.Height());
+      sub->hide();
+      syncing = false;
+      sub->installEventFilter(new GeometryWatcher(&w, sub));
+      // The close box asks the framework.
+      struct CloseFilter : QObject {
+        Window* w;
+        explicit CloseFilter(Window* win, QObject* parent) : QObject(parent), w(win) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+          if (e->type() == QEvent::Close) {
+            if (Window::IsLive(w)) {
+              e->ignore();
+              w->Post(kMsgClose);
+              return true;
+            }
+          }
+          return false;
+        }
+      };
+      sub->installEventFilter(new CloseFilter(&w, sub));
+      QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub,
+                       [this, &w](Qt::WindowStates, Qt::WindowStates now) {
+                         if (syncing || frame_ == nullptr || !Window::IsLive(&w)) return;
+                         auto* child = static_cast<ChildFrame*>(&w);
+                         if ((now & Qt::WindowMaximized) && !child->IsMaximized()) frame_->MDIMaximize(child);
+                         else if ((now & Qt::WindowMinimized) && !child->IsMinimized()) frame_->MDIMinimize(child);
+                         else if (!(now & (Qt::WindowMaximized | Qt::WindowMinimized)) &&
+                                  (child->IsMaximized() || child->IsMinimized()))
+                           frame_->MDIRestore(child);
+                       });
+      w.peer = sub;
+      break;
+    }
+    case WindowKind::kView: {
+      auto* sub = w.Parent() ? static_cast<QMdiSubWindow*>(w.Parent()->peer) : nullptr;
+      auto* widget = new ViewWidget(static_cast<View*>(&w));
+      w.peer = widget;
+      if (sub) {
+        syncing = true;
+        sub->setWidget(widget);
+        syncing = false;
+      }
+      break;
+    }
+    case WindowKind::kToolBar: {
+      if (mainWindow_ == nullptr) break;
+      auto& bar = static_cast<ToolBar&>(w);
+      auto* tb = new QToolBar(ToQt(w.Caption()), mainWindow_);
+      tb->setObjectName(QString("toolbar%1").arg(bar.ResourceId()));
+      auto* strip = new ToolStrip(&bar);
+      tb->addWidget(strip);
+      strip->Relayout();
+      tb->setProperty("orvaniteStrip", QVariant::fromValue(reinterpret_cast<quintptr>(strip)));
+      QObject::connect(tb, &QToolBar::topLevelChanged, tb, [this, tb, &bar](bool floating) {
+        if (syncing || !Window::IsLive(&bar)) return;
+        if (floating) bar.SetSide(DockSide::kFloating);
+      });
+      QObject::connect(tb, &QToolBar::orientationChanged, tb, [this, tb, &bar](Qt::Orientation) {
+        if (syncing || !Window::IsLive(&bar) || mainWindow_ == nullptr) return;
+        switch (mainWindow_->toolBarArea(tb)) {
+          case Qt::LeftToolBarArea: bar.SetSide(DockSide::kLeft); break;
+          case Qt::RightToolBarArea: bar.SetSide(DockSide::kRight); break;
+          case Qt::BottomToolBarArea: bar.SetSide(DockSide::kBottom); break;
+          default: bar.SetSide(DockSide::kTop); break;
+        }
+        auto* s = reinterpret_cast<ToolStrip*>(tb->property("orvaniteStrip").value<quintptr>());
+        if (s) s->Relayout();
+      });
+      w.peer = tb;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void QtBackend::OnWindowDestroyed(Window& w) {
+  QWidget* widget = WidgetOf(w);
+  if (widget == nullptr) return;
+  switch (w.Kind()) {
+    case WindowKind::kMainFrame:
+      static_cast<FrameWindow*>(widget)->Detach();
+      frame_ = nullptr;
+      mainWindow_ = nullptr;
+      mdiArea_ = nullptr;
+      statusLabel_ = nullptr;
+      widget->hide();
+      widget->deleteLater();
+      break;
+    case WindowKind::kMdiClient:
+      break;  // goes with the main window
+    case WindowKind::kChildFrame: {
+      auto* sub = static_cast<QMdiSubWindow*>(widget);
+      syncing = true;
+      if (mdiArea_) mdiArea_->removeSubWindow(sub);
+      syncing = false;
+      sub->hide();
+      sub->deleteLater();
+      break;
+    }
+    case WindowKind::kView:
+      static_cast<ViewWidget*>(widget)->Detach();
+      break;  // goes with its sub-window
+    case WindowKind::kToolBar: {
+      auto* strip = reinterpret_cast<ToolStrip*>(widget->property("orvaniteStrip").value<quintptr>());
+      if (strip) strip->Detach();
+      widget->hide();
+      widget->deleteLater();
+      break;
+    }
+    default:
+      break;
+  }
+  w.peer = nullptr;
+}
+
+void QtBackend::OnWindowChanged(Window& w) {
+  QWidget* widget = WidgetOf(w);
+  if (widget == nullptr) return;
+  syncing = true;
+  switch (w.Kind()) {
+    case WindowKind::kMainFrame:
+      widget->setWindowTitle(ToQt(w.Caption()));
+      widget->setEnabled(w.IsEnabled());
+      if (w.IsVisible() != widget->isVisible()) widget->setVisible(w.IsVisible());
+      break;
+    case WindowKind::kChildFrame: {
+      auto* sub = static_cast<QMdiSubWindow*>(widget);
+      auto& child = static_cast<ChildFrame&>(w);
+      sub->setWindowTitle(ToQt(w.Caption()));
+      if (!child.IsMaximized() && !child.IsMinimized()) {
+        Rect r = w.WindowRect();
+        if (sub->geometry() != QRect(r.left, r.top, r.Width(), r.Height()) && !sub->isMaximized())
+          sub->setGeometry(r.left, r.top, r.Width(), r.Height());
+      }
+      if (w.IsVisible() && !sub->isVisible()) {
+        if (child.IsMaximized()) sub->showMaximized();
+        else sub->show();
+      } else if (!w.IsVisible() && sub->isVisible()) {
+        sub->hide();
+      }
+      break;
+    }
+    case WindowKind::kToolBar: {
+      auto* strip = reinterpret_cast<ToolStrip*>(widget->property("orvaniteStrip").value<quintptr>());
+      if (strip) strip->update();
+      break;
+    }
+    default:
+      break;
+  }
+  syncing = false;
+}
+
+void QtBackend::OnPresent(Window& w, const Rect& rect) {
+  if (w.Kind() != WindowKind::kView) return;
+  if (QWidget* widget = WidgetOf(w)) widget->update(QRect(rect.left, rect.top, rect.Width(), rect.Height()));
+}
+
+void QtBackend::RebuildMenu(QMenu* menu, Menu& model, MainFrame& frame) {
+  menu->clear();
+  for (int pos = 0; pos < model.Count(); ++pos) {
+    if (model.IsSeparator(pos)) {
+      menu->addSeparator();
+      continue;
+    }
+    QString text = ToQt(model.GetItemText(pos));
+    if (Menu* sub = model.GetSubMenu(pos)) {
+      QMenu* child = menu->addMenu(text);
+      child->setProperty("orvanitePath", menu->property("orvanitePath").toString() + QString("/%1").arg(pos));
+      QObject::connect(child, &QMenu::aboutToShow, child, [this, child]() {
+        if (frame_ == nullptr || frame_->GetMenuBar() == nullptr) return;
+        // Find the model again along the path: the bar may have been edited meanwhile.
+        Menu* m = frame_->GetMenuBar();
+        for (const QString& part : child->property("orvanitePath").toString().split('/', Qt::SkipEmptyParts)) {
+          m = m ? m->GetSubMenu(part.toInt()) : nullptr;
+        }
+        if (m == nullptr) return;
+        frame_->UpdateMenuPopup(*m);
+        RebuildMenu(child, *m, *frame_);
+      });
+      QObject::connect(child, &QMenu::aboutToHide, child, [this]() {
+        if (frame_) frame_->Post(kMsgMenuSelect, 0xFFFF0000u);
+      });
+      (void)sub;
+      continue;
+    }
+    int id = model.GetItemId(pos);
+    QAction* action = menu->addAction(text);
+    action->setCheckable(model.IsChecked(pos));
+    action->setChecked(model.IsChecked(pos));
+    action->setEnabled(model.IsEnabled(pos));
+    QObject::connect(action, &QAction::triggered, action, [this, id]() {
+      if (frame_) frame_->Post(kMsgCommand, static_cast<uint64_t>(id & 0xFFFF));
+    });
+    QObject::connect(action, &QAction::hovered, action, [this, id]() {
+      if (frame_) frame_->Post(kMsgMenuSelect, static_cast<uint64_t>(id & 0xFFFF));
+    });
+  }
+  (void)frame;
+}
+
+void QtBackend::OnMenuChanged(MainFrame& frame) {
+  if (mainWindow_ == nullptr) return;
+  QMenuBar* bar = mainWindow_->menuBar();
+  bar->clear();
+  Menu* model = frame.GetMenuBar();
+  if (model == nullptr) return;
+  for (int pos = 0; pos < model->Count(); ++pos) {
+    QString text = ToQt(model->GetItemText(pos));
+    if (model->GetSubMenu(pos) == nullptr) {
+      if (model->IsSeparator(pos)) continue;
+      int id = model->GetItemId(pos);
+      QAction* action = bar->addAction(text);
+      QObject::connect(action, &QAction::triggered, action, [this, id]() {
+        if (frame_) frame_->Post(kMsgCommand, static_cast<uint64_t>(id & 0xFFFF));
+      });
+      continue;
+    }
+    QMenu* menu = bar->addMenu(text);
+    menu->setProperty("orvanitePath", QString("/%1").arg(pos));
+    RebuildMenu(menu, *model->GetSubMenu(pos), frame);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu]() {
+      if (frame_ == nullptr || frame_->GetMenuBar() == nullptr) return;
+      Menu* m = frame_->GetMenuBar()->GetSubMenu(menu->property("orvanitePath").toString().mid(1).toInt());
+      if (m == nullptr) return;
+      frame_->UpdateMenuPopup(*m);
+      RebuildMenu(menu, *m, *frame_);
+    });
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [this]() {
+      if (frame_) frame_->Post(kMsgMenuSelect, 0xFFFF0000u);
+    });
+  }
+}
+
+void QtBackend::OnToolBarsChanged(MainFrame& frame) {
+  if (mainWindow_ == nullptr) return;
+  syncing = true;
+  for (const auto& bar : frame.ToolBars()) {
+    auto* tb = static_cast<QToolBar*>(bar->peer);
+    if (tb == nullptr) continue;
+    tb->setWindowTitle(ToQt(bar->Caption()));
+    Qt::ToolBarArea area = Qt::TopToolBarArea;
+    switch (bar->Side()) {
+      case DockSide::kLeft: area = Qt::LeftToolBarArea; break;
+      case DockSide::kRight: area = Qt::RightToolBarArea; break;
+      case DockSide::kBottom: area = Qt::BottomToolBarArea; break;
+      default: break;
+    }
+    if (bar->Side() != DockSide::kFloating && (mainWindow_->toolBarArea(tb) != area || tb->isFloating()))
+      mainWindow_->addToolBar(area, tb);
+    tb->setOrientation(area == Qt::LeftToolBarArea || area == Qt::RightToolBarArea ? Qt::Vertical : Qt::Horizontal);
+    tb->setVisible(bar->IsVisible());
+    auto* strip = reinterpret_cast<ToolStrip*>(tb->property("orvaniteStrip").value<quintptr>());
+    if (strip) strip->Relayout();
+  }
+  syncing = false;
+}
+
+void QtBackend::OnStatusText(MainFrame&, const std::string& text) {
+  if (statusLabel_) statusLabel_->setText(ToQt(text));
+}
+
+void QtBackend::OnMdiChanged(MainFrame& frame) {
+  if (mdiArea_ == nullptr) return;
+  syncing = true;
+  for (ChildFrame* child : frame.ChildFrames()) {
+    auto* sub = static_cast<QMdiSubWindow*>(child->peer);
+    if (sub == nullptr || !child->IsVisible()) continue;
+    if (child->IsMaximized() && !sub->isMaximized()) sub->showMaximized();
+    else if (child->IsMinimized() && !sub->isMinimized()) sub->showMinimized();
+    else if (!child->IsMaximized() && !child->IsMinimized() && (sub->isMaximized() || sub->isMinimized())) sub->showNormal();
+    if (!sub->isVisible()) sub->show();
+  }
+  if (ChildFrame* active = frame.MDIGetActive()) {
+    auto* sub = static_cast<QMdiSubWindow*>(active->peer);
+    if (sub && mdiArea_->activeSubWindow() != sub) mdiArea_->setActiveSubWindow(sub);
+    if (View* v = active->GetActiveView())
+      if (QWidget* w = WidgetOf(*v)) w->setFocus();
+  }
+  syncing = false;
+}
+
+void QtBackend::ApplyCursor(QWidget* widget) const {
+  if (widget == nullptr) return;
+  switch (cursor_) {
+    case kCursorArrow: widget->setCursor(Qt::ArrowCursor); return;
+    case kCursorBlank: widget->setCursor(Qt::BlankCursor); return;
+    case kCursorHelp: widget->setCursor(Qt::WhatsThisCursor); return;
+    case kCursorCross: widget->setCursor(Qt::CrossCursor); return;
+    default: break;
+  }
+  const CursorImage* image = FindCursorImage(cursor_);
+  if (image == nullptr || image->width <= 0 || image->height <= 0) {
+    widget->setCursor(Qt::ArrowCursor);
+    return;
+  }
+  QImage qimage(image->width, image->height, QImage::Format_ARGB32);
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) {
+      size_t i = static_cast<size_t>(y) * static_cast<size_t>(image->width) + static_cast<size_t>(x);
+      uint32_t c = i < image->pixels.size() ? image->pixels[i] : 0;
+      bool opaque = i < image->mask.size() && image->mask[i] != 0;
+      qimage.setPixel(x, y, qRgba(static_cast<int>(ColourRed(c)), static_cast<int>(ColourGreen(c)),
+                                  static_cast<int>(ColourBlue(c)), opaque ? 255 : 0));
+    }
+  }
+  widget->setCursor(QCursor(QPixmap::fromImage(qimage), image->hotX, image->hotY));
+}
+
+void QtBackend::OnCursorChanged(int id) {
+  if (id == kCursorWait) {
+    if (!waitCursor_) QApplication::setOverrideCursor(Qt::WaitCursor);
+    waitCursor_ = true;
+    return;
+  }
+  if (waitCursor_) {
+    QApplication::restoreOverrideCursor();
+    waitCursor_ = false;
+  }
+  cursor_ = id;
+  if (frame_ == nullptr) return;
+  for (ChildFrame* child : frame_->ChildFrames())
+    if (View* v = child->GetActiveView()) ApplyCursor(WidgetOf(*v));
+}
+
+int QtBackend::MessageBox(const std::string& text, const std::string& caption, int type) {
+  QMessageBox box(mainWindow_);
+  box.setWindowTitle(ToQt(caption));
+  box.setText(ToQt(text));
+  switch (type & 0xF0) {
+    case kMbIconError: box.setIcon(QMessageBox::Critical); break;
+    case kMbIconQuestion: box.setIcon(QMessageBox::Question); break;
+    case kMbIconWarning: box.setIcon(QMessageBox::Warning); break;
+    case kMbIconInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  switch (type & kMbTypeMask) {
+    case kMbOkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case kMbYesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+    case kMbYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    default: box.setStandardButtons(QMessageBox::Ok); break;
+  }
+  int result = box.exec();
+  switch (result) {
+    case QMessageBox::Ok: return kIdOk;
+    case QMessageBox::Yes: return kIdYes;
+    case QMessageBox::No: return kIdNo;
+    default: return (type & kMbTypeMask) == kMbOk ? kIdOk : kIdCancel;
+  }
+}
+
+std::optional<std::string> QtBackend::FileDialog(const FileDialogRequest& request, int& filterIndex) {
+  // "desc|*.ext|desc|*.ext|" into Qt's "desc (*.ext);;desc (*.ext)".
+  QStringList parts = ToQt(request.filter).split('|');
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty()) continue;
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    filters << QString("%1 (%2)").arg(parts[i], patterns);
+  }
+  QFileDialog dialog(mainWindow_, ToQt(request.title));
+  dialog.setNameFilters(filters);
+  if (filterIndex >= 1 && filterIndex <= filters.size()) dialog.selectNameFilter(filters[filterIndex - 1]);
+  dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  // The open dialog takes names that do not exist yet (the program reports them itself).
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (!request.initialFolder.empty()) dialog.setDirectory(ToQt(request.initialFolder));
+  if (!request.initialName.empty()) dialog.selectFile(ToQt(request.initialName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+  if (chosen >= 0) filterIndex = chosen + 1;
+  return FromQt(dialog.selectedFiles().front());
+}
+
+bool QtBackend::WaitForInput(int timeoutMs) {
+  if (QApplication::instance() == nullptr) return false;
+  // A timer wakes the wait when the framework's next timer is due.
+  QTimer waker;
+  waker.setSingleShot(true);
+  if (timeoutMs >= 0) waker.start(timeoutMs);
+  QApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+  return true;
+}
+
+void QtBackend::PullPendingInput() {
+  if (QApplication::instance() == nullptr) return;
+  // Our widgets only queue input, so handling the toolkit's events dispatches nothing of ours; it also
+  // shows canvas rows presented meanwhile.
+  QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+uint32_t QtBackend::TickCount() { return static_cast<uint32_t>(clock_.elapsed()) + 1; }

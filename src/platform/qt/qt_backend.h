@@ -1,0 +1,95 @@
+// The Qt backend: a QMainWindow with a QMdiArea for the main frame, a sub-window per child frame, a
+// widget per view that presents the view's canvas and queues its input for the framework, menus and
+// toolbars drawn from the framework's models, and the profile in a QSettings INI file.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QObject>
+#include <QSettings>
+#include <QWidget>
+#include <memory>
+
+#include "platform/framework.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class QLabel;
+
+// Profile values as "section/key" in the INI file of the maker and application names.
+class QtProfile : public Profile {
+ public:
+  QtProfile(const QString& maker, const QString& application);
+  int GetInt(const std::string& section, const std::string& key, int fallback) override;
+  void WriteInt(const std::string& section, const std::string& key, int value) override;
+  std::string GetString(const std::string& section, const std::string& key, const std::string& fallback) override;
+  void WriteString(const std::string& section, const std::string& key, const std::string& value) override;
+  std::optional<std::vector<uint8_t>> GetBinary(const std::string& section, const std::string& key) override;
+  void WriteBinary(const std::string& section, const std::string& key, const std::vector<uint8_t>& value) override;
+  void RemoveKey(const std::string& section, const std::string& key) override;
+  void Flush() override { settings_.sync(); }
+  QString FileName() const { return settings_.fileName(); }
+
+ private:
+  QSettings settings_;
+};
+
+class QtBackend : public QObject, public Backend {
+  Q_OBJECT
+
+ public:
+  // The profile goes under `maker` / `application`.
+  QtBackend(const QString& maker, const QString& application);
+  ~QtBackend() override;
+
+  void OnWindowCreated(Window& w) override;
+  void OnWindowDestroyed(Window& w) override;
+  void OnWindowChanged(Window& w) override;
+  void OnPresent(Window& w, const Rect& rect) override;
+  void OnMenuChanged(MainFrame& frame) override;
+  void OnToolBarsChanged(MainFrame& frame) override;
+  void OnStatusText(MainFrame& frame, const std::string& text) override;
+  void OnMdiChanged(MainFrame& frame) override;
+  void OnCursorChanged(int id) override;
+  int MessageBox(const std::string& text, const std::string& caption, int type) override;
+  std::optional<std::string> FileDialog(const FileDialogRequest& request, int& filterIndex) override;
+  bool WaitForInput(int timeoutMs) override;
+  void PullPendingInput() override;
+  uint32_t TickCount() override;
+  Profile& GetProfile() override { return *profile_; }
+
+  QMainWindow* MainWindow() const { return mainWindow_; }
+  QMdiArea* MdiArea() const { return mdiArea_; }
+  QWidget* WidgetOf(const Window& w) const { return static_cast<QWidget*>(w.peer); }
+
+  // Modifier state of the keyboard and mouse now (kMod*), with the TAB key we track ourselves.
+  uint32_t Modifiers(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) const;
+  void SetTabHeld(bool held) { tabHeld_ = held; }
+  // Queues an input message for the framework.
+  void QueueInput(Window* w, uint32_t message, uint64_t wParam, int64_t lParam, uint32_t modifiers);
+  bool syncing = false;
+
+ protected:
+  // Offers presses on the toolkit's own widgets (menu bar, menus, sub-window title bars) to the
+  // application's pre-translation first, so that a splash window sees the first press anywhere and a
+  // press it consumes opens no menu.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void RebuildMenu(QMenu* menu, Menu& model, MainFrame& frame);
+  void ApplyCursor(QWidget* widget) const;
+  std::unique_ptr<QtProfile> profile_;
+  QElapsedTimer clock_;
+  QMainWindow* mainWindow_ = nullptr;
+  QMdiArea* mdiArea_ = nullptr;
+  QLabel* statusLabel_ = nullptr;
+  MainFrame* frame_ = nullptr;
+  int cursor_ = kCursorArrow;
+  bool waitCursor_ = false;
+  bool tabHeld_ = false;
+};
+
+// Virtual-key code of a Qt key (0 when it has none).
+int VirtualKeyFromQt(int qtKey);

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QToolBar>
+#include <cstdlib>
+
+#include "platform/framework.h"
+#include "platform/qt/qt_backend.h"
+
+namespace {
+
+class ColourView : public View {
+ public:
+  explicit ColourView(uint32_t colour) : colour_(colour) {}
+  void OnDraw(Canvas& canvas, const Rect& clip) override {
+    for (int y = clip.top; y < clip.bottom; ++y)
+      for (int x = clip.left; x < clip.right; ++x) canvas.SetPixel(x, y, colour_);
+  }
+
+ private:
+  uint32_t colour_;
+};
+
+void Settle(Application& app) {
+  for (int i = 0; i < 20; ++i) {
+    QApplication::processEvents();
+    app.PumpPending();
+  }
+}
+
+TEST(QtSmokeTest, MainWindowShowsModelsTwoChildrenAndTheViewCanvas) {
+  qputenv("XDG_CONFIG_HOME", QByteArray(ORVANITE_TEST_BINARY_DIR) + "/qt-config");
+  QtBackend backend("Tamsford", "Orvanite Qt Test");
+  Application app(backend, "Orvanite Qt Test");
+  int viewCount = 0;
+  app.AddDocTemplate(std::make_unique<DocTemplate>(
+      129, DocStrings{}, [] { return std::make_unique<Document>(); }, [] { return std::make_unique<ChildFrame>(); },
+      [&viewCount] {
+        // First view red, second blue (0x00BBGGRR).
+        return std::make_unique<ColourView>(viewCount++ == 0 ? MakeColour(255, 0, 0) : MakeColour(0, 0, 255));
+      }));
+  app.SetMainFrame(std::make_unique<MainFrame>());
+  MainFrame* frame = app.GetMainFrame();
+  ASSERT_TRUE(frame->CreateFrame(Rect{0, 0, 900, 700}, "Orvanite Qt Test"));
+  auto bar = std::make_unique<Menu>();
+  auto file = std::make_unique<Menu>();
+  file->AppendItem(kCmdFileNew, "&New\tCtrl+N");
+  file->AppendSeparator();
+  file->AppendItem(kCmdAppExit, "E&xit");
+  bar->AppendPopup(std::move(file), "&File");
+  auto view = std::make_unique<Menu>();
+  view->AppendItem(kCmdWindowNew, "&New view");
+  bar->AppendPopup(std::move(view), "&View");
+  frame->SetMenuBar(std::move(bar));
+  ToolBar* tb = frame->AddToolBar(std::make_unique<ToolBar>(), 130, "File Toolbar", DockSide::kTop);
+  tb->SetButtons({kCmdFileNew, 0, kCmdWindowNew});
+
+  app.OnFileNew();
+  frame->Send(kMsgCommand, kCmdWindowNew);
+  frame->Show(true);
+  backend.MainWindow()->resize(900, 700);
+  backend.MainWindow()->show();
+  Settle(app);
+
+  // Menus from the model.
+  QList<QAction*> top = backend.MainWindow()->menuBar()->actions();
+  ASSERT_EQ(top.size(), 2);
+  EXPECT_EQ(top[0]->text(), "&File");
+  EXPECT_EQ(top[1]->text(), "&View");
+  QList<QAction*> fileItems = top[0]->menu()->actions();
+  ASSERT_EQ(fileItems.size(), 3);
+  EXPECT_EQ(fileItems[0]->text(), "&New\tCtrl+N");
+  EXPECT_TRUE(fileItems[1]->isSeparator());
+  // The toolbar.
+  QList<QToolBar*> bars = backend.MainWindow()->findChildren<QToolBar*>();
+  ASSERT_EQ(bars.size(), 1);
+  EXPECT_TRUE(bars[0]->isVisible());
+  // Two document windows.
+  ASSERT_EQ(backend.MdiArea()->subWindowList().size(), 2);
+  ASSERT_EQ(frame->ChildFrames().size(), 2u);
+
+  // Side by side, then the active (blue) view must show in a grab of the window.
+  std::vector<ChildFrame*> children = frame->ChildFrames();
+  frame->PlaceChild(children[0], Rect{0, 0, 300, 250});
+  frame->PlaceChild(children[1], Rect{320, 0, 620, 250});
+  Settle(app);
+  View* second = children[1]->GetActiveView();
+  ASSERT_GT(second->ClientWidth(), 50);
+  EXPECT_EQ(second->GetCanvas()->Width(), second->ClientWidth());
+  auto* widget = backend.WidgetOf(*second);
+  ASSERT_NE(widget, nullptr);
+  QImage grab = backend.MainWindow()->grab().toImage();
+  QPoint centre = widget->mapTo(backend.MainWindow(), QPoint(widget->width() / 2, widget->height() / 2));
+  QColor c = grab.pixelColor(centre);
+  EXPECT_EQ(c.red(), 0);
+  EXPECT_EQ(c.blue(), 255);
+  View* first = children[0]->GetActiveView();
+  QWidget* firstWidget = backend.WidgetOf(*first);
+  QPoint firstCentre = firstWidget->mapTo(backend.MainWindow(), QPoint(firstWidget->width() / 2, 10));
+  EXPECT_EQ(grab.pixelColor(firstCentre).red(), 255);
+
+  // Input goes into the framework queue, not straight to handlers.
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 6), widget->mapToGlobal(QPointF(5, 6)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  Message m;
+  ASSERT_TRUE(app.PeekForMainWindow(kMsgLButtonDown, kMsgLButtonDown, &m));
+  EXPECT_EQ(m.window, second);
+  EXPECT_EQ(ParamPoint(m.lParam), (Point{5, 6}));
+  EXPECT_TRUE(app.PollUserAbort());
+  app.Queue().Clear();
+
+  app.DestroyMainFrame();
+}
+
+class SplashLikeApp : public Application {
+ public:
+  using Application::Application;
+  bool PreTranslateMessage(Message& msg) override {
+    if (splashShown && (msg.message == kMsgLButtonDown || msg.message == kMsgKeyDown)) {
+      splashShown = false;  // the first press closes the splash and does nothing else
+      ++consumed;
+      return true;
+    }
+    return Application::PreTranslateMessage(msg);
+  }
+  bool splashShown = true;
+  int consumed = 0;
+};
+
+TEST(QtSmokeTest, PressOnTheMenuBarIsOfferedToPreTranslationFirst) {
+  qputenv("XDG_CONFIG_HOME", QByteArray(ORVANITE_TEST_BINARY_DIR) + "/qt-config");
+  QtBackend backend("Tamsford", "Orvanite Qt Test");
+  SplashLikeApp app(backend, "Orvanite Qt Test");
+  app.SetMainFrame(std::make_unique<MainFrame>());
+  MainFrame* frame = app.GetMainFrame();
+  ASSERT_TRUE(frame->CreateFrame(Rect{0, 0, 600, 400}, "Orvanite Qt Test"));
+  auto bar = std::make_unique<Menu>();
+  auto file = std::make_unique<Menu>();
+  file->AppendItem(kCmdAppExit, "E&xit");
+  bar->AppendPopup(std::move(file), "&File");
+  frame->SetMenuBar(std::move(bar));
+  frame->Show(true);
+  backend.MainWindow()->show();
+  Settle(app);
+  QMenuBar* menuBar = backend.MainWindow()->menuBar();
+  QRect item = menuBar->actionGeometry(menuBar->actions().front());
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(item.center()), menuBar->mapToGlobal(QPointF(item.center())),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(menuBar, &press);
+  EXPECT_EQ(app.consumed, 1);
+  EXPECT_EQ(menuBar->activeAction(), nullptr);  // the consumed press opened no menu
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(item.center()), menuBar->mapToGlobal(QPointF(item.center())),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(menuBar, &release);
+  app.DestroyMainFrame();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
