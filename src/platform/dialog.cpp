@@ -837,8 +837,15 @@ bool Dialog::OnUserDoubleClick(int id, int item) {
   // always-open list reports it.
   if (c->Kind() == ControlKind::kComboDropDown || c->Kind() == ControlKind::kComboDropList) return false;
   if (item >= 0) OnUserSelect(id, item);
-  PostNotify(DialogEvent{id, Notify::kDoubleClicked, c->Kind() == ControlKind::kTreeView ? c->selection : c->selection,
-                         0, 0});
+  PostNotify(DialogEvent{id, Notify::kDoubleClicked, c->selection, 0, 0});
+  return true;
+}
+
+bool Dialog::OnUserItemClick(int id, int item) {
+  DialogControl* c = Control(id);
+  if (!Usable(c) || !c->HasList()) return false;
+  if (item >= 0) OnUserSelect(id, item);
+  PostNotify(DialogEvent{id, Notify::kClicked, item, 0, 0});
   return true;
 }
 

@@ -285,6 +285,8 @@ class Dialog : public Window {
   bool OnUserText(int id, const std::string& text);
   bool OnUserClick(int id);
   bool OnUserDoubleClick(int id, int item = -1);
+  // A click on an item of a list view or list: selects it and reports kClicked with the item.
+  bool OnUserItemClick(int id, int item);
   bool OnUserRightClick(int id, int item);
   bool OnUserSelect(int id, int item);
   bool OnUserCheck(int id, int check);

@@ -23,6 +23,10 @@ DialogScript& DialogScript::Click(int id) {
   actions.push_back(Make(DialogAction::kClick, id));
   return *this;
 }
+DialogScript& DialogScript::ItemClick(int id, int item) {
+  actions.push_back(Make(DialogAction::kItemClick, id, item));
+  return *this;
+}
 DialogScript& DialogScript::DoubleClick(int id, int item) {
   actions.push_back(Make(DialogAction::kDoubleClick, id, item));
   return *this;
@@ -108,6 +112,7 @@ bool HeadlessDialogs::Play(Dialog& d, const DialogAction& a) {
   switch (a.kind) {
     case DialogAction::kText: return d.OnUserText(a.id, a.text);
     case DialogAction::kClick: return d.OnUserClick(a.id);
+    case DialogAction::kItemClick: return d.OnUserItemClick(a.id, a.value);
     case DialogAction::kDoubleClick: return d.OnUserDoubleClick(a.id, a.value);
     case DialogAction::kRightClick: return d.OnUserRightClick(a.id, a.value);
     case DialogAction::kSelect: return d.OnUserSelect(a.id, a.value);

@@ -15,7 +15,7 @@
 
 // One step of what the user does in a dialog.
 struct DialogAction {
-  enum Kind { kText, kClick, kDoubleClick, kRightClick, kSelect, kCheck, kScroll, kSpin, kFocus, kEnter, kClose, kCall };
+  enum Kind { kText, kClick, kItemClick, kDoubleClick, kRightClick, kSelect, kCheck, kScroll, kSpin, kFocus, kEnter, kClose, kCall };
   Kind kind = kClick;
   int id = 0;
   std::string text;
@@ -31,6 +31,7 @@ struct DialogScript {
 
   DialogScript& SetText(int id, std::string text);
   DialogScript& Click(int id);
+  DialogScript& ItemClick(int id, int item);
   DialogScript& DoubleClick(int id, int item = -1);
   DialogScript& RightClick(int id, int item);
   DialogScript& Select(int id, int item);
