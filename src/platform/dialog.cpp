@@ -11,6 +11,8 @@
 
 namespace {
 DialogBackend* g_dialogBackend = nullptr;
+// The modal runs under way, innermost last: a dialog opened from a modal dialog belongs to it.
+std::vector<Dialog*> g_modalRuns;
 
 std::string Trimmed(const std::string& s) {
   size_t b = 0, e = s.size();
@@ -300,7 +302,7 @@ bool Dialog::Open(Window* owner, bool modal) {
   Application* app = Application::Current();
   DialogBackend* backend = GetDialogBackend();
   if (app == nullptr || backend == nullptr || IsCreated()) return false;
-  if (owner == nullptr) owner = app->GetMainFrame();
+  if (owner == nullptr) owner = g_modalRuns.empty() ? static_cast<Window*>(app->GetMainFrame()) : g_modalRuns.back();
   while (owner && owner->Parent()) owner = owner->Parent();
 
   // A fresh window: the controls start from the template as a newly created dialog's do.
@@ -353,6 +355,7 @@ int Dialog::DoModal(Window* owner) {
     disabledOwner_ = nullptr;
     return ended_ ? endCode_ : -1;
   }
+  g_modalRuns.push_back(this);
   // Bounded by the input: each turn handles what waits, then lets the backend bring more.
   while (!ended_) {
     if (!app->PumpPending()) {  // a quit: it stays queued for the outer loop
@@ -368,6 +371,7 @@ int Dialog::DoModal(Window* owner) {
       if (!ended_) EndDialog(kIdCancel);
     }
   }
+  g_modalRuns.erase(std::remove(g_modalRuns.begin(), g_modalRuns.end(), this), g_modalRuns.end());
   int code = endCode_;
   DestroyDialog();
   return code;

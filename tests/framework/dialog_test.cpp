@@ -284,6 +284,29 @@ TEST_F(DialogTest, ControlsEnableShowRetextSpinScrollAndFocusNotifications) {
   EXPECT_EQ(std::count(d.seen.begin(), d.seen.end(), "value focus"), 1);
 }
 
+TEST_F(DialogTest, DialogOpenedFromAModalDialogBelongsToIt) {
+  SampleDialog outer;
+  SampleDialog inner;
+  bool outerDisabled = false, frameDisabled = false, outerBack = false;
+  int innerResult = 0;
+  outer.MapClick(kCheck, [&] { innerResult = inner.DoModal(); });
+  h.dialogs.Expect(kSampleId).Click(kCheck).Call([&](Dialog& d) { outerBack = d.IsEnabled(); }).Ok();
+  h.dialogs.Expect(kSampleId)
+      .Call([&](Dialog&) {
+        outerDisabled = !outer.IsEnabled();
+        frameDisabled = !h.frame()->IsEnabled();
+      })
+      .SetText(kEditValue, "4")
+      .Ok();
+  EXPECT_EQ(outer.DoModal(), kIdOk);
+  EXPECT_EQ(innerResult, kIdOk);
+  EXPECT_TRUE(outerDisabled);
+  EXPECT_TRUE(frameDisabled);
+  EXPECT_TRUE(outerBack);
+  EXPECT_FLOAT_EQ(inner.value, 4.0f);
+  EXPECT_TRUE(h.frame()->IsEnabled());
+}
+
 TEST_F(DialogTest, UnexpectedDialogFailsAndIsCancelled) {
   std::vector<std::string> reports;
   h.dialogs.onUnexpected = [&](const std::string& what) { reports.push_back(what); };

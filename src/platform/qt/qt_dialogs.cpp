@@ -161,9 +161,10 @@ QtDialogBackend* g_installed = nullptr;
 
 QtDialogBackend::QtDialogBackend() = default;
 QtDialogBackend::~QtDialogBackend() {
+  // Widgets can only go while the toolkit is still there (the backend may outlive it at exit).
   for (auto& [d, w] : dialogs_) {
     static_cast<OrvaDialog*>(w)->Detach();
-    delete w;
+    if (QApplication::instance() != nullptr) delete w;
   }
   if (GetDialogBackend() == this) SetDialogBackend(nullptr);
 }
