@@ -1,6 +1,7 @@
 // The application: the message loop, pre-translation, the file commands and the recent-file list.
 #include <filesystem>
 
+#include "platform/common_dialogs.h"
 #include "platform/framework.h"
 
 namespace {
@@ -178,7 +179,8 @@ int Application::MessageBox(const std::string& text, int type) {
 }
 
 std::optional<std::string> Application::FileDialog(const FileDialogRequest& request, int& filterIndex) {
-  return backend_.FileDialog(request, filterIndex);
+  // The overwrite question is asked about the final name (common_dialogs.cpp).
+  return RunFileDialog(*this, request, filterIndex);
 }
 
 void Application::DispatchMessage(Message& msg, bool preTranslate) {

@@ -272,6 +272,13 @@ struct FileDialogRequest {
   std::string filter;  // "desc|*.ext|desc|*.ext|"
   std::string initialName;
   std::string initialFolder;
+  // Save: the name that is really written for a chosen path and filter index (the program's default
+  // extension appended); the question before an existing file is replaced is asked about that name.
+  // Unset: the chosen path itself.
+  std::function<std::string(const std::string& path, int filterIndex)> finalName;
+  // For backends: whether the toolkit's dialog asks before replacing a file. The framework asks itself
+  // (about the final name) and hands backends false.
+  bool confirmOverwrite = true;
 };
 
 class Backend {
