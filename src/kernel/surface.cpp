@@ -168,7 +168,12 @@ void ComputePatchCoefficients(const Matrix4& a, const Matrix4& bv, PatchCoeffici
           Vec3 sum;
           for (int r = 0; r < 4; ++r) {
             const Vec3* row = grid + static_cast<int64_t>(pi + r) * nC + pj;
-            for (int c = 0; c < 4; ++c) AddToVec3(sum, Vec3TimesScalar(row[c], weight[i][j][r][c]));
+            for (int c = 0; c < 4; ++c) {
+              const float w = weight[i][j][r][c];
+              sum.x += row[c].x * w;
+              sum.y += row[c].y * w;
+              sum.z += row[c].z * w;
+            }
           }
           if (!PointsDiffer(sum, Vec3())) sum = Vec3();
           out[i * 4 + j] = sum;
@@ -183,8 +188,8 @@ Vec3 EvalPatchOffsetPoint(const PatchCoefficients& coefficients, int32_t nU, int
   SurfaceSample s;
   if (!EvaluateAt(coefficients, nU, nV, u, v, uClosed, vClosed, s)) return Vec3();
   const Vec3 n = CrossVec3(s.su, s.sv).Normalized();
-  const float fd = static_cast<float>(d);
-  return Vec3(s.point.x + n.x * fd, s.point.y + n.y * fd, s.point.z + n.z * fd);
+  return Vec3(static_cast<float>(s.point.x + n.x * d), static_cast<float>(s.point.y + n.y * d),
+              static_cast<float>(s.point.z + n.z * d));
 }
 
 Matrix4 EvalPatchFrame(const PatchCoefficients& coefficients, int32_t nU, int32_t nV, double u, double v,
@@ -212,26 +217,60 @@ Matrix4 EvalPatchFrame(const PatchCoefficients& coefficients, int32_t nU, int32_
 
 namespace {
 
-void TessellatePatches(const Matrix4& basis, const Vec3* grid, int32_t nR, int32_t nC, Vec3* points,
-                       Vec3* su, Vec3* sv, int32_t outRows, int32_t outCols, int32_t levelU,
+// Samples the lattice patch by patch. Along a lattice row u is fixed, so the u sums of each patch
+// (sum over a of U[a] C(a, b), and of dU[a] C(a, b)) are formed once per patch and row; each sample
+// then costs four terms per sum.
+void TessellatePatches(Vec3* points, Vec3* su, Vec3* sv, int32_t outRows, int32_t outCols, int32_t levelU,
                        int32_t levelV, const PatchCoefficients& coefficients) {
-  (void)basis;
-  (void)grid;
   const bool derivatives = su != nullptr && sv != nullptr;
+  const int32_t lastPatchRow = coefficients.patchRows - 1;
+  const int32_t lastPatchCol = coefficients.patchCols - 1;
   for (int32_t i = 0; i < outRows; ++i) {
     int32_t p = i / levelU;
     double u = static_cast<double>(i) / levelU - p;
-    if (i == outRows - 1) p = nR - 4, u = 1.0;
+    if (i == outRows - 1) p = lastPatchRow, u = 1.0;
+    const double U[4] = {1.0, u, u * u, u * u * u};
+    const double dU[4] = {0.0, 1.0, 2.0 * u, 3.0 * u * u};
+    int32_t currentQ = -1;
+    double rowPoint[4][3] = {}, rowDu[4][3] = {};
     for (int32_t j = 0; j < outCols; ++j) {
       int32_t q = j / levelV;
       float v = static_cast<float>(static_cast<double>(j) / levelV - q);
-      if (j == outCols - 1) q = nC - 4, v = 1.0f;
-      const SurfaceSample s = EvaluatePatch(coefficients.Patch(p, q), u, v, derivatives);
+      if (j == outCols - 1) q = lastPatchCol, v = 1.0f;
+      if (q != currentQ) {
+        currentQ = q;
+        const Vec3* c = coefficients.Patch(p, q);
+        for (int b = 0; b < 4; ++b) {
+          double sp[3] = {0, 0, 0}, sd[3] = {0, 0, 0};
+          for (int a = 0; a < 4; ++a) {
+            const Vec3& k = c[a * 4 + b];
+            sp[0] += U[a] * k.x;
+            sp[1] += U[a] * k.y;
+            sp[2] += U[a] * k.z;
+            sd[0] += dU[a] * k.x;
+            sd[1] += dU[a] * k.y;
+            sd[2] += dU[a] * k.z;
+          }
+          for (int x = 0; x < 3; ++x) rowPoint[b][x] = sp[x], rowDu[b][x] = sd[x];
+        }
+      }
+      const double V[4] = {1.0, v, static_cast<double>(v * v), static_cast<double>(v * v * v)};
+      const double dV[4] = {0.0, 1.0, static_cast<double>(2.0f * v), static_cast<double>(3.0f * v * v)};
       const int64_t k = static_cast<int64_t>(i) * outCols + j;
-      points[k] = s.point;
+      double pt[3] = {0, 0, 0};
+      for (int b = 0; b < 4; ++b)
+        for (int x = 0; x < 3; ++x) pt[x] += V[b] * rowPoint[b][x];
+      points[k] = Vec3(static_cast<float>(pt[0]), static_cast<float>(pt[1]), static_cast<float>(pt[2]));
       if (derivatives) {
-        su[k] = s.su;
-        sv[k] = s.sv;
+        double du[3] = {0, 0, 0}, dv[3] = {0, 0, 0};
+        for (int b = 0; b < 4; ++b) {
+          for (int x = 0; x < 3; ++x) {
+            du[x] += V[b] * rowDu[b][x];
+            dv[x] += dV[b] * rowPoint[b][x];
+          }
+        }
+        su[k] = Vec3(static_cast<float>(du[0]), static_cast<float>(du[1]), static_cast<float>(du[2]));
+        sv[k] = Vec3(static_cast<float>(dv[0]), static_cast<float>(dv[1]), static_cast<float>(dv[2]));
       }
     }
   }
@@ -266,8 +305,8 @@ void TessellateSurface(const Matrix4& basis, const Vec3* grid, int32_t nR, int32
       dv = AllocateKernelArray<Vec3>(total);
     }
     if (!p || (wantDerivatives && (!du || !dv))) return;
-    TessellatePatches(basis, grid, nR, nC, p.get(), du.get(), dv.get(), static_cast<int32_t>(rows64),
-                      static_cast<int32_t>(cols64), levelU, levelV, coefficients);
+    TessellatePatches(p.get(), du.get(), dv.get(), static_cast<int32_t>(rows64), static_cast<int32_t>(cols64),
+                      levelU, levelV, coefficients);
     points = std::move(p);
     su = std::move(du);
     sv = std::move(dv);

@@ -37,8 +37,9 @@ void ComputePatchCoefficients(const Matrix4& a, const Matrix4& bv, PatchCoeffici
 Vec3 EvalPatchOffsetPoint(const PatchCoefficients& coefficients, int32_t nU, int32_t nV, double u,
                           double v, double d, int32_t uClosed, int32_t vClosed);
 
-// A frame at (u, v): rows 0 to 2 the unit tangent (or the axis built from it), row 2 the unit normal,
-// row 3 the point. vFirst non-zero builds it from the v tangent.
+// A frame at (u, v), starting from the identity: row 2 the unit normal, row 3 the point; with vFirst 0
+// row 0 is the unit u tangent and row 1 = row 2 x row 0, otherwise row 1 is the unit v tangent and
+// row 0 = row 1 x row 2.
 Matrix4 EvalPatchFrame(const PatchCoefficients& coefficients, int32_t nU, int32_t nV, double u, double v,
                        int32_t vFirst, int32_t uClosed, int32_t vClosed);
 

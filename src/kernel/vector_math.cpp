@@ -74,6 +74,7 @@ Vec3 TransformPoint(Vec3 p, const Matrix4& m) {
 Vec3 TransformPointInPlace(Vec3& p, const Matrix4& m) { return p = TransformPoint(p, m); }
 
 void MatrixMinor(Matrix4& out, int skipRow, int skipColumn, int n, const Matrix4& m) {
+  if (n > 4) n = 4;  // the storage holds at most a 4 x 4 block
   int r = 0;
   for (int i = 0; i < n; ++i) {
     if (i == skipRow) continue;
@@ -88,6 +89,7 @@ void MatrixMinor(Matrix4& out, int skipRow, int skipColumn, int n, const Matrix4
 }
 
 float MatrixDeterminant(const Matrix4& m, int n) {
+  if (n > 4) n = 4;
   if (n <= 1) return m[0];
   if (n == 2) return m[5] * m[0] - m[4] * m[1];
   float sum = 0.0f;
@@ -103,8 +105,13 @@ float MatrixDeterminant(const Matrix4& m, int n) {
 float Matrix4::Determinant(int n) const { return MatrixDeterminant(*this, n); }
 
 void InvertMatrixInto(Matrix4& out, const Matrix4& m, int n) {
+  if (n > 4) n = 4;
   float det = MatrixDeterminant(m, n);
   if (!(std::fabs(det) > 1e-10f)) return;
+  if (n <= 1) {  // the cofactor of a 1 x 1 block is 1
+    out[0] = 1.0f / det;
+    return;
+  }
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) {
       Matrix4 minor;

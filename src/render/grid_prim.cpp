@@ -2,9 +2,6 @@
 // boundary curves, then scan conversion as a triangle primitive.
 #include "render/grid_prim.h"
 
-// Built only with the kernel's surface evaluation in the tree.
-#if __has_include("kernel/surface.h")
-
 #include <cmath>
 #include <vector>
 
@@ -235,5 +232,3 @@ void CGridPrim::StartRow(int32_t /*y*/) {
   SetTriangles(list);
   firstRow = keptFirstRow;  // the parent may already hold this primitive by it
 }
-
-#endif  // the grid primitive is built once the kernel evaluates surfaces

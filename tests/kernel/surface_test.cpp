@@ -187,12 +187,41 @@ TEST_F(SurfaceTest, PatchPathSamplesAndCorners) {
   std::unique_ptr<Vec3[]> normals = LatticeNormals(t.su.get(), t.sv.get(), t.rows, t.cols);
   ASSERT_NE(normals, nullptr);
   ExpectNear(normals[300], Vec3(0, 0, 1));
-  // Levels (1, 1) take the patch path: node points, not control points.
+  // Levels (1, 1) take the patch path: node points; levels (0, 1) show the control net. Both give
+  // lattices of the same size.
   std::vector<Vec3> bumpy = FlatNet(4, 4);
   bumpy[5].z = 6;
   Tessellation nodes = Tessellate(bumpy, 4, 4, 1, 1);
+  Tessellation net = Tessellate(bumpy, 4, 4, 0, 1);
   ASSERT_EQ(nodes.rows, 2);
+  ASSERT_EQ(net.rows, 2);
+  ASSERT_EQ(nodes.cols, net.cols);
   EXPECT_NEAR(nodes.points[0].z, 6.0f * 16.0f / 36.0f, 1e-5f);  // weight (4 / 6)², not the point
+  EXPECT_EQ(net.points[0].z, 6.0f);                              // the control point (1, 1) itself
+  ExpectNear(net.points[3], bumpy[10]);
+}
+
+TEST_F(SurfaceTest, LatticeMatchesPointEvaluation) {
+  std::vector<Vec3> net;
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 6; ++c) net.emplace_back(r + 0.1f * c * c, c - 0.2f * r, std::sin(r * 1.3f + c * 0.7f));
+  std::unique_ptr<Vec3[]> grid;
+  int32_t nR = 0, nC = 0;
+  BuildSurfaceGrid(net.data(), 5, 6, 0, 1, 0, 0, 0, 1, grid, nR, nC);
+  std::vector<Vec3> g(grid.get(), grid.get() + nR * nC);
+  Tessellation t = Tessellate(g, nR, nC, 3, 4, true);
+  PatchCoefficients coefficients;
+  ComputePatchCoefficients(BsplineBasis, BsplineBasis, coefficients, g.data(), nR, nC);
+  ASSERT_EQ(t.rows, (nR - 3) * 3 + 1);
+  for (int i = 0; i < t.rows; ++i) {
+    for (int j = 0; j < t.cols; ++j) {
+      const Vec3 expected = EvalPatchOffsetPoint(coefficients, nR - 3, nC - 3, i / 3.0, j / 4.0, 0.0, 0, 1);
+      ExpectNear(t.points[i * t.cols + j], expected, 1e-4f);
+      const Matrix4 frame = EvalPatchFrame(coefficients, nR - 3, nC - 3, i / 3.0, j / 4.0, 0, 0, 1);
+      const Vec3 su = t.su[i * t.cols + j].Normalized();
+      ExpectNear(su, Vec3(frame[0], frame[1], frame[2]), 1e-3f);
+    }
+  }
 }
 
 TEST_F(SurfaceTest, ControlNetPaths) {

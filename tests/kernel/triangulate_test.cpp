@@ -370,12 +370,33 @@ TEST_F(TriangulateTest, DegenerateInputsTerminate) {
     size_t total = 0;
     for (const Contour& c : input) total += c.size();
     const std::vector<Triangle> t = Triangulate(input);
-    EXPECT_LE(t.size(), 10 * total + 64);
+    EXPECT_LE(t.size(), 9 * total + 128);
   }
   // No contours, or null arrays: nothing happens.
   TriangulatePolygons(0, nullptr, nullptr, [](float, float, float, float, float, float, float, float, float) {
     ADD_FAILURE();
   });
+}
+
+TEST_F(TriangulateTest, SelfIntersectingAndOverlappingInputTerminates) {
+  std::mt19937 rng(777);
+  std::uniform_int_distribution<int> grid(-3, 3);
+  std::uniform_real_distribution<float> real(-1.0f, 1.0f);
+  for (int i = 0; i < 300; ++i) {
+    std::vector<Contour> input(1 + i % 3);
+    size_t total = 0;
+    for (Contour& c : input) {
+      const int n = 3 + (i * 7 + static_cast<int>(total)) % 20;
+      for (int k = 0; k < n; ++k) {
+        // Half the cases on a coarse grid: repeated points, collinear runs, overlapping edges.
+        c.push_back(i % 2 == 0 ? Vec3(static_cast<float>(grid(rng)), static_cast<float>(grid(rng)), 0)
+                               : Vec3(real(rng), real(rng), 0.001f * real(rng)));
+      }
+      total += c.size();
+    }
+    const std::vector<Triangle> t = Triangulate(input);
+    EXPECT_LE(t.size(), 9 * total + 128) << i;
+  }
 }
 
 TEST_F(TriangulateTest, PointInProjectedTriangleEdgesAndCorners) {

@@ -106,3 +106,14 @@ TEST(VectorMath, MinorKeepsTheOrderOfRowsAndColumns) {
   InvertMatrixInto(untouched, m, 4);
   EXPECT_EQ(untouched[0], 42);
 }
+
+TEST(VectorMath, BlockSizesOutsideTheStorage) {
+  Matrix4 m = kIdentityMatrix;
+  m[0] = 4;
+  Matrix4 out = kIdentityMatrix;
+  InvertMatrixInto(out, m, 1);
+  EXPECT_FLOAT_EQ(out[0], 0.25f);
+  EXPECT_FLOAT_EQ(MatrixDeterminant(m, 9), 4.0f);  // read as the whole 4 x 4 block
+  Matrix4 inverse = InvertMatrix4(m, 9);
+  EXPECT_FLOAT_EQ(inverse[0], 0.25f);
+}

@@ -2,8 +2,6 @@
 // and the pixels of a closed pair of patches against the brute-force reference.
 #include <gtest/gtest.h>
 
-#if __has_include("kernel/surface.h")
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -197,5 +195,3 @@ TEST_F(GridPrimTest, UnusableGridsDrawNothing) {
 }
 
 }  // namespace
-
-#endif
