@@ -713,7 +713,7 @@ TEST(FrameworkSaveTest, FailedSaveAsKeepsPathFlagAndAnyEarlierFile) {
   Document* doc = h.frame()->GetActiveDocument();
   doc->SetModifiedFlag(true);
   std::string before = doc->GetPathName();
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "orvanite-framework-save";
+  std::filesystem::path dir = testing_support::ScratchDirectory();
   std::filesystem::create_directories(dir);
   std::string fresh = (dir / "fresh.ozd").string();
   std::string existing = (dir / "existing.ozd").string();
@@ -724,6 +724,7 @@ TEST(FrameworkSaveTest, FailedSaveAsKeepsPathFlagAndAnyEarlierFile) {
   EXPECT_FALSE(doc->DoSave(std::string()));
   EXPECT_FALSE(std::filesystem::exists(fresh));  // the failed save's own file goes again
   h.backend.fileDialogAnswers.push_back(existing);
+  h.backend.messageBoxAnswers.push_back(kIdYes);  // replace the earlier file
   EXPECT_FALSE(doc->DoSave(std::string()));
   EXPECT_TRUE(std::filesystem::exists(existing));  // an earlier file is never removed
   EXPECT_EQ(doc->GetPathName(), before);
