@@ -582,4 +582,38 @@ TEST_F(DialogTest, SaveAsksAboutTheFinalNameAfterTheDefaultExtension) {
   SetShellHost(nullptr);
 }
 
+// Save As appends the document's extension; the question is about that file.
+TEST_F(DialogTest, SaveAsAsksAboutTheDocumentFileWithItsExtension) {
+  DocStrings strings;
+  strings.filterName = "Orvanite Files (*.ozd)";
+  strings.filterExt = ".ozd";
+  int saves = 0;
+  struct CountingDocument : Document {
+    int* saves;
+    explicit CountingDocument(int* s) : saves(s) {}
+    bool OnSaveDocument(const std::string&) override {
+      ++*saves;
+      return true;
+    }
+  };
+  DocTemplate* t = h.app->AddDocTemplate(std::make_unique<DocTemplate>(
+      129, strings, [&] { return std::make_unique<CountingDocument>(&saves); },
+      [] { return std::make_unique<ChildFrame>(); }, [] { return std::make_unique<View>(); }));
+  Document* doc = t->OpenDocumentFile(std::nullopt);
+  ASSERT_NE(doc, nullptr);
+  std::string dir = testing_support::ScratchDirectory();
+  std::ofstream(dir + "/model.ozd") << "kept";
+  h.backend.fileDialogAnswers = {dir + "/model", std::nullopt};
+  h.backend.messageBoxAnswers = {kIdNo};
+  EXPECT_FALSE(doc->DoSave(std::string()));
+  ASSERT_EQ(h.backend.messageBoxTexts.size(), 1u);
+  EXPECT_EQ(h.backend.messageBoxTexts[0], dir + "/model.ozd already exists.\nDo you want to replace it?");
+  EXPECT_EQ(saves, 0);
+  h.backend.fileDialogAnswers = {dir + "/model"};
+  h.backend.messageBoxAnswers = {kIdYes};
+  EXPECT_TRUE(doc->DoSave(std::string()));
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(doc->GetPathName(), dir + "/model.ozd");
+}
+
 }  // namespace
