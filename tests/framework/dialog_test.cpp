@@ -307,6 +307,28 @@ TEST_F(DialogTest, DialogOpenedFromAModalDialogBelongsToIt) {
   EXPECT_TRUE(h.frame()->IsEnabled());
 }
 
+TEST_F(DialogTest, CustomEndCodesAndEndingDuringInitialisation) {
+  SampleDialog d;
+  d.MapClick(kCheck, [&] {
+    if (d.UpdateData(true)) d.EndDialog(1003);
+  });
+  h.dialogs.Expect(kSampleId).SetText(kEditValue, "6").Click(kCheck);
+  EXPECT_EQ(d.DoModal(), 1003);
+  EXPECT_FLOAT_EQ(d.value, 6.0f);
+
+  struct AtOnce : SampleDialog {
+    bool OnInitDialog() override {
+      SampleDialog::OnInitDialog();
+      EndDialog(kIdCancel);
+      return true;
+    }
+  } quick;
+  h.dialogs.Expect(kSampleId);
+  EXPECT_EQ(quick.DoModal(), kIdCancel);
+  EXPECT_FALSE(quick.IsOpen());
+  EXPECT_TRUE(h.frame()->IsEnabled());
+}
+
 TEST_F(DialogTest, UnexpectedDialogFailsAndIsCancelled) {
   std::vector<std::string> reports;
   h.dialogs.onUnexpected = [&](const std::string& what) { reports.push_back(what); };
