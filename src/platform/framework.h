@@ -751,6 +751,9 @@ class Application : public CommandTarget {
 
   // A peek for the main window (also the windows below it) in the queue, after pulling toolkit input.
   bool PeekForMainWindow(uint32_t first, uint32_t last, Message* out = nullptr);
+  // A peek for `window` and the windows below it (null: any), after pulling toolkit input, so that
+  // input the user gave meanwhile is seen even while posted messages keep the queue busy.
+  bool PeekMessage(const Window* window, uint32_t first, uint32_t last, Message* out = nullptr);
   // Escape pressed, left or right button pressed, or the wheel turned, waiting in the queue.
   bool PollUserAbort();
   void PostCommand(int id);
@@ -765,6 +768,9 @@ class Application : public CommandTarget {
   std::string registryKey_;
   MessageQueue queue_;
   std::unique_ptr<MainFrame> mainFrame_;
+  // A destroyed main frame's object lives on until the next one or the end, since its own close
+  // handler may be what destroyed it.
+  std::unique_ptr<MainFrame> retiredFrame_;
   std::vector<std::unique_ptr<DocTemplate>> templates_;
   RecentFileList recentFiles_{10};
   bool quit_ = false;
