@@ -452,6 +452,13 @@ TEST(DialogUnitsTest, BaseUnitsAndTabbedTextWidth) {
   EXPECT_GT(word, 0);
   EXPECT_EQ(TabbedTextWidth("Edit\t", stop, f), (word / stop + 1) * stop);
   EXPECT_EQ(TabbedTextWidth("\tEdit", stop, f), stop + word);
+  // A control's own font is the one its text is measured in.
+  t.Add(ControlKind::kEdit, 1300, "", 0, 0, 10, 10).font = FontDescription{"Liberation Serif", -40, 700, false};
+  t.Add(ControlKind::kListBox, 1401, "", 0, 0, 10, 10);
+  Dialog d(t);
+  EXPECT_EQ(d.ControlFont(1300).height, -40);
+  EXPECT_EQ(d.ControlFont(1401).height, f.height);
+  EXPECT_GT(TabbedTextWidth("Edit", stop, d.ControlFont(1300)), word);
 }
 
 // ---------------------------------------------------------------------------------------------------
