@@ -15,6 +15,8 @@
 #include "model/jewel_object.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
+#include "tools/current_view.h"
+#include "view/view_camera.h"
 #include "model/surface_object.h"
 #include "model/tline_object.h"
 #include "model_test_support.h"
@@ -35,11 +37,12 @@ class DocumentTest : public ::testing::Test {
     ResetDrawContext();
     ResetObjectList();
     ResetRecordingShellHost();
-    SetCurrentUndoModel(&model);
+    camera.model = &model;
+    SetCurrentCamera(&camera);
   }
   void TearDown() override {
     model.NewModel();
-    SetCurrentUndoModel(nullptr);
+    SetCurrentCamera(nullptr);
     ResetObjectList();
     ResetRecordStream();
     FreeMaterialNamePool();
@@ -66,6 +69,7 @@ class DocumentTest : public ::testing::Test {
   }
 
   CountingModel model;
+  CViewCamera camera;  // the current view, showing the model
 };
 
 CGroupObject* MakeUnion(int children) {
@@ -357,13 +361,13 @@ TEST_F(DocumentTest, WalksDoNotVisitObjectsAppendedDuringThem) {
   cursor = nullptr;
   EXPECT_EQ(NextObject(&cursor, -1, 90), nullptr);
 
-  // Without a current model nothing is added.
-  SetCurrentUndoModel(nullptr);
+  // Without a current camera nothing is added.
+  SetCurrentCamera(nullptr);
   CCurveObject* lonely = new CCurveObject();
   EXPECT_EQ(AddObject(lonely, 1), lonely);
   EXPECT_EQ(CountObjects(), 5);
   delete lonely;
-  SetCurrentUndoModel(&model);
+  SetCurrentCamera(&camera);
 }
 
 TEST_F(DocumentTest, ChildrenTakenBackLeaveLaterObjectsInTheList) {
