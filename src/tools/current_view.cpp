@@ -2,8 +2,10 @@
 
 #include "app/layer_table.h"
 #include "model/object_list.h"
+#include "model/scene_model.h"
 #include "model/scene_object.h"
 #include "view/draw_context.h"
+#include "tools/tool_services.h"
 #include "view/view_camera.h"
 
 CViewCamera* g_currentCamera = nullptr;
@@ -26,6 +28,14 @@ CViewCamera* SetCurrentCamera(CViewCamera* camera) {
 
 void PrepareCurrentView() {
   if (g_currentCamera) g_currentCamera->ApplyProjection();
+}
+
+void RedrawAllViews() {
+  if (!g_currentCamera) return;
+  if (CSceneModel* model = g_currentCamera->model) {
+    while (CViewCamera* camera = model->NextViewCamera()) camera->InvalidateCameraRect();
+  }
+  PrepareCurrentView();
 }
 
 void DrawPickableObjects(int type) {

@@ -20,6 +20,9 @@ CViewCamera* SetCurrentCamera(CViewCamera* camera);
 // The current camera's projection becomes the draw and pick layer's; nothing without a camera.
 void PrepareCurrentView();
 
+// RedrawAllViews (tools/tool_services.h) is defined with these services: every view of the current
+// camera's model repaints at once, then the current view is prepared again.
+
 // The draw pass of every pick: each object of the type (0: any type but T-lines) that is shown or
 // picked on an editable layer becomes the pick candidate and is drawn in the current camera's
 // wire-frame mode (shaded modes draw as normal wire frames). Nothing without a camera.

@@ -17,9 +17,6 @@ void ReturnToPickTool() {
   SetToolCursor();
 }
 
-// Until the view windows are in place there is no view to redraw.
-void RedrawAllViews() {}
-
 CInteractiveTool* CreatePickTool() {
   ShowStatusText(GetUIString(10040));
   // A new base tool opens a new undo step, so that everything it records forms one step.

@@ -11,7 +11,7 @@ extern CInteractiveTool* g_baseTool;
 int ActiveToolCommandId();
 // Ends the running tool and installs the default pick tool, which begins a new undo step.
 void ReturnToPickTool();
-// Redraws every view of the current model in its render mode.
+// Redraws every view of the current model in its render mode (with the current view services).
 void RedrawAllViews();
 
 // Shows "Picking..." and creates the default pick tool in object mode; installed as a new base tool

@@ -310,3 +310,44 @@ TEST_F(PickTest, NewAndSaveInstallAPickToolThatBeginsAStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// A document with two views that counts their repaints.
+class CountingView : public CViewCamera {
+ public:
+  void InvalidateCameraRect() override { ++repaints; }
+  int repaints = 0;
+};
+
+class TwoViewModel : public CSceneModel {
+ public:
+  CViewCamera* NextViewCamera() override {
+    if (next == 2) {
+      next = 0;
+      return nullptr;
+    }
+    return &views[next++];
+  }
+  CountingView views[2];
+  int next = 0;
+};
+
+TEST(RedrawAllViewsTest, RepaintsEveryViewOfTheCurrentModel) {
+  RedrawAllViews();  // no camera: nothing
+  TwoViewModel model;
+  model.views[0].model = &model;
+  model.views[1].model = &model;
+  model.views[1].Resize(201, 101);
+  model.views[1].MakeCurrent();
+  RedrawAllViews();
+  RedrawAllViews();
+  EXPECT_EQ(model.views[0].repaints, 2);
+  EXPECT_EQ(model.views[1].repaints, 2);
+  // The current view is the drawing target's projection again.
+  EXPECT_FLOAT_EQ(GetComposedMatrix()[12], 100.0f);
+  SetCurrentCamera(nullptr);
+  ResetDrawContext();
+}
+
+}  // namespace
