@@ -178,7 +178,8 @@ void CGridPrim::StartRow(int32_t /*y*/) {
         du = D(su, i, j > 0 ? j - 1 : (outCols > 1 ? 1 : 0));
       else if (Small(dv))
         dv = D(sv, i > 0 ? i - 1 : (outRows > 1 ? 1 : 0), j);
-      v.data.normal = Linear(linear, CrossVec3(du, dv).Normalized()).Normalized();
+      // The unit surface normal taken through the model matrix as it stands (shading normalises later).
+      v.data.normal = Linear(linear, CrossVec3(du, dv).Normalized());
       if (g_spanShadingMode == 1) {
         v.data.position = p;
         v.data.u = static_cast<float>(i) / static_cast<float>(outRows - 1);

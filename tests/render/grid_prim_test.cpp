@@ -177,6 +177,34 @@ TEST_F(GridPrimTest, ClosedDirectionRepeatsTheFirstRowWithTextureCoordinateOne) 
   EXPECT_EQ(OutstandingSpanRecords(), 0);
 }
 
+TEST_F(GridPrimTest, VertexNormalsAreUnitNormalsThroughTheModelMatrix) {
+  // A flat patch in the z = 0 plane under a model matrix that doubles x and z: the unit normal (0, 0, 1)
+  // through the matrix's linear part has length 2, and the tangents are scaled alike, not normalised.
+  g_spanShadingMode = 1;
+  g_renderCameraMatrix = kIdentityMatrix;
+  Matrix4 scale = kIdentityMatrix;
+  scale[0] = 2;
+  scale[10] = 2;
+  PushRenderMatrix();
+  MultiplyRenderMatrix(scale);
+  std::unique_ptr<Vec3[]> grid(new Vec3[64]);
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 8; ++c) grid[r * 8 + c] = Vec3(kCols[c], kRows[r], 0);
+  CGridPrim* prim = new CGridPrim(std::move(grid), 8, 8, 2, 2, 0, 0);
+  prim->StartRow(prim->firstRow);
+  int checked = 0;
+  for (VertexNode* v = prim->triangles; v != nullptr; v = v->next, ++checked) {
+    ASSERT_NE(v->data, nullptr);
+    EXPECT_NEAR(std::fabs(v->data->normal.z), 2.0f, 1e-4f);
+    EXPECT_NEAR(v->data->normal.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(v->data->normal.y, 0.0f, 1e-4f);
+  }
+  EXPECT_GT(checked, 0);
+  delete prim;
+  PopRenderMatrix();
+  EXPECT_EQ(OutstandingSpanRecords(), 0);
+}
+
 TEST_F(GridPrimTest, UnusableGridsDrawNothing) {
   g_spanShadingMode = 2;
   std::unique_ptr<Vec3[]> grid(new Vec3[64]);

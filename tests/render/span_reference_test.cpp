@@ -308,3 +308,71 @@ TEST_P(RandomTreeTest, EveryPixelAgreesWithTheReference) {
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomTreeTest, ::testing::Range(1, 41));
 
 }  // namespace
+
+namespace {
+
+using namespace span_reference;
+
+// The samplers' way of calling: the tree is built first, the raster window is set afterwards and
+// starts inside the scene, so primitives are first fed rows after their top and spans begin left of
+// the window's first column (their depth advanced to it).
+class SubWindowTreeTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { ResetSpanCsgState(); }
+  void TearDown() override { ResetSpanCsgState(); }
+};
+
+TEST_P(SubWindowTreeTest, PixelsInsideTheWindowAgreeWithTheReference) {
+  struct Placement {
+    float shiftX, shiftY;  // added to the raster position of every point
+    RasterWindow window;   // yMax, yMin, xMax, xMin
+  };
+  // A window inside the scene, and the whole scene moved so that rows and columns run through negative
+  // numbers (rounding must go down there, not towards zero).
+  const Placement placements[] = {{0, 0, {33, 13, 37, 17}}, {-24, -20, {19, -20, 23, -24}}};
+  for (const Placement& place : placements) {
+    std::mt19937 random(static_cast<unsigned>(GetParam()) + 1000u);
+    CsgScene scene;
+    scene.width = 48;
+    scene.height = 40;
+    scene.view = kIdentityMatrix;
+    scene.view[12] = 0.137f + place.shiftX;
+    scene.view[13] = 0.271f + place.shiftY;
+    scene.root = RandomNode(scene, random, 3);
+    Reference reference(scene);
+    g_spanShadingMode = 2;
+    g_rasterWindow = {0, 0, 0, 0};
+    CCsgNode* root = BuildSceneTree(scene);
+    const RasterWindow window = place.window;
+    g_rasterWindow = window;
+    int compared = 0, skipped = 0, mismatches = 0;
+    std::vector<Interval> engine, expected;
+    for (int y = window.yMin; y <= window.yMax; ++y) {
+      const bool advanced = root != nullptr && y >= root->firstRow;
+      if (advanced) CCsgNode::AdvanceScanline(root, y);
+      for (int x = window.xMin; x <= window.xMax; ++x) {
+        DepthCrossing* list = advanced && x >= root->xMin ? CCsgNode::PixelSpans(root, x) : nullptr;
+        const bool wellFormed = EngineIntervals(list, engine);
+        GiveBackCrossings(list);
+        ASSERT_TRUE(wellFormed) << x << "," << y;
+        if (!reference.Pixel(x, y, expected)) {
+          ++skipped;
+          continue;
+        }
+        ++compared;
+        if (!SameIntervals(engine, expected) && ++mismatches < 5)
+          ADD_FAILURE() << "shift " << place.shiftX << ": pixel " << x << "," << y << ": engine " << Describe(engine)
+                        << " reference " << Describe(expected);
+      }
+    }
+    ReleaseRenderScene(root);
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(compared, 10 * skipped);
+    EXPECT_EQ(OutstandingSpanRecords(), 0);
+    EXPECT_EQ(SpanPoolBlockCount(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SubWindowTreeTest, ::testing::Range(1, 31));
+
+}  // namespace
