@@ -7,6 +7,8 @@
 #include "model/block_makers.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
+#include "tools/current_view.h"
+#include "view/view_camera.h"
 #include "model/surface_object.h"
 #include "placed_test_support.h"
 
@@ -20,17 +22,19 @@ class BlockTest : public ::testing::Test {
     ResetDrawContext();
     SetModelMatrix(kIdentityMatrix);
     ResetObjectList();
-    SetCurrentUndoModel(&model);
+    camera.model = &model;
+    SetCurrentCamera(&camera);
   }
   void TearDown() override {
     model.NewModel();
-    SetCurrentUndoModel(nullptr);
+    SetCurrentCamera(nullptr);
     ResetObjectList();
     ResetRecordStream();
     ResetDrawContext();
     FreeMaterialNamePool();
   }
   CSceneModel model;
+  CViewCamera camera;  // the current view, showing the model
 };
 
 std::vector<Vec3> Octagon() {
@@ -358,10 +362,10 @@ TEST_F(BlockTest, TextBlocksAreCentredOnTheirFrame) {
   EXPECT_FLOAT_EQ(max.z, 0.5f);
   ExpectStableRecord(*block);
 
-  // Without a current model nothing is added (and nothing leaks).
-  SetCurrentUndoModel(nullptr);
+  // Without a current camera nothing is added (and nothing leaks).
+  SetCurrentCamera(nullptr);
   EXPECT_EQ(CreateTextBlock(2, sizes, levels, points, 0, 0, 0, 0.5f, 0, 1, 2), nullptr);
-  SetCurrentUndoModel(&model);
+  SetCurrentCamera(&camera);
 }
 
 }  // namespace
