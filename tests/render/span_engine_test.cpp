@@ -86,10 +86,18 @@ TEST_F(SpanEngineTest, SortGivesTheOrderOfTheRecursiveDefinitionTiesIncluded) {
     }
   }
   // Zig-zag (many runs), with and without ties, and sorted or reversed input with repeats.
-  for (int ties : {1, 3}) {
-    std::vector<Item> zig;
-    for (int k = 0; k < 600; ++k) zig.push_back({(k % 2 ? 10000 - k : k) / ties, k});
-    inputs.push_back(zig);
+  for (int ties : {1, 3, 40}) {
+    for (int n : {600, 3001}) {
+      std::vector<Item> zig;
+      for (int k = 0; k < n; ++k) zig.push_back({(k % 2 ? 10000 - k : k) / ties, k});
+      inputs.push_back(zig);
+    }
+  }
+  // Nested ranges that widen later: records refused by early runs that the early runs would take now.
+  {
+    std::vector<Item> widening;
+    for (int k = 0; k < 500; ++k) widening.push_back({(k * 7919) % 997 - (k % 3 == 0 ? k : 0), k});
+    inputs.push_back(widening);
   }
   {
     std::vector<Item> up, down;
@@ -104,13 +112,16 @@ TEST_F(SpanEngineTest, SortGivesTheOrderOfTheRecursiveDefinitionTiesIncluded) {
 }
 
 TEST_F(SpanEngineTest, SortOfALongZigZagListFinishesSorted) {
-  // Half a million records alternating low and high: the recursive form would nest 250,000 deep.
+  // Half a million records alternating low and high, with and without equal keys: the recursive form
+  // would nest 250,000 deep, and a run-by-run pass costs about n * n / 4 comparisons.
   const int n = 500000;
-  std::vector<Item> zig;
-  for (int k = 0; k < n; ++k) zig.push_back({k % 2 ? 2 * n - k : k, k});
-  const std::vector<Item> sorted = EngineSort(zig);
-  ASSERT_EQ(sorted.size(), zig.size());
-  for (size_t k = 1; k < sorted.size(); ++k) ASSERT_LE(sorted[k - 1].first, sorted[k].first);
+  for (int ties : {1, 3}) {
+    std::vector<Item> zig;
+    for (int k = 0; k < n; ++k) zig.push_back({(k % 2 ? 2 * n - k : k) / ties, k});
+    const std::vector<Item> sorted = EngineSort(zig);
+    ASSERT_EQ(sorted.size(), zig.size());
+    for (size_t k = 1; k < sorted.size(); ++k) ASSERT_LE(sorted[k - 1].first, sorted[k].first);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
