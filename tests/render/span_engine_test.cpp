@@ -426,8 +426,12 @@ TEST_F(SpanEngineTest, ShadedModesInterpolateAttributesAcrossEachPixel) {
   const Corner corners[3] = {{2.3f, 1.2f, 1, 0, 0, Vec3(0, 0, 1)},
                              {30.6f, 3.4f, 5, 1, 0.5f, Vec3(1, 0, 0)},
                              {10.1f, 25.7f, 9, 0.2f, 1, Vec3(0, 1, 0)}};
+  // Also with the first row fed inside the triangle and the window's first column inside it, so that
+  // edge and span attributes start part-way along.
+  for (int late : {0, 1})
   for (int16_t mode : {int16_t{0}, int16_t{1}}) {
     g_spanShadingMode = mode;
+    g_rasterWindow = {99, 0, 99, late ? 13 : 0};
     g_flatVertexColour = [](const RenderMaterial*, Vec3 n, float rgb[3]) {
       rgb[0] = n.x;
       rgb[1] = n.y;
@@ -449,9 +453,9 @@ TEST_F(SpanEngineTest, ShadedModesInterpolateAttributesAcrossEachPixel) {
     CPolygonPrim* prim = new CPolygonPrim;
     prim->SetTriangles(list);
     int checked = 0;
-    for (int y = prim->firstRow; y < prim->lastRow; ++y) {
+    for (int y = prim->firstRow + (late ? 9 : 0); y < prim->lastRow; ++y) {
       CCsgNode::AdvanceScanline(prim, y);
-      for (int x = std::max(0, prim->xMin); x < 40; ++x) {
+      for (int x = std::max(g_rasterWindow.xMin, prim->xMin); x < 40; ++x) {
         DepthCrossing* crossings = LeafCrossings(prim, x);
         if (crossings != nullptr) {
           EXPECT_EQ(crossings->next, nullptr);
@@ -476,7 +480,7 @@ TEST_F(SpanEngineTest, ShadedModesInterpolateAttributesAcrossEachPixel) {
         GiveBackCrossings(crossings);
       }
     }
-    EXPECT_GT(checked, 200);
+    EXPECT_GT(checked, late ? 50 : 200);
     delete prim;
     g_flatVertexColour = nullptr;
     EXPECT_EQ(OutstandingSpanRecords(), 0);
