@@ -142,6 +142,9 @@ void ResetSpanCsgState() {
   g_rasterWindow = {0, 0, 0, 0};
   g_spanShadingMode = 0;
   g_renderSceneCount = 0;
+  g_materialAttributeQuery = nullptr;
+  g_flatVertexColour = nullptr;
+  g_releaseRenderResources = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

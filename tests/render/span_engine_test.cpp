@@ -149,6 +149,19 @@ TEST_F(SpanEngineTest, PoolsGrowByBlocksAndEmptyOnlyWithTheLastScene) {
   DepthCrossing* c = g_depthCrossingPool.Take();
   EXPECT_EQ(g_depthCrossingPool.blockCount, 1);
   g_depthCrossingPool.GiveBack(c);
+
+  // The reset also takes back the renderer's hooks, so that a test that stops half-way leaves none.
+  static int releases = 0;
+  g_releaseRenderResources = [] { ++releases; };
+  g_flatVertexColour = [](const RenderMaterial*, Vec3, float rgb[3]) { rgb[0] = rgb[1] = rgb[2] = 0; };
+  g_materialAttributeQuery = [](const RenderMaterial*) { return 0u; };
+  ++g_renderSceneCount;
+  ReleaseRenderScene(nullptr);
+  EXPECT_EQ(releases, 1);
+  ResetSpanCsgState();
+  EXPECT_EQ(g_releaseRenderResources, nullptr);
+  EXPECT_EQ(g_flatVertexColour, nullptr);
+  EXPECT_EQ(g_materialAttributeQuery, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
