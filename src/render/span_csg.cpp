@@ -194,6 +194,13 @@ struct SortRun {
 template <class T, class Link, class Before>
 T* AdaptiveListSort(T* list, Link link, Before before) {
   if (list == nullptr || link(list) == nullptr) return list;
+  if (link(link(list)) == nullptr) {  // two records, the usual crossing list of one surface pair
+    T* second = link(list);
+    if (!before(second, list)) return list;
+    link(second) = list;
+    link(list) = nullptr;
+    return second;
+  }
   static std::vector<SortRun<T>> runs;  // reused: the engine runs on one thread and never nests sorts
   runs.clear();
   for (T* r = list; r != nullptr;) {
