@@ -78,18 +78,19 @@ const char* PromptFileName(bool open, int& filterIndex, const std::string& filte
       GetShellHost().RunFileDialog(open, chosen, filter, title, initialName, initialFolder);
   if (!path) return nullptr;
   filterIndex = chosen;
-  g_fileDialogResult = path->substr(0, 511);
-  if (!HasExtension(g_fileDialogResult)) {
-    std::vector<std::string> parts = SplitFilter(filter);
-    size_t patternIndex = static_cast<size_t>(2 * (chosen > 0 ? chosen : 1) - 1);
-    if (patternIndex < parts.size()) {
-      const std::string& pattern = parts[patternIndex];
-      if (pattern.size() >= 3 && pattern[2] != '*' && pattern[2] != '?') {
-        g_fileDialogResult += pattern.substr(1);
-      }
-    }
-  }
+  g_fileDialogResult = ApplyFilterExtension(path->substr(0, 511), filter, chosen);
   return g_fileDialogResult.c_str();
+}
+
+std::string ApplyFilterExtension(const std::string& path, const std::string& filter, int filterIndex) {
+  if (HasExtension(path)) return path;
+  std::vector<std::string> parts = SplitFilter(filter);
+  size_t patternIndex = static_cast<size_t>(2 * (filterIndex > 0 ? filterIndex : 1) - 1);
+  if (patternIndex < parts.size()) {
+    const std::string& pattern = parts[patternIndex];
+    if (pattern.size() >= 3 && pattern[2] != '*' && pattern[2] != '?') return path + pattern.substr(1);
+  }
+  return path;
 }
 
 std::string AppendDefaultExtension(const std::string& name, const std::string& extension) {

@@ -75,6 +75,10 @@ int ShowMessage(const std::string& text);
 // among its last four characters, the chosen filter's extension is appended.
 const char* PromptFileName(bool open, int& filterIndex, const std::string& filter, const char* title,
                            const char* initialName, const char* initialFolder);
+// The name PromptFileName makes of a chosen path: unless a '.' stands among its last four characters,
+// the chosen filter's extension is appended (not for patterns such as "*.*"). The save dialog's
+// question before replacing a file is asked about this name.
+std::string ApplyFilterExtension(const std::string& path, const std::string& filter, int filterIndex);
 // The default-extension rule on its own: the name plus "." and the extension unless a '.' stands
 // among its last four characters.
 std::string AppendDefaultExtension(const std::string& name, const std::string& extension);

@@ -244,12 +244,16 @@ void CBlockObject::Load() {
     if (contourSizes[k] < 0) sizesValid = false;
     total += std::max(contourSizes[k], 0);
   }
+  // Without its points an invalid block keeps no contours either, so that whatever copies or writes
+  // it (the body of a subtraction is written whatever its state) finds sizes and points that agree.
   if (!sizesValid) {
     // A negative size: the points cannot be told apart. The bytes that follow are not read.
+    FreeContents();
     state = kStateInvalid;
     return;
   }
   if (total * 12 > StreamBytesLeft()) {
+    FreeContents();
     state = kStateInvalid;
     SkipStreamToEnd();
     return;

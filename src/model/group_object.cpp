@@ -173,6 +173,12 @@ void CGroupObject::Load() {
       AppendChild(child);
       continue;
     }
+    if (first && booleanKind == kBooleanSubtraction && child->state == kStateInvalid) {
+      // A body without usable geometry keeps its place: dropping it would make the first
+      // subtractor the body. It is never drawn, picked or bounded.
+      AppendChild(child);
+      continue;
+    }
     if (child->state < 0) {
       child->Destroy(1);
       continue;
@@ -181,7 +187,9 @@ void CGroupObject::Load() {
   }
   --g_loadDepth;
 
-  if (!children || !knownKind) state = kStateInvalid;
+  // No child, or only a body without geometry: nothing is left to combine.
+  bool onlyInvalidBody = children && !children->next && children->state == kStateInvalid;
+  if (!children || onlyInvalidBody || !knownKind) state = kStateInvalid;
   if (bodyMarked) {
     subtractorsShown = 1;
     children->state = static_cast<int32_t>(static_cast<int16_t>(static_cast<uint16_t>(children->state))) + 99;

@@ -1,6 +1,7 @@
 // The application: the message loop, pre-translation, the file commands and the recent-file list.
 #include <filesystem>
 
+#include "platform/common_dialogs.h"
 #include "platform/framework.h"
 
 namespace {
@@ -53,6 +54,7 @@ Application::Application(Backend& backend, std::string appName)
 
 Application::~Application() {
   DestroyMainFrame();
+  retiredFrame_.reset();
   templates_.clear();
   if (g_application == this) g_application = nullptr;
 }
@@ -85,11 +87,10 @@ void Application::SetMainFrame(std::unique_ptr<MainFrame> frame) {
 
 void Application::DestroyMainFrame() {
   if (!mainFrame_) return;
-  std::unique_ptr<MainFrame> frame = std::move(mainFrame_);
+  retiredFrame_.reset();
+  retiredFrame_ = std::move(mainFrame_);
   // mainFrame_ is null while it goes, so nothing routes into it.
-  mainFrame_.reset();
-  frame->Destroy();
-  frame.reset();
+  retiredFrame_->Destroy();
 }
 
 DocTemplate* Application::AddDocTemplate(std::unique_ptr<DocTemplate> docTemplate) {
@@ -178,7 +179,8 @@ int Application::MessageBox(const std::string& text, int type) {
 }
 
 std::optional<std::string> Application::FileDialog(const FileDialogRequest& request, int& filterIndex) {
-  return backend_.FileDialog(request, filterIndex);
+  // The overwrite question is asked about the final name (common_dialogs.cpp).
+  return RunFileDialog(*this, request, filterIndex);
 }
 
 void Application::DispatchMessage(Message& msg, bool preTranslate) {
@@ -232,6 +234,9 @@ bool Application::NextMessage(Message& out) {
 }
 
 bool Application::PumpMessage() {
+  // Input comes in between posted messages too (a toolbar that posts itself its own press must still
+  // see the button's release).
+  backend_.PullPendingInput();
   Message msg;
   while (!NextMessage(msg)) {
     OnIdle();
@@ -300,6 +305,11 @@ void Application::PostQuit(int code) {
 bool Application::PeekForMainWindow(uint32_t first, uint32_t last, Message* out) {
   backend_.PullPendingInput();
   return queue_.Peek(out, mainFrame_.get(), first, last, false);
+}
+
+bool Application::PeekMessage(const Window* window, uint32_t first, uint32_t last, Message* out) {
+  backend_.PullPendingInput();
+  return queue_.Peek(out, window, first, last, false);
 }
 
 bool Application::PollUserAbort() {

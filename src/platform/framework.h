@@ -272,6 +272,13 @@ struct FileDialogRequest {
   std::string filter;  // "desc|*.ext|desc|*.ext|"
   std::string initialName;
   std::string initialFolder;
+  // Save: the name that is really written for a chosen path and filter index (the program's default
+  // extension appended); the question before an existing file is replaced is asked about that name.
+  // Unset: the chosen path itself.
+  std::function<std::string(const std::string& path, int filterIndex)> finalName;
+  // For backends: whether the toolkit's dialog asks before replacing a file. The framework asks itself
+  // (about the final name) and hands backends false.
+  bool confirmOverwrite = true;
 };
 
 class Backend {
@@ -744,6 +751,9 @@ class Application : public CommandTarget {
 
   // A peek for the main window (also the windows below it) in the queue, after pulling toolkit input.
   bool PeekForMainWindow(uint32_t first, uint32_t last, Message* out = nullptr);
+  // A peek for `window` and the windows below it (null: any), after pulling toolkit input, so that
+  // input the user gave meanwhile is seen even while posted messages keep the queue busy.
+  bool PeekMessage(const Window* window, uint32_t first, uint32_t last, Message* out = nullptr);
   // Escape pressed, left or right button pressed, or the wheel turned, waiting in the queue.
   bool PollUserAbort();
   void PostCommand(int id);
@@ -758,6 +768,9 @@ class Application : public CommandTarget {
   std::string registryKey_;
   MessageQueue queue_;
   std::unique_ptr<MainFrame> mainFrame_;
+  // A destroyed main frame's object lives on until the next one or the end, since its own close
+  // handler may be what destroyed it.
+  std::unique_ptr<MainFrame> retiredFrame_;
   std::vector<std::unique_ptr<DocTemplate>> templates_;
   RecentFileList recentFiles_{10};
   bool quit_ = false;

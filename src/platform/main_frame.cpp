@@ -93,6 +93,11 @@ void ToolBar::SetButtons(const std::vector<int>& commands, const std::vector<Can
   }
   pressed_ = hover_ = -1;
   Invalidate();
+  if (IsCreated()) {
+    if (Backend* b = BackendOrNull()) b->OnWindowChanged(*this);
+    // The bar's size follows its buttons.
+    if (Parent() && Parent()->Kind() == WindowKind::kMainFrame) static_cast<MainFrame*>(Parent())->RecalcLayout();
+  }
 }
 
 void ToolBar::SetImageSize(int width, int height) {

@@ -17,6 +17,8 @@ std::optional<std::string> FrameworkShellHost::RunFileDialog(bool open, int& fil
   if (title) request.title = title;
   if (initialName) request.initialName = initialName;
   if (initialFolder) request.initialFolder = initialFolder;
+  // The overwrite question names the file that PromptFileName really returns.
+  request.finalName = [filter](const std::string& path, int index) { return ApplyFilterExtension(path, filter, index); };
   return app_.FileDialog(request, filterIndex);
 }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+
+#include "kernel/bspline.h"
 
 DrawContext g_drawContext;
 
@@ -231,6 +234,16 @@ const Glyph kGlyphs[] = {
 };
 
 }  // namespace
+
+void DrawCurvePolyline(int level, const Vec3* polygon, int count) {
+  std::unique_ptr<Vec3[]> points;
+  int32_t n = 0;
+  ComputeCurvePoints(polygon, count, points, n, level);
+  if (!points || n < 1) return;
+  BeginPrimitive(1);
+  for (int32_t i = 0; i < n; ++i) AddVertex(points[i]);
+  EndPrimitive();
+}
 
 void DrawStrokeDigits(Vec3 p, const char* text) {
   if (!text) return;

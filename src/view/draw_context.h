@@ -96,6 +96,8 @@ void DrawMoveTo(float x, float y);
 void DrawLineTo(float x, float y);
 // A closed rectangle given in window pixels (rubber bands).
 void DrawScreenRect(int left, int top, int right, int bottom);
+// Evaluates a padded control polygon at a subdivision level and draws it as one open polyline.
+void DrawCurvePolyline(int level, const Vec3* polygon, int count);
 // Draws a label of digits and points above and to the right of a model point.
 void DrawStrokeDigits(Vec3 p, const char* text);
 // Replaces the pen by a solid pen of that colour; returns the previous colour.

@@ -1,8 +1,13 @@
 #include "view/wire_frames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
+#include "kernel/bspline.h"
+#include "kernel/surface.h"
 #include "model/curve_object.h"
 #include "model/facet_object.h"
 #include "model/surface_object.h"
@@ -60,14 +65,58 @@ void DrawPointNumbers(const Vec3* points, int count) {
   }
 }
 
+// Levels come from files and commands unchecked; a wire frame draws at most this many samples per
+// curve and per direction of a tessellated surface, so an absurd level cannot stall the views.
+constexpr int64_t kMaxCurveSamples = 1 << 14;
+constexpr int64_t kMaxMeshSamplesPerDirection = 1 << 9;
+
+int CappedLevel(int level, int64_t spans, int64_t maxSamples) {
+  if (level <= 1 || spans <= 0 || static_cast<int64_t>(level) * spans <= maxSamples) return level;
+  return static_cast<int>(std::max<int64_t>(1, maxSamples / spans));
+}
+
+// Pads n points (stride apart) by their end conditions and draws the curve at a level.
+void DrawPaddedCurve(const Vec3* points, int n, int stride, int startFree, int endFree, int closed, int level) {
+  int32_t count = 0;
+  std::unique_ptr<Vec3[]> polygon;
+  BuildCurveControlPolygon(n, points, startFree, endFree, closed, count, polygon, stride);
+  if (count > 0) DrawCurvePolyline(CappedLevel(level, count - 3, kMaxCurveSamples), polygon.get(), count);
+}
+
+// The knot points of n points (stride apart) under their end conditions: the points themselves at a
+// level below 1, else (P[k] + 4 P[k+1] + P[k+2]) / 6 over the padded polygon.
+std::vector<Vec3> KnotPoints(const Vec3* points, int n, int stride, int startFree, int endFree, int closed,
+                             int level) {
+  std::vector<Vec3> knots(static_cast<size_t>(n));
+  int32_t count = 0;
+  std::unique_ptr<Vec3[]> polygon;
+  if (level >= 1) BuildCurveControlPolygon(n, points, startFree, endFree, closed, count, polygon, stride);
+  for (int k = 0; k < n; ++k) {
+    if (level < 1 || count < k + 3) {
+      knots[static_cast<size_t>(k)] = points[static_cast<size_t>(k) * static_cast<size_t>(stride)];
+      continue;
+    }
+    Vec3 sum = AddVec3(AddVec3(polygon[k], Vec3TimesScalar(polygon[k + 1], 4.0f)), polygon[k + 2]);
+    knots[static_cast<size_t>(k)] = DivideVec3(sum, 6.0f);
+  }
+  return knots;
+}
+
+int ReducedLevel(int level, int divisor) {
+  return static_cast<int>(std::ceil(static_cast<float>(level) / static_cast<float>(divisor)));
+}
+
 }  // namespace
 
 void DrawCurveWireFrame(const CCurveObject& curve, int mode) {
   int n = curve.pointCount;
   if (n < 1 || !curve.points) return;
-  // The smooth curve is evaluated by the kernel's curve evaluation; until the wire frames use it,
-  // every level draws the control polygon.
-  DrawPolyline(curve.points, n, curve.closed != 0);
+  if (curve.level < 2) {
+    DrawPolyline(curve.points, n, curve.closed != 0);
+  } else {
+    int level = mode == 10 && curve.level >= 4 ? curve.level / 2 : curve.level;
+    DrawPaddedCurve(curve.points, n, 1, curve.startFree, curve.endFree, curve.closed, level);
+  }
   if (mode == 10) return;
   if (curve.cvsHidden && (mode == 0 || mode == 20 || mode < 0)) return;
   DrawMarkers(curve.points, n);
@@ -81,16 +130,81 @@ void DrawSurfaceWireFrame(const CSurfaceObject& surface, int mode) {
   if (rows < 1 || cols < 1 || !surface.points ||
       static_cast<int64_t>(rows) * static_cast<int64_t>(cols) > surface.pointCount)
     return;
-  // Until the tessellated and iso-curve forms are built on the kernel, every form draws the control
-  // net (what a surface of level 0 shows in normal mode).
   const Vec3* p = surface.points;
-  for (int i = 0; i < rows; ++i) DrawPolyline(p + static_cast<size_t>(i) * static_cast<size_t>(cols), cols, false);
-  for (int j = 0; j < cols; ++j) {
-    BeginPrimitive(1);
-    for (int i = 0; i < rows; ++i) AddVertex(p[static_cast<size_t>(i) * static_cast<size_t>(cols) + static_cast<size_t>(j)]);
-    EndPrimitive();
+  auto at = [&](int i, int j) { return static_cast<size_t>(i) * static_cast<size_t>(cols) + static_cast<size_t>(j); };
+
+  if (mode == 10) {
+    // Two iso-curves through the middle of the net.
+    std::vector<Vec3> row(static_cast<size_t>(cols));
+    int m = rows / 2;
+    for (int j = 0; j < cols; ++j) {
+      if (rows < 3) row[static_cast<size_t>(j)] = p[at(0, j)];
+      else if (surface.uLevel < 1) row[static_cast<size_t>(j)] = p[at(m, j)];
+      else row[static_cast<size_t>(j)] = DivideVec3(AddVec3(AddVec3(p[at(m - 1, j)], Vec3TimesScalar(p[at(m, j)], 4.0f)), p[at(m + 1, j)]), 6.0f);
+    }
+    DrawPaddedCurve(row.data(), cols, 1, surface.vStartFree, surface.vEndFree, surface.vClosed, (surface.vLevel + 1) / 2);
+    std::vector<Vec3> column(static_cast<size_t>(rows));
+    int c = cols / 2;
+    for (int i = 0; i < rows; ++i) {
+      if (cols < 3) column[static_cast<size_t>(i)] = p[at(i, 0)];
+      else if (surface.vLevel < 1) column[static_cast<size_t>(i)] = p[at(i, c)];
+      else column[static_cast<size_t>(i)] = DivideVec3(AddVec3(AddVec3(p[at(i, c - 1)], Vec3TimesScalar(p[at(i, c)], 4.0f)), p[at(i, c + 1)]), 6.0f);
+    }
+    DrawPaddedCurve(column.data(), rows, 1, surface.uStartFree, surface.uEndFree, surface.uClosed, (surface.uLevel + 1) / 2);
+    return;
   }
-  if (mode > 0) return;  // quick and mesh forms show no control points
+
+  if (mode > 0) {
+    // Mesh form: the rows and columns of the tessellated surface.
+    std::unique_ptr<Vec3[]> grid, points, su, sv;
+    int32_t nR = 0, nC = 0, outRows = 0, outCols = 0;
+    BuildSurfaceGrid(p, rows, cols, surface.uStartFree, surface.uEndFree, surface.uClosed, surface.vStartFree,
+                     surface.vEndFree, surface.vClosed, grid, nR, nC);
+    if (!grid) return;
+    TessellateSurface(BsplineBasis, grid.get(), nR, nC, points, su, sv, outRows, outCols,
+                      CappedLevel(surface.uLevel, nR - 3, kMaxMeshSamplesPerDirection),
+                      CappedLevel(surface.vLevel, nC - 3, kMaxMeshSamplesPerDirection), false);
+    if (!points || outRows < 1 || outCols < 1) return;
+    for (int i = 0; i < outRows; ++i) DrawPolyline(points.get() + static_cast<size_t>(i) * static_cast<size_t>(outCols), outCols, false);
+    for (int j = 0; j < outCols; ++j) {
+      BeginPrimitive(1);
+      for (int i = 0; i < outRows; ++i) AddVertex(points[static_cast<size_t>(i) * static_cast<size_t>(outCols) + static_cast<size_t>(j)]);
+      EndPrimitive();
+    }
+    return;
+  }
+
+  // Normal form: iso-curves through the knots, with fewer samples the smaller the surface is on screen.
+  Vec3 min, max;
+  surface.GetBoundingBox(min, max, GetComposedMatrix());
+  float size = std::min(max.x - min.x, max.y - min.y);
+  int k = 4;
+  float t = 16;
+  while (k > 0 && t <= size) {
+    --k;
+    t *= 2;
+  }
+  int divisor = std::max(k, 1) + 1;
+  int lu = ReducedLevel(surface.uLevel, divisor);
+  int lv = ReducedLevel(surface.vLevel, divisor);
+
+  // Curves of constant v: the knot points of every row, column by column.
+  std::vector<Vec3> knots(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+  for (int i = 0; i < rows; ++i) {
+    std::vector<Vec3> rowKnots = KnotPoints(p + at(i, 0), cols, 1, surface.vStartFree, surface.vEndFree, surface.vClosed, lv);
+    std::copy(rowKnots.begin(), rowKnots.end(), knots.begin() + static_cast<long>(at(i, 0)));
+  }
+  for (int j = 0; j < cols; ++j) {
+    DrawPaddedCurve(knots.data() + j, rows, cols, surface.uStartFree, surface.uEndFree, surface.uClosed, lu);
+  }
+  // Curves of constant u: the knot points of every column, row by row.
+  for (int j = 0; j < cols; ++j) {
+    std::vector<Vec3> columnKnots = KnotPoints(p + j, rows, cols, surface.uStartFree, surface.uEndFree, surface.uClosed, lu);
+    for (int i = 0; i < rows; ++i) knots[at(i, j)] = columnKnots[static_cast<size_t>(i)];
+  }
+  for (int i = 0; i < rows; ++i) {
+    DrawPaddedCurve(knots.data() + at(i, 0), cols, 1, surface.vStartFree, surface.vEndFree, surface.vClosed, lv);
+  }
   if (!surface.cvsHidden) {
     DrawMarkers(p, surface.pointCount);
     if (mode == 0) DrawPickedPoints(p, surface.pickFlags, surface.pointCount);

@@ -520,7 +520,7 @@ class RepeatingBar : public ToolBar {
     int index = HitTest(point);
     if (index < 0) return;
     if (lastTime == 0) lastTime = app->Now();
-    if (app->Queue().Peek(nullptr, this, kMsgLButtonUp, kMsgLButtonUp, false)) {
+    if (app->PeekMessage(this, kMsgLButtonUp, kMsgLButtonUp)) {
       lastTime = 0;
       return;
     }
@@ -590,6 +590,161 @@ TEST_F(FrameworkTest, ShellHelpersGoThroughTheFramework) {
   EXPECT_EQ(std::string(path), "/tmp/out.bmp");
   SetShellHost(nullptr);
   ResetFrameworkState();
+}
+
+}  // namespace
+
+namespace {
+
+class HelpFrame : public MainFrame {
+ public:
+  void OnContextHelpFor(int id) override { helpAskedFor.push_back(id); }
+  std::vector<int> helpAskedFor;
+};
+
+TEST(FrameworkFrameTest, MenuSelectShowsItemTextAndIdleTextReturns) {
+  HeadlessBackend backend;
+  backend.onUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
+  Application app(backend, "Orvanite Test");
+  app.SetMainFrame(std::make_unique<HelpFrame>());
+  auto* frame = static_cast<HelpFrame*>(app.GetMainFrame());
+  ASSERT_TRUE(frame->CreateFrame(Rect{0, 0, 640, 480}, "t"));
+  frame->Send(kMsgMenuSelect, kCmdFileOpen);
+  EXPECT_EQ(frame->GetStatusBar()->Text(), "Open an existing document");
+  frame->Send(kMsgMenuSelect, 0xFFFF0000u);
+  EXPECT_EQ(frame->GetStatusBar()->Text(), "Ready");
+
+  // Shift+F1 starts context help; the next command is not run but its help is asked for.
+  int opened = 0;
+  frame->MapCommand(1100, [&] { ++opened; });
+  Message key;
+  key.window = frame;
+  key.message = kMsgKeyDown;
+  key.wParam = kVkF1;
+  key.modifiers = kModShift;
+  app.Queue().Post(key);
+  app.PumpPending();
+  EXPECT_TRUE(frame->InContextHelpMode());
+  EXPECT_EQ(backend.cursor, kCursorHelp);
+  frame->Send(kMsgCommand, 1100);
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(frame->helpAskedFor, std::vector<int>{1100});
+  EXPECT_FALSE(frame->InContextHelpMode());
+  frame->Send(kMsgCommand, 1100);
+  EXPECT_EQ(opened, 1);
+
+  // Keys for a window that takes key input (an edit control) are not accelerators.
+  frame->SetAccelerators(AcceleratorTable({{kAccelVirtualKey, 'A', 1100}}));
+  struct Edit : Window {
+    bool WantsKeyInput() const override { return true; }
+    int keys = 0;
+    bool OnMessage(const Message& m, int64_t&) override {
+      if (m.message == kMsgKeyDown) ++keys;
+      return false;
+    }
+  } edit;
+  edit.Create(frame, Rect{0, 0, 10, 10}, "", true);
+  key.window = &edit;
+  key.wParam = 'A';
+  key.modifiers = 0;
+  app.Queue().Post(key);
+  app.PumpPending();
+  EXPECT_EQ(edit.keys, 1);
+  EXPECT_EQ(opened, 1);
+  key.window = frame;
+  app.Queue().Post(key);
+  app.PumpPending();
+  EXPECT_EQ(opened, 2);
+  edit.Destroy();
+  app.DestroyMainFrame();
+  ResetFrameworkState();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FrameworkExitTest, ExitWithNoQuitsDestroysDocumentsAndSavesToolbarState) {
+  HeadlessBackend backend;
+  backend.onUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
+  Application app(backend, "Orvanite Test");
+  app.AddDocTemplate(std::make_unique<DocTemplate>(
+      129, DocStrings{}, [] { return std::make_unique<Document>(); }, [] { return std::make_unique<ChildFrame>(); },
+      [] { return std::make_unique<View>(); }));
+  app.SetMainFrame(std::make_unique<MainFrame>());
+  MainFrame* frame = app.GetMainFrame();
+  ASSERT_TRUE(frame->CreateFrame(Rect{0, 0, 640, 480}, "t"));
+  ToolBar* bar = frame->AddToolBar(std::make_unique<ToolBar>(), 136, "Curve Toolbar", DockSide::kRight);
+  frame->ShowToolBar(bar, false);
+  app.OnFileNew();
+  app.GetMainFrame()->GetActiveDocument()->SetModifiedFlag(true);
+  app.AddToRecentFileList("/tmp/ring.ozd");
+  backend.messageBoxAnswers.push_back(kIdNo);
+  app.PostCommand(kCmdAppExit);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(backend.messageBoxTexts.size(), 1u);
+  EXPECT_EQ(app.GetMainFrame(), nullptr);
+  EXPECT_TRUE(app.FirstTemplate()->Documents().empty());
+  EXPECT_EQ(backend.profile.GetInt("Orvanite Test-Bar0", "BarID", 0), 136);
+  EXPECT_EQ(backend.profile.GetInt("Orvanite Test-Bar0", "Visible", 1), 0);
+  EXPECT_EQ(backend.profile.GetInt("Orvanite Test-Bar0", "DockSide", -1), static_cast<int>(DockSide::kRight));
+  EXPECT_EQ(backend.profile.GetString("Recent File List", "File1", ""), "/tmp/ring.ozd");
+}
+
+}  // namespace
+
+namespace {
+
+class FailingDoc : public Document {
+ public:
+  bool OnSaveDocument(const std::string& path) override {
+    // Creates the file, then fails, as a save that runs out of room would.
+    std::ofstream(path) << "partial";
+    return false;
+  }
+};
+
+TEST(FrameworkSaveTest, FailedSaveAsKeepsPathFlagAndAnyEarlierFile) {
+  HeadlessApp h(400, 300);
+  h.app->AddDocTemplate(std::make_unique<DocTemplate>(
+      129, DocStrings{}, [] { return std::make_unique<FailingDoc>(); }, [] { return std::make_unique<ChildFrame>(); },
+      [] { return std::make_unique<View>(); }));
+  h.app->OnFileNew();
+  Document* doc = h.frame()->GetActiveDocument();
+  doc->SetModifiedFlag(true);
+  std::string before = doc->GetPathName();
+  std::filesystem::path dir = testing_support::ScratchDirectory();
+  std::filesystem::create_directories(dir);
+  std::string fresh = (dir / "fresh.ozd").string();
+  std::string existing = (dir / "existing.ozd").string();
+  std::filesystem::remove(fresh);
+  std::ofstream(existing) << "the user's earlier design";
+
+  h.backend.fileDialogAnswers.push_back(fresh);
+  EXPECT_FALSE(doc->DoSave(std::string()));
+  EXPECT_FALSE(std::filesystem::exists(fresh));  // the failed save's own file goes again
+  h.backend.fileDialogAnswers.push_back(existing);
+  h.backend.messageBoxAnswers.push_back(kIdYes);  // replace the earlier file
+  EXPECT_FALSE(doc->DoSave(std::string()));
+  EXPECT_TRUE(std::filesystem::exists(existing));  // an earlier file is never removed
+  EXPECT_EQ(doc->GetPathName(), before);
+  EXPECT_TRUE(doc->IsModified());
+  std::filesystem::remove_all(dir);
+}
+
+TEST(FrameworkRecentTest, AmpersandsInPathsAreNoMnemonics) {
+  RecentFileList list;
+  list.Add("/tmp/R&D/ring.ozd");
+  Menu menu;
+  menu.AppendItem(kCmdFileMruFirst, "");
+  list.UpdateMenu(menu);
+  ASSERT_EQ(menu.Count(), 1);
+  EXPECT_EQ(menu.GetItemText(0), "&1 /tmp/R&&D/ring.ozd");
+  EXPECT_EQ(Menu::DisplayLabel(menu.GetItemText(0)), "1 /tmp/R&D/ring.ozd");
+  RecentFileList empty;
+  empty.UpdateMenu(menu);
+  EXPECT_EQ(menu.GetItemText(0), "Recent File");
+  EXPECT_FALSE(menu.IsEnabled(0));
 }
 
 }  // namespace

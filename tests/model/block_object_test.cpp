@@ -249,6 +249,14 @@ TEST_F(BlockTest, RecordsThatDoNotFitAreInvalid) {
       EXPECT_EQ(SaveToBytes(*block), c.bytes) << c.name;
     } else {
       EXPECT_EQ(block->sideSurfaces, nullptr) << c.name;
+      // An invalid block is still written inside a subtraction (as its body): its record must be
+      // whole, so that reading it back stops right behind it.
+      std::vector<uint8_t> written = SaveToBytes(*block);
+      bool atEnd = true;
+      ObjectPtr reread = LoadFromBytes(written, &atEnd);
+      EXPECT_FALSE(atEnd) << c.name;
+      ObjectPtr copy(block->Clone());
+      EXPECT_EQ(SaveToBytes(*copy), written) << c.name;
     }
   }
   ObjectPtr kept = LoadFromBytes(BlockRecord(1, 0, 1, 2, {4}, 4, 7));

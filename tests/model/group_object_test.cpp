@@ -163,6 +163,48 @@ TEST_F(GroupObjectTest, ChildRecordsThatGiveNoObjectAreSkipped) {
   EXPECT_EQ(static_cast<CGroupObject*>(cutLoaded.get())->ChildCount(), 2);
 }
 
+TEST_F(GroupObjectTest, ASubtractionBodyWithoutGeometryKeepsItsPlace) {
+  // The body of a subtraction stays first even when its record is unusable, so that the first
+  // subtractor does not turn into the body.
+  Bytes emptyBody;
+  emptyBody.Head(kTypeCurve).I32(0).I32(0).I32(0).I32(0).I32(8).I16(0);
+  Bytes emptyMarkedBody;
+  emptyMarkedBody.Head(kTypeCurve, -98).I32(0).I32(0).I32(0).I32(0).I32(8).I16(0);
+  struct Case {
+    const char* what;
+    std::vector<std::vector<uint8_t>> children;
+    bool groupValid;
+    int childCount;
+    bool bodyInvalid;
+    float secondX;  // x of the first subtractor, when there is one
+    int subtractorsShown;
+  } cases[] = {
+      {"invalid body", {emptyBody.data, CurveRecord(2), CurveRecord(3)}, true, 3, true, 2, 0},
+      {"invalid marked body", {emptyMarkedBody.data, CurveRecord(2)}, true, 2, true, 2, 0},
+      {"only an invalid body", {emptyBody.data}, false, 1, true, 0, 0},
+      {"marked body", {CurveRecord(1, -98), CurveRecord(2)}, true, 2, false, 2, 1},
+      {"plain body", {CurveRecord(1), CurveRecord(2)}, true, 2, false, 2, 0},
+  };
+  for (const Case& c : cases) {
+    ObjectPtr loaded = LoadFromBytes(GroupRecord(kBooleanSubtraction, c.children));
+    auto* group = static_cast<CGroupObject*>(loaded.get());
+    EXPECT_EQ(group->state != kStateInvalid, c.groupValid) << c.what;
+    ASSERT_EQ(group->ChildCount(), c.childCount) << c.what;
+    EXPECT_EQ(group->children->state == kStateInvalid, c.bodyInvalid) << c.what;
+    EXPECT_EQ(group->subtractorsShown, c.subtractorsShown) << c.what;
+    if (c.childCount > 1) {
+      EXPECT_FLOAT_EQ(static_cast<CCurveObject*>(group->children->next)->points[0].x, c.secondX) << c.what;
+    }
+    if (c.groupValid && c.bodyInvalid) {
+      // Hidden subtractors: only the body would show, and it has nothing to show.
+      EXPECT_EQ(CountPrimitives(*group, 0), 0) << c.what;
+      Vec3 min, max;
+      group->GetBoundingBox(min, max, kIdentityMatrix);
+      EXPECT_GT(min.x, max.x) << c.what;
+    }
+  }
+}
+
 TEST_F(GroupObjectTest, KindsFromFilesOutsideTheThreeCombinationsGiveInvalidObjectsThatFreeTheirChildren) {
   struct Case {
     int16_t kind;

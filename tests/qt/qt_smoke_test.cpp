@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QKeyEvent>
 #include <QToolBar>
 #include <cstdlib>
 
@@ -29,7 +30,7 @@ class ColourView : public View {
 
 void Settle(Application& app) {
   for (int i = 0; i < 20; ++i) {
-    QApplication::processEvents();
+    app.GetBackend().WaitForInput(0);
     app.PumpPending();
   }
 }
@@ -116,7 +117,98 @@ TEST(QtSmokeTest, MainWindowShowsModelsTwoChildrenAndTheViewCanvas) {
   EXPECT_TRUE(app.PollUserAbort());
   app.Queue().Clear();
 
+  // A menu item posts its command; the framework runs it (New: a third window).
+  fileItems[0]->trigger();
+  EXPECT_EQ(frame->ChildFrames().size(), 2u);
+  Settle(app);
+  EXPECT_EQ(frame->ChildFrames().size(), 3u);
+  EXPECT_EQ(backend.MdiArea()->subWindowList().size(), 3);
+
+  // A press and release on the toolbar's first button run its command through the queue.
+  QWidget* strip = nullptr;
+  for (QWidget* w : bars[0]->findChildren<QWidget*>())
+    if (w->size() == QSize(tb->LayoutSize().x, tb->LayoutSize().y)) strip = w;
+  ASSERT_NE(strip, nullptr);
+  Rect r = tb->ButtonRect(0);
+  QPointF at(r.left + 4, r.top + 4);
+  QMouseEvent down(QEvent::MouseButtonPress, at, strip->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent up(QEvent::MouseButtonRelease, at, strip->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(strip, &down);
+  QApplication::sendEvent(strip, &up);
+  Settle(app);
+  EXPECT_EQ(frame->ChildFrames().size(), 4u);
+
   app.DestroyMainFrame();
+}
+
+TEST(QtSmokeTest, ProfileKeepsIntegersStringsAndBinaryInItsIniFile) {
+  qputenv("XDG_CONFIG_HOME", QByteArray(ORVANITE_TEST_BINARY_DIR) + "/qt-config");
+  {
+    QtProfile profile("Tamsford", "Orvanite Profile Test");
+    EXPECT_TRUE(profile.FileName().endsWith("Tamsford/Orvanite Profile Test.ini"));
+    profile.WriteInt("Config", "ZoomFactor", 42);
+    profile.WriteString("Recent File List", "File1", "/tmp/a b/ring.ozd");
+    profile.WriteBinary("View", "Colors", {0, 1, 0xFE, 0xFF});
+    profile.Flush();
+  }
+  QtProfile again("Tamsford", "Orvanite Profile Test");
+  EXPECT_EQ(again.GetInt("Config", "ZoomFactor", 0), 42);
+  EXPECT_EQ(again.GetInt("Config", "Missing", -5), -5);
+  EXPECT_EQ(again.GetString("Recent File List", "File1", ""), "/tmp/a b/ring.ozd");
+  EXPECT_EQ(again.GetBinary("View", "Colors"), (std::vector<uint8_t>{0, 1, 0xFE, 0xFF}));
+  again.RemoveKey("Config", "ZoomFactor");
+  EXPECT_EQ(again.GetInt("Config", "ZoomFactor", 7), 7);
+}
+
+// During inline work the pulled input is queued, not handled.
+TEST(QtSmokeTest, PullingInputDuringInlineWorkQueuesEscapeWithoutHandlingIt) {
+  qputenv("XDG_CONFIG_HOME", QByteArray(ORVANITE_TEST_BINARY_DIR) + "/qt-config");
+  QtBackend backend("Tamsford", "Orvanite Qt Test");
+  Application app(backend, "Orvanite Qt Test");
+  app.AddDocTemplate(std::make_unique<DocTemplate>(
+      129, DocStrings{}, [] { return std::make_unique<Document>(); }, [] { return std::make_unique<ChildFrame>(); },
+      [] { return std::make_unique<ColourView>(MakeColour(0, 255, 0)); }));
+  app.SetMainFrame(std::make_unique<MainFrame>());
+  MainFrame* frame = app.GetMainFrame();
+  ASSERT_TRUE(frame->CreateFrame(Rect{0, 0, 600, 400}, "Orvanite Qt Test"));
+  app.OnFileNew();
+  frame->Show(true);
+  backend.MainWindow()->show();
+  Settle(app);
+  View* view = frame->GetActiveView();
+  QWidget* widget = backend.WidgetOf(*view);
+  QKeyEvent* esc = new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+  QApplication::postEvent(widget, esc);
+  EXPECT_TRUE(app.PollUserAbort());  // pulled the key into the queue
+  Message m;
+  ASSERT_TRUE(app.Queue().Peek(&m, nullptr, kMsgKeyDown, kMsgKeyDown, false));
+  EXPECT_EQ(m.wParam, static_cast<uint64_t>(kVkEscape));
+  EXPECT_EQ(m.window, view);
+  app.Queue().Clear();
+  widget->parentWidget()->resize(widget->parentWidget()->width() - 40, widget->parentWidget()->height());
+  Settle(app);
+  EXPECT_EQ(view->ClientWidth(), widget->width());
+  EXPECT_EQ(view->GetCanvas()->Width(), widget->width());
+  app.DestroyMainFrame();
+}
+
+TEST(QtKeysTest, QtKeysBecomeDesktopVirtualKeys) {
+  struct Case {
+    int qt;
+    bool keypad;
+    int vk;
+  };
+  const Case cases[] = {
+      {Qt::Key_A, false, 'A'},          {Qt::Key_3, false, '3'},         {Qt::Key_NumberSign, false, '3'},
+      {Qt::Key_F12, false, kVkF12},     {Qt::Key_Insert, false, 0x2D},   {Qt::Key_Minus, false, kVkOemMinus},
+      {Qt::Key_Minus, true, kVkSubtract}, {Qt::Key_5, true, kVkNumpad0 + 5}, {Qt::Key_Tab, false, kVkTab},
+      {Qt::Key_Escape, false, kVkEscape}, {Qt::Key_Alt, false, kVkMenu}, {Qt::Key_Asterisk, false, '8'},
+      {Qt::Key_Asterisk, true, kVkMultiply}, {Qt::Key_unknown, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.qt);
+    EXPECT_EQ(VirtualKeyFromQt(c.qt, c.keypad), c.vk);
+  }
 }
 
 class SplashLikeApp : public Application {

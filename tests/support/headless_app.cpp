@@ -4,6 +4,8 @@
 
 HeadlessApp::HeadlessApp(int width, int height, const std::string& appName) {
   backend.onUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
+  dialogs.onUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
+  SetDialogBackend(&dialogs);
   app = std::make_unique<Application>(backend, appName);
   auto frame = std::make_unique<MainFrame>();
   MainFrame* raw = frame.get();
@@ -15,6 +17,7 @@ HeadlessApp::HeadlessApp(int width, int height, const std::string& appName) {
 HeadlessApp::~HeadlessApp() {
   app->DestroyMainFrame();
   app.reset();
+  if (GetDialogBackend() == &dialogs) SetDialogBackend(nullptr);
 }
 
 void HeadlessApp::RunUntilIdle() {

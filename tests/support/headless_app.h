@@ -8,6 +8,7 @@
 
 #include "platform/framework.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/headless_dialogs.h"
 
 class HeadlessApp {
  public:
@@ -16,6 +17,8 @@ class HeadlessApp {
   ~HeadlessApp();
 
   HeadlessBackend backend;
+  // Scripted dialogs (installed as the dialog backend while the application lives).
+  HeadlessDialogs dialogs;
   std::unique_ptr<Application> app;
   MainFrame* frame() const { return app->GetMainFrame(); }
 

@@ -59,7 +59,7 @@ uint32_t MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
 // Key events of a widget into key and character messages for `target`.
 void QueueKey(Window* target, QKeyEvent* e, bool down) {
   if (g_qt == nullptr || target == nullptr) return;
-  int vk = VirtualKeyFromQt(e->key());
+  int vk = VirtualKeyFromQt(e->key(), (e->modifiers() & Qt::KeypadModifier) != 0);
   if (vk == kVkTab) g_qt->SetTabHeld(down);
   uint32_t mods = g_qt->Modifiers(e->modifiers(), QApplication::mouseButtons());
   bool alt = (e->modifiers() & Qt::AltModifier) != 0 || vk == kVkMenu;
@@ -100,6 +100,10 @@ class ViewWidget : public QWidget {
   }
   void resizeEvent(QResizeEvent*) override {
     if (view_ && view_->IsCreated()) {
+      if (g_qt && g_qt->deferGeometry) {
+        g_qt->DeferGeometry(view_, this);
+        return;
+      }
       Rect r{0, 0, width(), height()};
       view_->SetWindowRect(r);
     }
@@ -253,6 +257,11 @@ class FrameWindow : public QMainWindow {
   }
   void keyPressEvent(QKeyEvent* e) override { QueueKey(Target(), e, true); }
   void keyReleaseEvent(QKeyEvent* e) override { QueueKey(Target(), e, false); }
+  void changeEvent(QEvent* e) override {
+    // The main window's activation, as a message (1 active, 0 inactive).
+    if (e->type() == QEvent::ActivationChange && frame_ != nullptr) frame_->Post(kMsgActivate, isActiveWindow() ? 1 : 0);
+    QMainWindow::changeEvent(e);
+  }
 
  private:
   Window* Target() const {
@@ -275,7 +284,8 @@ class GeometryWatcher : public QObject {
       auto* widget = static_cast<QWidget*>(obj);
       QRect g = widget->geometry();
       if (window_->Kind() == WindowKind::kMdiClient) g = QRect(QPoint(0, 0), widget->size());
-      if (g_qt && !g_qt->syncing) window_->SetWindowRect(Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1});
+      if (g_qt && g_qt->deferGeometry) g_qt->DeferGeometry(window_, widget);
+      else if (g_qt && !g_qt->syncing) window_->SetWindowRect(Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1});
     }
     return false;
   }
@@ -289,24 +299,45 @@ struct KeyPair {
   int vk;
 };
 const KeyPair kKeys[] = {
-    {Qt::Key_Backspace, kVkBack}, {Qt::Key_Tab, kVkTab},       {Qt::Key_Backtab, kVkTab},
-    {Qt::Key_Return, kVkReturn},  {Qt::Key_Enter, kVkReturn},  {Qt::Key_Shift, kVkShift},
-    {Qt::Key_Control, kVkControl}, {Qt::Key_Alt, kVkMenu},     {Qt::Key_Pause, kVkPause},
-    {Qt::Key_CapsLock, kVkCapital}, {Qt::Key_Escape, kVkEscape}, {Qt::Key_Space, kVkSpace},
-    {Qt::Key_PageUp, kVkPrior},   {Qt::Key_PageDown, kVkNext}, {Qt::Key_End, kVkEnd},
-    {Qt::Key_Home, kVkHome},      {Qt::Key_Left, kVkLeft},     {Qt::Key_Up, kVkUp},
-    {Qt::Key_Right, kVkRight},    {Qt::Key_Down, kVkDown},     {Qt::Key_Insert, kVkInsert},
-    {Qt::Key_Delete, kVkDelete},  {Qt::Key_NumLock, kVkNumLock}, {Qt::Key_ScrollLock, kVkScroll},
-    {Qt::Key_Asterisk, kVkMultiply}, {Qt::Key_Plus, kVkOemPlus}, {Qt::Key_Minus, kVkOemMinus},
-    {Qt::Key_Comma, kVkOemComma}, {Qt::Key_Period, kVkOemPeriod}, {Qt::Key_Slash, kVkOem2},
-    {Qt::Key_Semicolon, kVkOem1}, {Qt::Key_Equal, kVkOemPlus}, {Qt::Key_QuoteLeft, kVkOem3},
-    {Qt::Key_BracketLeft, kVkOem4}, {Qt::Key_Backslash, kVkOem5}, {Qt::Key_BracketRight, kVkOem6},
-    {Qt::Key_Apostrophe, kVkOem7},
+    {Qt::Key_Backspace, kVkBack},    {Qt::Key_Tab, kVkTab},           {Qt::Key_Backtab, kVkTab},
+    {Qt::Key_Return, kVkReturn},     {Qt::Key_Enter, kVkReturn},      {Qt::Key_Shift, kVkShift},
+    {Qt::Key_Control, kVkControl},   {Qt::Key_Alt, kVkMenu},          {Qt::Key_AltGr, kVkMenu},
+    {Qt::Key_Pause, kVkPause},       {Qt::Key_CapsLock, kVkCapital},  {Qt::Key_Escape, kVkEscape},
+    {Qt::Key_Space, kVkSpace},       {Qt::Key_PageUp, kVkPrior},      {Qt::Key_PageDown, kVkNext},
+    {Qt::Key_End, kVkEnd},           {Qt::Key_Home, kVkHome},         {Qt::Key_Left, kVkLeft},
+    {Qt::Key_Up, kVkUp},             {Qt::Key_Right, kVkRight},       {Qt::Key_Down, kVkDown},
+    {Qt::Key_Insert, kVkInsert},     {Qt::Key_Delete, kVkDelete},     {Qt::Key_NumLock, kVkNumLock},
+    {Qt::Key_ScrollLock, kVkScroll},
+    // The symbol keys by the key they sit on (a US layout), shifted or not, as the desktop numbers them.
+    {Qt::Key_Minus, kVkOemMinus},    {Qt::Key_Underscore, kVkOemMinus}, {Qt::Key_Equal, kVkOemPlus},
+    {Qt::Key_Plus, kVkOemPlus},      {Qt::Key_Comma, kVkOemComma},    {Qt::Key_Less, kVkOemComma},
+    {Qt::Key_Period, kVkOemPeriod},  {Qt::Key_Greater, kVkOemPeriod}, {Qt::Key_Slash, kVkOem2},
+    {Qt::Key_Question, kVkOem2},     {Qt::Key_Semicolon, kVkOem1},    {Qt::Key_Colon, kVkOem1},
+    {Qt::Key_QuoteLeft, kVkOem3},    {Qt::Key_AsciiTilde, kVkOem3},   {Qt::Key_BracketLeft, kVkOem4},
+    {Qt::Key_BraceLeft, kVkOem4},    {Qt::Key_Backslash, kVkOem5},    {Qt::Key_Bar, kVkOem5},
+    {Qt::Key_BracketRight, kVkOem6}, {Qt::Key_BraceRight, kVkOem6},   {Qt::Key_Apostrophe, kVkOem7},
+    {Qt::Key_QuoteDbl, kVkOem7},
+    // Shifted digits are their digit keys.
+    {Qt::Key_Exclam, '1'},           {Qt::Key_At, '2'},               {Qt::Key_NumberSign, '3'},
+    {Qt::Key_Dollar, '4'},           {Qt::Key_Percent, '5'},          {Qt::Key_AsciiCircum, '6'},
+    {Qt::Key_Ampersand, '7'},        {Qt::Key_Asterisk, '8'},         {Qt::Key_ParenLeft, '9'},
+    {Qt::Key_ParenRight, '0'},
 };
 
 }  // namespace
 
-int VirtualKeyFromQt(int qtKey) {
+int VirtualKeyFromQt(int qtKey, bool keypad) {
+  if (keypad) {
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return kVkNumpad0 + (qtKey - Qt::Key_0);
+    switch (qtKey) {
+      case Qt::Key_Asterisk: return kVkMultiply;
+      case Qt::Key_Plus: return kVkAdd;
+      case Qt::Key_Minus: return kVkSubtract;
+      case Qt::Key_Period: return kVkDecimal;
+      case Qt::Key_Slash: return kVkDivide;
+      default: break;
+    }
+  }
   if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return qtKey;  // same codes
   if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return qtKey;
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return kVkF1 + (qtKey - Qt::Key_F1);
@@ -608,7 +639,8 @@ void QtBackend::OnWindowChanged(Window& w) {
     }
     case WindowKind::kToolBar: {
       auto* strip = reinterpret_cast<ToolStrip*>(widget->property("orvaniteStrip").value<quintptr>());
-      if (strip) strip->update();
+      if (strip) strip->Relayout();
+      widget->setWindowTitle(ToQt(w.Caption()));
       break;
     }
     default:
@@ -622,7 +654,15 @@ void QtBackend::OnPresent(Window& w, const Rect& rect) {
   if (QWidget* widget = WidgetOf(w)) widget->update(QRect(rect.left, rect.top, rect.Width(), rect.Height()));
 }
 
+namespace {
+// Submenus are children of their menu and outlive clear(); they go with the old contents.
+void DropSubmenus(QWidget* menu) {
+  for (QMenu* sub : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) sub->deleteLater();
+}
+}  // namespace
+
 void QtBackend::RebuildMenu(QMenu* menu, Menu& model, MainFrame& frame) {
+  DropSubmenus(menu);
   menu->clear();
   for (int pos = 0; pos < model.Count(); ++pos) {
     if (model.IsSeparator(pos)) {
@@ -668,6 +708,7 @@ void QtBackend::RebuildMenu(QMenu* menu, Menu& model, MainFrame& frame) {
 void QtBackend::OnMenuChanged(MainFrame& frame) {
   if (mainWindow_ == nullptr) return;
   QMenuBar* bar = mainWindow_->menuBar();
+  DropSubmenus(bar);
   bar->clear();
   Menu* model = frame.GetMenuBar();
   if (model == nullptr) return;
@@ -839,13 +880,32 @@ std::optional<std::string> QtBackend::FileDialog(const FileDialogRequest& reques
   return FromQt(dialog.selectedFiles().front());
 }
 
+void QtBackend::DeferGeometry(Window* w, QWidget* widget) {
+  for (auto& d : deferred_)
+    if (d.first == w) return;
+  deferred_.emplace_back(w, widget);
+}
+
+void QtBackend::ApplyDeferredGeometry() {
+  std::vector<std::pair<Window*, QWidget*>> pending;
+  pending.swap(deferred_);
+  for (auto& [w, widget] : pending) {
+    if (!Window::IsLive(w) || w->peer == nullptr) continue;
+    QRect g = widget->geometry();
+    if (w->Kind() == WindowKind::kView || w->Kind() == WindowKind::kMdiClient) g = QRect(QPoint(0, 0), widget->size());
+    w->SetWindowRect(Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1});
+  }
+}
+
 bool QtBackend::WaitForInput(int timeoutMs) {
   if (QApplication::instance() == nullptr) return false;
+  ApplyDeferredGeometry();
   // A timer wakes the wait when the framework's next timer is due.
   QTimer waker;
   waker.setSingleShot(true);
   if (timeoutMs >= 0) waker.start(timeoutMs);
   QApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+  ApplyDeferredGeometry();
   return true;
 }
 
@@ -853,7 +913,10 @@ void QtBackend::PullPendingInput() {
   if (QApplication::instance() == nullptr) return;
   // Our widgets only queue input, so handling the toolkit's events dispatches nothing of ours; it also
   // shows canvas rows presented meanwhile.
+  bool wasDeferring = deferGeometry;
+  deferGeometry = true;
   QApplication::processEvents(QEventLoop::AllEvents);
+  deferGeometry = wasDeferring;
 }
 
 uint32_t QtBackend::TickCount() { return static_cast<uint32_t>(clock_.elapsed()) + 1; }

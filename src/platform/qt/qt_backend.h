@@ -70,6 +70,9 @@ class QtBackend : public QObject, public Backend {
   // Queues an input message for the framework.
   void QueueInput(Window* w, uint32_t message, uint64_t wParam, int64_t lParam, uint32_t modifiers);
   bool syncing = false;
+  // While inline work pulls input, size changes wait (a renderer may be writing the canvas).
+  bool deferGeometry = false;
+  void DeferGeometry(Window* w, QWidget* widget);
 
  protected:
   // Offers presses on the toolkit's own widgets (menu bar, menus, sub-window title bars) to the
@@ -80,6 +83,8 @@ class QtBackend : public QObject, public Backend {
  private:
   void RebuildMenu(QMenu* menu, Menu& model, MainFrame& frame);
   void ApplyCursor(QWidget* widget) const;
+  void ApplyDeferredGeometry();
+  std::vector<std::pair<Window*, QWidget*>> deferred_;
   std::unique_ptr<QtProfile> profile_;
   QElapsedTimer clock_;
   QMainWindow* mainWindow_ = nullptr;
@@ -91,5 +96,5 @@ class QtBackend : public QObject, public Backend {
   bool tabHeld_ = false;
 };
 
-// Virtual-key code of a Qt key (0 when it has none).
-int VirtualKeyFromQt(int qtKey);
+// Virtual-key code of a Qt key (0 when it has none); `keypad` for keys of the number pad.
+int VirtualKeyFromQt(int qtKey, bool keypad = false);

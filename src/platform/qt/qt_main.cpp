@@ -5,6 +5,7 @@
 #include "app/shell.h"
 #include "platform/framework.h"
 #include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_dialogs.h"
 #include "platform/shell_host.h"
 
 namespace {
@@ -80,6 +81,7 @@ int RunQtProgram(int argc, char** argv) {
   const char* kAppName = "Orvanite";
   QApplication::setApplicationName(kAppName);
   QtBackend backend("Tamsford", kAppName);
+  InstallQtDialogs();
   Application app(backend, kAppName);
   app.SetRegistryKey("Tamsford");
   FrameworkShellHost host(app);

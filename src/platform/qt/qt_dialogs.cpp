@@ -1,0 +1,640 @@
+#include "platform/qt/qt_dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTextOption>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "platform/common_dialogs.h"
+
+namespace {
+
+QString ToQt(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string FromQt(const QString& s) { return s.toUtf8().toStdString(); }
+
+QImage CanvasImage(const Canvas& canvas) {
+  if (canvas.Width() <= 0 || canvas.Height() <= 0) return QImage();
+  QImage image(canvas.Width(), canvas.Height(), QImage::Format_RGBX8888);
+  for (int y = 0; y < canvas.Height(); ++y) {
+    const uint32_t* src = canvas.Row(y);
+    auto* dst = reinterpret_cast<uint32_t*>(image.scanLine(y));
+    for (int x = 0; x < canvas.Width(); ++x) dst[x] = src[x] | 0xFF000000u;
+  }
+  return image;
+}
+
+QColor ToQColor(uint32_t c) { return QColor(static_cast<int>(ColourRed(c)), static_cast<int>(ColourGreen(c)), static_cast<int>(ColourBlue(c))); }
+uint32_t FromQColor(const QColor& c) {
+  return MakeColour(static_cast<uint32_t>(c.red()), static_cast<uint32_t>(c.green()), static_cast<uint32_t>(c.blue()));
+}
+
+// Labels show a single '&' as the mnemonic mark; Qt labels without a buddy would print it.
+QString LabelText(const std::string& s) {
+  QString t = ToQt(s);
+  QString out;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    if (t[i] == '&') {
+      if (i + 1 < t.size() && t[i + 1] == '&') {
+        out += '&';
+        ++i;
+      }
+      continue;
+    }
+    out += t[i];
+  }
+  return out;
+}
+
+QWidget* OwnerWidget() {
+  Application* app = Application::Current();
+  if (app == nullptr || app->GetMainFrame() == nullptr) return nullptr;
+  return static_cast<QWidget*>(app->GetMainFrame()->peer);
+}
+
+// The toolkit's window of a dialog: the close box and Escape ask the dialog, Enter presses its default
+// button; the dialog decides when it ends.
+class OrvaDialog : public QDialog {
+ public:
+  explicit OrvaDialog(Dialog* d) : dialog_(d) {}
+  void Detach() { dialog_ = nullptr; }
+  void reject() override {
+    if (dialog_) dialog_->OnUserClose();
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    if (dialog_) dialog_->OnUserClose();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && dialog_) {
+      dialog_->OnUserEnter();
+      return;
+    }
+    QDialog::keyPressEvent(e);
+  }
+
+ private:
+  Dialog* dialog_;
+};
+
+// The owner-drawn colour swatch: its colour with a 1-pixel black outline, 3 pixels white while pressed.
+class SwatchButton : public QPushButton {
+ public:
+  uint32_t colour = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    bool pressed = isDown();
+    int w = pressed ? 3 : 1;
+    p.fillRect(rect(), pressed ? Qt::white : Qt::black);
+    p.fillRect(rect().adjusted(w, w, -w, -w), ToQColor(colour));
+  }
+};
+
+// List lines drawn with the list's tab stops.
+class TabbedDelegate : public QStyledItemDelegate {
+ public:
+  TabbedDelegate(QObject* parent, int stopPixels) : QStyledItemDelegate(parent), stop_(stopPixels) {}
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem o = option;
+    initStyleOption(&o, index);
+    QString text = o.text;
+    o.text.clear();
+    QStyle* style = o.widget ? o.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
+    QTextOption to;
+    to.setTabStopDistance(stop_);
+    to.setWrapMode(QTextOption::NoWrap);
+    p->save();
+    p->setPen(o.palette.color((o.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+    p->drawText(QRectF(o.rect.adjusted(2, 0, 0, 0)), text, to);
+    p->restore();
+  }
+
+ private:
+  int stop_;
+};
+
+// Reports the focus entering a control.
+class FocusWatcher : public QObject {
+ public:
+  FocusWatcher(QObject* parent, QtDialogBackend* backend, Dialog* d, int id)
+      : QObject(parent), backend_(backend), dialog_(d), id_(id) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn && !backend_->syncing && Window::IsLive(dialog_)) dialog_->OnUserFocus(id_);
+    return false;
+  }
+
+ private:
+  QtDialogBackend* backend_;
+  Dialog* dialog_;
+  int id_;
+};
+
+QtDialogBackend* g_installed = nullptr;
+
+}  // namespace
+
+QtDialogBackend::QtDialogBackend() = default;
+QtDialogBackend::~QtDialogBackend() {
+  // Widgets can only go while the toolkit is still there (the backend may outlive it at exit).
+  for (auto& [d, w] : dialogs_) {
+    static_cast<OrvaDialog*>(w)->Detach();
+    if (QApplication::instance() != nullptr) delete w;
+  }
+  if (GetDialogBackend() == this) SetDialogBackend(nullptr);
+}
+
+void InstallQtDialogs() {
+  static QtDialogBackend backend;
+  g_installed = &backend;
+  SetDialogBackend(g_installed);
+}
+
+QStringList QtNameFilters(const std::string& filter) {
+  QStringList out;
+  for (const std::string& f : ToolkitNameFilters(filter)) out << ToQt(f);
+  return out;
+}
+
+QDialog* QtDialogBackend::WidgetOf(const Dialog& d) const {
+  auto it = dialogs_.find(&d);
+  return it == dialogs_.end() ? nullptr : it->second;
+}
+
+void QtDialogBackend::OnDialogCreated(Dialog& d) {
+  // A window of its own (no parent), so that disabling the main window leaves the dialog usable.
+  auto* q = new OrvaDialog(&d);
+  dialogs_[&d] = q;
+  q->setWindowTitle(ToQt(d.Caption()));
+  Rect r = d.WindowRect();
+  q->setFixedSize(std::max(40, r.Width()), std::max(20, r.Height()));
+  DialogBaseUnits units = d.BaseUnits();
+  Dialog* dp = &d;
+  auto guard = [this, dp](auto fn) {
+    return [this, dp, fn](auto&&... args) {
+      if (syncing || !Window::IsLive(dp) || !dp->IsOpen()) return;
+      fn(args...);
+    };
+  };
+  for (const auto& owned : d.Controls()) {
+    DialogControl& c = *owned;
+    const ControlTemplate& t = c.tmpl;
+    const int id = t.id;
+    QWidget* w = nullptr;
+    switch (t.kind) {
+      case ControlKind::kStatic: w = new QLabel(LabelText(c.text), q); break;
+      case ControlKind::kPicture: {
+        auto* label = new QLabel(q);
+        if (const Canvas* image = FindDialogImage(t.imageId)) label->setPixmap(QPixmap::fromImage(CanvasImage(*image)));
+        w = label;
+        break;
+      }
+      case ControlKind::kGroupBox: w = new QGroupBox(LabelText(c.text), q); break;
+      case ControlKind::kEdit: {
+        auto* edit = new QLineEdit(ToQt(c.text), q);
+        if (t.maxLength > 0) edit->setMaxLength(t.maxLength);
+        if (t.style & kStyleNumber)
+          edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+        if (t.style & kStyleReadOnly) edit->setReadOnly(true);
+        QObject::connect(edit, &QLineEdit::textEdited, edit, guard([this, dp, id, edit](const QString& text) {
+                           dp->OnUserText(id, FromQt(text));
+                           if (DialogControl* cc = dp->Control(id)) Sync(*dp, *cc);
+                         }));
+        w = edit;
+        break;
+      }
+      case ControlKind::kPushButton:
+      case ControlKind::kDefaultButton:
+      case ControlKind::kCheckBox:
+      case ControlKind::kRadioButton: {
+        QAbstractButton* b = nullptr;
+        bool pushLike = (t.style & (kStylePushLike | kStyleBitmap)) != 0;
+        if (t.kind == ControlKind::kCheckBox && !pushLike) b = new QCheckBox(ToQt(c.text), q);
+        else if (t.kind == ControlKind::kRadioButton && !pushLike) {
+          auto* radio = new QRadioButton(ToQt(c.text), q);
+          radio->setAutoExclusive(false);  // the dialog keeps its groups itself
+          b = radio;
+        } else {
+          auto* push = new QPushButton(ToQt(c.text), q);
+          push->setAutoDefault(false);
+          push->setDefault(t.kind == ControlKind::kDefaultButton);
+          push->setCheckable(t.kind == ControlKind::kCheckBox || t.kind == ControlKind::kRadioButton);
+          b = push;
+        }
+        if (t.style & kStyleBitmap) {
+          if (const Canvas* image = FindDialogImage(t.imageId)) {
+            b->setIcon(QIcon(QPixmap::fromImage(CanvasImage(*image))));
+            b->setIconSize(QSize(image->Width(), image->Height()));
+          }
+        }
+        QObject::connect(b, &QAbstractButton::clicked, b, guard([this, dp, id](bool) {
+                           dp->OnUserClick(id);
+                           if (DialogControl* cc = dp->Control(id)) Sync(*dp, *cc);
+                         }));
+        w = b;
+        break;
+      }
+      case ControlKind::kColourSwatch: {
+        auto* s = new SwatchButton;
+        s->setParent(q);
+        s->setAutoDefault(false);
+        QObject::connect(s, &QAbstractButton::clicked, s, guard([dp, id](bool) { dp->OnUserClick(id); }));
+        w = s;
+        break;
+      }
+      case ControlKind::kComboDropList:
+      case ControlKind::kComboDropDown: {
+        auto* combo = new QComboBox(q);
+        combo->setEditable(t.kind == ControlKind::kComboDropDown);
+        QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo,
+                         guard([dp, id](int index) { dp->OnUserSelect(id, index); }));
+        if (combo->lineEdit()) {
+          QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo,
+                           guard([dp, id](const QString& text) { dp->OnUserText(id, FromQt(text)); }));
+        }
+        w = combo;
+        break;
+      }
+      case ControlKind::kComboSimple: {
+        // The edit above its always-open list.
+        auto* box = new QWidget(q);
+        auto* layout = new QVBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(1);
+        auto* edit = new QLineEdit(box);
+        edit->setObjectName("edit");
+        auto* list = new QListWidget(box);
+        list->setObjectName("list");
+        layout->addWidget(edit);
+        layout->addWidget(list, 1);
+        QObject::connect(edit, &QLineEdit::textEdited, edit,
+                         guard([dp, id](const QString& text) { dp->OnUserText(id, FromQt(text)); }));
+        QObject::connect(list, &QListWidget::currentRowChanged, list, guard([dp, id](int row) { dp->OnUserSelect(id, row); }));
+        QObject::connect(list, &QListWidget::itemDoubleClicked, list, guard([dp, id, list](QListWidgetItem* item) {
+                           dp->OnUserDoubleClick(id, list->row(item));
+                         }));
+        w = box;
+        break;
+      }
+      case ControlKind::kListBox:
+      case ControlKind::kListView: {
+        auto* list = new QListWidget(q);
+        if (t.kind == ControlKind::kListView) {
+          list->setViewMode(QListView::IconMode);
+          list->setMovement(QListView::Static);
+          list->setResizeMode(QListView::Adjust);
+          list->setContextMenuPolicy(Qt::CustomContextMenu);
+          QObject::connect(list, &QWidget::customContextMenuRequested, list, guard([dp, id, list](const QPoint& at) {
+                             QListWidgetItem* item = list->itemAt(at);
+                             dp->OnUserRightClick(id, item ? list->row(item) : -1);
+                           }));
+          QObject::connect(list, &QListWidget::itemClicked, list, guard([dp, id, list](QListWidgetItem* item) {
+                             dp->OnUserItemClick(id, list->row(item));
+                           }));
+        } else {
+          int stop = DialogUnitsToPixelsX(units, c.tabStops.empty() ? 32 : c.tabStops.front());
+          list->setItemDelegate(new TabbedDelegate(list, stop));
+          if (t.style & kStyleMultiColumn) {
+            list->setFlow(QListView::TopToBottom);
+            list->setWrapping(true);
+          }
+        }
+        QObject::connect(list, &QListWidget::currentRowChanged, list, guard([dp, id](int row) { dp->OnUserSelect(id, row); }));
+        QObject::connect(list, &QListWidget::itemDoubleClicked, list, guard([dp, id, list](QListWidgetItem* item) {
+                           dp->OnUserDoubleClick(id, list->row(item));
+                         }));
+        w = list;
+        break;
+      }
+      case ControlKind::kTreeView: {
+        auto* tree = new QTreeWidget(q);
+        tree->setHeaderHidden(true);
+        tree->setRootIsDecorated((t.style & kStyleTreeLines) != 0);
+        QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
+                         guard([dp, id](QTreeWidgetItem* item, QTreeWidgetItem*) {
+                           if (item) dp->OnUserSelect(id, item->data(0, Qt::UserRole).toInt());
+                         }));
+        QObject::connect(tree, &QTreeWidget::itemDoubleClicked, tree, guard([dp, id](QTreeWidgetItem* item, int) {
+                           dp->OnUserDoubleClick(id, item->data(0, Qt::UserRole).toInt());
+                         }));
+        w = tree;
+        break;
+      }
+      case ControlKind::kSpin: {
+        auto* box = new QWidget(q);
+        auto* layout = new QVBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* up = new QToolButton(box);
+        up->setArrowType(Qt::UpArrow);
+        up->setObjectName("up");
+        auto* down = new QToolButton(box);
+        down->setArrowType(Qt::DownArrow);
+        down->setObjectName("down");
+        up->setAutoRepeat(true);
+        down->setAutoRepeat(true);
+        layout->addWidget(up);
+        layout->addWidget(down);
+        QObject::connect(up, &QToolButton::clicked, up, guard([dp, id](bool) { dp->OnUserSpin(id, 1); }));
+        QObject::connect(down, &QToolButton::clicked, down, guard([dp, id](bool) { dp->OnUserSpin(id, -1); }));
+        w = box;
+        break;
+      }
+      case ControlKind::kScrollBar: {
+        auto* bar = new QScrollBar((t.style & kStyleVertical) ? Qt::Vertical : Qt::Horizontal, q);
+        QObject::connect(bar, &QScrollBar::actionTriggered, bar, guard([dp, id, bar](int action) {
+                           int code = -1;
+                           switch (action) {
+                             case QAbstractSlider::SliderSingleStepAdd: code = kScrollLineDown; break;
+                             case QAbstractSlider::SliderSingleStepSub: code = kScrollLineUp; break;
+                             case QAbstractSlider::SliderPageStepAdd: code = kScrollPageDown; break;
+                             case QAbstractSlider::SliderPageStepSub: code = kScrollPageUp; break;
+                             case QAbstractSlider::SliderToMinimum: code = kScrollTop; break;
+                             case QAbstractSlider::SliderToMaximum: code = kScrollBottom; break;
+                             case QAbstractSlider::SliderMove: code = kScrollThumbTrack; break;
+                             default: break;
+                           }
+                           if (code < 0) return;
+                           dp->OnUserScroll(id, code, bar->sliderPosition());
+                           // The owner moves the thumb when it handles the code (a drag follows the mouse).
+                           if (code != kScrollThumbTrack)
+                             if (DialogControl* cc = dp->Control(id)) bar->setSliderPosition(cc->pos);
+                         }));
+        QObject::connect(bar, &QScrollBar::sliderReleased, bar, guard([dp, id, bar]() {
+                           dp->OnUserScroll(id, kScrollThumbPosition, bar->sliderPosition());
+                           dp->OnUserScroll(id, kScrollEnd, bar->sliderPosition());
+                         }));
+        w = bar;
+        break;
+      }
+      case ControlKind::kProgress: {
+        auto* bar = new QProgressBar(q);
+        bar->setTextVisible(false);
+        w = bar;
+        break;
+      }
+    }
+    if (w == nullptr) continue;
+    c.peer = w;
+    w->setGeometry(QRect(QPoint(DialogUnitsToPixelsX(units, t.x), DialogUnitsToPixelsY(units, t.y)),
+                         QSize(DialogUnitsToPixelsX(units, t.cx), DialogUnitsToPixelsY(units, t.cy))));
+    w->setProperty("orvaniteControlId", id);
+    if (t.font) {
+      QFont f(ToQt(t.font->faceName));
+      if (t.font->height < 0) f.setPixelSize(-t.font->height);
+      else if (t.font->height > 0) f.setPixelSize(t.font->height);
+      f.setWeight(static_cast<QFont::Weight>(std::clamp(t.font->weight, 100, 900)));
+      f.setItalic(t.font->italic);
+      w->setFont(f);
+    }
+    w->installEventFilter(new FocusWatcher(w, this, &d, id));
+    if (t.kind == ControlKind::kComboSimple || t.kind == ControlKind::kComboDropDown) {
+      for (QLineEdit* e : w->findChildren<QLineEdit*>()) e->installEventFilter(new FocusWatcher(e, this, &d, id));
+    }
+    Sync(d, c);
+  }
+}
+
+void QtDialogBackend::OnDialogShown(Dialog& d) {
+  QDialog* q = WidgetOf(d);
+  if (q == nullptr) return;
+  if (QWidget* owner = OwnerWidget()) {
+    QRect o = owner->frameGeometry();
+    q->move(o.center() - QPoint(q->width() / 2, q->height() / 2));
+  }
+  if (d.IsModal()) q->setWindowModality(Qt::ApplicationModal);
+  syncing = true;
+  q->show();
+  q->raise();
+  q->activateWindow();
+  if (const DialogControl* c = d.Control(d.FocusId()))
+    if (QWidget* w = ControlWidget(*c)) w->setFocus();
+  syncing = false;
+}
+
+void QtDialogBackend::OnDialogDestroyed(Dialog& d) {
+  auto it = dialogs_.find(&d);
+  if (it == dialogs_.end()) return;
+  auto* q = static_cast<OrvaDialog*>(it->second);
+  dialogs_.erase(it);
+  q->Detach();
+  for (const auto& c : d.Controls()) c->peer = nullptr;
+  q->hide();
+  q->deleteLater();
+}
+
+void QtDialogBackend::OnDialogChanged(Dialog& d) {
+  if (QDialog* q = WidgetOf(d)) {
+    q->setWindowTitle(ToQt(d.Caption()));
+    q->setEnabled(d.IsEnabled());
+  }
+}
+
+void QtDialogBackend::OnControlChanged(Dialog& d, DialogControl& c, ControlChange) { Sync(d, c); }
+
+void QtDialogBackend::OnFocusChanged(Dialog& d, int id) {
+  const DialogControl* c = d.Control(id);
+  QWidget* w = c ? ControlWidget(*c) : nullptr;
+  if (w == nullptr) return;
+  syncing = true;
+  w->setFocus();
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
+  syncing = false;
+}
+
+void QtDialogBackend::Sync(Dialog& d, DialogControl& c) {
+  QWidget* w = ControlWidget(c);
+  if (w == nullptr) return;
+  bool was = syncing;
+  syncing = true;
+  w->setEnabled(c.enabled);
+  w->setVisible(c.visible);
+  switch (c.Kind()) {
+    case ControlKind::kStatic: static_cast<QLabel*>(w)->setText(LabelText(c.text)); break;
+    case ControlKind::kGroupBox: static_cast<QGroupBox*>(w)->setTitle(LabelText(c.text)); break;
+    case ControlKind::kPicture: break;
+    case ControlKind::kEdit: {
+      auto* edit = static_cast<QLineEdit*>(w);
+      if (c.tmpl.maxLength > 0) edit->setMaxLength(c.tmpl.maxLength);
+      if (edit->text() != ToQt(c.text)) edit->setText(ToQt(c.text));
+      break;
+    }
+    case ControlKind::kPushButton:
+    case ControlKind::kDefaultButton:
+    case ControlKind::kCheckBox:
+    case ControlKind::kRadioButton: {
+      auto* b = static_cast<QAbstractButton*>(w);
+      b->setText(ToQt(c.text));
+      if (b->isCheckable()) b->setChecked(c.check != 0);
+      if (auto* box = qobject_cast<QCheckBox*>(b)) box->setCheckState(c.check == 2 ? Qt::PartiallyChecked : c.check ? Qt::Checked : Qt::Unchecked);
+      break;
+    }
+    case ControlKind::kColourSwatch: {
+      auto* s = static_cast<SwatchButton*>(w);
+      s->colour = c.colour;
+      s->update();
+      break;
+    }
+    case ControlKind::kComboDropList:
+    case ControlKind::kComboDropDown: {
+      auto* combo = static_cast<QComboBox*>(w);
+      QStringList texts;
+      for (const ControlItem& item : c.items) texts << ToQt(item.text);
+      QStringList current;
+      for (int i = 0; i < combo->count(); ++i) current << combo->itemText(i);
+      if (current != texts) {
+        combo->clear();
+        combo->addItems(texts);
+      }
+      combo->setCurrentIndex(c.selection);
+      if (combo->isEditable() && combo->currentText() != ToQt(c.text)) combo->setEditText(ToQt(c.text));
+      break;
+    }
+    case ControlKind::kComboSimple:
+    case ControlKind::kListBox:
+    case ControlKind::kListView: {
+      auto* list = c.Kind() == ControlKind::kComboSimple ? w->findChild<QListWidget*>("list") : static_cast<QListWidget*>(w);
+      if (c.Kind() == ControlKind::kComboSimple) {
+        auto* edit = w->findChild<QLineEdit*>("edit");
+        if (edit && edit->text() != ToQt(c.text)) edit->setText(ToQt(c.text));
+      }
+      if (c.Kind() == ControlKind::kListView && c.imageWidth > 0) list->setIconSize(QSize(c.imageWidth, c.imageHeight));
+      if (c.Kind() == ControlKind::kListBox && (c.tmpl.style & kStyleMultiColumn) && c.columnWidth > 0)
+        list->setGridSize(QSize(c.columnWidth, list->fontMetrics().height() + 2));
+      bool same = list->count() == static_cast<int>(c.items.size());
+      for (int i = 0; same && i < list->count(); ++i) same = list->item(i)->text() == ToQt(c.items[static_cast<size_t>(i)].text);
+      if (!same || c.Kind() == ControlKind::kListView) {
+        list->clear();
+        for (const ControlItem& item : c.items) {
+          auto* li = new QListWidgetItem(ToQt(item.text), list);
+          if (item.image >= 0 && item.image < static_cast<int>(c.images.size()))
+            li->setIcon(QIcon(QPixmap::fromImage(CanvasImage(c.images[static_cast<size_t>(item.image)]))));
+        }
+      }
+      list->setCurrentRow(c.selection);
+      if (c.selection < 0) list->clearSelection();
+      if (c.topIndex >= 0 && c.topIndex < list->count()) list->scrollToItem(list->item(c.topIndex));
+      break;
+    }
+    case ControlKind::kTreeView: {
+      auto* tree = static_cast<QTreeWidget*>(w);
+      tree->clear();
+      std::map<int, QTreeWidgetItem*> made;
+      for (const ControlItem& item : c.items) {
+        QTreeWidgetItem* parent = item.parent >= 0 && made.count(item.parent) ? made[item.parent] : nullptr;
+        auto* ti = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+        ti->setText(0, ToQt(item.text));
+        ti->setData(0, Qt::UserRole, item.handle);
+        made[item.handle] = ti;
+      }
+      if (made.count(c.selection)) tree->setCurrentItem(made[c.selection]);
+      break;
+    }
+    case ControlKind::kSpin: break;
+    case ControlKind::kScrollBar: {
+      auto* bar = static_cast<QScrollBar*>(w);
+      bar->setRange(std::min(c.rangeMin, c.rangeMax), std::max(c.rangeMin, c.rangeMax));
+      if (c.page > 0) bar->setPageStep(c.page);
+      bar->setSliderPosition(c.pos);
+      break;
+    }
+    case ControlKind::kProgress: {
+      auto* bar = static_cast<QProgressBar*>(w);
+      bar->setRange(c.rangeMin, c.rangeMax);
+      bar->setValue(c.pos);
+      break;
+    }
+  }
+  syncing = was;
+  (void)d;
+}
+
+bool QtDialogBackend::WaitForDialogInput(Dialog&, int timeoutMs) {
+  Application* app = Application::Current();
+  if (app == nullptr || QApplication::instance() == nullptr) return false;
+  return app->GetBackend().WaitForInput(timeoutMs);
+}
+
+std::optional<uint32_t> QtDialogBackend::ChooseColour(uint32_t initial, uint32_t customColours[16]) {
+  for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i) QColorDialog::setCustomColor(i, ToQColor(customColours[i]));
+  QColorDialog dialog(ToQColor(initial), OwnerWidget());
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  bool ok = dialog.exec() == QDialog::Accepted;
+  // What the user left in the custom panel stays, also on Cancel.
+  for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i) customColours[i] = FromQColor(QColorDialog::customColor(i));
+  if (!ok) return std::nullopt;
+  return FromQColor(dialog.selectedColor());
+}
+
+std::optional<FontDescription> QtDialogBackend::ChooseFont(const FontDescription& initial, bool trueTypeOnly) {
+  QFont start(ToQt(initial.faceName));
+  int pixels = initial.height < 0 ? -initial.height : initial.height > 0 ? initial.height : 16;
+  start.setPixelSize(pixels);
+  start.setWeight(static_cast<QFont::Weight>(std::clamp(initial.weight, 100, 900)));
+  start.setItalic(initial.italic);
+  QFontDialog dialog(start, OwnerWidget());
+  QFontDialog::FontDialogOptions options = QFontDialog::DontUseNativeDialog;
+  if (trueTypeOnly) options |= QFontDialog::ScalableFonts;
+  dialog.setOptions(options);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  QFont f = dialog.selectedFont();
+  FontDescription out;
+  out.faceName = FromQt(f.family());
+  int px = f.pixelSize() > 0 ? f.pixelSize() : static_cast<int>(f.pointSizeF() * 96.0 / 72.0 + 0.5);
+  out.height = -px;  // the character height, as the logical font gives it
+  out.weight = static_cast<int>(f.weight());
+  out.italic = f.italic();
+  return out;
+}
+
+std::optional<std::string> QtDialogBackend::BrowseForFolder(const std::string& title, const std::string& initial) {
+  QString chosen = QFileDialog::getExistingDirectory(OwnerWidget(), ToQt(title), ToQt(initial),
+                                                     QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  if (chosen.isEmpty()) return std::nullopt;
+  return FromQt(chosen);
+}
+
+bool QtDialogBackend::FileDialog(const FileDialogRequest& request, int& filterIndex, std::optional<std::string>& result) {
+  QStringList filters = QtNameFilters(request.filter);
+  QFileDialog dialog(OwnerWidget(), ToQt(request.title));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setNameFilters(filters);
+  if (filterIndex >= 1 && filterIndex <= filters.size()) dialog.selectNameFilter(filters[filterIndex - 1]);
+  dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  // The open dialog takes names that do not exist (the program reports them itself); the framework
+  // asks before a file is replaced, about the name it really writes.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (!request.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (!request.initialFolder.empty()) dialog.setDirectory(ToQt(request.initialFolder));
+  if (!request.initialName.empty()) dialog.selectFile(ToQt(request.initialName));
+  result.reset();
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return true;
+  filterIndex = FilterIndexOfToolkitFilter(request.filter, FromQt(dialog.selectedNameFilter()), filterIndex);
+  result = FromQt(dialog.selectedFiles().front());
+  return true;
+}
