@@ -337,8 +337,10 @@ bool SetupRowSpan(RowSpan* span) {
     right = span->edgeA;
     span->direction = -1;
   }
-  span->firstX = ClampedPixel(static_cast<double>(left->x + 0.9999f));
-  span->endX = ClampedPixel(static_cast<double>(right->x + 0.9999f));
+  // Rounded up in double precision (in single precision a whole column from 8192 on would round to
+  // the next one).
+  span->firstX = ClampedPixel(static_cast<double>(left->x) + 0.9999);
+  span->endX = ClampedPixel(static_cast<double>(right->x) + 0.9999);
   if (span->firstX == span->endX || span->endX <= g_rasterWindow.xMin || span->firstX > g_rasterWindow.xMax)
     return false;
   if (span->firstX < g_rasterWindow.xMin) span->firstX = g_rasterWindow.xMin;

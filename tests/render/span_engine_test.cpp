@@ -255,6 +255,30 @@ TEST_F(SpanEngineTest, TriangleRowsFollowSnappingAndTopInclusiveBottomExclusive)
   EXPECT_EQ(OutstandingSpanRecords(), 0);
 }
 
+TEST_F(SpanEngineTest, LargeRasterCoordinatesRoundLikeSmallOnes) {
+  // A triangle with its vertices on whole rows and columns, placed at the origin and far along both
+  // axes (large renders, fine sampling grids): every row's first and end pixel, relative to the
+  // placement, must be the same. Rounding up in single precision turns a whole 8192 into 8193.
+  auto spansAt = [](int offset) {
+    const float o = static_cast<float>(offset);
+    g_rasterWindow = {offset + 99, offset, offset + 199, offset};
+    CPolygonPrim* prim = Prim({{o + 100, o, 0, o + 150, o + 50, 5, o + 40, o + 50, 5}});
+    std::vector<std::array<int, 3>> rows;
+    for (int y = offset; y < offset + 60; ++y) {
+      CCsgNode::AdvanceScanline(prim, y);
+      for (const RowSpan* span = prim->pendingSpans; span != nullptr; span = span->nextInRow)
+        rows.push_back({y - offset, span->firstX - offset, span->endX - offset});
+    }
+    delete prim;
+    return rows;
+  };
+  const auto reference = spansAt(0);
+  ASSERT_EQ(reference.size(), 49u);  // rows 1 to 49 (the apex row has no width)
+  EXPECT_EQ(reference[9], (std::array<int, 3>{10, 88, 110}));  // left edge 88.0 covered, right 110.0 not
+  for (int offset : {8192, 70000}) EXPECT_EQ(spansAt(offset), reference) << offset;
+  EXPECT_EQ(OutstandingSpanRecords(), 0);
+}
+
 TEST_F(SpanEngineTest, FarAwayAndNonFiniteTrianglesDoNotBreakSetUp) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
