@@ -298,6 +298,14 @@ Dialog::~Dialog() { DestroyDialog(); }
 
 DialogBaseUnits Dialog::BaseUnits() const { return TemplateBaseUnits(template_); }
 
+FontDescription Dialog::ControlFont(int id) const {
+  const DialogControl* c = Control(id);
+  if (c != nullptr && c->font) return *c->font;
+  const ControlTemplate* t = template_.Find(id);
+  if (t != nullptr && t->font) return *t->font;
+  return TemplateFont(template_);
+}
+
 bool Dialog::Open(Window* owner, bool modal) {
   Application* app = Application::Current();
   DialogBackend* backend = GetDialogBackend();

@@ -278,6 +278,8 @@ class Dialog : public Window {
 
   // Pixels of the dialog's font for the template's dialog units.
   DialogBaseUnits BaseUnits() const;
+  // The font a control draws its text in: its own, else the dialog's.
+  FontDescription ControlFont(int id) const;
 
   // What the user does (backends and scripts). Each changes the state as the toolkit's control would
   // and posts the notification; nothing happens for a disabled or hidden control, or one the dialog

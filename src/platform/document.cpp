@@ -136,17 +136,22 @@ bool Document::DoSave(const std::string& path, bool replace) {
     request.open = false;
     request.filter = template_ ? template_->Filter() : std::string();
     request.initialName = title_;
+    // The template's extension when the name has none; the question before replacing a file names
+    // the file that is really written.
+    request.finalName = [this](const std::string& name, int) {
+      std::string out = name;
+      if (template_ && !template_->Strings().filterExt.empty()) {
+        std::string ext = template_->Strings().filterExt.substr(1);
+        size_t dot = out.rfind('.');
+        size_t slash = out.rfind('/');
+        if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) out += "." + ext;
+      }
+      return out;
+    };
     int filterIndex = 1;
     std::optional<std::string> answer = app->FileDialog(request, filterIndex);
     if (!answer) return false;
-    target = *answer;
-    // The template's extension when the name has none.
-    if (template_ && !template_->Strings().filterExt.empty()) {
-      std::string ext = template_->Strings().filterExt.substr(1);
-      size_t dot = target.rfind('.');
-      size_t slash = target.rfind('/');
-      if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) target += "." + ext;
-    }
+    target = request.finalName(*answer, filterIndex);
     chosen = true;
   }
   if (target.size() >= kMaxPath) {

@@ -307,6 +307,28 @@ TEST_F(DialogTest, DialogOpenedFromAModalDialogBelongsToIt) {
   EXPECT_TRUE(h.frame()->IsEnabled());
 }
 
+TEST_F(DialogTest, CustomEndCodesAndEndingDuringInitialisation) {
+  SampleDialog d;
+  d.MapClick(kCheck, [&] {
+    if (d.UpdateData(true)) d.EndDialog(1003);
+  });
+  h.dialogs.Expect(kSampleId).SetText(kEditValue, "6").Click(kCheck);
+  EXPECT_EQ(d.DoModal(), 1003);
+  EXPECT_FLOAT_EQ(d.value, 6.0f);
+
+  struct AtOnce : SampleDialog {
+    bool OnInitDialog() override {
+      SampleDialog::OnInitDialog();
+      EndDialog(kIdCancel);
+      return true;
+    }
+  } quick;
+  h.dialogs.Expect(kSampleId);
+  EXPECT_EQ(quick.DoModal(), kIdCancel);
+  EXPECT_FALSE(quick.IsOpen());
+  EXPECT_TRUE(h.frame()->IsEnabled());
+}
+
 TEST_F(DialogTest, UnexpectedDialogFailsAndIsCancelled) {
   std::vector<std::string> reports;
   h.dialogs.onUnexpected = [&](const std::string& what) { reports.push_back(what); };
@@ -430,6 +452,13 @@ TEST(DialogUnitsTest, BaseUnitsAndTabbedTextWidth) {
   EXPECT_GT(word, 0);
   EXPECT_EQ(TabbedTextWidth("Edit\t", stop, f), (word / stop + 1) * stop);
   EXPECT_EQ(TabbedTextWidth("\tEdit", stop, f), stop + word);
+  // A control's own font is the one its text is measured in.
+  t.Add(ControlKind::kEdit, 1300, "", 0, 0, 10, 10).font = FontDescription{"Liberation Serif", -40, 700, false};
+  t.Add(ControlKind::kListBox, 1401, "", 0, 0, 10, 10);
+  Dialog d(t);
+  EXPECT_EQ(d.ControlFont(1300).height, -40);
+  EXPECT_EQ(d.ControlFont(1401).height, f.height);
+  EXPECT_GT(TabbedTextWidth("Edit", stop, d.ControlFont(1300)), word);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -580,6 +609,40 @@ TEST_F(DialogTest, SaveAsksAboutTheFinalNameAfterTheDefaultExtension) {
   ASSERT_NE(chosen, nullptr);
   EXPECT_EQ(h.backend.messageBoxTexts.size(), 1u);
   SetShellHost(nullptr);
+}
+
+// Save As appends the document's extension; the question is about that file.
+TEST_F(DialogTest, SaveAsAsksAboutTheDocumentFileWithItsExtension) {
+  DocStrings strings;
+  strings.filterName = "Orvanite Files (*.ozd)";
+  strings.filterExt = ".ozd";
+  int saves = 0;
+  struct CountingDocument : Document {
+    int* saves;
+    explicit CountingDocument(int* s) : saves(s) {}
+    bool OnSaveDocument(const std::string&) override {
+      ++*saves;
+      return true;
+    }
+  };
+  DocTemplate* t = h.app->AddDocTemplate(std::make_unique<DocTemplate>(
+      129, strings, [&] { return std::make_unique<CountingDocument>(&saves); },
+      [] { return std::make_unique<ChildFrame>(); }, [] { return std::make_unique<View>(); }));
+  Document* doc = t->OpenDocumentFile(std::nullopt);
+  ASSERT_NE(doc, nullptr);
+  std::string dir = testing_support::ScratchDirectory();
+  std::ofstream(dir + "/model.ozd") << "kept";
+  h.backend.fileDialogAnswers = {dir + "/model", std::nullopt};
+  h.backend.messageBoxAnswers = {kIdNo};
+  EXPECT_FALSE(doc->DoSave(std::string()));
+  ASSERT_EQ(h.backend.messageBoxTexts.size(), 1u);
+  EXPECT_EQ(h.backend.messageBoxTexts[0], dir + "/model.ozd already exists.\nDo you want to replace it?");
+  EXPECT_EQ(saves, 0);
+  h.backend.fileDialogAnswers = {dir + "/model"};
+  h.backend.messageBoxAnswers = {kIdYes};
+  EXPECT_TRUE(doc->DoSave(std::string()));
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(doc->GetPathName(), dir + "/model.ozd");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -187,6 +189,73 @@ TEST_F(QtDialogsTest, ColourDialogKeepsTheCustomColours) {
   EXPECT_EQ(*chosen, MakeColour(10, 20, 30));
   EXPECT_EQ(seen, QColor(1, 2, 3));
   EXPECT_EQ(custom[4], MakeColour(9, 8, 7));
+}
+
+TEST_F(QtDialogsTest, ModelessDialogShowsItsControls) {
+  DialogTemplate t;
+  t.id = 206;
+  t.caption = "Color Configuration";
+  t.cx = 176;
+  t.cy = 67;
+  t.Add(ControlKind::kStatic, 1801, "&Background Color", 16, 10, 69, 8);
+  t.Add(ControlKind::kColourSwatch, 1021, "", 88, 7, 23, 10);
+  t.Add(ControlKind::kListView, 1401, "", 0, 20, 80, 40);
+  Dialog d(t);
+  ASSERT_TRUE(d.CreateModeless());
+  auto* dialogs = static_cast<QtDialogBackend*>(GetDialogBackend());
+  ASSERT_NE(dialogs->WidgetOf(d), nullptr);
+  EXPECT_TRUE(dialogs->WidgetOf(d)->isVisible());
+  EXPECT_TRUE(app->GetMainFrame()->IsEnabled());
+  d.SetColour(1021, MakeColour(200, 100, 50));
+  d.SetImageList(1401, {Canvas(24, 24, MakeColour(255, 0, 0)), Canvas(24, 24, MakeColour(0, 0, 255))});
+  d.AddString(1401, "Round", 0);
+  d.AddString(1401, "Pear", 1);
+  QApplication::processEvents();
+  auto* label = qobject_cast<QLabel*>(QtDialogBackend::ControlWidget(*d.Control(1801)));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "Background Color");
+  QWidget* swatch = QtDialogBackend::ControlWidget(*d.Control(1021));
+  QImage grab = swatch->grab().toImage();
+  EXPECT_EQ(grab.pixelColor(0, 0), QColor(0, 0, 0));
+  EXPECT_EQ(grab.pixelColor(grab.width() / 2, grab.height() / 2), QColor(200, 100, 50));
+  auto* list = qobject_cast<QListWidget*>(QtDialogBackend::ControlWidget(*d.Control(1401)));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->viewMode(), QListView::IconMode);
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->iconSize(), QSize(24, 24));
+  // A click on an item reaches the dialog through the framework's queue.
+  int clicked = -1;
+  d.MapNotify(1401, Notify::kClicked, [&](const DialogEvent& e) { clicked = e.item; });
+  emit list->itemClicked(list->item(1));
+  app->PumpPending();
+  EXPECT_EQ(clicked, 1);
+  EXPECT_EQ(d.GetCurSel(1401), 1);
+  d.DestroyDialog();
+  EXPECT_EQ(dialogs->WidgetOf(d), nullptr);
+}
+
+TEST_F(QtDialogsTest, FontDialogGivesFamilyHeightWeightAndItalic) {
+  QTimer::singleShot(100, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* fd = qobject_cast<QFontDialog*>(w);
+      if (fd == nullptr || !fd->isVisible()) continue;
+      QFont f("Liberation Serif");
+      f.setPointSize(24);
+      f.setWeight(QFont::Bold);
+      f.setItalic(true);
+      fd->setCurrentFont(f);
+      fd->accept();
+    }
+  });
+  FontDescription start;
+  start.faceName = "Liberation Sans";
+  start.height = -20;
+  std::optional<FontDescription> f = ChooseFont(start, true);
+  ASSERT_TRUE(f.has_value());
+  EXPECT_EQ(f->faceName, "Liberation Serif");
+  EXPECT_EQ(f->height, -32);  // 24 points on a 96 dpi screen
+  EXPECT_EQ(f->weight, 700);
+  EXPECT_TRUE(f->italic);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <memory>
 
 #include "platform/common_dialogs.h"
@@ -426,6 +427,9 @@ void QtDialogBackend::OnDialogShown(Dialog& d) {
   if (QWidget* owner = OwnerWidget()) {
     QRect o = owner->frameGeometry();
     q->move(o.center() - QPoint(q->width() / 2, q->height() / 2));
+    // Kept above the main window by the window manager, though not its child widget.
+    q->winId();
+    if (q->windowHandle() && owner->windowHandle()) q->windowHandle()->setTransientParent(owner->windowHandle());
   }
   if (d.IsModal()) q->setWindowModality(Qt::ApplicationModal);
   syncing = true;
