@@ -144,10 +144,12 @@ TEST_F(ChooseLanguageDialogTest, ChoosingAFileSwitchesMenusAndStringsAndTheItemL
   EXPECT_EQ(FileMenuItemText(*h.frame(), 1103), "&Language");
   EXPECT_EQ(GetUIString(10018), "Cannot open file!");
 
-  // The next time the list opens with the language chosen last selected; choose the other one.
+  // The next time the list opens with the same index selected, the language chosen last while the
+  // folder holds the same files (other tests' files may come and go meanwhile); choose the other one.
   ListSeen again;
   EXPECT_TRUE(CommandChoosing(again, [](const ListSeen& s) { return s.upperIndex; }, true));
-  EXPECT_EQ(again.selection, again.markedIndex);
+  const bool indexStillListed = seen.markedIndex < static_cast<int>(again.entries.size());
+  EXPECT_EQ(again.selection, indexStillListed ? seen.markedIndex : -1);
   EXPECT_EQ(setting, UpperFile());
   EXPECT_EQ(h.frame()->GetMenuBar()->GetItemText(0), "&FILE");
   EXPECT_EQ(GetUIString(10018), "CANNOT OPEN FILE!");
