@@ -54,7 +54,11 @@ void CarryFrame(int32_t k, const Vec3* T, Matrix4& frame, Vec3 z, float scale) {
   // arriving segment so that the carried axis survives.
   if (IsZero(z)) z = T[k].Normalized();
   const Vec3 previousX = Row(frame, 0);
-  Vec3 w = CrossVec3(T[k], previousX);
+  // The arriving segment enters only through its direction: with its raw length a short segment
+  // (well under a model unit) made x look like the zero vector, or shrank it below what Normalized
+  // scales, and the section turned away from the carried axis or collapsed onto a line.
+  const Vec3 along = T[k].Normalized();
+  Vec3 w = CrossVec3(along, previousX);
   Vec3 x = CrossVec3(w, z);
   // Nudging w away from z finds a perpendicular within a few steps whenever z is not zero; a zero z
   // (a path of equal points) cannot give one, so the attempts are bounded.
@@ -66,7 +70,9 @@ void CarryFrame(int32_t k, const Vec3* T, Matrix4& frame, Vec3 z, float scale) {
     }
     x = CrossVec3(w, z);
   }
-  x = Vec3TimesScalar(x, DotVec3(T[k], z)).Normalized();
+  // The segment's side of the plane across z only chooses the direction of x.
+  x = x.Normalized();
+  if (DotVec3(along, z) < 0.0f) x = NegateVec3(x);
   const Vec3 y = Vec3TimesScalar(CrossVec3(z, x), scale);
   SetRow(frame, 0, x);
   SetRow(frame, 1, y);

@@ -1,5 +1,7 @@
 #include "model/block_object.h"
 
+#include "kernel/polyline_frames.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -23,12 +25,6 @@ void SetCoordinate(Vec3& p, int axis, float value) {
   else p.z = value;
 }
 
-bool IsZeroVector(const Vec3& v) {
-  return std::fabs(v.x) < 0.0001f && std::fabs(v.y) < 0.0001f && std::fabs(v.z) < 0.0001f;
-}
-
-bool SamePoint(const Vec3& a, const Vec3& b) { return IsZeroVector(SubtractVec3(a, b)); }
-
 void AppendTo(CSceneObject**& tail, CSceneObject* object) {
   object->next = nullptr;
   *tail = object;
@@ -50,63 +46,6 @@ void DestroyList(CSceneObject*& list) {
 }
 
 }  // namespace
-
-// ---- the contour offset ----
-
-Vec3* OffsetContour(const Vec3* points, int n, int closed, float distance, const Matrix4& frame) {
-  if (n < 1 || !points) return nullptr;
-  Vec3 r0(frame[0], frame[1], frame[2]);
-  Vec3 r2(frame[8], frame[9], frame[10]);
-  // Runs of equal points merge into one vertex; a repeated point marks a sharp corner.
-  std::vector<Vec3> q;
-  std::vector<int> multiplicity;
-  q.push_back(points[0]);
-  multiplicity.push_back(1);
-  for (int i = 1; i < n; ++i) {
-    if (SamePoint(points[i], q.back())) {
-      ++multiplicity.back();
-    } else {
-      q.push_back(points[i]);
-      multiplicity.push_back(1);
-    }
-  }
-  int count = static_cast<int>(q.size());
-  if (closed && count > 1 && SamePoint(points[0], points[n - 1])) --count;  // its rows are filled last
-  std::vector<Vec3> t(static_cast<size_t>(count) + 2);
-  for (int k = 1; k < count; ++k) t[k] = SubtractVec3(q[k], q[k - 1]);
-  if (closed) {
-    t[0] = t[count] = SubtractVec3(q[0], q[count - 1]);
-  } else if (count > 1) {
-    t[0] = t[1];
-    t[count] = t[count - 1];
-  }
-  if (IsZeroVector(t[0])) t[0] = t[count > 1 ? count - 1 : 0];
-  if (IsZeroVector(t[count])) t[count] = t[1];
-  bool closing = closed && IsZeroVector(SubtractVec3(q[0], q[count - 1]));
-
-  Vec3* result = new Vec3[static_cast<size_t>(n)];
-  int row = 0;
-  for (int k = 0; k < count; ++k) {
-    bool corner = multiplicity[k] > 1 || (closing && (k == 0 || k == count - 1));
-    Vec3 a = t[k].Normalized();
-    Vec3 b = t[k + 1].Normalized();
-    Vec3 z = AddVec3(a, b).Normalized();
-    float c = DotVec3(a, b);
-    if (static_cast<double>(c) < static_cast<double>(-0.866f)) c = -0.866f;
-    float scale = corner ? std::sqrt(2.0f / (c + 1.0f)) : 3.0f / (c + 2.0f);
-    Vec3 x = r2;
-    Vec3 y = CrossVec3(z, x).Normalized();
-    if (std::fabs(y.x) < 0.001f && std::fabs(y.y) < 0.001f && std::fabs(y.z) < 0.001f) {
-      x = NegateVec3(r0);
-      y = CrossVec3(z, x).Normalized();
-    }
-    y = Vec3TimesScalar(y, scale);
-    Vec3 moved = AddVec3(q[k], Vec3TimesScalar(y, distance));
-    for (int m = 0; m < multiplicity[k] && row < n; ++m) result[row++] = moved;
-  }
-  for (; row < n; ++row) result[row] = result[0];
-  return result;
-}
 
 // ---- CBlockObject ----
 
@@ -386,8 +325,8 @@ void BuildGeometry(CBlockObject& block) {
     const int n = block.contourSizes[k];
     const int level = block.contourLevels[k];
     if (n < 1 || !p) continue;
-    Vec3* offset = r != 0.0f ? OffsetContour(p, n, 1, r, frame) : nullptr;
-    const Vec3* o = offset ? offset : p;
+    std::unique_ptr<Vec3[]> offset = r != 0.0f ? OffsetPolyline(p, n, 1, r, frame) : nullptr;
+    const Vec3* o = offset ? offset.get() : p;
 
     if (std::fabs(wall) > 0.001f) {
       CSurfaceObject* s = NewSideSurface(2, n, level);
@@ -439,7 +378,6 @@ void BuildGeometry(CBlockObject& block) {
     }
     AppendTo(curveTail, NewOutline(backSharp ? o : p, n, level, f, 0.0f));
     AppendTo(curveTail, NewOutline(frontSharp ? o : p, n, level, f, back + front + wall));
-    delete[] offset;
     p += n;
   }
   block.outlineCurves = curves;

@@ -52,6 +52,3 @@ class CBlockObject : public CPlacedObject {
 // geometry the block has). A block whose axes are not world axes 0 to 2 gets no geometry.
 void BuildGeometry(CBlockObject& block);
 
-// The contour moved by distance within the profile plane of frame (rows 0 and 2 give the plane's
-// x axis and normal), corners mitred: a new array of n points the caller owns (null when n < 1).
-Vec3* OffsetContour(const Vec3* points, int n, int closed, float distance, const Matrix4& frame);

@@ -46,6 +46,17 @@ class CurrentStreamGuard {
 
 bool Writable(const CSceneObject* object) { return object->state >= 0 && object->TypeCode() != 0; }
 
+// The permissions a saved document gets: those of the document it replaces, else those of any new
+// file (0666 less the umask). A temporary file is created private, and the new document must not
+// lose the access that others had to the old one.
+mode_t DocumentFileMode(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
 }  // namespace
 
 int ReadObjectList(CSceneObject** headOut) {
@@ -140,9 +151,11 @@ int SaveModel(CSceneModel& model, const std::string& path) {
   int fd = mkstemp(temp.data());
   std::string tempPath = fd >= 0 ? std::string(temp.data()) : std::string();
   if (fd >= 0) {
+    fchmod(fd, DocumentFileMode(path));  // a failure only leaves the file private
     close(fd);
     FileRecordStream file(tempPath, "wb");
     if (file.IsOpen()) {
+      g_baseTool = CreatePickTool();
       {
         CurrentStreamGuard guard(&file);
         WriteObjectList(g_objectListHead);

@@ -187,9 +187,11 @@ void CGroupObject::Load() {
   }
   --g_loadDepth;
 
-  // No child, or only a body without geometry: nothing is left to combine.
-  bool onlyInvalidBody = children && !children->next && children->state == kStateInvalid;
-  if (!children || onlyInvalidBody || !knownKind) state = kStateInvalid;
+  // No child, or a subtraction whose body has no usable geometry: there is no solid to cut, and the
+  // body's state word could not be written back so that it reads the same (an invalid state looks
+  // like the shown-subtractors mark). The object is invalid and still frees its children.
+  bool invalidBody = children && booleanKind == kBooleanSubtraction && children->state == kStateInvalid;
+  if (!children || invalidBody || !knownKind) state = kStateInvalid;
   if (bodyMarked) {
     subtractorsShown = 1;
     children->state = static_cast<int32_t>(static_cast<int16_t>(static_cast<uint16_t>(children->state))) + 99;

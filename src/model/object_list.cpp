@@ -4,6 +4,9 @@
 #include "model/material_names.h"
 #include "model/scene_model.h"
 #include "model/scene_object.h"
+#include "tools/current_view.h"
+#include "view/draw_context.h"
+#include "view/view_camera.h"
 
 CSceneObject* g_objectListHead = nullptr;
 CSceneObject** g_listCell = &g_objectListHead;
@@ -33,7 +36,7 @@ CSceneObject* NextObject(CSceneObject** cursor, int stateFilter, int typeFilter)
 }
 
 CSceneObject* AddObject(CSceneObject* object, int initialise) {
-  if (!object || !CurrentUndoModel()) return object;
+  if (!object || !g_currentCamera) return object;
   RecordUndo(object, kUndoCreation);
   object->next = nullptr;
   *g_appendCell = object;
@@ -58,6 +61,58 @@ CSceneObject* AddObjectCopy(CSceneObject* object) {
   copy->layer = g_currentLayer;
   copy->serial = g_nextSerial++;
   return AddObject(copy, 0);
+}
+
+namespace {
+
+// Draws the picked object again in the highlight pen.
+void HighlightPickedObject(CSceneObject* object, int colour, int mode) {
+  PrepareCurrentView();
+  SetPenColor(colour >= (1 << 24) ? 255u : static_cast<uint32_t>(colour));
+  object->Draw(mode > 100 ? 0 : mode);
+}
+
+}  // namespace
+
+CSceneObject* PickObjectAt(int x, int y, int typeFilter, int colour) {
+  if (!g_currentCamera) return nullptr;
+  PrepareCurrentView();
+  PickAtPoint(x, y);
+  BeginPick();
+  DrawPickableObjects(typeFilter);
+  int hits = EndPick();
+  if (hits == 0) return nullptr;
+  CSceneObject* object = GetPickHit(hits - 1);
+  if (!object || colour < 0) return object;
+  HighlightPickedObject(object, colour, g_currentCamera->renderMode);
+  return object;
+}
+
+CSceneObject* PickInGroup(CGroupObject* group, int x, int y, int typeFilter, int colour) {
+  if (!g_currentCamera) return nullptr;
+  int mode = g_currentCamera->renderMode;
+  CSceneObject* object = nullptr;
+  while (group) {
+    PrepareCurrentView();
+    PickAtPoint(x, y);
+    BeginPick();
+    for (CSceneObject* child = group->IsDissolved() ? nullptr : group->children; child; child = child->next) {
+      if (child != group->children && group->OnlyBodyShown()) break;
+      int type = child->TypeCode();
+      if (typeFilter != 0 && type != typeFilter && type != kTypeGroup) continue;
+      if (child->state >= kStateHidden) continue;
+      SetPickCandidate(child);
+      child->Draw(mode >= 100 ? 0 : mode);
+    }
+    int hits = EndPick();
+    if (hits == 0) return nullptr;
+    object = GetPickHit(hits - 1);
+    if (!object) return nullptr;
+    // A nested Boolean object: pick again among its children.
+    group = object->TypeCode() == kTypeGroup ? static_cast<CGroupObject*>(object) : nullptr;
+  }
+  if (colour >= 0) HighlightPickedObject(object, colour, mode);
+  return object;
 }
 
 void AgeDeletedObjects() {

@@ -24,10 +24,21 @@ CSceneObject* NextObject(CSceneObject** cursor, int stateFilter, int typeFilter)
 
 // Links the object at the end of the list and records its creation in the current model. With
 // initialise it is also picked, on the current layer, of material "Gold", UV-mapped with an
-// identity mapping frame, flags cleared, numbered. Without a current model nothing happens.
+// identity mapping frame, flags cleared, numbered. Without a current view camera nothing happens
+// (the object is returned as it was, not linked).
 CSceneObject* AddObject(CSceneObject* object, int initialise);
 // A clone of the object, picked, on the current layer, numbered, added.
 CSceneObject* AddObjectCopy(CSceneObject* object);
+
+// The topmost pickable object under the point (x, y) in pixels of the current view: of the type
+// (0: any but T-lines), shown or picked, on an editable layer; the object drawn last among those
+// hit. With a colour of 0 or more the object is drawn again in that pen (2^24 and above: pure red).
+// Null when nothing is under the point or no camera is current.
+CSceneObject* PickObjectAt(int x, int y, int typeFilter, int colour);
+// The object of the type (0: any) under the point among the children of a Boolean object (only the
+// body of a subtraction whose subtracted children are hidden), going down into nested Boolean
+// objects; highlighted as PickObjectAt does.
+CSceneObject* PickInGroup(CGroupObject* group, int x, int y, int typeFilter, int colour);
 
 // Every deleted object moves one deletion further back.
 void AgeDeletedObjects();

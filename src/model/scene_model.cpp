@@ -7,11 +7,9 @@
 #include "model/group_object.h"
 #include "model/object_list.h"
 #include "model/scene_object.h"
+#include "tools/current_view.h"
 #include "tools/tool_services.h"
-
-namespace {
-CSceneModel* g_currentUndoModel = nullptr;
-}
+#include "view/view_camera.h"
 
 bool UndoKindKeepsLiveObject(int kind) {
   return kind == 0 || kind == 1 || kind == 4 || kind == 5 || kind == 6 || kind == 7;
@@ -20,7 +18,9 @@ bool UndoKindKeepsLiveObject(int kind) {
 CSceneModel::CSceneModel() = default;
 
 CSceneModel::~CSceneModel() {
-  if (g_currentUndoModel == this) g_currentUndoModel = nullptr;
+  DetachToolsFromModel(this);
+  // A current camera still bound to this model must not record into it any more.
+  if (g_currentCamera && g_currentCamera->model == this) g_currentCamera->model = nullptr;
   for (UndoEntry*& slot : undoRing) FreeUndoSlot(slot);
 }
 
@@ -74,6 +74,7 @@ void CSceneModel::ClearUndo() {
 }
 
 void CSceneModel::NewModel() {
+  g_baseTool = CreatePickTool();
   DeleteObjectsUpToState(&g_objectListHead, 9999);
   g_objectListHead = nullptr;
   g_listCell = &g_objectListHead;
@@ -154,34 +155,35 @@ void SwapWithSavedCopy(CSceneObject* a, CSceneObject* b) {
   }
 }
 
-CSceneModel* CurrentUndoModel() { return g_currentUndoModel; }
-
-void SetCurrentUndoModel(CSceneModel* model) { g_currentUndoModel = model; }
+CSceneModel* CurrentUndoModel() { return g_currentCamera ? g_currentCamera->model : nullptr; }
 
 void RecordUndo(CSceneObject* object, int kind) {
-  if (g_currentUndoModel) g_currentUndoModel->RecordUndo(object, kind);
+  if (CSceneModel* model = CurrentUndoModel()) model->RecordUndo(object, kind);
 }
 
 void BeginUndoStep() {
-  if (g_currentUndoModel) g_currentUndoModel->BeginUndoStep();
+  if (CSceneModel* model = CurrentUndoModel()) model->BeginUndoStep();
 }
 
 int UndoLastStep() {
-  if (!g_currentUndoModel || g_currentUndoModel->newStepPending) return 0;
-  return g_currentUndoModel->Undo();
+  CSceneModel* model = CurrentUndoModel();
+  if (!model || model->newStepPending) return 0;
+  return model->Undo();
 }
 
 int UndoWithMessage() {
-  if (!g_currentUndoModel) return 0;
-  int done = g_currentUndoModel->Undo();
+  CSceneModel* model = CurrentUndoModel();
+  if (!model) return 0;
+  int done = model->Undo();
   if (done) RedrawAllViews();
   else ShowMessage(GetUIString(10020));
   return done;
 }
 
 int RedoWithMessage() {
-  if (!g_currentUndoModel) return 0;
-  int done = g_currentUndoModel->Redo();
+  CSceneModel* model = CurrentUndoModel();
+  if (!model) return 0;
+  int done = model->Redo();
   if (done) RedrawAllViews();
   else ShowMessage(GetUIString(10019));
   return done;

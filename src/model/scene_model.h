@@ -61,10 +61,9 @@ void ApplyUndoSlot(UndoEntry*& slot);
 void FreeUndoSlot(UndoEntry*& slot);
 void SwapWithSavedCopy(CSceneObject* a, CSceneObject* b);
 
-// The model that receives undo entries: the model of the current view camera. The camera services
-// set it whenever the current camera changes (null: no camera is current).
+// The model that receives undo entries: the model of the current view camera (null when no camera
+// is current or the camera has no model bound).
 CSceneModel* CurrentUndoModel();
-void SetCurrentUndoModel(CSceneModel* model);
 
 // On the current model; nothing (0) without one.
 void RecordUndo(CSceneObject* object, int kind);

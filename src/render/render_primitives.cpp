@@ -134,9 +134,11 @@ void SetupEdge(EdgeRecord* edge, const VertexNode* p, const VertexNode* q, int32
     return;
   }
   const float inv = 1.0f / dy;
-  float start = std::floor(p->y + 0.9999f);
-  if (start < static_cast<float>(y)) start = static_cast<float>(y);
-  const float offset = start - p->y;
+  // Rounded up in double precision: in single precision a whole row from 8192 on plus 0.9999 rounds
+  // to the next row, and the edge would be set up one row late.
+  double start = std::floor(static_cast<double>(p->y) + 0.9999);
+  if (start < static_cast<double>(y)) start = static_cast<double>(y);
+  const float offset = static_cast<float>(start - static_cast<double>(p->y));
   edge->xStep = (q->x - p->x) * inv;
   edge->x = p->x + edge->xStep * offset;
   edge->depthStep = (q->depth - p->depth) * inv;

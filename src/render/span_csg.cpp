@@ -142,18 +142,27 @@ void ResetSpanCsgState() {
   g_rasterWindow = {0, 0, 0, 0};
   g_spanShadingMode = 0;
   g_renderSceneCount = 0;
+  g_materialAttributeQuery = nullptr;
+  g_flatVertexColour = nullptr;
+  g_releaseRenderResources = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
 // The adaptive list sort, in iterative form.
 //
-// The records are split into runs: the first two records in key order, then each following record
-// appended when its key is not before the run's last key, else prepended when it is not after the
-// run's first key, else set aside; the set-aside records form the next runs the same way. The result
-// is the runs merged with the earlier run's record first on equal keys, i.e. run 1 merged with the
-// merge of all later runs. Merging adjacent runs in any grouping with the left one first on ties gives
-// that same order, so the runs are merged pairwise as they come (binary counter), which bounds both
-// the stack and the merge cost.
+// By definition the first two records form a run in key order; each following record is appended
+// when its key is not before the run's last key, prepended when it is not after the run's first key,
+// and otherwise set aside; the set-aside records are sorted the same way and merged into the run, the
+// run's record first on equal keys.
+//
+// Run k + 1 is made of exactly the records that runs 1 to k refused, in list order, so the runs can be
+// built in one pass: each record goes to the first run that takes it. A run refuses a record only
+// when the key lies strictly between the run's first and last keys, and every record of a later run
+// was refused by the earlier ones, so the runs' key ranges are nested and the refusing runs form a
+// prefix: a binary search finds the first run that takes the record. (A run of one record takes any
+// record, and only the last run can be that short.) The result is run 1 merged with the merge of the
+// later runs; merging neighbouring runs in any grouping, the earlier run first on equal keys, gives
+// that same order, so they are merged pairwise. O(n log n), no recursion.
 
 namespace {
 
@@ -176,99 +185,60 @@ T* MergeRuns(T* a, T* b, Link link, Before before) {
   return head;
 }
 
-constexpr int kRunsBeforeShortcut = 24;
-
-// The list sorted by key when all keys differ (relinked), else null with the list untouched.
-template <class T, class Link, class Before>
-T* SortIfKeysDistinct(T* list, Link link, Before before) {
-  static std::vector<T*> buffer;  // reused: the engine runs on one thread
-  buffer.clear();
-  for (T* r = list; r != nullptr; r = link(r)) buffer.push_back(r);
-  std::stable_sort(buffer.begin(), buffer.end(), before);
-  for (size_t k = 1; k < buffer.size(); ++k)
-    if (!before(buffer[k - 1], buffer[k])) return nullptr;
-  for (size_t k = 0; k + 1 < buffer.size(); ++k) link(buffer[k]) = buffer[k + 1];
-  link(buffer.back()) = nullptr;
-  return buffer.front();
-}
+template <class T>
+struct SortRun {
+  T* head;
+  T* tail;
+};
 
 template <class T, class Link, class Before>
 T* AdaptiveListSort(T* list, Link link, Before before) {
   if (list == nullptr || link(list) == nullptr) return list;
-  struct Level {
-    T* run;
-    int depth;
-  };
-  Level stack[72];
-  int top = 0;
-  T* rest = list;
-  int runs = 0;
-  while (rest != nullptr) {
-    if (++runs == kRunsBeforeShortcut) {
-      // Many runs: when the remaining records have pairwise different keys, their sorted order is
-      // unique, so any sort gives what the further runs would give.
-      T* sorted = SortIfKeysDistinct(rest, link, before);
-      if (sorted != nullptr) {
-        T* run = sorted;
-        int depth = 0;
-        while (top > 0 && stack[top - 1].depth == depth) {
-          run = MergeRuns(stack[top - 1].run, run, link, before);
-          --top;
-          ++depth;
-        }
-        stack[top++] = {run, depth};
-        break;
-      }
-    }
-    T* head;
-    T* tail;
-    T* a = rest;
-    T* b = link(a);
-    if (b == nullptr) {
-      head = tail = a;
-      rest = nullptr;
-    } else {
-      rest = link(b);
-      if (before(b, a)) {
-        head = b;
-        tail = a;
-      } else {
-        head = a;
-        tail = b;
-      }
-      link(head) = tail;
-      T* asideHead = nullptr;
-      T** asideCell = &asideHead;
-      for (T* r = rest; r != nullptr;) {
-        T* following = link(r);
-        if (!before(r, tail)) {
-          link(tail) = r;
-          tail = r;
-        } else if (!before(head, r)) {
-          link(r) = head;
-          head = r;
-        } else {
-          *asideCell = r;
-          asideCell = &link(r);
-        }
-        r = following;
-      }
-      *asideCell = nullptr;
-      rest = asideHead;
-    }
-    link(tail) = nullptr;
-    T* run = head;
-    int depth = 0;
-    while (top > 0 && stack[top - 1].depth == depth) {
-      run = MergeRuns(stack[top - 1].run, run, link, before);
-      --top;
-      ++depth;
-    }
-    stack[top++] = {run, depth};
+  if (link(link(list)) == nullptr) {  // two records, the usual crossing list of one surface pair
+    T* second = link(list);
+    if (!before(second, list)) return list;
+    link(second) = list;
+    link(list) = nullptr;
+    return second;
   }
-  T* result = stack[--top].run;
-  while (top > 0) result = MergeRuns(stack[--top].run, result, link, before);
-  return result;
+  static std::vector<SortRun<T>> runs;  // reused: the engine runs on one thread and never nests sorts
+  runs.clear();
+  for (T* r = list; r != nullptr;) {
+    T* following = link(r);
+    // First run that does not refuse r (refusing: first key < r < last key).
+    size_t low = 0, high = runs.size();
+    while (low < high) {
+      const size_t mid = low + (high - low) / 2;
+      const SortRun<T>& run = runs[mid];
+      const bool refuses = run.head != run.tail && before(run.head, r) && before(r, run.tail);
+      if (refuses)
+        low = mid + 1;
+      else
+        high = mid;
+    }
+    if (low == runs.size()) {
+      runs.push_back({r, r});
+    } else {
+      SortRun<T>& run = runs[low];
+      if (!before(r, run.tail)) {
+        link(run.tail) = r;
+        run.tail = r;
+      } else {
+        link(r) = run.head;
+        run.head = r;
+      }
+    }
+    r = following;
+  }
+  for (SortRun<T>& run : runs) link(run.tail) = nullptr;
+  size_t count = runs.size();
+  while (count > 1) {
+    size_t out = 0;
+    for (size_t k = 0; k + 1 < count; k += 2) runs[out++].head = MergeRuns(runs[k].head, runs[k + 1].head, link, before);
+    if (count % 2 == 1) runs[out++].head = runs[count - 1].head;
+    count = out;
+  }
+  return runs[0].head;
 }
 
 RowSpan* SortSpansByFirstX(RowSpan* list) {
@@ -367,8 +337,10 @@ bool SetupRowSpan(RowSpan* span) {
     right = span->edgeA;
     span->direction = -1;
   }
-  span->firstX = ClampedPixel(static_cast<double>(left->x + 0.9999f));
-  span->endX = ClampedPixel(static_cast<double>(right->x + 0.9999f));
+  // Rounded up in double precision (in single precision a whole column from 8192 on would round to
+  // the next one).
+  span->firstX = ClampedPixel(static_cast<double>(left->x) + 0.9999);
+  span->endX = ClampedPixel(static_cast<double>(right->x) + 0.9999);
   if (span->firstX == span->endX || span->endX <= g_rasterWindow.xMin || span->firstX > g_rasterWindow.xMax)
     return false;
   if (span->firstX < g_rasterWindow.xMin) span->firstX = g_rasterWindow.xMin;

@@ -1,9 +1,27 @@
 // What the rest of the program asks of the interactive tool framework.
 #pragma once
 
+class CInteractiveTool;
+class CSceneModel;
+
+// The base tool slot: the current modelling tool (a pick tool by default); null while none exists.
+extern CInteractiveTool* g_baseTool;
+
 // The command id of the active tool (override, else command, else base tool); 0 when none is active.
 int ActiveToolCommandId();
 // Ends the running tool and installs the default pick tool, which begins a new undo step.
 void ReturnToPickTool();
-// Redraws every view of the current model in its render mode.
+// Redraws every view of the current model in its render mode (with the current view services).
 void RedrawAllViews();
+
+// Shows "Picking..." and creates the default pick tool in object mode; installed as a new base tool
+// while a camera is current, it begins a new undo step on the camera's model. The caller stores the
+// result in the base slot.
+CInteractiveTool* CreatePickTool();
+
+// Run by a model's destructor: a tool that belongs to the model is destroyed (with no camera current,
+// so that it records nothing), otherwise a base tool of that model is unbound from its camera.
+void DetachToolsFromModel(CSceneModel* model);
+
+// Start-up state of the tool slots (tests).
+void ResetToolSlots();

@@ -105,6 +105,26 @@ TEST_F(BsplineTest, CurvePointCounts) {
   }
 }
 
+// Level 0 shows the control polygon: the padded polygon without its first and last point, so the
+// phantom end points never appear and a closed curve runs back to P0.
+TEST_F(BsplineTest, LevelZeroIsTheControlPolygon) {
+  struct Case {
+    int32_t startFree, endFree, closed;
+    std::vector<int> expected;  // indices into the control points
+  } cases[] = {
+      {0, 0, 0, {0, 1, 2, 3}}, {1, 1, 0, {1, 2}}, {1, 0, 0, {1, 2, 3}},
+      {0, 1, 0, {0, 1, 2}},    {0, 0, 1, {0, 1, 2, 3, 0}}, {1, 1, 1, {0, 1, 2, 3, 0}},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<Vec3[]> polygon, points;
+    int32_t n = 0, count = -1;
+    BuildCurveControlPolygon(4, parabola_.data(), c.startFree, c.endFree, c.closed, n, polygon);
+    ComputeCurvePoints(polygon.get(), n, points, count, 0);
+    ASSERT_EQ(count, static_cast<int32_t>(c.expected.size())) << c.startFree << c.endFree << c.closed;
+    for (int32_t i = 0; i < count; ++i) ExpectNear(points[i], parabola_[c.expected[i]]);
+  }
+}
+
 TEST_F(BsplineTest, EndConditionsAndClosure) {
   std::unique_ptr<Vec3[]> polygon, points;
   int32_t n = 0, count = 0;

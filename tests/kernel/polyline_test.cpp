@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "kernel/bspline.h"
@@ -130,6 +131,23 @@ TEST_F(Frames, WorkedExamples) {
   ExpectNear(f[1].z, Vec3(0.9701f, 0.2425f, 0));
   f = AppliedFrames(OffsetPolylineFrames, {{0, 0, 0}, {2, 0, 0}, {2, 0.5f, 0}}, 0);
   ExpectNear(f[1].z, Vec3(h, h, 0));
+}
+
+// A pipe along a path in the reference plane keeps x = R2 at every vertex, whatever the size of the
+// path: short segments (a tenth of a millimetre and below) must not tip the section over or collapse it.
+TEST_F(Frames, PlanarPathKeepsTheReferenceNormalAtAnyScale) {
+  const Vec3 shape[] = {{0, 0, 0}, {1, 0, 0}, {1.2f, 0.9f, 0}, {0.3f, 1.4f, 0}, {-0.5f, 0.8f, 0}, {-0.4f, 0.1f, 0}};
+  for (float scale : {10.0f, 1.0f, 0.1f, 0.01f, 0.003f, 0.001f, 0.0003f}) {
+    std::vector<Vec3> path;
+    for (const Vec3& p : shape) path.push_back(Vec3TimesScalar(p, scale));
+    const std::vector<FrameRows> frames = AppliedFrames(PolylineFrames, path, 0);
+    for (size_t r = 0; r < frames.size(); ++r) {
+      SCOPED_TRACE("scale " + std::to_string(scale) + " row " + std::to_string(r));
+      ExpectNear(frames[r].x, Vec3(0, 0, 1));
+      EXPECT_NEAR(DotVec3(frames[r].y, frames[r].y), 1.0f, 1e-4f);
+      EXPECT_NEAR(frames[r].z.z, 0.0f, 1e-5f);
+    }
+  }
 }
 
 TEST_F(Frames, OffsetScales) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "kernel/polyline_frames.h"
+
 #include <cmath>
 
 #include "model/block_makers.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
+#include "tools/current_view.h"
+#include "view/view_camera.h"
 #include "model/surface_object.h"
 #include "placed_test_support.h"
 
@@ -18,17 +22,19 @@ class BlockTest : public ::testing::Test {
     ResetDrawContext();
     SetModelMatrix(kIdentityMatrix);
     ResetObjectList();
-    SetCurrentUndoModel(&model);
+    camera.model = &model;
+    SetCurrentCamera(&camera);
   }
   void TearDown() override {
     model.NewModel();
-    SetCurrentUndoModel(nullptr);
+    SetCurrentCamera(nullptr);
     ResetObjectList();
     ResetRecordStream();
     ResetDrawContext();
     FreeMaterialNamePool();
   }
   CSceneModel model;
+  CViewCamera camera;  // the current view, showing the model
 };
 
 std::vector<Vec3> Octagon() {
@@ -165,26 +171,23 @@ TEST_F(BlockTest, BackFilletRunsFromTheContourToTheOffsetContour) {
 TEST_F(BlockTest, OffsetMitresCornersAndSmoothsRuns) {
   Matrix4 frame = kIdentityMatrix;  // profile plane x-y
   Vec3 path[4] = {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(1, 1, 0), Vec3(1, 2, 0)};
-  Vec3* o = OffsetContour(path, 4, 0, 1.0f, frame);
+  std::unique_ptr<Vec3[]> o = OffsetPolyline(path, 4, 0, 1.0f, frame);
   // The vertex (1,0,0) moves by 1.5 along (0.7071, -0.7071, 0), the vertex (1,1,0) by 1 along x.
   EXPECT_NEAR(o[1].x, 1 + 1.5f * 0.70710678f, 1e-5f);
   EXPECT_NEAR(o[1].y, -1.5f * 0.70710678f, 1e-5f);
   EXPECT_NEAR(o[2].x, 2.0f, 1e-5f);
   EXPECT_NEAR(o[2].y, 1.0f, 1e-5f);
-  delete[] o;
   // A repeated point is a sharp corner, its rows share one frame.
   Vec3 corner[5] = {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(1, 0, 0), Vec3(1, 1, 0), Vec3(1, 2, 0)};
-  o = OffsetContour(corner, 5, 0, 1.0f, frame);
+  o = OffsetPolyline(corner, 5, 0, 1.0f, frame);
   EXPECT_NEAR(o[1].x, 2.0f, 1e-5f);
   EXPECT_NEAR(o[1].y, -1.0f, 1e-5f);
   EXPECT_FLOAT_EQ(o[2].x, o[1].x);
-  delete[] o;
-  EXPECT_EQ(OffsetContour(path, 0, 1, 1.0f, frame), nullptr);
+  EXPECT_EQ(OffsetPolyline(path, 0, 1, 1.0f, frame), nullptr);
   // Equal points collapse onto the point; nothing runs out of range.
   Vec3 same[3] = {Vec3(2, 2, 2), Vec3(2, 2, 2), Vec3(2, 2, 2)};
-  o = OffsetContour(same, 3, 1, 1.0f, frame);
+  o = OffsetPolyline(same, 3, 1, 1.0f, frame);
   EXPECT_FLOAT_EQ(o[2].x, 2);
-  delete[] o;
 }
 
 TEST_F(BlockTest, LoadedMirroredBlocksTurnTheirNormals) {
@@ -359,10 +362,10 @@ TEST_F(BlockTest, TextBlocksAreCentredOnTheirFrame) {
   EXPECT_FLOAT_EQ(max.z, 0.5f);
   ExpectStableRecord(*block);
 
-  // Without a current model nothing is added (and nothing leaks).
-  SetCurrentUndoModel(nullptr);
+  // Without a current camera nothing is added (and nothing leaks).
+  SetCurrentCamera(nullptr);
   EXPECT_EQ(CreateTextBlock(2, sizes, levels, points, 0, 0, 0, 0.5f, 0, 1, 2), nullptr);
-  SetCurrentUndoModel(&model);
+  SetCurrentCamera(&camera);
 }
 
 }  // namespace

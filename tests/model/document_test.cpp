@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -15,6 +16,8 @@
 #include "model/jewel_object.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
+#include "tools/current_view.h"
+#include "view/view_camera.h"
 #include "model/surface_object.h"
 #include "model/tline_object.h"
 #include "model_test_support.h"
@@ -35,11 +38,12 @@ class DocumentTest : public ::testing::Test {
     ResetDrawContext();
     ResetObjectList();
     ResetRecordingShellHost();
-    SetCurrentUndoModel(&model);
+    camera.model = &model;
+    SetCurrentCamera(&camera);
   }
   void TearDown() override {
     model.NewModel();
-    SetCurrentUndoModel(nullptr);
+    SetCurrentCamera(nullptr);
     ResetObjectList();
     ResetRecordStream();
     FreeMaterialNamePool();
@@ -66,6 +70,7 @@ class DocumentTest : public ::testing::Test {
   }
 
   CountingModel model;
+  CViewCamera camera;  // the current view, showing the model
 };
 
 CGroupObject* MakeUnion(int children) {
@@ -296,6 +301,51 @@ TEST_F(DocumentTest, InsertAppendsAndOneUndoTakesItBack) {
   EXPECT_EQ(CountObjects(), 7);
   EXPECT_EQ(host.fileDialogFilters.back(), "Orvanite Files (*.ozd)|*.ozd|All Files (*.*)|*.*|");
   EXPECT_EQ(WaitCursorCount(), 0);
+  // The command's insert is a step of its own: one undo takes back its two objects and leaves the
+  // curve added before the earlier inserts.
+  EXPECT_EQ(model.Undo(), 1);
+  int live = 0;
+  for (CSceneObject* o = g_objectListHead; o; o = o->next) live += o->state >= 0;
+  EXPECT_EQ(live, 1);
+  EXPECT_EQ(g_objectListHead->state, 0);
+}
+
+TEST_F(DocumentTest, SavedDocumentsKeepTheirPermissions) {
+  std::string dir = testing_support::ScratchDirectory();
+  AddCurve(1);
+  auto modeOf = [](const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+  };
+  mode_t oldMask = umask(022);
+  struct Case {
+    mode_t umaskValue;
+    int existingMode;  // -1: no file at the path yet
+    int expected;
+  } cases[] = {
+      {022, -1, 0644},    // a new document is readable by others, as any new file
+      {027, -1, 0640},
+      {077, -1, 0600},
+      {022, 0640, 0640},  // a document that exists keeps its permissions
+      {077, 0664, 0664},
+      {022, 0600, 0600},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string path = dir + "/doc" + std::to_string(n++) + ".ozd";
+    if (c.existingMode >= 0) {
+      std::ofstream(path) << "old";
+      ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(c.existingMode)), 0);
+    }
+    umask(c.umaskValue);
+    EXPECT_EQ(SaveModel(model, path), 1);
+    umask(022);
+    EXPECT_EQ(modeOf(path), c.expected) << path;
+    if (c.existingMode >= 0) {
+      EXPECT_EQ(modeOf(BackupFileName(path)), c.existingMode) << path;
+    }
+  }
+  umask(oldMask);
 }
 
 TEST_F(DocumentTest, ViewerFiles) {
@@ -357,13 +407,13 @@ TEST_F(DocumentTest, WalksDoNotVisitObjectsAppendedDuringThem) {
   cursor = nullptr;
   EXPECT_EQ(NextObject(&cursor, -1, 90), nullptr);
 
-  // Without a current model nothing is added.
-  SetCurrentUndoModel(nullptr);
+  // Without a current camera nothing is added.
+  SetCurrentCamera(nullptr);
   CCurveObject* lonely = new CCurveObject();
   EXPECT_EQ(AddObject(lonely, 1), lonely);
   EXPECT_EQ(CountObjects(), 5);
   delete lonely;
-  SetCurrentUndoModel(&model);
+  SetCurrentCamera(&camera);
 }
 
 TEST_F(DocumentTest, ChildrenTakenBackLeaveLaterObjectsInTheList) {

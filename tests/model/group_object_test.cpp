@@ -165,7 +165,7 @@ TEST_F(GroupObjectTest, ChildRecordsThatGiveNoObjectAreSkipped) {
 
 TEST_F(GroupObjectTest, ASubtractionBodyWithoutGeometryKeepsItsPlace) {
   // The body of a subtraction stays first even when its record is unusable, so that the first
-  // subtractor does not turn into the body.
+  // subtractor does not turn into the body; with no solid to cut the subtraction is invalid.
   Bytes emptyBody;
   emptyBody.Head(kTypeCurve).I32(0).I32(0).I32(0).I32(0).I32(8).I16(0);
   Bytes emptyMarkedBody;
@@ -179,8 +179,8 @@ TEST_F(GroupObjectTest, ASubtractionBodyWithoutGeometryKeepsItsPlace) {
     float secondX;  // x of the first subtractor, when there is one
     int subtractorsShown;
   } cases[] = {
-      {"invalid body", {emptyBody.data, CurveRecord(2), CurveRecord(3)}, true, 3, true, 2, 0},
-      {"invalid marked body", {emptyMarkedBody.data, CurveRecord(2)}, true, 2, true, 2, 0},
+      {"invalid body", {emptyBody.data, CurveRecord(2), CurveRecord(3)}, false, 3, true, 2, 0},
+      {"invalid marked body", {emptyMarkedBody.data, CurveRecord(2)}, false, 2, true, 2, 0},
       {"only an invalid body", {emptyBody.data}, false, 1, true, 0, 0},
       {"marked body", {CurveRecord(1, -98), CurveRecord(2)}, true, 2, false, 2, 1},
       {"plain body", {CurveRecord(1), CurveRecord(2)}, true, 2, false, 2, 0},
@@ -194,13 +194,6 @@ TEST_F(GroupObjectTest, ASubtractionBodyWithoutGeometryKeepsItsPlace) {
     EXPECT_EQ(group->subtractorsShown, c.subtractorsShown) << c.what;
     if (c.childCount > 1) {
       EXPECT_FLOAT_EQ(static_cast<CCurveObject*>(group->children->next)->points[0].x, c.secondX) << c.what;
-    }
-    if (c.groupValid && c.bodyInvalid) {
-      // Hidden subtractors: only the body would show, and it has nothing to show.
-      EXPECT_EQ(CountPrimitives(*group, 0), 0) << c.what;
-      Vec3 min, max;
-      group->GetBoundingBox(min, max, kIdentityMatrix);
-      EXPECT_GT(min.x, max.x) << c.what;
     }
   }
 }

@@ -7,6 +7,8 @@
 #include "model/jewel_count.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
+#include "tools/current_view.h"
+#include "view/view_camera.h"
 #include "placed_test_support.h"
 
 namespace {
@@ -21,7 +23,8 @@ class JewelTest : public ::testing::Test {
     ResetObjectList();
     LoadBuiltInUIStrings();
     ResetRecordingShellHost();
-    SetCurrentUndoModel(&model);
+    camera.model = &model;
+    SetCurrentCamera(&camera);
     folder = testing_support::ScratchDirectory();
     // No file at first: every test writes the library it needs.
     FreeGemLibrary(g_gemLibrary);
@@ -29,7 +32,7 @@ class JewelTest : public ::testing::Test {
   }
   void TearDown() override {
     model.NewModel();
-    SetCurrentUndoModel(nullptr);
+    SetCurrentCamera(nullptr);
     ResetObjectList();
     ResetGemLibrary();
     SetJewelCountLayerTest(nullptr);
@@ -46,6 +49,7 @@ class JewelTest : public ::testing::Test {
   }
 
   CSceneModel model;
+  CViewCamera camera;  // the current view, showing the model
   std::string folder;
 };
 

@@ -86,10 +86,18 @@ TEST_F(SpanEngineTest, SortGivesTheOrderOfTheRecursiveDefinitionTiesIncluded) {
     }
   }
   // Zig-zag (many runs), with and without ties, and sorted or reversed input with repeats.
-  for (int ties : {1, 3}) {
-    std::vector<Item> zig;
-    for (int k = 0; k < 600; ++k) zig.push_back({(k % 2 ? 10000 - k : k) / ties, k});
-    inputs.push_back(zig);
+  for (int ties : {1, 3, 40}) {
+    for (int n : {600, 3001}) {
+      std::vector<Item> zig;
+      for (int k = 0; k < n; ++k) zig.push_back({(k % 2 ? 10000 - k : k) / ties, k});
+      inputs.push_back(zig);
+    }
+  }
+  // Nested ranges that widen later: records refused by early runs that the early runs would take now.
+  {
+    std::vector<Item> widening;
+    for (int k = 0; k < 500; ++k) widening.push_back({(k * 7919) % 997 - (k % 3 == 0 ? k : 0), k});
+    inputs.push_back(widening);
   }
   {
     std::vector<Item> up, down;
@@ -104,13 +112,16 @@ TEST_F(SpanEngineTest, SortGivesTheOrderOfTheRecursiveDefinitionTiesIncluded) {
 }
 
 TEST_F(SpanEngineTest, SortOfALongZigZagListFinishesSorted) {
-  // Half a million records alternating low and high: the recursive form would nest 250,000 deep.
+  // Half a million records alternating low and high, with and without equal keys: the recursive form
+  // would nest 250,000 deep, and a run-by-run pass costs about n * n / 4 comparisons.
   const int n = 500000;
-  std::vector<Item> zig;
-  for (int k = 0; k < n; ++k) zig.push_back({k % 2 ? 2 * n - k : k, k});
-  const std::vector<Item> sorted = EngineSort(zig);
-  ASSERT_EQ(sorted.size(), zig.size());
-  for (size_t k = 1; k < sorted.size(); ++k) ASSERT_LE(sorted[k - 1].first, sorted[k].first);
+  for (int ties : {1, 3}) {
+    std::vector<Item> zig;
+    for (int k = 0; k < n; ++k) zig.push_back({(k % 2 ? 2 * n - k : k) / ties, k});
+    const std::vector<Item> sorted = EngineSort(zig);
+    ASSERT_EQ(sorted.size(), zig.size());
+    for (size_t k = 1; k < sorted.size(); ++k) ASSERT_LE(sorted[k - 1].first, sorted[k].first);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -138,6 +149,19 @@ TEST_F(SpanEngineTest, PoolsGrowByBlocksAndEmptyOnlyWithTheLastScene) {
   DepthCrossing* c = g_depthCrossingPool.Take();
   EXPECT_EQ(g_depthCrossingPool.blockCount, 1);
   g_depthCrossingPool.GiveBack(c);
+
+  // The reset also takes back the renderer's hooks, so that a test that stops half-way leaves none.
+  static int releases = 0;
+  g_releaseRenderResources = [] { ++releases; };
+  g_flatVertexColour = [](const RenderMaterial*, Vec3, float rgb[3]) { rgb[0] = rgb[1] = rgb[2] = 0; };
+  g_materialAttributeQuery = [](const RenderMaterial*) { return 0u; };
+  ++g_renderSceneCount;
+  ReleaseRenderScene(nullptr);
+  EXPECT_EQ(releases, 1);
+  ResetSpanCsgState();
+  EXPECT_EQ(g_releaseRenderResources, nullptr);
+  EXPECT_EQ(g_flatVertexColour, nullptr);
+  EXPECT_EQ(g_materialAttributeQuery, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -228,6 +252,30 @@ TEST_F(SpanEngineTest, TriangleRowsFollowSnappingAndTopInclusiveBottomExclusive)
     EXPECT_EQ(CoveredRows(prim), c.rows);
     delete prim;
   }
+  EXPECT_EQ(OutstandingSpanRecords(), 0);
+}
+
+TEST_F(SpanEngineTest, LargeRasterCoordinatesRoundLikeSmallOnes) {
+  // A triangle with its vertices on whole rows and columns, placed at the origin and far along both
+  // axes (large renders, fine sampling grids): every row's first and end pixel, relative to the
+  // placement, must be the same. Rounding up in single precision turns a whole 8192 into 8193.
+  auto spansAt = [](int offset) {
+    const float o = static_cast<float>(offset);
+    g_rasterWindow = {offset + 99, offset, offset + 199, offset};
+    CPolygonPrim* prim = Prim({{o + 100, o, 0, o + 150, o + 50, 5, o + 40, o + 50, 5}});
+    std::vector<std::array<int, 3>> rows;
+    for (int y = offset; y < offset + 60; ++y) {
+      CCsgNode::AdvanceScanline(prim, y);
+      for (const RowSpan* span = prim->pendingSpans; span != nullptr; span = span->nextInRow)
+        rows.push_back({y - offset, span->firstX - offset, span->endX - offset});
+    }
+    delete prim;
+    return rows;
+  };
+  const auto reference = spansAt(0);
+  ASSERT_EQ(reference.size(), 49u);  // rows 1 to 49 (the apex row has no width)
+  EXPECT_EQ(reference[9], (std::array<int, 3>{10, 88, 110}));  // left edge 88.0 covered, right 110.0 not
+  for (int offset : {8192, 70000}) EXPECT_EQ(spansAt(offset), reference) << offset;
   EXPECT_EQ(OutstandingSpanRecords(), 0);
 }
 
@@ -415,8 +463,12 @@ TEST_F(SpanEngineTest, ShadedModesInterpolateAttributesAcrossEachPixel) {
   const Corner corners[3] = {{2.3f, 1.2f, 1, 0, 0, Vec3(0, 0, 1)},
                              {30.6f, 3.4f, 5, 1, 0.5f, Vec3(1, 0, 0)},
                              {10.1f, 25.7f, 9, 0.2f, 1, Vec3(0, 1, 0)}};
+  // Also with the first row fed inside the triangle and the window's first column inside it, so that
+  // edge and span attributes start part-way along.
+  for (int late : {0, 1})
   for (int16_t mode : {int16_t{0}, int16_t{1}}) {
     g_spanShadingMode = mode;
+    g_rasterWindow = {99, 0, 99, late ? 13 : 0};
     g_flatVertexColour = [](const RenderMaterial*, Vec3 n, float rgb[3]) {
       rgb[0] = n.x;
       rgb[1] = n.y;
@@ -438,9 +490,9 @@ TEST_F(SpanEngineTest, ShadedModesInterpolateAttributesAcrossEachPixel) {
     CPolygonPrim* prim = new CPolygonPrim;
     prim->SetTriangles(list);
     int checked = 0;
-    for (int y = prim->firstRow; y < prim->lastRow; ++y) {
+    for (int y = prim->firstRow + (late ? 9 : 0); y < prim->lastRow; ++y) {
       CCsgNode::AdvanceScanline(prim, y);
-      for (int x = std::max(0, prim->xMin); x < 40; ++x) {
+      for (int x = std::max(g_rasterWindow.xMin, prim->xMin); x < 40; ++x) {
         DepthCrossing* crossings = LeafCrossings(prim, x);
         if (crossings != nullptr) {
           EXPECT_EQ(crossings->next, nullptr);
@@ -465,7 +517,7 @@ TEST_F(SpanEngineTest, ShadedModesInterpolateAttributesAcrossEachPixel) {
         GiveBackCrossings(crossings);
       }
     }
-    EXPECT_GT(checked, 200);
+    EXPECT_GT(checked, late ? 50 : 200);
     delete prim;
     g_flatVertexColour = nullptr;
     EXPECT_EQ(OutstandingSpanRecords(), 0);

@@ -180,6 +180,16 @@ const SceneCase kScenes[] = {
        s.root = s.AddNode(kCsgUnion, {inter, c});
        return s;
      }},
+    {"difference_with_three_children", [] {
+       // More than one subtrahend directly under a difference: all of them cut the first child.
+       CsgScene s = Raster();
+       const int body = s.AddLeaf(Sphere(22.2f, 19.1f, 0, 14.4f));
+       const int c = s.AddLeaf(Box(9.3f, 3.6f, -3, 44.4f, 12.2f, 30));
+       const int d = s.AddLeaf(Sphere(30.2f, 27.9f, 9, 6.3f));
+       const int e = s.AddLeaf(Cylinder(Vec3(2.2f, 22.9f, 1.3f), Vec3(1, 0.05f, 0.02f), 3.1f, 60));
+       s.root = s.AddNode(kCsgDifference, {body, c, d, e});
+       return s;
+     }},
     {"difference_of_unions", [] {
        CsgScene s = Raster();
        const int a = s.AddLeaf(Sphere(14.2f, 14.1f, 0, 10.4f));
