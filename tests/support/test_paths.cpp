@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 namespace testing_support {
@@ -19,5 +22,19 @@ std::string ScratchDirectory() {
 }
 
 std::string TestSourceDirectory() { return ORVANITE_TEST_SOURCE_DIR; }
+
+OwnProgramFolder::OwnProgramFolder() {
+  if (const char* given = std::getenv("ORVANITE_HOME"); given && *given) return;
+  folder_ = std::string(ORVANITE_TEST_BINARY_DIR) + "/home/" + std::to_string(getpid());
+  std::error_code ec;
+  std::filesystem::remove_all(folder_, ec);
+  setenv("ORVANITE_HOME", folder_.c_str(), 1);
+}
+
+OwnProgramFolder::~OwnProgramFolder() {
+  if (folder_.empty() || std::getenv("ORVANITE_KEEP_TEST_HOME")) return;
+  std::error_code ec;
+  std::filesystem::remove_all(folder_, ec);
+}
 
 }  // namespace testing_support

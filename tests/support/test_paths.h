@@ -8,4 +8,18 @@ namespace testing_support {
 std::string ScratchDirectory();
 // The repository's tests/ folder.
 std::string TestSourceDirectory();
+
+// Gives this test process a program folder of its own under the build tree (ctest runs tests side by
+// side, and some write language files or documents into the program folder), unless ORVANITE_HOME is
+// set already; the folder goes again when the object does.
+class OwnProgramFolder {
+ public:
+  OwnProgramFolder();
+  ~OwnProgramFolder();
+  OwnProgramFolder(const OwnProgramFolder&) = delete;
+  OwnProgramFolder& operator=(const OwnProgramFolder&) = delete;
+
+ private:
+  std::string folder_;  // empty when the environment chose the folder
+};
 }  // namespace testing_support
