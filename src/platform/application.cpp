@@ -317,12 +317,10 @@ bool Application::PeekMessage(const Window* window, uint32_t first, uint32_t las
 bool Application::PollUserAbort() {
   backend_.PullPendingInput();
   Message m;
-  if (queue_.Peek(&m, nullptr, kMsgKeyDown, kMsgKeyDown, false)) {
-    // Any Escape among the waiting key presses.
-    MessageQueue copy = queue_;
-    while (copy.PeekAndRemove(&m, nullptr, kMsgKeyDown, kMsgKeyDown))
-      if (m.wParam == static_cast<uint64_t>(kVkEscape)) return true;
-  }
+  // Only the first waiting key press counts: Escape typed after another key (Shift held for a later
+  // click, say) is that key's business once the long work stops.
+  if (queue_.Peek(&m, nullptr, kMsgKeyDown, kMsgKeyDown, false) && m.wParam == static_cast<uint64_t>(kVkEscape))
+    return true;
   return queue_.Peek(nullptr, nullptr, kMsgLButtonDown, kMsgLButtonDown, false) ||
          queue_.Peek(nullptr, nullptr, kMsgRButtonDown, kMsgRButtonDown, false) ||
          queue_.Peek(nullptr, nullptr, kMsgMouseWheel, kMsgMouseWheel, false);

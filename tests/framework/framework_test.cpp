@@ -220,10 +220,20 @@ TEST_F(FrameworkTest, PeekSeesQueuedButtonPressWithoutRemovingIt) {
   EXPECT_FALSE(h.app->PollUserAbort());
   EXPECT_NE(std::find(view->messages.begin(), view->messages.end(), kMsgLButtonDown), view->messages.end());
 
-  // Escape counts, other keys do not.
-  h.PostKeyDown(view, 'A');
+  // Only the first waiting key press counts: Shift in front of an Escape is no abort.
+  h.PostKeyDown(view, kVkShift, kModShift);
   EXPECT_FALSE(h.app->PollUserAbort());
+  h.PostKeyDown(view, kVkEscape, kModShift);
+  EXPECT_FALSE(h.app->PollUserAbort());
+  h.RunUntilIdle();
   h.PostKeyDown(view, kVkEscape);
+  h.PostKeyDown(view, 'A');
+  EXPECT_TRUE(h.app->PollUserAbort());
+  EXPECT_EQ(h.app->Queue().Size(), 2u);
+  // A click behind a non-Escape key still counts.
+  h.RunUntilIdle();
+  h.PostKeyDown(view, 'B');
+  h.PostMouse(view, kMsgLButtonDown, 1, 1, kMkLButton);
   EXPECT_TRUE(h.app->PollUserAbort());
   h.RunUntilIdle();
 }

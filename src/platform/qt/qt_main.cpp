@@ -1,6 +1,7 @@
 #include "platform/qt/qt_main.h"
 
 #include <QApplication>
+#include <clocale>
 
 #include "app/shell.h"
 #include "platform/framework.h"
@@ -78,6 +79,9 @@ std::unique_ptr<Menu> PlaceholderMenus() {
 
 int RunQtProgram(int argc, char** argv) {
   QApplication qapp(argc, argv);
+  // The toolkit takes the user's locale for the C library too; numbers in dialogs and in the files we
+  // write must keep the decimal point ("0.5", never "0,5"), whatever the desktop's language.
+  std::setlocale(LC_NUMERIC, "C");
   const char* kAppName = "Orvanite";
   QApplication::setApplicationName(kAppName);
   QtBackend backend("Tamsford", kAppName);
