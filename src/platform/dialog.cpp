@@ -162,7 +162,7 @@ void DataExchange::Int(int id, int& value) {
   }
   int v = 0;
   if (!ParseInt(dialog_.GetItemText(id), v)) return Fail(id, kMsgEnterInteger);
-  value = v;
+  Store(value, v);
 }
 
 void DataExchange::Int(int id, int& value, int min, int max) {
@@ -172,7 +172,7 @@ void DataExchange::Int(int id, int& value, int min, int max) {
   if (!ParseInt(dialog_.GetItemText(id), v)) return Fail(id, kMsgEnterInteger);
   if (v < min || v > max)
     return Fail(id, FormatMessage(kMsgEnterIntegerBetween, std::to_string(min), std::to_string(max)));
-  value = v;
+  Store(value, v);
 }
 
 void DataExchange::Float(int id, float& value) {
@@ -183,7 +183,7 @@ void DataExchange::Float(int id, float& value) {
   }
   double v = 0;
   if (!ParseDouble(dialog_.GetItemText(id), v) || std::fabs(v) > FLT_MAX) return Fail(id, kMsgEnterNumber);
-  value = static_cast<float>(v);
+  Store(value, static_cast<float>(v));
 }
 
 void DataExchange::Float(int id, float& value, float min, float max) {
@@ -194,7 +194,7 @@ void DataExchange::Float(int id, float& value, float min, float max) {
   auto f = static_cast<float>(v);
   if (f < min || f > max)
     return Fail(id, FormatMessage(kMsgEnterNumberBetween, FormatNumber(min, FLT_DIG), FormatNumber(max, FLT_DIG)));
-  value = f;
+  Store(value, f);
 }
 
 void DataExchange::Double(int id, double& value) {
@@ -205,7 +205,7 @@ void DataExchange::Double(int id, double& value) {
   }
   double v = 0;
   if (!ParseDouble(dialog_.GetItemText(id), v)) return Fail(id, kMsgEnterNumber);
-  value = v;
+  Store(value, v);
 }
 
 void DataExchange::Double(int id, double& value, double min, double max) {
@@ -215,7 +215,7 @@ void DataExchange::Double(int id, double& value, double min, double max) {
   if (!ParseDouble(dialog_.GetItemText(id), v)) return Fail(id, kMsgEnterNumber);
   if (v < min || v > max)
     return Fail(id, FormatMessage(kMsgEnterNumberBetween, FormatNumber(min, DBL_DIG), FormatNumber(max, DBL_DIG)));
-  value = v;
+  Store(value, v);
 }
 
 void DataExchange::Text(int id, std::string& value, int maxChars) {
@@ -228,12 +228,12 @@ void DataExchange::Text(int id, std::string& value, int maxChars) {
   std::string t = dialog_.GetItemText(id);
   if (maxChars > 0 && DecodeUtf8(t).size() > static_cast<size_t>(maxChars))
     return Fail(id, FormatMessage(kMsgEnterNoMoreChars, std::to_string(maxChars)));
-  value = t;
+  Store(value, t);
 }
 
 void DataExchange::Check(int id, int& value) {
   if (!Live()) return;
-  if (saving_) value = dialog_.IsChecked(id);
+  if (saving_) Store(value, static_cast<int>(dialog_.IsChecked(id)));
   else dialog_.CheckButton(id, value);
 }
 
@@ -241,9 +241,10 @@ void DataExchange::Radio(int firstId, int& index) {
   if (!Live()) return;
   std::vector<int> group = dialog_.RadioGroup(firstId);
   if (saving_) {
-    index = -1;
+    int checked = -1;
     for (size_t i = 0; i < group.size(); ++i)
-      if (dialog_.IsChecked(group[i])) index = static_cast<int>(i);
+      if (dialog_.IsChecked(group[i])) checked = static_cast<int>(i);
+    Store(index, checked);
     return;
   }
   for (size_t i = 0; i < group.size(); ++i) dialog_.CheckButton(group[i], static_cast<int>(i) == index ? 1 : 0);
@@ -251,7 +252,7 @@ void DataExchange::Radio(int firstId, int& index) {
 
 void DataExchange::ComboIndex(int id, int& index) {
   if (!Live()) return;
-  if (saving_) index = dialog_.GetCurSel(id);
+  if (saving_) Store(index, dialog_.GetCurSel(id));
   else dialog_.SetCurSel(id, index);
 }
 
@@ -262,9 +263,9 @@ void DataExchange::ComboText(int id, std::string& text) {
   if (saving_) {
     if (c->Kind() == ControlKind::kComboDropList) {
       int sel = dialog_.GetCurSel(id);
-      text = sel >= 0 ? dialog_.GetItemString(id, sel) : std::string();
+      Store(text, sel >= 0 ? dialog_.GetItemString(id, sel) : std::string());
     } else {
-      text = c->text;
+      Store(text, c->text);
     }
     return;
   }
@@ -279,14 +280,19 @@ void DataExchange::ComboText(int id, std::string& text) {
 
 void DataExchange::ListIndex(int id, int& index) {
   if (!Live()) return;
-  if (saving_) index = dialog_.GetCurSel(id);
+  if (saving_) Store(index, dialog_.GetCurSel(id));
   else dialog_.SetCurSel(id, index);
 }
 
 void DataExchange::ScrollPos(int id, int& pos) {
   if (!Live()) return;
-  if (saving_) pos = dialog_.GetPos(id);
+  if (saving_) Store(pos, dialog_.GetPos(id));
   else dialog_.SetPos(id, pos);
+}
+
+void DataExchange::RestoreFields() {
+  for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) (*it)();
+  undo_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -418,6 +424,7 @@ void Dialog::OnCancel() { EndDialog(kIdCancel); }
 bool Dialog::UpdateData(bool saveAndValidate) {
   DataExchange dx(*this, saveAndValidate);
   DoDataExchange(dx);
+  if (dx.Failed() && saveAndValidate) dx.RestoreFields();
   return !dx.Failed();
 }
 

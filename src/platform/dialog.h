@@ -165,8 +165,18 @@ class DataExchange {
   // Fails the exchange with a message (for checks of the dialog's own).
   void Fail(int id, const std::string& message);
 
+  // Puts back every field that this pass changed (after a refusal, so that a later Cancel leaves the
+  // fields as they were before OK was tried).
+  void RestoreFields();
+
  private:
   bool Live() const { return !failed_; }
+  template <class T>
+  void Store(T& field, T value) {
+    undo_.push_back([&field, old = field] { field = old; });
+    field = std::move(value);
+  }
+  std::vector<std::function<void()>> undo_;
   Dialog& dialog_;
   bool saving_;
   bool failed_ = false;

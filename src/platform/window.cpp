@@ -448,8 +448,14 @@ void MessageQueue::KillTimersOf(const Window* window) {
 }
 
 bool MessageQueue::TakeDueTimer(Message& out, uint32_t now) {
+  // The timer that has waited longest goes first, so that a busy timer cannot starve the others.
+  Timer* next = nullptr;
   for (Timer& t : timers_) {
     if (static_cast<int32_t>(now - t.due) < 0) continue;
+    if (next == nullptr || static_cast<int32_t>(t.due - next->due) < 0) next = &t;
+  }
+  if (next != nullptr) {
+    Timer& t = *next;
     out = Message{};
     out.window = t.window;
     out.message = kMsgTimer;

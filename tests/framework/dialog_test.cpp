@@ -134,6 +134,14 @@ TEST_F(DialogTest, CancelLeavesTheBoundValuesAlone) {
   h.dialogs.Expect(kSampleId).SetText(kEditValue, "8").Close();
   EXPECT_EQ(d.DoModal(), kIdCancel);
   EXPECT_FLOAT_EQ(d.value, 3.5f);
+  // An OK refused by a later field, then Cancel: the fields before it keep their values too.
+  h.dialogs.Expect(kSampleId).SetText(kEditValue, "9").SetText(kEditCount, "1").Ok().Cancel();
+  h.backend.messageBoxAnswers = {kIdOk};
+  EXPECT_EQ(d.DoModal(), kIdCancel);
+  ASSERT_EQ(h.backend.messageBoxTexts.size(), 1u);
+  EXPECT_EQ(h.backend.messageBoxTexts[0], "Please enter an integer between 2 and 10000.");
+  EXPECT_FLOAT_EQ(d.value, 3.5f);
+  EXPECT_EQ(d.count, 2);
 }
 
 TEST_F(DialogTest, MainWindowIsDisabledOnlyWhileTheModalRunLasts) {

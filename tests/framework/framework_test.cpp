@@ -253,6 +253,24 @@ TEST_F(FrameworkTest, TimerFiresAtItsInterval) {
   EXPECT_EQ(view->timers.size(), 3u);
 }
 
+TEST_F(FrameworkTest, TimerThatOutlastsItsIntervalDoesNotStarveTheOthers) {
+  OpenWithTwoViews();
+  SampleView* view = ActiveView();
+  MessageQueue& q = h.app->Queue();
+  q.SetTimer(view, 1, 10, 0);  // due at 10
+  q.SetTimer(view, 2, 10, 5);  // due at 15
+  std::vector<int> fired;
+  Message m;
+  // Each handler of timer 1 takes 15 ms, longer than its interval.
+  for (uint32_t now : {20u, 35u, 50u, 65u}) {
+    ASSERT_TRUE(q.TakeDueTimer(m, now));
+    fired.push_back(static_cast<int>(m.wParam));
+  }
+  EXPECT_EQ(fired, (std::vector<int>{1, 2, 1, 2}));
+  q.KillTimer(view, 1);
+  q.KillTimer(view, 2);
+}
+
 class HookedApp : public Application {
  public:
   using Application::Application;
