@@ -151,6 +151,9 @@ bool Application::FrameworkPreTranslate(Message& msg) {
   if (!mainFrame_ || !IsKeyMessage(msg.message)) return false;
   if (Window::IsLive(msg.window) && msg.window->WantsKeyInput()) return false;
   if (msg.window != nullptr && !mainFrame_->IsAncestorOf(msg.window)) return false;
+  // A disabled main window (a modal dialog is up) runs no hotkey commands: a key typed ahead must not
+  // start a command under the dialog. The key itself is then dropped like any input to a disabled window.
+  if (!mainFrame_->IsEnabled()) return false;
   if (msg.message == kMsgKeyDown && msg.wParam == static_cast<uint64_t>(kVkF1) && (msg.modifiers & kModShift) &&
       !(msg.modifiers & (kModControl | kModAlt))) {
     // Shift+F1 starts context help, as every desktop program does.

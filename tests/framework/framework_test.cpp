@@ -204,6 +204,12 @@ TEST_F(FrameworkTest, AcceleratorsMatchKeysAndCharactersFirstEntryWins) {
   h.PostKeyDown(view, kVkTab);
   h.RunUntilIdle();
   EXPECT_EQ(view->keys.back(), kVkTab);
+  // While the main window is disabled (a modal dialog is up), a key typed ahead runs no command.
+  h.frame()->Enable(false);
+  h.PostKeyDown(view, kVkInsert);
+  h.RunUntilIdle();
+  h.frame()->Enable(true);
+  EXPECT_EQ(doc->docCommands, 1);
 }
 
 TEST_F(FrameworkTest, PeekSeesQueuedButtonPressWithoutRemovingIt) {
