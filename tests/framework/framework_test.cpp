@@ -52,6 +52,8 @@ class SampleView : public View {
       }
     });
     MapCommand(4000, [this] { order.push_back("posted"); });
+    // Closes its own document (and with it this view) from inside the handler.
+    MapCommand(4001, [this] { GetDocument()->OnCloseDocument(); });
     MapUpdate(kCmdViewThing, [this](CommandUI& ui) { ui.SetCheck(checked); });
   }
   bool OnMessage(const Message& msg, int64_t& result) override {
@@ -155,6 +157,26 @@ TEST_F(FrameworkTest, ViewCommandsWithoutActiveViewDoNothing) {
   h.RunUntilIdle();
   EXPECT_EQ(h.frame()->GetActiveView(), nullptr);
   EXPECT_TRUE(h.backend.fileDialogs.empty());
+}
+
+TEST_F(FrameworkTest, WindowsClosedInsideTheirOwnHandlersLeaveTheFrameworkSound) {
+  OpenWithTwoViews();
+  // The close box of the active window: its frame goes while the close message is handled.
+  ChildFrame* active = h.frame()->MDIGetActive();
+  active->Post(kMsgClose);
+  h.PostKeyDown(active->GetActiveView(), 'A');  // queued for the window that goes
+  h.RunUntilIdle();
+  ASSERT_EQ(h.frame()->ChildFrames().size(), 1u);
+  ASSERT_NE(ActiveView(), nullptr);
+  // A view command that closes the document, twice in the queue: the second finds no view.
+  h.app->PostCommand(4001);
+  h.app->PostCommand(4001);
+  h.RunUntilIdle();
+  EXPECT_TRUE(h.frame()->ChildFrames().empty());
+  EXPECT_EQ(h.frame()->GetActiveView(), nullptr);
+  h.app->OnFileNew();
+  h.RunUntilIdle();
+  EXPECT_NE(ActiveView(), nullptr);
 }
 
 TEST_F(FrameworkTest, PostedCommandRunsAfterTheCurrentMessage) {
