@@ -496,6 +496,33 @@ void CCsgNode::MoveBackToPending(CCsgNode* child) {
   *cell = child;
 }
 
+void CCsgNode::StartPendingChildren(int32_t y) {
+  CCsgNode** tail = &active;
+  while (*tail != nullptr) tail = &(*tail)->next;
+  while (pending != nullptr && pending->firstRow <= y) {
+    CCsgNode* child = pending;
+    pending = child->next;
+    child->next = nullptr;
+    child->StartRow(y);
+    AdvanceScanline(child, y);
+    *tail = child;
+    tail = &child->next;
+  }
+}
+
+bool CCsgNode::TakeRowRangeOfActive() {
+  xMax = -9999;
+  if (active == nullptr) {
+    if (pending != nullptr) firstRow = pending->firstRow;
+    return false;
+  }
+  active = SortNodesByXMin(active);
+  xMin = active->xMin;
+  for (CCsgNode* c = active; c != nullptr; c = c->next)
+    if (c->xMax > xMax) xMax = c->xMax;
+  return true;
+}
+
 void CCsgNode::AdvanceUnion(int32_t y) {
   // 1. Retire finished children, advance the others.
   for (CCsgNode** cell = &active; *cell != nullptr;) {
@@ -514,33 +541,13 @@ void CCsgNode::AdvanceUnion(int32_t y) {
     cell = &child->next;
   }
   // 2. Start the children whose first row has come.
-  CCsgNode** tail = &active;
-  while (*tail != nullptr) tail = &(*tail)->next;
-  while (pending != nullptr && pending->firstRow <= y) {
-    CCsgNode* child = pending;
-    pending = child->next;
-    child->next = nullptr;
-    child->StartRow(y);
-    AdvanceScanline(child, y);
-    *tail = child;
-    tail = &child->next;
-  }
+  StartPendingChildren(y);
   // 3. / 4. The x range of the row. With nothing active the visiting list is cleared whether or not
   // more children follow, so that it never points at retired children.
-  if (active != nullptr) {
-    active = SortNodesByXMin(active);
-    xMin = active->xMin;
-    xMax = -9999;
-    for (CCsgNode* c = active; c != nullptr; c = c->next) {
-      if (c->xMax > xMax) xMax = c->xMax;
-      c->nextByX = c->next;
-    }
-    byX = active;
-  } else {
-    if (pending != nullptr) firstRow = pending->firstRow;
-    xMax = -9999;
-    byX = nullptr;
-  }
+  byX = nullptr;
+  if (!TakeRowRangeOfActive()) return;
+  for (CCsgNode* c = active; c != nullptr; c = c->next) c->nextByX = c->next;
+  byX = active;
 }
 
 void CCsgNode::AdvanceIntersection(int32_t y) {
@@ -560,27 +567,8 @@ void CCsgNode::AdvanceIntersection(int32_t y) {
     }
     cell = &child->next;
   }
-  CCsgNode** tail = &active;
-  while (*tail != nullptr) tail = &(*tail)->next;
-  while (pending != nullptr && pending->firstRow <= y) {
-    CCsgNode* child = pending;
-    pending = child->next;
-    child->next = nullptr;
-    child->StartRow(y);
-    AdvanceScanline(child, y);
-    *tail = child;
-    tail = &child->next;
-  }
-  if (active != nullptr) {
-    active = SortNodesByXMin(active);
-    xMin = active->xMin;
-    xMax = -9999;
-    for (CCsgNode* c = active; c != nullptr; c = c->next)
-      if (c->xMax > xMax) xMax = c->xMax;
-  } else {
-    if (pending != nullptr) firstRow = pending->firstRow;
-    xMax = -9999;
-  }
+  StartPendingChildren(y);
+  TakeRowRangeOfActive();
   byX = nullptr;
 }
 

@@ -230,6 +230,12 @@ class CCsgNode {
   void AdvanceIntersection(int32_t y);
   void AdvanceDifference(int32_t y);
   void MoveBackToPending(CCsgNode* child);
+  // Moves the pending children whose first row has come (in first-row order) to the end of the
+  // active list, each started and advanced to row y.
+  void StartPendingChildren(int32_t y);
+  // Sorts the active children by xMin and takes the row's x range from them. With none active, xMax
+  // is -9999 and firstRow becomes that of the next pending child, if any; returns whether any is active.
+  bool TakeRowRangeOfActive();
 };
 
 // Deletes a tree (null allowed) and counts one scene less; the last scene frees the pools.
