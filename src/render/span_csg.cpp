@@ -323,7 +323,41 @@ Vec3 Advanced(Vec3 value, Vec3 step, float t) {
   return Vec3(value.x + step.x * t, value.y + step.y * t, value.z + step.z * t);
 }
 
+// Vertex data and surface samples carry the same attribute fields.
+template <class Attributes>
+void InterpolateAttributes(SurfaceSample* s, const Attributes& a, const Attributes& b, uint32_t needs, float inv,
+                           float offset) {
+  if (needs & kSamplePosition) {
+    s->positionStep = StepBetween(a.position, b.position, inv);
+    s->position = Advanced(a.position, s->positionStep, offset);
+  }
+  s->normalStep = StepBetween(a.normal, b.normal, inv);
+  s->normal = Advanced(a.normal, s->normalStep, offset);
+  if (needs & kSampleTexture) {
+    s->uStep = (b.u - a.u) * inv;
+    s->vStep = (b.v - a.v) * inv;
+    s->u = a.u + s->uStep * offset;
+    s->v = a.v + s->vStep * offset;
+  }
+  if (needs & kSampleTangents) {
+    s->tangentUStep = StepBetween(a.tangentU, b.tangentU, inv);
+    s->tangentU = Advanced(a.tangentU, s->tangentUStep, offset);
+    s->tangentVStep = StepBetween(a.tangentV, b.tangentV, inv);
+    s->tangentV = Advanced(a.tangentV, s->tangentVStep, offset);
+  }
+}
+
 }  // namespace
+
+void InterpolateSampleAttributes(SurfaceSample* s, const VertexData& a, const VertexData& b, uint32_t needs,
+                                 float inv, float offset) {
+  InterpolateAttributes(s, a, b, needs, inv, offset);
+}
+
+void InterpolateSampleAttributes(SurfaceSample* s, const SurfaceSample& a, const SurfaceSample& b, uint32_t needs,
+                                 float inv, float offset) {
+  InterpolateAttributes(s, a, b, needs, inv, offset);
+}
 
 bool SetupRowSpan(RowSpan* span) {
   EdgeRecord* left;
@@ -364,25 +398,7 @@ bool SetupRowSpan(RowSpan* span) {
     return true;
   }
   s->material = left->material;
-  const uint32_t needs = MaterialAttributes(s->material);
-  if (needs & kSamplePosition) {
-    s->positionStep = StepBetween(a->position, b->position, inv);
-    s->position = Advanced(a->position, s->positionStep, offset);
-  }
-  s->normalStep = StepBetween(a->normal, b->normal, inv);
-  s->normal = Advanced(a->normal, s->normalStep, offset);
-  if (needs & kSampleTexture) {
-    s->uStep = (b->u - a->u) * inv;
-    s->vStep = (b->v - a->v) * inv;
-    s->u = a->u + s->uStep * offset;
-    s->v = a->v + s->vStep * offset;
-  }
-  if (needs & kSampleTangents) {
-    s->tangentUStep = StepBetween(a->tangentU, b->tangentU, inv);
-    s->tangentU = Advanced(a->tangentU, s->tangentUStep, offset);
-    s->tangentVStep = StepBetween(a->tangentV, b->tangentV, inv);
-    s->tangentV = Advanced(a->tangentV, s->tangentVStep, offset);
-  }
+  InterpolateSampleAttributes(s, *a, *b, MaterialAttributes(s->material), inv, offset);
   return true;
 }
 

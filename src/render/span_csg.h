@@ -163,6 +163,13 @@ using MaterialAttributeQuery = uint32_t (*)(const RenderMaterial* material);
 extern MaterialAttributeQuery g_materialAttributeQuery;
 uint32_t MaterialAttributes(const RenderMaterial* material);
 
+// Sets the attributes `needs` asks for (the normal always) of `s` between `a` and `b`: the step of
+// each is (b - a) * inv, its value a + step * offset. Used for edges (per row) and spans (per pixel).
+void InterpolateSampleAttributes(SurfaceSample* s, const VertexData& a, const VertexData& b, uint32_t needs,
+                                 float inv, float offset);
+void InterpolateSampleAttributes(SurfaceSample* s, const SurfaceSample& a, const SurfaceSample& b, uint32_t needs,
+                                 float inv, float offset);
+
 // Flat-colour mode: the colour of a vertex with the given view-space normal under the material.
 // The renderer installs the real lighting; without it a plain grey by the normal's z is used.
 using FlatVertexColourFunction = void (*)(const RenderMaterial* material, Vec3 normal, float rgb[3]);
