@@ -1,5 +1,8 @@
-// Helpers of the model tests: byte builders for records, and save/load through memory streams.
+// Helpers of the model tests: byte builders for records, save/load through memory streams, and the
+// set-up and clean-up of the process-wide model state.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
@@ -10,10 +13,49 @@
 #include "kernel/vector_math.h"
 #include "support/test_paths.h"
 #include "model/material_names.h"
+#include "model/object_list.h"
 #include "model/record_stream.h"
+#include "model/scene_model.h"
 #include "model/scene_object.h"
 #include "model/type_registry.h"
+#include "tools/current_view.h"
 #include "view/draw_context.h"
+#include "view/view_camera.h"
+
+// The start of a model test: no record stream, the object factories registered, a fresh draw context.
+inline void StartModelTest() {
+  ResetRecordStream();
+  RegisterObjectFactories();
+  ResetDrawContext();
+}
+
+// The end of a model test: record stream and draw context back to their start values, the material
+// names freed.
+inline void FinishModelTest() {
+  ResetRecordStream();
+  ResetDrawContext();
+  FreeMaterialNamePool();
+}
+
+// A fixture whose model is shown in the current view. The fixture's SetUp calls ShowModel() and its
+// TearDown CloseModel(), each where its other state needs it.
+template <class Model = CSceneModel>
+class ModelInViewTest : public ::testing::Test {
+ protected:
+  void ShowModel() {
+    camera.model = &model;
+    SetCurrentCamera(&camera);
+  }
+  // Empties the model, leaves no current view and clears the object list.
+  void CloseModel() {
+    model.NewModel();
+    SetCurrentCamera(nullptr);
+    ResetObjectList();
+  }
+
+  Model model;
+  CViewCamera camera;  // the current view, showing the model
+};
 
 // Builds record bytes field by field, little-endian.
 class Bytes {
