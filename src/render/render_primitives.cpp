@@ -163,7 +163,10 @@ void SetupEdge(EdgeRecord* edge, const VertexNode* p, const VertexNode* q, int32
 
 CPolygonPrim::CPolygonPrim() = default;
 
-CPolygonPrim::~CPolygonPrim() {
+namespace {
+
+// Gives every triangle vertex and every edge back to its pool and empties both lists.
+void GiveBackTrianglesAndEdges(VertexNode*& triangles, EdgeRecord*& edges) {
   for (VertexNode* v = triangles; v != nullptr;) {
     VertexNode* following = v->next;
     GiveBackVertexNode(v);
@@ -178,20 +181,13 @@ CPolygonPrim::~CPolygonPrim() {
   edges = nullptr;
 }
 
+}  // namespace
+
+CPolygonPrim::~CPolygonPrim() { GiveBackTrianglesAndEdges(triangles, edges); }
+
 void CPolygonPrim::SetTriangles(VertexNode* list) {
   // Anything held before goes back first.
-  for (VertexNode* v = triangles; v != nullptr;) {
-    VertexNode* following = v->next;
-    GiveBackVertexNode(v);
-    v = following;
-  }
-  for (EdgeRecord* e = edges; e != nullptr;) {
-    EdgeRecord* following = e->next;
-    GiveBackEdge(e);
-    e = following;
-  }
-  triangles = nullptr;
-  edges = nullptr;
+  GiveBackTrianglesAndEdges(triangles, edges);
   GiveBackRowSpans();
 
   struct Entry {
