@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <system_error>
+#include <thread>
 
 namespace testing_support {
 
@@ -19,5 +22,14 @@ std::string ScratchDirectory() {
 }
 
 std::string TestSourceDirectory() { return ORVANITE_TEST_SOURCE_DIR; }
+
+bool WaitForFile(const std::filesystem::path& path) {
+  for (int i = 0; i < 1000; ++i) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) > 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
 
 }  // namespace testing_support
