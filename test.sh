@@ -57,7 +57,7 @@ else
   failed+=("fuzz build")
 fi
 
-stage "benchmarks: build release and run once in a short mode"
+stage "release: build, run every benchmark once in a short mode"
 if cmake --preset release >/dev/null && cmake --build --preset release -j "$JOBS"; then
   for b in build/release/bench/bench_*; do
     [ -x "$b" ] || continue
@@ -68,6 +68,10 @@ if cmake --preset release >/dev/null && cmake --build --preset release -j "$JOBS
       tail -n +1 "build/release/$(basename "$b").log" | grep -E '^(BM_|---)' | head -n 40
     fi
   done
+  stage "program: a real window under Xvfb"
+  if ! ./scripts/screenshot-check.sh build/release/src/orvanite build/release/screenshot.png; then
+    failed+=("screenshot")
+  fi
 else
   failed+=("release build")
 fi

@@ -69,7 +69,9 @@ void ShowStatusText(const char* text) {
   GetShellHost().ShowStatusText(g_statusText);
 }
 
-int ShowMessage(const std::string& text) { return GetShellHost().ShowMessage(text); }
+int ShowMessage(const std::string& text, const std::string& caption) {
+  return GetShellHost().ShowMessage(text, caption);
+}
 
 const char* PromptFileName(bool open, int& filterIndex, const std::string& filter, const char* title,
                            const char* initialName, const char* initialFolder) {

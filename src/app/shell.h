@@ -15,7 +15,8 @@ class ShellHost {
  public:
   virtual ~ShellHost() = default;
   virtual void ShowStatusText(const std::string& text) = 0;
-  virtual int ShowMessage(const std::string& text) = 0;
+  // An empty caption stands for the application's name.
+  virtual int ShowMessage(const std::string& text, const std::string& caption) = 0;
   // Runs the open or save dialog; `filterIndex` counts from 1 and comes back as chosen.
   // Returns the chosen path, or nothing when cancelled.
   virtual std::optional<std::string> RunFileDialog(bool open, int& filterIndex, const std::string& filter,
@@ -36,6 +37,7 @@ class RecordingShellHost : public ShellHost {
   };
   std::vector<std::string> statusTexts;
   std::vector<std::string> messages;
+  std::vector<std::string> messageCaptions;  // empty: the application's name
   std::vector<int> postedCommands;
   std::vector<int> cursorIds;
   std::deque<FileAnswer> fileAnswers;
@@ -44,8 +46,9 @@ class RecordingShellHost : public ShellHost {
   bool abortRequested = false;
 
   void ShowStatusText(const std::string& text) override { statusTexts.push_back(text); }
-  int ShowMessage(const std::string& text) override {
+  int ShowMessage(const std::string& text, const std::string& caption) override {
     messages.push_back(text);
+    messageCaptions.push_back(caption);
     return 1;
   }
   std::optional<std::string> RunFileDialog(bool open, int& filterIndex, const std::string& filter,
@@ -68,7 +71,9 @@ extern std::string g_statusText;
 
 void ShowStatusText(const char* text);
 inline void ShowStatusText(const std::string& text) { ShowStatusText(text.c_str()); }
-int ShowMessage(const std::string& text);
+// A message box with an OK button over the main window; the caption is the application's name unless
+// one is given.
+int ShowMessage(const std::string& text, const std::string& caption = std::string());
 
 // Open (true) or save dialog with a '|'-separated filter list ("desc|*.ext|desc|*.ext|").
 // Returns the chosen path (valid until the next call) or null when cancelled; when the path has no '.'

@@ -1,5 +1,7 @@
 #include "model/jewel_count.h"
 
+#include "app/layer_table.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,9 +16,7 @@
 
 namespace {
 
-int DefaultLayerVisible(int layer) { return IsLayerIndex(layer) ? 1 : 0; }
 
-LayerVisibleTest g_layerVisible = DefaultLayerVisible;
 
 float RowLength(const Matrix4& m, int row) {
   const float* r = m.m + 4 * row;
@@ -40,24 +40,16 @@ bool SameGroup(const JewelCountRecord& a, const JewelCountRecord& b) {
   return a.diameter == b.diameter && std::strcmp(NameText(a.name), NameText(b.name)) == 0;
 }
 
-std::string Format(const char* format, const char* a, const char* b, const char* c) {
-  int n = std::snprintf(nullptr, 0, format, a, b, c);
+// printf-style formatting into a string of any length.
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  int n = std::snprintf(nullptr, 0, format, args...);
   std::string text(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  std::snprintf(text.data(), text.size() + 1, format, a, b, c);
-  return text;
-}
-
-std::string FormatGroup(const char* name, float diameter, int number) {
-  const char* format = "%s\t\t%8.2f\t\t%3d\n";
-  int n = std::snprintf(nullptr, 0, format, name, static_cast<double>(diameter), number);
-  std::string text(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  std::snprintf(text.data(), text.size() + 1, format, name, static_cast<double>(diameter), number);
+  std::snprintf(text.data(), text.size() + 1, format, args...);
   return text;
 }
 
 }  // namespace
-
-void SetJewelCountLayerTest(LayerVisibleTest test) { g_layerVisible = test ? test : DefaultLayerVisible; }
 
 JewelCountRecord* CollectRoundJewels(CSceneObject* object, float step, int descend) {
   if (!object) return nullptr;
@@ -131,7 +123,7 @@ std::string BuildJewelCountReport(const JewelCountRecord* head) {
       ++count;
       record = record->next;
     }
-    report += FormatGroup(NameText(run->name), run->diameter, count);
+    report += Format("%s\t\t%8.2f\t\t%3d\n", NameText(run->name), static_cast<double>(run->diameter), count);
   }
   return report;
 }
@@ -141,18 +133,18 @@ void CountRoundJewels(float step, int descend) {
   JewelCountRecord** tail = &head;
   CSceneObject* cursor = nullptr;
   while (CSceneObject* object = NextObject(&cursor, -1, 0)) {
-    if (!IsShownState(object->state) || !g_layerVisible(object->layer)) continue;
+    if (!IsShownState(object->state) || !IsLayerVisible(object->layer)) continue;
     *tail = CollectRoundJewels(object, step, descend);
     while (*tail) tail = &(*tail)->next;
   }
   if (!head) {
-    ShowMessage(GetUIString(33506));
+    ShowMessage(GetUIString(33506), GetUIString(33500));
     return;
   }
   SortJewelCountList(&head);
   std::string report = BuildJewelCountReport(head);
   FreeJewelCountList(head);
-  ShowMessage(report);
+  ShowMessage(report, GetUIString(33500));
 }
 
 void CountRoundJewelsCommand() {

@@ -30,7 +30,3 @@ void CountRoundJewels(float step, int descend);
 // Menu command Count Round Jewel.
 void CountRoundJewelsCommand();
 
-// Which layers the count looks at. Until the layer table is in place every layer 0 to 19 is visible;
-// the layer table installs its own test here (null puts the default back).
-using LayerVisibleTest = int (*)(int layer);
-void SetJewelCountLayerTest(LayerVisibleTest test);

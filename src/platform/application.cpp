@@ -173,9 +173,11 @@ void Application::OnIdle() {
   if (mainFrame_) mainFrame_->UpdateToolBars();
 }
 
-int Application::MessageBox(const std::string& text, int type) {
+int Application::MessageBox(const std::string& text, int type) { return MessageBox(text, appName_, type); }
+
+int Application::MessageBox(const std::string& text, const std::string& caption, int type) {
   SetWaitCursorShown(false);
-  return backend_.MessageBox(text, appName_, type);
+  return backend_.MessageBox(text, caption, type);
 }
 
 std::optional<std::string> Application::FileDialog(const FileDialogRequest& request, int& filterIndex) {

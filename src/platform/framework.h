@@ -723,8 +723,9 @@ class Application : public CommandTarget {
   // Runs once when the queue has run dry.
   virtual void OnIdle();
 
-  // Message box over the main window with the application name as caption.
+  // Message box over the main window with the application name as caption, or with its own.
   int MessageBox(const std::string& text, int type = kMbOk);
+  int MessageBox(const std::string& text, const std::string& caption, int type);
   std::optional<std::string> FileDialog(const FileDialogRequest& request, int& filterIndex);
 
   // Handles one message now (pre-translation first unless `preTranslate` is false).

@@ -6,7 +6,9 @@ void FrameworkShellHost::ShowStatusText(const std::string& text) {
   if (MainFrame* f = app_.GetMainFrame()) f->SetMessageText(text);
 }
 
-int FrameworkShellHost::ShowMessage(const std::string& text) { return app_.MessageBox(text, kMbOk); }
+int FrameworkShellHost::ShowMessage(const std::string& text, const std::string& caption) {
+  return caption.empty() ? app_.MessageBox(text, kMbOk) : app_.MessageBox(text, caption, kMbOk);
+}
 
 std::optional<std::string> FrameworkShellHost::RunFileDialog(bool open, int& filterIndex, const std::string& filter,
                                                              const char* title, const char* initialName,

@@ -10,7 +10,7 @@ class FrameworkShellHost : public ShellHost {
  public:
   explicit FrameworkShellHost(Application& app) : app_(app) {}
   void ShowStatusText(const std::string& text) override;
-  int ShowMessage(const std::string& text) override;
+  int ShowMessage(const std::string& text, const std::string& caption) override;
   std::optional<std::string> RunFileDialog(bool open, int& filterIndex, const std::string& filter, const char* title,
                                            const char* initialName, const char* initialFolder) override;
   void SetWaitCursor(bool on) override;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/layer_table.h"
+
 #include <cmath>
 
 #include "app/shell.h"
@@ -30,7 +32,7 @@ class JewelTest : public ModelInViewTest<> {
   void TearDown() override {
     CloseModel();
     ResetGemLibrary();
-    SetJewelCountLayerTest(nullptr);
+    ResetLayerTable();
     ResetUIStrings();
     FinishModelTest();
   }
@@ -158,8 +160,6 @@ CJewelObject* AddJewel(int32_t gem, float diameter, const char* material = kMate
   return jewel;
 }
 
-int LayerFiveHidden(int layer) { return layer != 5 && IsLayerIndex(layer); }
-
 TEST_F(JewelTest, CountReportsRoundJewelsOfThreeDiametersGroupedByName) {
   WriteGemLibrary({NewOctahedron(), NewOctahedron(), NewOctahedron(), NewOctahedron(), NewOctahedron(),
                    NewOctahedron(), NewOctahedron()},
@@ -180,11 +180,12 @@ TEST_F(JewelTest, CountReportsRoundJewelsOfThreeDiametersGroupedByName) {
   AddObject(NewGroup(kBooleanSubtraction,
                      {NewCurve({Vec3(0, 0, 0), Vec3(1, 0, 0)}), NewJewel(kGemRound, 3, 3, 3)}, 1),
             0);
-  SetJewelCountLayerTest(LayerFiveHidden);
+  g_layerTable[5].visible = 0;
 
   RecordingShellHost& host = ResetRecordingShellHost();
   CountRoundJewelsCommand();
   ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messageCaptions[0], "Counting number of round jewels");
   EXPECT_EQ(host.messages[0],
             "Jewel\t\tDiameter\t\tNumber\n\n"
             "Diamond\t\t    1.50\t\t  3\n"

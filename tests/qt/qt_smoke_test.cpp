@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/test_paths.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QMdiArea>
@@ -259,6 +261,7 @@ TEST(QtSmokeTest, PressOnTheMenuBarIsOfferedToPreTranslationFirst) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
+  testing_support::OwnProgramFolder programFolder;
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

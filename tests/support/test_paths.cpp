@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -30,6 +33,20 @@ bool WaitForFile(const std::filesystem::path& path) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
+}
+
+OwnProgramFolder::OwnProgramFolder() {
+  if (const char* given = std::getenv("ORVANITE_HOME"); given && *given) return;
+  folder_ = std::string(ORVANITE_TEST_BINARY_DIR) + "/home/" + std::to_string(getpid());
+  std::error_code ec;
+  std::filesystem::remove_all(folder_, ec);
+  setenv("ORVANITE_HOME", folder_.c_str(), 1);
+}
+
+OwnProgramFolder::~OwnProgramFolder() {
+  if (folder_.empty() || std::getenv("ORVANITE_KEEP_TEST_HOME")) return;
+  std::error_code ec;
+  std::filesystem::remove_all(folder_, ec);
 }
 
 }  // namespace testing_support

@@ -11,4 +11,18 @@ std::string ScratchDirectory();
 std::string TestSourceDirectory();
 // Waits (a bounded number of short naps) until a file exists and has content; false when it never does.
 bool WaitForFile(const std::filesystem::path& path);
+
+// Gives this test process a program folder of its own under the build tree (ctest runs tests side by
+// side, and some write language files or documents into the program folder), unless ORVANITE_HOME is
+// set already; the folder goes again when the object does.
+class OwnProgramFolder {
+ public:
+  OwnProgramFolder();
+  ~OwnProgramFolder();
+  OwnProgramFolder(const OwnProgramFolder&) = delete;
+  OwnProgramFolder& operator=(const OwnProgramFolder&) = delete;
+
+ private:
+  std::string folder_;  // empty when the environment chose the folder
+};
 }  // namespace testing_support
