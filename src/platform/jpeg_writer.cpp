@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+
+#include "platform/safe_file.h"
 
 std::vector<uint8_t> EncodeJpeg(const Image24& image, int quality) {
   std::vector<uint8_t> out;
@@ -32,16 +32,8 @@ bool WriteJpegFile(const std::string& path, const Image24& image, int quality) {
   if (path.empty()) return false;
   std::vector<uint8_t> data = EncodeJpeg(image, quality);
   if (data.empty()) return false;
-  const std::string temporary = path + ".part";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  std::FILE* file = std::fopen(TemporaryFileName(path).c_str(), "wb");
   if (!file) return false;
-  bool ok = std::fwrite(data.data(), 1, data.size(), file) == data.size();
-  ok = (std::fclose(file) == 0) && ok;
-  std::error_code ec;
-  if (ok) {
-    std::filesystem::rename(temporary, path, ec);
-    ok = !ec;
-  }
-  if (!ok) std::filesystem::remove(temporary, ec);
-  return ok;
+  const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+  return FinishTemporaryFile(file, written, path);
 }

@@ -92,9 +92,6 @@ void AppendTriangle(float x0, float y0, float z0, float x1, float y1, float z1, 
 
 namespace {
 
-Vec3 Lerp(Vec3 a, Vec3 step, float t) { return Vec3(a.x + step.x * t, a.y + step.y * t, a.z + step.z * t); }
-Vec3 Step(Vec3 a, Vec3 b, float inv) { return Vec3((b.x - a.x) * inv, (b.y - a.y) * inv, (b.z - a.z) * inv); }
-
 void VertexColour(const RenderMaterial* material, const VertexNode* v, float rgb[3]) {
   const Vec3 normal = v->data != nullptr ? v->data->normal : Vec3(0, 0, 1);
   if (g_flatVertexColour != nullptr) {
@@ -157,25 +154,7 @@ void SetupEdge(EdgeRecord* edge, const VertexNode* p, const VertexNode* q, int32
     static const VertexData kNoData{};
     const VertexData* a = p->data != nullptr ? p->data : &kNoData;
     const VertexData* b = q->data != nullptr ? q->data : &kNoData;
-    const uint32_t needs = MaterialAttributes(edge->material);
-    if (needs & kSamplePosition) {
-      s->positionStep = Step(a->position, b->position, inv);
-      s->position = Lerp(a->position, s->positionStep, offset);
-    }
-    s->normalStep = Step(a->normal, b->normal, inv);
-    s->normal = Lerp(a->normal, s->normalStep, offset);
-    if (needs & kSampleTexture) {
-      s->uStep = (b->u - a->u) * inv;
-      s->vStep = (b->v - a->v) * inv;
-      s->u = a->u + s->uStep * offset;
-      s->v = a->v + s->vStep * offset;
-    }
-    if (needs & kSampleTangents) {
-      s->tangentUStep = Step(a->tangentU, b->tangentU, inv);
-      s->tangentU = Lerp(a->tangentU, s->tangentUStep, offset);
-      s->tangentVStep = Step(a->tangentV, b->tangentV, inv);
-      s->tangentV = Lerp(a->tangentV, s->tangentVStep, offset);
-    }
+    InterpolateSampleAttributes(s, *a, *b, MaterialAttributes(edge->material), inv, offset);
   }
 }
 
@@ -184,7 +163,10 @@ void SetupEdge(EdgeRecord* edge, const VertexNode* p, const VertexNode* q, int32
 
 CPolygonPrim::CPolygonPrim() = default;
 
-CPolygonPrim::~CPolygonPrim() {
+namespace {
+
+// Gives every triangle vertex and every edge back to its pool and empties both lists.
+void GiveBackTrianglesAndEdges(VertexNode*& triangles, EdgeRecord*& edges) {
   for (VertexNode* v = triangles; v != nullptr;) {
     VertexNode* following = v->next;
     GiveBackVertexNode(v);
@@ -199,20 +181,13 @@ CPolygonPrim::~CPolygonPrim() {
   edges = nullptr;
 }
 
+}  // namespace
+
+CPolygonPrim::~CPolygonPrim() { GiveBackTrianglesAndEdges(triangles, edges); }
+
 void CPolygonPrim::SetTriangles(VertexNode* list) {
   // Anything held before goes back first.
-  for (VertexNode* v = triangles; v != nullptr;) {
-    VertexNode* following = v->next;
-    GiveBackVertexNode(v);
-    v = following;
-  }
-  for (EdgeRecord* e = edges; e != nullptr;) {
-    EdgeRecord* following = e->next;
-    GiveBackEdge(e);
-    e = following;
-  }
-  triangles = nullptr;
-  edges = nullptr;
+  GiveBackTrianglesAndEdges(triangles, edges);
   GiveBackRowSpans();
 
   struct Entry {

@@ -323,7 +323,41 @@ Vec3 Advanced(Vec3 value, Vec3 step, float t) {
   return Vec3(value.x + step.x * t, value.y + step.y * t, value.z + step.z * t);
 }
 
+// Vertex data and surface samples carry the same attribute fields.
+template <class Attributes>
+void InterpolateAttributes(SurfaceSample* s, const Attributes& a, const Attributes& b, uint32_t needs, float inv,
+                           float offset) {
+  if (needs & kSamplePosition) {
+    s->positionStep = StepBetween(a.position, b.position, inv);
+    s->position = Advanced(a.position, s->positionStep, offset);
+  }
+  s->normalStep = StepBetween(a.normal, b.normal, inv);
+  s->normal = Advanced(a.normal, s->normalStep, offset);
+  if (needs & kSampleTexture) {
+    s->uStep = (b.u - a.u) * inv;
+    s->vStep = (b.v - a.v) * inv;
+    s->u = a.u + s->uStep * offset;
+    s->v = a.v + s->vStep * offset;
+  }
+  if (needs & kSampleTangents) {
+    s->tangentUStep = StepBetween(a.tangentU, b.tangentU, inv);
+    s->tangentU = Advanced(a.tangentU, s->tangentUStep, offset);
+    s->tangentVStep = StepBetween(a.tangentV, b.tangentV, inv);
+    s->tangentV = Advanced(a.tangentV, s->tangentVStep, offset);
+  }
+}
+
 }  // namespace
+
+void InterpolateSampleAttributes(SurfaceSample* s, const VertexData& a, const VertexData& b, uint32_t needs,
+                                 float inv, float offset) {
+  InterpolateAttributes(s, a, b, needs, inv, offset);
+}
+
+void InterpolateSampleAttributes(SurfaceSample* s, const SurfaceSample& a, const SurfaceSample& b, uint32_t needs,
+                                 float inv, float offset) {
+  InterpolateAttributes(s, a, b, needs, inv, offset);
+}
 
 bool SetupRowSpan(RowSpan* span) {
   EdgeRecord* left;
@@ -364,25 +398,7 @@ bool SetupRowSpan(RowSpan* span) {
     return true;
   }
   s->material = left->material;
-  const uint32_t needs = MaterialAttributes(s->material);
-  if (needs & kSamplePosition) {
-    s->positionStep = StepBetween(a->position, b->position, inv);
-    s->position = Advanced(a->position, s->positionStep, offset);
-  }
-  s->normalStep = StepBetween(a->normal, b->normal, inv);
-  s->normal = Advanced(a->normal, s->normalStep, offset);
-  if (needs & kSampleTexture) {
-    s->uStep = (b->u - a->u) * inv;
-    s->vStep = (b->v - a->v) * inv;
-    s->u = a->u + s->uStep * offset;
-    s->v = a->v + s->vStep * offset;
-  }
-  if (needs & kSampleTangents) {
-    s->tangentUStep = StepBetween(a->tangentU, b->tangentU, inv);
-    s->tangentU = Advanced(a->tangentU, s->tangentUStep, offset);
-    s->tangentVStep = StepBetween(a->tangentV, b->tangentV, inv);
-    s->tangentV = Advanced(a->tangentV, s->tangentVStep, offset);
-  }
+  InterpolateSampleAttributes(s, *a, *b, MaterialAttributes(s->material), inv, offset);
   return true;
 }
 
@@ -496,6 +512,33 @@ void CCsgNode::MoveBackToPending(CCsgNode* child) {
   *cell = child;
 }
 
+void CCsgNode::StartPendingChildren(int32_t y) {
+  CCsgNode** tail = &active;
+  while (*tail != nullptr) tail = &(*tail)->next;
+  while (pending != nullptr && pending->firstRow <= y) {
+    CCsgNode* child = pending;
+    pending = child->next;
+    child->next = nullptr;
+    child->StartRow(y);
+    AdvanceScanline(child, y);
+    *tail = child;
+    tail = &child->next;
+  }
+}
+
+bool CCsgNode::TakeRowRangeOfActive() {
+  xMax = -9999;
+  if (active == nullptr) {
+    if (pending != nullptr) firstRow = pending->firstRow;
+    return false;
+  }
+  active = SortNodesByXMin(active);
+  xMin = active->xMin;
+  for (CCsgNode* c = active; c != nullptr; c = c->next)
+    if (c->xMax > xMax) xMax = c->xMax;
+  return true;
+}
+
 void CCsgNode::AdvanceUnion(int32_t y) {
   // 1. Retire finished children, advance the others.
   for (CCsgNode** cell = &active; *cell != nullptr;) {
@@ -514,33 +557,13 @@ void CCsgNode::AdvanceUnion(int32_t y) {
     cell = &child->next;
   }
   // 2. Start the children whose first row has come.
-  CCsgNode** tail = &active;
-  while (*tail != nullptr) tail = &(*tail)->next;
-  while (pending != nullptr && pending->firstRow <= y) {
-    CCsgNode* child = pending;
-    pending = child->next;
-    child->next = nullptr;
-    child->StartRow(y);
-    AdvanceScanline(child, y);
-    *tail = child;
-    tail = &child->next;
-  }
+  StartPendingChildren(y);
   // 3. / 4. The x range of the row. With nothing active the visiting list is cleared whether or not
   // more children follow, so that it never points at retired children.
-  if (active != nullptr) {
-    active = SortNodesByXMin(active);
-    xMin = active->xMin;
-    xMax = -9999;
-    for (CCsgNode* c = active; c != nullptr; c = c->next) {
-      if (c->xMax > xMax) xMax = c->xMax;
-      c->nextByX = c->next;
-    }
-    byX = active;
-  } else {
-    if (pending != nullptr) firstRow = pending->firstRow;
-    xMax = -9999;
-    byX = nullptr;
-  }
+  byX = nullptr;
+  if (!TakeRowRangeOfActive()) return;
+  for (CCsgNode* c = active; c != nullptr; c = c->next) c->nextByX = c->next;
+  byX = active;
 }
 
 void CCsgNode::AdvanceIntersection(int32_t y) {
@@ -560,27 +583,8 @@ void CCsgNode::AdvanceIntersection(int32_t y) {
     }
     cell = &child->next;
   }
-  CCsgNode** tail = &active;
-  while (*tail != nullptr) tail = &(*tail)->next;
-  while (pending != nullptr && pending->firstRow <= y) {
-    CCsgNode* child = pending;
-    pending = child->next;
-    child->next = nullptr;
-    child->StartRow(y);
-    AdvanceScanline(child, y);
-    *tail = child;
-    tail = &child->next;
-  }
-  if (active != nullptr) {
-    active = SortNodesByXMin(active);
-    xMin = active->xMin;
-    xMax = -9999;
-    for (CCsgNode* c = active; c != nullptr; c = c->next)
-      if (c->xMax > xMax) xMax = c->xMax;
-  } else {
-    if (pending != nullptr) firstRow = pending->firstRow;
-    xMax = -9999;
-  }
+  StartPendingChildren(y);
+  TakeRowRangeOfActive();
   byX = nullptr;
 }
 

@@ -163,6 +163,13 @@ using MaterialAttributeQuery = uint32_t (*)(const RenderMaterial* material);
 extern MaterialAttributeQuery g_materialAttributeQuery;
 uint32_t MaterialAttributes(const RenderMaterial* material);
 
+// Sets the attributes `needs` asks for (the normal always) of `s` between `a` and `b`: the step of
+// each is (b - a) * inv, its value a + step * offset. Used for edges (per row) and spans (per pixel).
+void InterpolateSampleAttributes(SurfaceSample* s, const VertexData& a, const VertexData& b, uint32_t needs,
+                                 float inv, float offset);
+void InterpolateSampleAttributes(SurfaceSample* s, const SurfaceSample& a, const SurfaceSample& b, uint32_t needs,
+                                 float inv, float offset);
+
 // Flat-colour mode: the colour of a vertex with the given view-space normal under the material.
 // The renderer installs the real lighting; without it a plain grey by the normal's z is used.
 using FlatVertexColourFunction = void (*)(const RenderMaterial* material, Vec3 normal, float rgb[3]);
@@ -230,6 +237,12 @@ class CCsgNode {
   void AdvanceIntersection(int32_t y);
   void AdvanceDifference(int32_t y);
   void MoveBackToPending(CCsgNode* child);
+  // Moves the pending children whose first row has come (in first-row order) to the end of the
+  // active list, each started and advanced to row y.
+  void StartPendingChildren(int32_t y);
+  // Sorts the active children by xMin and takes the row's x range from them. With none active, xMax
+  // is -9999 and firstRow becomes that of the next pending child, if any; returns whether any is active.
+  bool TakeRowRangeOfActive();
 };
 
 // Deletes a tree (null allowed) and counts one scene less; the last scene frees the pools.

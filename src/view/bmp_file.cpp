@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 #include <vector>
+
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -313,16 +313,9 @@ bool WriteBmpFile(const std::string& path, const Image24& image, int32_t xPixels
   std::vector<const uint8_t*> rows(static_cast<size_t>(image.height));
   for (int32_t y = 0; y < image.height; ++y)
     rows[static_cast<size_t>(y)] = image.pixels + static_cast<size_t>(y) * static_cast<size_t>(image.rowBytes);
-  const std::string temporary = path + ".part";
-  std::FILE* file = WriteBmpHeader(temporary, image.width, image.height, xPixelsPerMetre, yPixelsPerMetre);
+  std::FILE* file =
+      WriteBmpHeader(TemporaryFileName(path), image.width, image.height, xPixelsPerMetre, yPixelsPerMetre);
   if (!file) return false;
-  bool ok = WriteBmpRows(file, rows.data(), image.width, image.height);
-  ok = (std::fclose(file) == 0) && ok;
-  std::error_code ec;
-  if (ok) {
-    std::filesystem::rename(temporary, path, ec);
-    ok = !ec;
-  }
-  if (!ok) std::filesystem::remove(temporary, ec);
-  return ok;
+  const bool written = WriteBmpRows(file, rows.data(), image.width, image.height);
+  return FinishTemporaryFile(file, written, path);
 }

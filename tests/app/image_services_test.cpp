@@ -18,6 +18,7 @@
 #include "view/bmp_file.h"
 
 namespace fs = std::filesystem;
+using testing_support::WaitForFile;
 
 namespace {
 
@@ -29,16 +30,6 @@ std::string ReadText(const fs::path& path) {
 void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
-}
-
-// Waits (a bounded number of short naps) until a file exists and has content.
-bool WaitForFile(const fs::path& path) {
-  for (int i = 0; i < 1000; ++i) {
-    std::error_code ec;
-    if (fs::exists(path, ec) && fs::file_size(path, ec) > 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
 }
 
 // A 16 x 16 BMP of four flat 8 x 8 blocks (so JPEG's chroma subsampling keeps their insides).

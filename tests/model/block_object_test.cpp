@@ -14,27 +14,18 @@
 
 namespace {
 
-class BlockTest : public ::testing::Test {
+class BlockTest : public ModelInViewTest<> {
  protected:
   void SetUp() override {
-    ResetRecordStream();
-    RegisterObjectFactories();
-    ResetDrawContext();
+    StartModelTest();
     SetModelMatrix(kIdentityMatrix);
     ResetObjectList();
-    camera.model = &model;
-    SetCurrentCamera(&camera);
+    ShowModel();
   }
   void TearDown() override {
-    model.NewModel();
-    SetCurrentCamera(nullptr);
-    ResetObjectList();
-    ResetRecordStream();
-    ResetDrawContext();
-    FreeMaterialNamePool();
+    CloseModel();
+    FinishModelTest();
   }
-  CSceneModel model;
-  CViewCamera camera;  // the current view, showing the model
 };
 
 std::vector<Vec3> Octagon() {

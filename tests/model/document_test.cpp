@@ -30,23 +30,17 @@ class CountingModel : public CSceneModel {
   int modified = -1;
 };
 
-class DocumentTest : public ::testing::Test {
+class DocumentTest : public ModelInViewTest<CountingModel> {
  protected:
   void SetUp() override {
-    ResetRecordStream();
-    RegisterObjectFactories();
-    ResetDrawContext();
+    StartModelTest();
     ResetObjectList();
     ResetRecordingShellHost();
-    camera.model = &model;
-    SetCurrentCamera(&camera);
+    ShowModel();
   }
   void TearDown() override {
-    model.NewModel();
-    SetCurrentCamera(nullptr);
-    ResetObjectList();
-    ResetRecordStream();
-    FreeMaterialNamePool();
+    CloseModel();
+    FinishModelTest();
   }
 
   CSceneObject* AddCurve(float x) {
@@ -68,9 +62,6 @@ class DocumentTest : public ::testing::Test {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-
-  CountingModel model;
-  CViewCamera camera;  // the current view, showing the model
 };
 
 CGroupObject* MakeUnion(int children) {

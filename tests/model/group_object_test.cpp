@@ -7,17 +7,13 @@ namespace {
 class GroupObjectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRecordStream();
-    RegisterObjectFactories();
-    ResetDrawContext();
+    StartModelTest();
     ResetGroupObjectState();
     SetModelMatrix(kIdentityMatrix);
   }
   void TearDown() override {
     ResetGroupObjectState();
-    ResetRecordStream();
-    ResetDrawContext();
-    FreeMaterialNamePool();
+    FinishModelTest();
   }
 };
 

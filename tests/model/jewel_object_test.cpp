@@ -15,33 +15,26 @@
 
 namespace {
 
-class JewelTest : public ::testing::Test {
+class JewelTest : public ModelInViewTest<> {
  protected:
   void SetUp() override {
-    ResetRecordStream();
-    RegisterObjectFactories();
-    ResetDrawContext();
+    StartModelTest();
     SetModelMatrix(kIdentityMatrix);
     ResetObjectList();
     LoadBuiltInUIStrings();
     ResetRecordingShellHost();
-    camera.model = &model;
-    SetCurrentCamera(&camera);
+    ShowModel();
     folder = testing_support::ScratchDirectory();
     // No file at first: every test writes the library it needs.
     FreeGemLibrary(g_gemLibrary);
     SetGemLibraryPath(folder + "/no-gemlib");
   }
   void TearDown() override {
-    model.NewModel();
-    SetCurrentCamera(nullptr);
-    ResetObjectList();
+    CloseModel();
     ResetGemLibrary();
     ResetLayerTable();
     ResetUIStrings();
-    ResetRecordStream();
-    ResetDrawContext();
-    FreeMaterialNamePool();
+    FinishModelTest();
   }
 
   // Gems 0 and 1: two octahedra; gem 2 an invalid curve (no points); gem 3 a facet again.
@@ -50,8 +43,6 @@ class JewelTest : public ::testing::Test {
     WriteGemLibrary({NewOctahedron(), NewOctahedron(), invalid, NewOctahedron()}, folder);
   }
 
-  CSceneModel model;
-  CViewCamera camera;  // the current view, showing the model
   std::string folder;
 };
 

@@ -1,8 +1,13 @@
-// Helpers of the model tests: byte builders for records, and save/load through memory streams.
+// Helpers of the model tests: byte builders for records, save/load through memory streams, and the
+// set-up and clean-up of the process-wide model state.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,10 +15,49 @@
 #include "kernel/vector_math.h"
 #include "support/test_paths.h"
 #include "model/material_names.h"
+#include "model/object_list.h"
 #include "model/record_stream.h"
+#include "model/scene_model.h"
 #include "model/scene_object.h"
 #include "model/type_registry.h"
+#include "tools/current_view.h"
 #include "view/draw_context.h"
+#include "view/view_camera.h"
+
+// The start of a model test: no record stream, the object factories registered, a fresh draw context.
+inline void StartModelTest() {
+  ResetRecordStream();
+  RegisterObjectFactories();
+  ResetDrawContext();
+}
+
+// The end of a model test: record stream and draw context back to their start values, the material
+// names freed.
+inline void FinishModelTest() {
+  ResetRecordStream();
+  ResetDrawContext();
+  FreeMaterialNamePool();
+}
+
+// A fixture whose model is shown in the current view. The fixture's SetUp calls ShowModel() and its
+// TearDown CloseModel(), each where its other state needs it.
+template <class Model = CSceneModel>
+class ModelInViewTest : public ::testing::Test {
+ protected:
+  void ShowModel() {
+    camera.model = &model;
+    SetCurrentCamera(&camera);
+  }
+  // Empties the model, leaves no current view and clears the object list.
+  void CloseModel() {
+    model.NewModel();
+    SetCurrentCamera(nullptr);
+    ResetObjectList();
+  }
+
+  Model model;
+  CViewCamera camera;  // the current view, showing the model
+};
 
 // Builds record bytes field by field, little-endian.
 class Bytes {
@@ -84,6 +128,17 @@ inline ObjectPtr LoadFromBytes(const std::vector<uint8_t>& bytes, bool* atEnd = 
   if (atEnd) *atEnd = in.AtEnd();
   SetCurrentStream(previous);
   return ObjectPtr(object);
+}
+
+// Writes one seed file of the fuzz target's corpus (fuzz/corpus/<target>/<name>).
+inline void WriteSeed(const std::string& name, const std::vector<uint8_t>& bytes,
+                      const char* target = "object_records") {
+  std::filesystem::path folder =
+      std::filesystem::path(testing_support::TestSourceDirectory()) / ".." / "fuzz" / "corpus" / target;
+  std::filesystem::create_directories(folder);
+  std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << name;
 }
 
 inline std::vector<uint8_t> Le32(int32_t v) { return Bytes().I32(v).data; }

@@ -19,12 +19,10 @@ namespace {
 
 // A view of 201 x 201 pixels looking down the z axis at 10 pixels per model unit: the model point
 // (x, y) lies at the pixel (100 + 10 x, 100 - 10 y).
-class PickTest : public ::testing::Test {
+class PickTest : public ModelInViewTest<> {
  protected:
   void SetUp() override {
-    ResetRecordStream();
-    RegisterObjectFactories();
-    ResetDrawContext();
+    StartModelTest();
     ResetObjectList();
     ResetLayerTable();
     ResetToolSlots();
@@ -33,17 +31,13 @@ class PickTest : public ::testing::Test {
     camera.worldToView = kIdentityMatrix;
     camera.Resize(201, 201);
     camera.zoomScale = 2.5f;
-    camera.model = &model;
-    SetCurrentCamera(&camera);
+    ShowModel();
   }
   void TearDown() override {
     SetPrimitiveRecorder(nullptr);
-    model.NewModel();
-    SetCurrentCamera(nullptr);
-    ResetObjectList();
+    CloseModel();
     ResetLayerTable();
-    ResetDrawContext();
-    FreeMaterialNamePool();
+    FinishModelTest();
   }
 
   // A straight curve from a to b (its control points hidden, so only the line itself is drawn).
@@ -57,9 +51,6 @@ class PickTest : public ::testing::Test {
     return curve;
   }
   CSceneObject* AddLine(Vec3 a, Vec3 b) { return AddObject(Line(a, b), 1); }
-
-  CSceneModel model;
-  CViewCamera camera;
 };
 
 TEST_F(PickTest, ProjectionFollowsTheCamera) {

@@ -12,16 +12,8 @@ namespace {
 
 class SceneObjectTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetRecordStream();
-    RegisterObjectFactories();
-    ResetDrawContext();
-  }
-  void TearDown() override {
-    ResetRecordStream();
-    ResetDrawContext();
-    FreeMaterialNamePool();
-  }
+  void SetUp() override { StartModelTest(); }
+  void TearDown() override { FinishModelTest(); }
 };
 
 int32_t I32At(const std::vector<uint8_t>& b, size_t at) {

@@ -13,15 +13,6 @@
 
 namespace {
 
-void WriteSeed(const std::string& name, const std::vector<uint8_t>& bytes, const char* target = "object_records") {
-  std::filesystem::path folder =
-      std::filesystem::path(testing_support::TestSourceDirectory()) / ".." / "fuzz" / "corpus" / target;
-  std::filesystem::create_directories(folder);
-  std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << name;
-}
-
 TEST(SeedCorpus, WritesOneRecordOfEveryClass) {
   ResetRecordStream();
   RegisterObjectFactories();

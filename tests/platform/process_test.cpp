@@ -15,22 +15,13 @@
 #include "support/test_paths.h"
 
 namespace fs = std::filesystem;
+using testing_support::WaitForFile;
 
 namespace {
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Waits (a bounded number of short naps) until a file exists and has content.
-bool WaitForFile(const fs::path& path) {
-  for (int i = 0; i < 1000; ++i) {
-    std::error_code ec;
-    if (fs::exists(path, ec) && fs::file_size(path, ec) > 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
 }
 
 TEST(Process, ArgumentsReachTheProgramAsTheyStand) {

@@ -4,8 +4,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
+#include <thread>
 
 namespace testing_support {
 
@@ -22,6 +25,15 @@ std::string ScratchDirectory() {
 }
 
 std::string TestSourceDirectory() { return ORVANITE_TEST_SOURCE_DIR; }
+
+bool WaitForFile(const std::filesystem::path& path) {
+  for (int i = 0; i < 1000; ++i) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) > 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
 
 OwnProgramFolder::OwnProgramFolder() {
   if (const char* given = std::getenv("ORVANITE_HOME"); given && *given) return;

@@ -1,6 +1,7 @@
 // Where the tests find their sources and may write their files.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace testing_support {
@@ -8,6 +9,8 @@ namespace testing_support {
 std::string ScratchDirectory();
 // The repository's tests/ folder.
 std::string TestSourceDirectory();
+// Waits (a bounded number of short naps) until a file exists and has content; false when it never does.
+bool WaitForFile(const std::filesystem::path& path);
 
 // Gives this test process a program folder of its own under the build tree (ctest runs tests side by
 // side, and some write language files or documents into the program folder), unless ORVANITE_HOME is

@@ -27,22 +27,13 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include "platform/qt/qt_convert.h"
+
 namespace {
 
-QString ToQt(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-std::string FromQt(const QString& s) { return s.toUtf8().toStdString(); }
-
-// A canvas as an image (the canvas's byte order is that of RGBX).
-QImage CanvasImage(const Canvas& canvas) {
-  if (canvas.Width() <= 0 || canvas.Height() <= 0) return QImage();
-  QImage image(canvas.Width(), canvas.Height(), QImage::Format_RGBX8888);
-  for (int y = 0; y < canvas.Height(); ++y) {
-    const uint32_t* src = canvas.Row(y);
-    auto* dst = reinterpret_cast<uint32_t*>(image.scanLine(y));
-    for (int x = 0; x < canvas.Width(); ++x) dst[x] = src[x] | 0xFF000000u;
-  }
-  return image;
-}
+using qt_convert::CanvasImage;
+using qt_convert::FromQt;
+using qt_convert::ToQt;
 
 QtBackend* g_qt = nullptr;
 
