@@ -160,6 +160,11 @@ TEST(QtSmokeTest, ProfileKeepsIntegersStringsAndBinaryInItsIniFile) {
   EXPECT_EQ(again.GetBinary("View", "Colors"), (std::vector<uint8_t>{0, 1, 0xFE, 0xFF}));
   again.RemoveKey("Config", "ZoomFactor");
   EXPECT_EQ(again.GetInt("Config", "ZoomFactor", 7), 7);
+  // A '/' in a value name is no group separator: removing "Layer" leaves "Layer/1" alone.
+  again.WriteInt("Config", "Layer/1", 3);
+  again.WriteInt("Config", "Layer", 4);
+  again.RemoveKey("Config", "Layer");
+  EXPECT_EQ(again.GetInt("Config", "Layer/1", 0), 3);
 }
 
 // During inline work the pulled input is queued, not handled.

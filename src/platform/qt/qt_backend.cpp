@@ -343,11 +343,17 @@ QtProfile::QtProfile(const QString& maker, const QString& application)
     : settings_(QSettings::IniFormat, QSettings::UserScope, maker, application) {}
 
 namespace {
-QString KeyOf(const std::string& section, const std::string& key) {
-  QString s = ToQt(section);
+// QSettings reads '/' and '\\' as group separators; inside a section or value name they become '_',
+// so a value named "a/b" is never a group "a" holding "b" (removing "a" would take it along).
+QString ProfileName(const std::string& name) {
+  QString s = ToQt(name);
   s.replace('/', '_');
   s.replace('\\', '_');
-  return s + "/" + ToQt(key);
+  return s;
+}
+
+QString KeyOf(const std::string& section, const std::string& key) {
+  return ProfileName(section) + "/" + ProfileName(key);
 }
 }  // namespace
 
