@@ -11,34 +11,13 @@
 #include "app/choose_language_dialog.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_dialogs.h"
+#include "qt_dialog_fixture.h"
 
 namespace {
 
-class QtChooseLanguageTest : public ::testing::Test {
+class QtChooseLanguageTest : public QtDialogFixture {
  protected:
-  void SetUp() override {
-    qputenv("XDG_CONFIG_HOME", QByteArray(ORVANITE_TEST_BINARY_DIR) + "/qt-config");
-    backend = std::make_unique<QtBackend>("Tamsford", "Orvanite Qt Language Test");
-    app = std::make_unique<Application>(*backend, "Orvanite Qt Language Test");
-    app->SetMainFrame(std::make_unique<MainFrame>());
-    app->GetMainFrame()->CreateFrame(Rect{0, 0, 640, 480}, "Orvanite Qt Language Test");
-    InstallQtDialogs();
-    // A dialog that a step misses is cancelled a little later, so that the test fails, not hangs.
-    rescue.setSingleShot(true);
-    QObject::connect(&rescue, &QTimer::timeout, [] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
-    });
-    rescue.start(5000);
-  }
-  void TearDown() override {
-    app->DestroyMainFrame();
-    app.reset();
-    backend.reset();
-  }
-  std::unique_ptr<QtBackend> backend;
-  std::unique_ptr<Application> app;
-  QTimer rescue;
+  QtChooseLanguageTest() : QtDialogFixture("Orvanite Qt Language Test") {}
 };
 
 TEST_F(QtChooseLanguageTest, ListShowsTheNamesInOrderAndOkGivesThePickedRow) {

@@ -18,6 +18,7 @@
 #include "platform/dialog.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_dialogs.h"
+#include "qt_dialog_fixture.h"
 
 namespace {
 
@@ -62,32 +63,9 @@ QPushButton* ButtonWithText(QWidget* w, const QString& text) {
   return nullptr;
 }
 
-class QtDialogsTest : public ::testing::Test {
+class QtDialogsTest : public QtDialogFixture {
  protected:
-  void SetUp() override {
-    qputenv("XDG_CONFIG_HOME", QByteArray(ORVANITE_TEST_BINARY_DIR) + "/qt-config");
-    backend = std::make_unique<QtBackend>("Tamsford", "Orvanite Qt Dialog Test");
-    app = std::make_unique<Application>(*backend, "Orvanite Qt Dialog Test");
-    app->SetMainFrame(std::make_unique<MainFrame>());
-    app->GetMainFrame()->CreateFrame(Rect{0, 0, 640, 480}, "Orvanite Qt Dialog Test");
-    InstallQtDialogs();
-    // Should a step of a test miss its dialog, every dialog still open is cancelled a little later,
-    // so that the test fails instead of waiting for ever.
-    rescue.setSingleShot(true);
-    QObject::connect(&rescue, &QTimer::timeout, [] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
-    });
-    rescue.start(5000);
-  }
-  void TearDown() override {
-    app->DestroyMainFrame();
-    app.reset();
-    backend.reset();
-  }
-  std::unique_ptr<QtBackend> backend;
-  std::unique_ptr<Application> app;
-  QTimer rescue;
+  QtDialogsTest() : QtDialogFixture("Orvanite Qt Dialog Test") {}
 };
 
 TEST_F(QtDialogsTest, SampleDialogOpensATimerPressesOkAndTheValueArrives) {
