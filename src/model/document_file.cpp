@@ -137,7 +137,30 @@ std::string BackupFileName(const std::string& path) {
   return base + ".bak";
 }
 
-int SaveModel(CSceneModel& model, const std::string& path) {
+namespace {
+
+// The file a save must replace: the target of a symbolic link (replacing the link by a plain file
+// would leave the linked document unsaved), else the path itself.
+std::string SaveTarget(const std::string& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (!resolved) return path;
+  std::string target = resolved;
+  std::free(resolved);
+  return target;
+}
+
+}  // namespace
+
+int SaveModel(CSceneModel& model, const std::string& chosenPath) {
+  const std::string path = SaveTarget(chosenPath);
+  struct stat existing;
+  if (stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    // A folder or device at the path is no document to replace (it would be moved to the backup).
+    ShowMessage(GetUIString(10015));
+    return 0;
+  }
   std::string folder = ".";
   size_t slash = path.rfind('/');
   if (slash != std::string::npos) folder = slash == 0 ? "/" : path.substr(0, slash);
@@ -168,14 +191,17 @@ int SaveModel(CSceneModel& model, const std::string& path) {
   if (ok) {
     // A document that exists keeps its previous contents as the backup (unless it is its own).
     std::string backup = BackupFileName(path);
+    bool movedToBackup = false;
     if (FileExists(path) && backup != path) {
       std::remove(backup.c_str());
       if (link(path.c_str(), backup.c_str()) != 0) {
         // No hard links here: copy by renaming, the new file follows at once.
-        std::rename(path.c_str(), backup.c_str());
+        movedToBackup = std::rename(path.c_str(), backup.c_str()) == 0;
       }
     }
     ok = std::rename(tempPath.c_str(), path.c_str()) == 0;
+    // The document must not vanish from its path when the new file cannot take its place.
+    if (!ok && movedToBackup) std::rename(backup.c_str(), path.c_str());
   }
   if (!ok && !tempPath.empty()) std::remove(tempPath.c_str());
   EndWaitCursor();

@@ -339,6 +339,38 @@ TEST_F(DocumentTest, SavedDocumentsKeepTheirPermissions) {
   umask(oldMask);
 }
 
+TEST_F(DocumentTest, SaveThroughALinkOrOntoAFolder) {
+  namespace fs = std::filesystem;
+  std::string dir = testing_support::ScratchDirectory();
+  fs::create_directories(dir + "/real");
+  std::string target = dir + "/real/ring.ozd";
+  std::ofstream(target) << "old";
+  std::string link = dir + "/ring.ozd";
+  fs::create_symlink(target, link);
+  AddCurve(1);
+  // The linked document is saved and keeps its backup beside it; the link stays a link.
+  ASSERT_EQ(SaveModel(model, link), 1);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadFile(dir + "/real/ring.bak"), "old");
+  EXPECT_FALSE(fs::exists(dir + "/ring.bak"));
+  OpenOutcome outcome;
+  OpenModel(model, target, &outcome);
+  EXPECT_EQ(outcome, OpenOutcome::kRead);
+  EXPECT_EQ(CountObjects(), 1);
+
+  // A folder at the path is neither replaced nor moved to the backup name.
+  std::string folder = dir + "/folder.ozd";
+  fs::create_directories(folder + "/inside");
+  RecordingShellHost& host = ResetRecordingShellHost();
+  model.modified = 1;
+  EXPECT_EQ(SaveModel(model, folder), 0);
+  EXPECT_TRUE(fs::is_directory(folder + "/inside"));
+  EXPECT_FALSE(fs::exists(dir + "/folder.bak"));
+  EXPECT_EQ(model.modified, 1);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], GetUIString(10015));
+}
+
 TEST_F(DocumentTest, ViewerFiles) {
   const uint8_t key[8] = {9, 8, 7, 6, 5, 4, 3, 2};
   SetScrambleKey(key);
