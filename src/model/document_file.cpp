@@ -156,8 +156,10 @@ std::string SaveTarget(const std::string& path) {
 int SaveModel(CSceneModel& model, const std::string& chosenPath) {
   const std::string path = SaveTarget(chosenPath);
   struct stat existing;
-  if (stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-    // A folder or device at the path is no document to replace (it would be moved to the backup).
+  bool exists = stat(path.c_str(), &existing) == 0;
+  // A folder or device at the path is no document to replace (it would be moved to the backup),
+  // and a write-protected document stays as it is: the new file would take its place by renaming.
+  if (exists && (!S_ISREG(existing.st_mode) || access(path.c_str(), W_OK) != 0)) {
     ShowMessage(GetUIString(10015));
     return 0;
   }

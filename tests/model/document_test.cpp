@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -369,6 +371,39 @@ TEST_F(DocumentTest, SaveThroughALinkOrOntoAFolder) {
   EXPECT_EQ(model.modified, 1);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0], GetUIString(10015));
+}
+
+// Write protection: a read-only document and a folder that may not be written keep what they hold.
+// Root passes every permission check, so the saves then run in a child without privileges.
+TEST_F(DocumentTest, SaveRespectsWriteProtection) {
+  std::string dir = testing_support::ScratchDirectory() + "/protected";
+  std::filesystem::create_directories(dir + "/closed");
+  ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+  std::string readOnly = dir + "/kept.ozd";
+  std::ofstream(readOnly) << "old";
+  // Readable by all, writable only by its owner: read-only to the child without privileges (and,
+  // without root, to this process as well once it is 0444).
+  ASSERT_EQ(chmod(readOnly.c_str(), geteuid() == 0 ? 0644 : 0444), 0);
+  ASSERT_EQ(chmod((dir + "/closed").c_str(), 0555), 0);
+  AddCurve(1);
+  auto saves = [&] {
+    return SaveModel(model, readOnly) == 0 && SaveModel(model, dir + "/closed/new.ozd") == 0 &&
+           ReadFile(readOnly) == "old" && !std::filesystem::exists(dir + "/kept.bak") &&
+           std::filesystem::is_empty(dir + "/closed");
+  };
+  if (geteuid() != 0) {
+    EXPECT_TRUE(saves());
+    return;
+  }
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    bool ok = setgid(65534) == 0 && setuid(65534) == 0 && saves();
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(DocumentTest, ViewerFiles) {
