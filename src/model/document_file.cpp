@@ -1,5 +1,6 @@
 #include "model/document_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,6 +203,15 @@ int SaveModel(CSceneModel& model, const std::string& chosenPath) {
       }
     }
     ok = std::rename(tempPath.c_str(), path.c_str()) == 0;
+    if (ok) {
+      // The new name must reach the disk too before the save counts as done (best effort: some
+      // file systems cannot sync a folder).
+      int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+      if (folderFd >= 0) {
+        fsync(folderFd);
+        close(folderFd);
+      }
+    }
     // The document must not vanish from its path when the new file cannot take its place.
     if (!ok && movedToBackup) std::rename(backup.c_str(), path.c_str());
   }
