@@ -17,6 +17,7 @@
 #include "model/scene_model.h"
 #include "model/scene_object.h"
 #include "model/type_registry.h"
+#include "platform/safe_file.h"
 #include "tools/tool_services.h"
 
 const char kDocumentSignature[17] = "QUILLERNSIGN0100";
@@ -280,7 +281,9 @@ void WriteViewerFile(CSceneObject* first, int withMagic) {
 }
 
 int ExportViewerFile(CSceneObject* first, const std::string& path) {
-  FileRecordStream file(path, "wb");
+  // Written beside the path first, so that a failed export leaves an earlier viewer file whole.
+  std::string temporary = TemporaryFileName(path);
+  FileRecordStream file(temporary, "wb");
   if (!file.IsOpen()) return 0;
   BeginWaitCursor();
   {
@@ -289,6 +292,8 @@ int ExportViewerFile(CSceneObject* first, const std::string& path) {
   }
   bool written = !file.HasWriteError();
   bool closed = file.Close();
+  bool placed = written && closed && std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!placed) std::remove(temporary.c_str());
   EndWaitCursor();
-  return written && closed ? 1 : 0;
+  return placed ? 1 : 0;
 }

@@ -22,6 +22,7 @@
 #include "view/view_camera.h"
 #include "model/surface_object.h"
 #include "model/tline_object.h"
+#include "platform/safe_file.h"
 #include "model_test_support.h"
 
 namespace {
@@ -443,6 +444,22 @@ TEST_F(DocumentTest, ViewerFiles) {
   EXPECT_EQ(ExportViewerFile(g_objectListHead, path), 1);
   EXPECT_EQ(std::filesystem::file_size(path), out.Bytes().size());
   EXPECT_EQ(ExportViewerFile(g_objectListHead, path + "/no"), 0);
+
+  // An export that fails on a full disk leaves the earlier viewer file whole.
+  std::string before = ReadFile(path);
+  for (int i = 0; i < 50; ++i) AddCurve(static_cast<float>(i));
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = before.size() + 10;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  int result = ExportViewerFile(g_objectListHead, path);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_FALSE(std::filesystem::exists(TemporaryFileName(path)));
 }
 
 TEST_F(DocumentTest, WalksDoNotVisitObjectsAppendedDuringThem) {
