@@ -361,6 +361,15 @@ TEST_F(DocumentTest, SaveThroughALinkOrOntoAFolder) {
   EXPECT_EQ(outcome, OpenOutcome::kRead);
   EXPECT_EQ(CountObjects(), 1);
 
+  // A name without a folder part is saved in the working folder, with its backup beside it.
+  fs::path previousFolder = fs::current_path();
+  fs::current_path(dir + "/real");
+  EXPECT_EQ(SaveModel(model, "plain.ozd"), 1);
+  EXPECT_EQ(SaveModel(model, "plain.ozd"), 1);
+  fs::current_path(previousFolder);
+  EXPECT_EQ(ReadFile(dir + "/real/plain.bak"), ReadFile(dir + "/real/plain.ozd"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir + "/real"), fs::directory_iterator()), 4);  // no temporary
+
   // A folder at the path is neither replaced nor moved to the backup name.
   std::string folder = dir + "/folder.ozd";
   fs::create_directories(folder + "/inside");
