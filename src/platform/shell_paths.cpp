@@ -93,6 +93,10 @@ int SeedUserDataDirectory(const std::string& installed, const std::string& user,
     if (fs::copy_file(it->path(), target, fs::copy_options::skip_existing, fileError)) {
       fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, fileError);
       ++copied;
+    } else if (offered) {
+      // Not copied (no room, a file where its folder should be): offer it again next time instead
+      // of counting it as declined by the user.
+      offered->erase(relative.generic_string());
     }
   }
   return copied;

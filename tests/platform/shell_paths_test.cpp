@@ -94,6 +94,22 @@ TEST(ShellPaths, SeedingCopiesOnlyWhatTheUserLacks) {
   EXPECT_EQ(SeedUserDataDirectory((dir / "missing").string(), user.string()), 0);
 }
 
+// A shipped file that could not be copied is not taken as declined: it arrives once the obstacle is gone.
+TEST(ShellPaths, FailedSeedCopyIsOfferedAgain) {
+  const fs::path dir = testing_support::ScratchDirectory();
+  const fs::path installed = dir / "installed";
+  const fs::path user = dir / "user";
+  WriteFile(installed / "TxtrMap" / "gold.bmp", "gold");
+  WriteFile(user / "TxtrMap", "a file where the folder should be");
+  std::set<std::string> offered;
+  EXPECT_EQ(SeedUserDataDirectory(installed.string(), user.string(), &offered), 0);
+  EXPECT_EQ(offered.count("TxtrMap/gold.bmp"), 0u);
+  fs::remove(user / "TxtrMap");
+  EXPECT_EQ(SeedUserDataDirectory(installed.string(), user.string(), &offered), 1);
+  EXPECT_EQ(ReadFile(user / "TxtrMap" / "gold.bmp"), "gold");
+  EXPECT_EQ(offered.count("TxtrMap/gold.bmp"), 1u);
+}
+
 TEST(ShellPaths, PreparedFolderOffersEachShippedFileOnce) {
   const fs::path dir = testing_support::ScratchDirectory();
   WriteFile(dir / "installed" / "gemlib", "shipped gems");
