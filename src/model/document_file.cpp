@@ -48,16 +48,6 @@ class CurrentStreamGuard {
 
 bool Writable(const CSceneObject* object) { return object->state >= 0 && object->TypeCode() != 0; }
 
-// The permissions a saved document gets: those of the document it replaces, else those of any new
-// file (0666 less the umask). A temporary file is created private, and the new document must not
-// lose the access that others had to the old one.
-mode_t DocumentFileMode(const std::string& path) {
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
 
 }  // namespace
 
@@ -139,24 +129,8 @@ std::string BackupFileName(const std::string& path) {
   return base + ".bak";
 }
 
-namespace {
-
-// The file a save must replace: the target of a symbolic link (replacing the link by a plain file
-// would leave the linked document unsaved), else the path itself.
-std::string SaveTarget(const std::string& path) {
-  struct stat info;
-  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (!resolved) return path;
-  std::string target = resolved;
-  std::free(resolved);
-  return target;
-}
-
-}  // namespace
-
 int SaveModel(CSceneModel& model, const std::string& chosenPath) {
-  const std::string path = SaveTarget(chosenPath);
+  const std::string path = ReplacementTarget(chosenPath);
   struct stat existing;
   bool exists = stat(path.c_str(), &existing) == 0;
   // A folder or device at the path is no document to replace (it would be moved to the backup),
@@ -178,7 +152,7 @@ int SaveModel(CSceneModel& model, const std::string& chosenPath) {
   int fd = mkstemp(temp.data());
   std::string tempPath = fd >= 0 ? std::string(temp.data()) : std::string();
   if (fd >= 0) {
-    fchmod(fd, DocumentFileMode(path));  // a failure only leaves the file private
+    fchmod(fd, static_cast<mode_t>(ReplacementFileMode(path)));  // a failure only leaves the file private
     close(fd);
     FileRecordStream file(tempPath, "wb");
     if (file.IsOpen()) {
@@ -292,8 +266,7 @@ int ExportViewerFile(CSceneObject* first, const std::string& path) {
   }
   bool written = !file.HasWriteError();
   bool closed = file.Close();
-  bool placed = written && closed && std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!placed) std::remove(temporary.c_str());
+  bool placed = PlaceTemporaryFile(path, written && closed);
   EndWaitCursor();
   return placed ? 1 : 0;
 }
