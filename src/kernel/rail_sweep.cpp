@@ -53,7 +53,7 @@ void SweepSectionAlongRail(Vec3* net, int32_t rows, int32_t cols, int32_t uClose
       const Vec3 g = CrossVec3(CrossVec3(d, e), d).Normalized();
       if (PointsDiffer(g, Vec3())) n = g;
     }
-    if (std::fabs(n.x) < 0.0001f && std::fabs(n.y) < 0.0001f && std::fabs(n.z) < 0.0001f) n = fallback;
+    if (EqualVec3(n, Vec3())) n = fallback;
     Vec3 z = Vec3TimesScalar(CrossVec3(d, n).Normalized(), len);
     Vec3 x = d;
     Vec3 y;

@@ -21,7 +21,8 @@ Vec3 Linear(const Matrix4& m, Vec3 d) {
               d.x * m[2] + d.y * m[6] + d.z * m[10]);
 }
 
-bool Small(Vec3 d) { return std::fabs(d.x) < 0.0001f && std::fabs(d.y) < 0.0001f && std::fabs(d.z) < 0.0001f; }
+// A zero vector within the kernel's point tolerance.
+bool Small(Vec3 d) { return EqualVec3(d, Vec3()); }
 
 Vec3 Average6(Vec3 a, Vec3 b, Vec3 c) {
   return Vec3((a.x + 4 * b.x + c.x) / 6, (a.y + 4 * b.y + c.y) / 6, (a.z + 4 * b.z + c.z) / 6);
