@@ -1,5 +1,7 @@
 #include "model/material_names.h"
 
+#include "platform/utf8.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -50,12 +52,7 @@ std::string RecordNameToUtf8(const char* bytes, int length) {
   for (int i = 0; i < length && i < kMaxRecordNameLength; ++i) {
     uint8_t c = static_cast<uint8_t>(bytes[i]);
     if (c == 0) break;
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    AppendUtf8(out, c);  // Latin-1: each byte is the code point of its character
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/fonts.h"
+#include "platform/utf8.h"
 
 namespace {
 

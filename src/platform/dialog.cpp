@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/utf8.h"
+
 namespace {
 DialogBackend* g_dialogBackend = nullptr;
 // The modal runs under way, innermost last: a dialog opened from a modal dialog belongs to it.

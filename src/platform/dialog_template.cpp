@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/utf8.h"
+
 namespace {
 std::map<int, Canvas>& Images() {
   static std::map<int, Canvas> images;

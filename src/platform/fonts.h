@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/utf8.h"
 #include <string_view>
 #include <vector>
 
@@ -123,5 +125,3 @@ Font* GetCachedFont(const FontDescription& description);
 // Closes every kept font (tests; the pointers handed out become invalid).
 void ClearFontCache();
 
-// UTF-8 to code points; a malformed byte becomes U+FFFD.
-std::u32string DecodeUtf8(std::string_view text);
