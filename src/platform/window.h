@@ -1,0 +1,197 @@
+// Windows that take messages, cursors, and the message queue.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/command_target.h"
+#include "platform/menu.h"
+#include "platform/messages.h"
+
+class Application;
+class Backend;
+class ChildFrame;
+class DocTemplate;
+class Document;
+class MainFrame;
+class View;
+class Window;
+
+// Windows.
+
+// Cursor ids beside the custom cursors (which use their command ids, all positive).
+enum : int { kCursorArrow = 0, kCursorWait = -1, kCursorBlank = -2, kCursorHelp = -3, kCursorCross = -4 };
+
+// A cursor image that the program draws: colour 0x00BBGGRR, opaque where `mask` is 1.
+struct CursorImage {
+  int width = 0;
+  int height = 0;
+  int hotX = 0;
+  int hotY = 0;
+  std::vector<uint32_t> pixels;
+  std::vector<uint8_t> mask;
+};
+void RegisterCursorImage(int id, CursorImage image);
+const CursorImage* FindCursorImage(int id);
+// Shows the cursor (the wait cursor stays while it is counted).
+void SetCursorShape(int id);
+int CurrentCursorShape();
+void SetWaitCursorShown(bool on);
+
+// Whether a key or button is held while the current message is handled: kVkShift, kVkControl,
+// kVkMenu (Alt), kVkTab, kVkLButton, kVkRButton, kVkMButton.
+bool IsKeyHeld(int vk);
+
+// Puts the framework's process-wide state (cursor, capture, custom cursor images) back to its
+// start-up values; for tests.
+void ResetFrameworkState();
+
+enum class WindowKind { kPlain, kMainFrame, kMdiClient, kChildFrame, kView, kToolBar, kStatusBar, kControl };
+
+class Window : public CommandTarget {
+ public:
+  Window();
+  ~Window() override;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Creates the window under `parent` (null: a top-level window) at `rect` in the parent's client
+  // pixels. Sends the create message; false when it answered -1 (the window is not created).
+  bool Create(Window* parent, const Rect& rect, const std::string& caption, bool visible = true);
+  // Destroys the children first, then the window; the object itself stays (owners delete it).
+  void Destroy();
+  bool IsCreated() const { return created_; }
+  virtual WindowKind Kind() const { return WindowKind::kPlain; }
+
+  Window* Parent() const { return parent_; }
+  const std::vector<Window*>& Children() const { return children_; }
+  bool IsAncestorOf(const Window* other) const;  // also true for the window itself
+  int ControlId() const { return controlId_; }
+  void SetControlId(int id) { controlId_ = id; }
+
+  void Show(bool visible);
+  bool IsVisible() const { return visible_; }
+  // Visible with every parent.
+  bool IsShownOnScreen() const;
+  void Enable(bool enabled);
+  bool IsEnabled() const { return enabled_; }
+  bool IsEnabledWithParents() const;
+  void SetCaption(const std::string& caption);
+  const std::string& Caption() const { return caption_; }
+
+  // Position in the parent's client pixels; the client area is the whole window.
+  Rect WindowRect() const { return rect_; }
+  void SetWindowRect(const Rect& rect);
+  Rect ClientRect() const { return Rect{0, 0, rect_.Width(), rect_.Height()}; }
+  int ClientWidth() const { return rect_.Width(); }
+  int ClientHeight() const { return rect_.Height(); }
+
+  // Adds the rectangle (null: the whole client area) to the area that the next paint covers.
+  void Invalidate(const Rect* rect = nullptr, bool erase = true);
+  void InvalidateRect(const Rect& rect, bool erase = true) { Invalidate(&rect, erase); }
+  bool NeedsPaint() const { return !invalid_.IsEmpty(); }
+  Rect InvalidArea() const { return invalid_; }
+  // Paints the invalid area now (nothing when nothing is invalid).
+  void Update();
+  // Shows canvas pixels drawn outside a paint (render rows as they come) without painting again.
+  void Present(const Rect& rect);
+
+  void SetCapture();
+  static void ReleaseCapture();
+  static Window* GetCapture();
+  // The cursor this window shows when the set-cursor message is not answered.
+  void SetClassCursor(int id) { classCursor_ = id; }
+  int ClassCursor() const { return classCursor_; }
+
+  int64_t Send(uint32_t message, uint64_t wParam = 0, int64_t lParam = 0);
+  void Post(uint32_t message, uint64_t wParam = 0, int64_t lParam = 0);
+  int SetTimer(int id, int milliseconds);
+  void KillTimer(int id);
+
+  // Message handling: handlers first (OnMessage), then the framework's default.
+  virtual int64_t WindowProc(const Message& msg);
+  // Return true with `result` set when handled.
+  virtual bool OnMessage(const Message& msg, int64_t& result);
+  virtual int64_t DefaultProc(const Message& msg);
+  // Called for the paint message by the default handling, with the clip box.
+  virtual void OnPaint(const Rect& clip);
+  // The command message: this window's command map, then its parent's routing.
+  virtual bool RouteCommand(int id);
+  virtual bool RouteUpdate(CommandUI& ui);
+  // Edit controls of dialogs answer true: key messages for them are not taken as accelerators.
+  virtual bool WantsKeyInput() const { return false; }
+  // The canvas that presents the window's client area, when it has one.
+  virtual Canvas* GetCanvas() { return nullptr; }
+
+  // True while the window object is alive (for messages still queued for it).
+  static bool IsLive(const Window* w);
+
+  // The backend's object for this window.
+  void* peer = nullptr;
+
+ protected:
+  virtual void OnClientSizeChanged() {}
+  virtual void OnDestroying() {}
+
+ private:
+  friend class Application;
+  Window* parent_ = nullptr;
+  std::vector<Window*> children_;
+  std::string caption_;
+  Rect rect_;
+  Rect invalid_;
+  bool erase_ = false;
+  bool visible_ = false;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool destroying_ = false;
+  int controlId_ = 0;
+  int classCursor_ = kCursorArrow;
+};
+
+// True when the backend's toolkit lays out the frames (Qt): the framework then takes the sizes the
+// toolkit reports instead of computing the document area and the views itself.
+extern bool g_backendOwnsLayout;
+
+// ---------------------------------------------------------------------------------------------------
+// The message queue.
+
+class MessageQueue {
+ public:
+  void Post(const Message& msg);
+  // Looks for the first message for `window` or a window below it (null: any window) whose number
+  // lies in [first, last] (0, 0: any); copies it out, removing it only when asked.
+  bool Peek(Message* out, const Window* window, uint32_t first, uint32_t last, bool remove) const;
+  bool PeekAndRemove(Message* out, const Window* window, uint32_t first, uint32_t last);
+  bool Empty() const { return messages_.empty(); }
+  size_t Size() const { return messages_.size(); }
+  bool TakeFirst(Message& out);
+  void RemoveFor(const Window* window);
+  void Clear() { messages_.clear(); }
+
+  // Timers: at most one timer message per timer waits at a time.
+  void SetTimer(Window* window, int id, int milliseconds, uint32_t now);
+  void KillTimer(Window* window, int id);
+  void KillTimersOf(const Window* window);
+  // The next due timer's message (and its next due time set), or false.
+  bool TakeDueTimer(Message& out, uint32_t now);
+  // Milliseconds until the next timer is due (0 when one is due), -1 when there is none.
+  int MillisecondsToNextTimer(uint32_t now) const;
+
+ private:
+  struct Timer {
+    Window* window;
+    int id;
+    int interval;
+    uint32_t due;
+  };
+  mutable std::deque<Message> messages_;
+  std::vector<Timer> timers_;
+};
