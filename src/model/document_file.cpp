@@ -34,20 +34,7 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
-// Makes the stream current for the life of the guard and puts the previous one back on every path.
-class CurrentStreamGuard {
- public:
-  explicit CurrentStreamGuard(RecordStream* stream) : previous_(SetCurrentStream(stream)) {}
-  ~CurrentStreamGuard() { SetCurrentStream(previous_); }
-  CurrentStreamGuard(const CurrentStreamGuard&) = delete;
-  CurrentStreamGuard& operator=(const CurrentStreamGuard&) = delete;
-
- private:
-  RecordStream* previous_;
-};
-
 bool Writable(const CSceneObject* object) { return object->state >= 0 && object->TypeCode() != 0; }
-
 
 }  // namespace
 
@@ -256,17 +243,8 @@ void WriteViewerFile(CSceneObject* first, int withMagic) {
 
 int ExportViewerFile(CSceneObject* first, const std::string& path) {
   // Written beside the path first, so that a failed export leaves an earlier viewer file whole.
-  std::string temporary = TemporaryFileName(path);
-  FileRecordStream file(temporary, "wb");
-  if (!file.IsOpen()) return 0;
   BeginWaitCursor();
-  {
-    CurrentStreamGuard guard(&file);
-    WriteViewerFile(first, 1);
-  }
-  bool written = !file.HasWriteError();
-  bool closed = file.Close();
-  bool placed = PlaceTemporaryFile(path, written && closed);
+  bool placed = WriteFileWhole(path, [&] { WriteViewerFile(first, 1); });
   EndWaitCursor();
   return placed ? 1 : 0;
 }
