@@ -231,7 +231,10 @@ void WriteDefaultHotkeys(RecordStream& file) {
 void SetActiveHotkeys(std::vector<HotkeyEntry> entries) {
   std::vector<HotkeyEntry> accelerators;
   accelerators.reserve(entries.size());
-  for (const HotkeyEntry& e : entries) accelerators.push_back(KeyCodeEntry(e));
+  for (HotkeyEntry& e : entries) {
+    accelerators.push_back(KeyCodeEntry(e));
+    e.flags = accelerators.back().flags;
+  }
   g_activeHotkeys = std::move(entries);
   g_activeHotkeyCount = static_cast<int>(g_activeHotkeys.size());
   if (MainFrame* frame = TheMainFrame()) frame->SetAccelerators(AcceleratorTable(std::move(accelerators)));
