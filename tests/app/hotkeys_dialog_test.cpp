@@ -27,11 +27,6 @@ namespace {
 
 const std::string kUnbound = std::string(9, '\t') + "|\t";
 
-std::vector<uint8_t> FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<std::string> ListLines(Dialog& d) {
   std::vector<std::string> lines;
   for (int i = 0; i < d.GetCount(kHotkeyListId); ++i) lines.push_back(d.GetItemString(kHotkeyListId, i));
@@ -79,7 +74,7 @@ class HotkeysDialogTest : public ::testing::Test {
     return found ? found.menu->GetItemText(found.pos) : "<none>";
   }
   HotkeyFileRecords FileOnDisk() {
-    MemoryRecordStream in(FileBytes(HotkeysPath()));
+    MemoryRecordStream in(hotkeytest::ReadFile(HotkeysPath()));
     HotkeyFileRecords read;
     EXPECT_TRUE(ReadHotkeyRecords(in, read));
     return read;
@@ -162,7 +157,7 @@ TEST_F(HotkeysDialogTest, RemovingEveryBindingTakesThemOutOfForceOutOfTheMenusAn
   EXPECT_TRUE(h.frame()->Accelerators().Empty());
   EXPECT_EQ(ItemText(57600), "&New");
   EXPECT_EQ(ItemText(57601), "&Open");
-  EXPECT_EQ(FileBytes(HotkeysPath()), hotkeytest::File(kHotkeyMagic, 0, {}));
+  EXPECT_EQ(hotkeytest::ReadFile(HotkeysPath()), hotkeytest::File(kHotkeyMagic, 0, {}));
   EXPECT_TRUE(shell->statusTexts.empty()) << "no binding in force: the tool stays";
   h.PostKeyDown(h.frame(), 'N', kModControl);
   h.RunUntilIdle();
@@ -249,7 +244,7 @@ TEST_F(HotkeysDialogTest, LoadAndSaveHotkeyFiles) {
   ASSERT_EQ(afterNone.size(), 2u);
   EXPECT_EQ(afterOld, (std::vector<std::string>{"\t\t\t\t\tQ\t\t\t\t|\tView - \tQuick",
                                                  kUnbound + afterOld[1].substr(11)}));
-  EXPECT_EQ(FileBytes(folder + "saved.hky"), hotkeytest::File(kHotkeyMagic, 1, {{1, 'Q', 3100}}));
+  EXPECT_EQ(hotkeytest::ReadFile(folder + "saved.hky"), hotkeytest::File(kHotkeyMagic, 1, {{1, 'Q', 3100}}));
   EXPECT_EQ(shell->messages, (std::vector<std::string>{"Cannot open file!", "Invalid file format!"}));
   EXPECT_EQ(afterNone[0].substr(0, 11), kUnbound);
   EXPECT_EQ(afterNone[1].substr(0, 11), kUnbound);
@@ -274,7 +269,7 @@ TEST_F(HotkeysDialogTest, TextListOfTheEditMenuByteForByte) {
       "Ctrl\t\tZ\t\t|\tEdit - \tUndo\r\n"
       "\t\t\t\t|\t\t\tRedo\r\n"
       "Ctrl\t Shift\tDelete\t\t|\t\t\tD\xE9l?\r\n";
-  std::vector<uint8_t> bytes = FileBytes(path + ".txt");
+  std::vector<uint8_t> bytes = hotkeytest::ReadFile(path + ".txt");
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
 }
 

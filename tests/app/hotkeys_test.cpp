@@ -24,11 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 HotkeyFileRecords Read(const std::vector<uint8_t>& bytes, bool* accepted = nullptr) {
   MemoryRecordStream in(bytes);
   HotkeyFileRecords records;
@@ -254,7 +249,7 @@ TEST_F(HotkeysTest, StartUpWritesTheDefaultSetAndShowsIt) {
   LoadAndShowHotkeys();
 
   EXPECT_FALSE(fs::exists(GetProgramDirectory() + "hotkeys"));
-  std::vector<uint8_t> written = FileBytes(temp);
+  std::vector<uint8_t> written = hotkeytest::ReadFile(temp);
   EXPECT_EQ(written.size(), 178u);
   EXPECT_EQ(written, std::vector<uint8_t>(DefaultHotkeyBlock().begin(), DefaultHotkeyBlock().end()));
   EXPECT_EQ(g_activeHotkeyCount, 32);
