@@ -103,6 +103,9 @@ TEST_F(QtHotkeysLayersTest, CtrlBracketWithAControlCodeTextFiresItsBinding) {
 }
 
 TEST_F(QtHotkeysLayersTest, LayersDialogShowsTwentyRowsWithSwatchesInTheLayerColours) {
+  MenuBuildInput input;  // the UI texts, as start-up builds them
+  input.programFolder = GetProgramDirectory();
+  BuildFrameMenus(*app->GetMainFrame(), input);
   MemoryProfile fresh;
   LoadLayerSettings(fresh);
   int names = 0;
