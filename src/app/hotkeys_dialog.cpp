@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <set>
 
+#include "app/dialog_texts.h"
 #include "app/shell.h"
 #include "app/ui_strings.h"
 #include "model/record_stream.h"
@@ -119,9 +120,7 @@ DialogTemplate HotkeyDialogTemplate() {
 CHotkeyDialog::CHotkeyDialog() : Dialog(HotkeyDialogTemplate()) {}
 
 bool CHotkeyDialog::OnInitDialog() {
-  SetCaption(GetUIString(31600));
-  SetItemText(kIdOk, GetUIString(1));
-  SetItemText(kIdCancel, GetUIString(2));
+  SetDialogTexts(*this, 31600, {{kIdOk, 1}, {kIdCancel, 2}});
   ResetContent(kHotkeyKeyComboId);
   for (const char* name : g_keyNames) AddString(kHotkeyKeyComboId, name);
   // The data exchange selects the key, so the names must be in the list first.
@@ -175,16 +174,10 @@ CHotkeysDialog::~CHotkeysDialog() {
 
 bool CHotkeysDialog::OnInitDialog() {
   Dialog::OnInitDialog();
-  SetCaption(GetUIString(31600));
-  SetItemText(kHotkeyKeysCaptionId, GetUIString(31601));
-  SetItemText(kHotkeyCommandsCaptionId, GetUIString(31602));
-  SetItemText(kDefineHotkeyId, GetUIString(31603));
-  SetItemText(kRemoveHotkeyId, GetUIString(31604));
-  SetItemText(kLoadHotkeyFileId, GetUIString(31605));
-  SetItemText(kSaveHotkeyFileId, GetUIString(31606));
-  SetItemText(kSaveHotkeysAsTextId, GetUIString(31607));
-  SetItemText(kIdOk, GetUIString(1));
-  SetItemText(kIdCancel, GetUIString(2));
+  SetDialogTexts(*this, 31600,
+                 {{kHotkeyKeysCaptionId, 31601}, {kHotkeyCommandsCaptionId, 31602}, {kDefineHotkeyId, 31603},
+                  {kRemoveHotkeyId, 31604}, {kLoadHotkeyFileId, 31605}, {kSaveHotkeyFileId, 31606},
+                  {kSaveHotkeysAsTextId, 31607}, {kIdOk, 1}, {kIdCancel, 2}});
   SetTabStops(kHotkeyListId, {10});
 
   g_workingHotkeys.clear();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/dialog_texts.h"
 #include "app/shell.h"
 #include "app/ui_strings.h"
 #include "model/object_list.h"
@@ -108,12 +109,9 @@ void CLayersDialog::DoDataExchange(DataExchange& dx) {
 bool CLayersDialog::OnInitDialog() {
   if (!FindDialogImage(kEditableIconId) || !FindDialogImage(kVisibleIconId)) RegisterLayerIcons();
   Dialog::OnInitDialog();
-  SetCaption(GetUIString(31800));
-  SetItemText(kIdOk, GetUIString(1));
-  SetItemText(kIdCancel, GetUIString(2));
-  SetItemText(kChangePickedLayerId, GetUIString(31801));
-  SetItemText(kLoadLayerFileId, GetUIString(31802));
-  SetItemText(kSaveLayerFileId, GetUIString(31803));
+  SetDialogTexts(*this, 31800,
+                 {{kIdOk, 1}, {kIdCancel, 2}, {kChangePickedLayerId, 31801}, {kLoadLayerFileId, 31802},
+                  {kSaveLayerFileId, 31803}});
   for (int k = 0; k < kLayerCount; ++k) {
     g_layerTableEdit[k] = g_layerTable[k];
     swatches[k].Attach(*this, kLayerSwatchFirstId + k);

@@ -99,7 +99,13 @@ TEST_F(HotkeysDialogTest, DefineOnNewThenOkPutsTheBindingInForceInTheMenuAndOnDi
   ASSERT_EQ(ItemText(57600), "&New\tCtrl+N");
   std::vector<std::string> seen;
   h.dialogs.Expect(kHotkeysDialogId)
-      .Call([&](Dialog& d) { seen = ListLines(d); })
+      .Call([&](Dialog& d) {
+        seen = ListLines(d);
+        EXPECT_EQ(d.Caption(), "Hotkeys");
+        EXPECT_EQ(d.GetItemText(kHotkeyCommandsCaptionId), "Commands");
+        EXPECT_EQ(d.GetItemText(kSaveHotkeysAsTextId), "Save Hotkeys As Text File");
+        EXPECT_EQ(d.GetCurSel(kHotkeyListId), 0);
+      })
       .Click(kDefineHotkeyId)  // line 0 is selected: File > New
       .Ok();
   h.dialogs.Expect(kHotkeyDialogId)
