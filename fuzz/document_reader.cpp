@@ -1,17 +1,17 @@
-// Reads arbitrary bytes as a document: signature, markers and object records. The list read must
-// write back and read again to the same bytes.
+// Reads arbitrary bytes as a document: signature, markers and object records. Every object read is
+// drawn into a small canvas in the wire-frame modes, as a view shows an opened document; the list
+// read must write back and read again to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "model/document_file.h"
 #include "model/material_names.h"
 #include "model/object_list.h"
 #include "model/record_stream.h"
 #include "model/scene_object.h"
-#include "model/type_registry.h"
-#include "view/draw_context.h"
 
 namespace {
 
@@ -34,15 +34,12 @@ int Read(const std::vector<uint8_t>& bytes, CSceneObject** head) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool started = [] {
-    RegisterObjectFactories();
-    ResetDrawContext();
-    return true;
-  }();
-  (void)started;
+  fuzz_support::StartModelWithSmallGemLibrary();
 
   CSceneObject* head = nullptr;
   if (Read(std::vector<uint8_t>(data, data + size), &head) >= 0) {
+    fuzz_support::HeadlessView view;
+    for (CSceneObject* object = head; object; object = object->next) view.DrawWireFrames(*object);
     std::vector<uint8_t> first = Write(head);
     CSceneObject* again = nullptr;
     if (Read(first, &again) < 0) std::abort();
