@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "model/document_file.h"
 #include "model/material_names.h"
 #include "model/object_list.h"
 #include "model/record_stream.h"
@@ -15,20 +14,9 @@
 
 namespace {
 
-std::vector<uint8_t> Write(CSceneObject* head) {
-  MemoryRecordStream out;
-  RecordStream* previous = SetCurrentStream(&out);
-  WriteObjectList(head);
-  SetCurrentStream(previous);
-  return out.Bytes();
-}
-
 int Read(const std::vector<uint8_t>& bytes, CSceneObject** head) {
   MemoryRecordStream in(bytes);
-  RecordStream* previous = SetCurrentStream(&in);
-  int count = ReadObjectList(head);
-  SetCurrentStream(previous);
-  return count;
+  return fuzz_support::ReadList(in, head);
 }
 
 }  // namespace
@@ -40,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (Read(std::vector<uint8_t>(data, data + size), &head) >= 0) {
     fuzz_support::HeadlessView view;
     for (CSceneObject* object = head; object; object = object->next) view.DrawWireFrames(*object);
-    std::vector<uint8_t> first = Write(head);
+    std::vector<uint8_t> first = fuzz_support::WriteList(head);
     CSceneObject* again = nullptr;
     if (Read(first, &again) < 0) std::abort();
-    if (Write(again) != first) std::abort();
+    if (fuzz_support::WriteList(again) != first) std::abort();
     DeleteObjectsUpToState(&again, 0x7FFFFFFF);
   }
   DeleteObjectsUpToState(&head, 0x7FFFFFFF);

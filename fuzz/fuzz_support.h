@@ -11,9 +11,13 @@
 #include <cstdlib>
 #include <string>
 
+#include <vector>
+
+#include "model/document_file.h"
 #include "model/facet_object.h"
 #include "model/gem_library.h"
 #include "model/jewel_object.h"
+#include "model/record_stream.h"
 #include "model/scene_object.h"
 #include "model/type_registry.h"
 #include "platform/canvas.h"
@@ -86,6 +90,23 @@ class HeadlessView {
   DeviceContext dc_;
   DeviceContext* previous_ = nullptr;
 };
+
+// The bytes of the document of the list from `head`.
+inline std::vector<uint8_t> WriteList(CSceneObject* head) {
+  MemoryRecordStream out;
+  RecordStream* previous = SetCurrentStream(&out);
+  WriteObjectList(head);
+  SetCurrentStream(previous);
+  return out.Bytes();
+}
+
+// Reads a document from the stream into *head; the count of ReadObjectList.
+inline int ReadList(RecordStream& stream, CSceneObject** head) {
+  RecordStream* previous = SetCurrentStream(&stream);
+  int count = ReadObjectList(head);
+  SetCurrentStream(previous);
+  return count;
+}
 
 // One real file per process that each input is written into before a reader opens it by its path;
 // it is removed when the process ends.

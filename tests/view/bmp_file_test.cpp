@@ -408,6 +408,17 @@ std::vector<uint8_t> WriteRawPicture(const fs::path& path) {
   return raw;
 }
 
+// Has ImageMagick convert the raw picture in.rgb of the folder with the options into the file at
+// `path`, in the format (e.g. "BMP3:").
+::testing::AssertionResult ConvertRawPicture(const fs::path& dir, const std::vector<std::string>& options,
+                                             const std::string& format, const fs::path& path) {
+  std::vector<std::string> args = {"-size", "7x3", "-depth", "8", "rgb:" + (dir / "in.rgb").string()};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(format + path.string());
+  if (RunProgram(kImageMagick, args) != 0) return ::testing::AssertionFailure() << "convert failed: " << path;
+  return ::testing::AssertionSuccess();
+}
+
 TEST(BmpImageMagick, ReadsTheFilesWeWrite) {
   if (!HaveImageMagick()) GTEST_SKIP() << "ImageMagick is not installed";
   const fs::path dir = testing_support::ScratchDirectory();
@@ -438,10 +449,8 @@ TEST(BmpImageMagick, WeReadTheFilesItWrites) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> args = {"-size", "7x3", "-depth", "8", "rgb:" + (dir / "in.rgb").string()};
-    args.insert(args.end(), c.options.begin(), c.options.end() - 1);
-    args.push_back(c.options.back() + (dir / c.name).string());
-    ASSERT_EQ(RunProgram(kImageMagick, args), 0);
+    ASSERT_TRUE(ConvertRawPicture(dir, std::vector<std::string>(c.options.begin(), c.options.end() - 1),
+                                  c.options.back(), dir / c.name));
     OwnedImage read;
     ASSERT_EQ(ReadBmpFileStatus((dir / c.name).string(), read.image), c.expected);
     if (c.expected != BmpReadStatus::kOk) continue;
@@ -474,10 +483,7 @@ TEST(BmpImageMagick, ReadsItsDefaultHeadersLikeTheFortyByteOne) {
     const char* formats[2] = {"BMP:", "BMP3:"};
     for (int f = 0; f < 2; ++f) {
       const fs::path path = dir / (std::string(c.name) + (f ? "_v3.bmp" : ".bmp"));
-      std::vector<std::string> args = {"-size", "7x3", "-depth", "8", "rgb:" + (dir / "in.rgb").string()};
-      args.insert(args.end(), c.options.begin(), c.options.end());
-      args.push_back(formats[f] + path.string());
-      ASSERT_EQ(RunProgram(kImageMagick, args), 0);
+      ASSERT_TRUE(ConvertRawPicture(dir, c.options, formats[f], path));
       files[f] = ReadBytes(path);
       ASSERT_GE(files[f].size(), 54u);
       EXPECT_EQ(files[f][28] | (files[f][29] << 8), c.bits);
