@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -262,6 +263,9 @@ struct BlockFrame {
   }
 };
 
+// Rows of a fillet's net; the wall and a chamfer have 2.
+constexpr int kFilletRows = 5;
+
 CSurfaceObject* NewSideSurface(int rows, int n, int level) {
   CSurfaceObject* surface = new CSurfaceObject();
   surface->SetPoints(rows * n, nullptr, nullptr);
@@ -325,6 +329,12 @@ void BuildGeometry(CBlockObject& block) {
     const int n = block.contourSizes[k];
     const int level = block.contourLevels[k];
     if (n < 1 || !p) continue;
+    if (static_cast<int64_t>(n) * kFilletRows > std::numeric_limits<int32_t>::max()) {
+      // A contour read from a file so long that the net of a fillet could not be counted: no
+      // geometry of its own, the contours after it keep their points.
+      p += n;
+      continue;
+    }
     std::unique_ptr<Vec3[]> offset = r != 0.0f ? OffsetPolyline(p, n, 1, r, frame) : nullptr;
     const Vec3* o = offset ? offset.get() : p;
 
@@ -338,7 +348,7 @@ void BuildGeometry(CBlockObject& block) {
     }
     if (back != 0.0f) {
       if (block.backEnd == kBlockEndFillet) {
-        CSurfaceObject* s = NewSideSurface(5, n, level);
+        CSurfaceObject* s = NewSideSurface(kFilletRows, n, level);
         for (int i = 0; i < n; ++i) {
           s->NetPoint(0, i) = f.At(p[i], 0.0f);
           s->NetPoint(1, i) = f.Between(p[i], o[i], 0.25f, back - back * 1.0f);
@@ -358,7 +368,7 @@ void BuildGeometry(CBlockObject& block) {
     }
     if (front != 0.0f) {
       if (block.frontEnd == kBlockEndFillet) {
-        CSurfaceObject* s = NewSideSurface(5, n, level);
+        CSurfaceObject* s = NewSideSurface(kFilletRows, n, level);
         for (int i = 0; i < n; ++i) {
           s->NetPoint(0, i) = f.At(o[i], back + wall);
           s->NetPoint(3, i) = f.Between(p[i], o[i], 0.25f, front * 1.0f + back + wall);

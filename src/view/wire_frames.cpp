@@ -102,6 +102,10 @@ std::vector<Vec3> KnotPoints(const Vec3* points, int n, int stride, int startFre
   return knots;
 }
 
+// Half a level, rounded up, for the quick iso-curves of a surface; in 64 bits, since a level read
+// from a file may be the largest 32-bit value.
+int HalfLevel(int level) { return static_cast<int>((static_cast<int64_t>(level) + 1) / 2); }
+
 int ReducedLevel(int level, int divisor) {
   return static_cast<int>(std::ceil(static_cast<float>(level) / static_cast<float>(divisor)));
 }
@@ -142,7 +146,7 @@ void DrawSurfaceWireFrame(const CSurfaceObject& surface, int mode) {
       else if (surface.uLevel < 1) row[static_cast<size_t>(j)] = p[at(m, j)];
       else row[static_cast<size_t>(j)] = DivideVec3(AddVec3(AddVec3(p[at(m - 1, j)], Vec3TimesScalar(p[at(m, j)], 4.0f)), p[at(m + 1, j)]), 6.0f);
     }
-    DrawPaddedCurve(row.data(), cols, 1, surface.vStartFree, surface.vEndFree, surface.vClosed, (surface.vLevel + 1) / 2);
+    DrawPaddedCurve(row.data(), cols, 1, surface.vStartFree, surface.vEndFree, surface.vClosed, HalfLevel(surface.vLevel));
     std::vector<Vec3> column(static_cast<size_t>(rows));
     int c = cols / 2;
     for (int i = 0; i < rows; ++i) {
@@ -150,7 +154,7 @@ void DrawSurfaceWireFrame(const CSurfaceObject& surface, int mode) {
       else if (surface.vLevel < 1) column[static_cast<size_t>(i)] = p[at(i, c)];
       else column[static_cast<size_t>(i)] = DivideVec3(AddVec3(AddVec3(p[at(i, c - 1)], Vec3TimesScalar(p[at(i, c)], 4.0f)), p[at(i, c + 1)]), 6.0f);
     }
-    DrawPaddedCurve(column.data(), rows, 1, surface.uStartFree, surface.uEndFree, surface.uClosed, (surface.uLevel + 1) / 2);
+    DrawPaddedCurve(column.data(), rows, 1, surface.uStartFree, surface.uEndFree, surface.uClosed, HalfLevel(surface.uLevel));
     return;
   }
 
@@ -241,10 +245,10 @@ void DrawFacetWireFrame(const CFacetObject& facet, int mode) {
   auto walk = [&](int step, bool closed) {
     if (faces <= 0 || !sizes) return;
     int64_t at = 0;
-    for (int f = 0; f < faces; f += step) {
+    for (int64_t f = 0; f < faces; f += step) {
       drawFace(at, sizes[f], closed);
       // Advance over this face and the skipped ones, stopping at the end of the arrays.
-      for (int s = 0; s < step && f + s < faces; ++s) at += sizes[f + s];
+      for (int64_t s = 0; s < step && f + s < faces; ++s) at += sizes[f + s];
     }
   };
 
