@@ -61,9 +61,10 @@ bool WriteGemLibraryFile(const std::string& path) {
   {
     FileRecordStream file(temporary, "wb");
     if (file.IsOpen()) {
-      RecordStream* previous = SetCurrentStream(&file);
-      WriteObjectList(library);
-      SetCurrentStream(previous);
+      {
+        CurrentStreamGuard guard(&file);
+        WriteObjectList(library);
+      }
       const bool written = !file.HasWriteError();
       ok = file.Close() && written;
     }

@@ -34,18 +34,6 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
-// Makes the stream current for the life of the guard and puts the previous one back on every path.
-class CurrentStreamGuard {
- public:
-  explicit CurrentStreamGuard(RecordStream* stream) : previous_(SetCurrentStream(stream)) {}
-  ~CurrentStreamGuard() { SetCurrentStream(previous_); }
-  CurrentStreamGuard(const CurrentStreamGuard&) = delete;
-  CurrentStreamGuard& operator=(const CurrentStreamGuard&) = delete;
-
- private:
-  RecordStream* previous_;
-};
-
 bool Writable(const CSceneObject* object) { return object->state >= 0 && object->TypeCode() != 0; }
 
 

@@ -86,6 +86,19 @@ class FileRecordStream : public RecordStream {
 // Replaces the current stream (null: none) and returns the previous one.
 RecordStream* SetCurrentStream(RecordStream* stream);
 RecordStream* GetCurrentStream();
+
+// Makes a stream current for the life of the guard and puts the previous one back on every path.
+class CurrentStreamGuard {
+ public:
+  explicit CurrentStreamGuard(RecordStream* stream) : previous_(SetCurrentStream(stream)) {}
+  ~CurrentStreamGuard() { SetCurrentStream(previous_); }
+  CurrentStreamGuard(const CurrentStreamGuard&) = delete;
+  CurrentStreamGuard& operator=(const CurrentStreamGuard&) = delete;
+
+ private:
+  RecordStream* previous_;
+};
+
 // Switches scrambled writing on (non-zero) or off.
 void SetWriteScramble(int on);
 
