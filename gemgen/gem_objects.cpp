@@ -12,10 +12,7 @@ namespace gemgen {
 
 CFacetObject* MakeFacetObject(const GemMesh& mesh, int gemIndex) {
   auto* object = new CFacetObject();
-  const int count = static_cast<int>(mesh.points.size());
-  Vec3* points = count > 0 ? new Vec3[static_cast<size_t>(count)] : nullptr;
-  std::copy(mesh.points.begin(), mesh.points.end(), points);
-  object->SetPoints(count, points, nullptr);
+  object->SetPoints(static_cast<int64_t>(mesh.points.size()), mesh.points.data());
 
   const std::vector<int32_t> sizes = mesh.FaceSizes(), indices = mesh.FaceIndices();
   auto* faceSizes = new int32_t[std::max<size_t>(sizes.size(), 1)];

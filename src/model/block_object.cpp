@@ -264,7 +264,7 @@ struct BlockFrame {
 
 CSurfaceObject* NewSideSurface(int rows, int n, int level) {
   CSurfaceObject* surface = new CSurfaceObject();
-  surface->SetPoints(rows * n, nullptr, nullptr);
+  surface->SetPoints(static_cast<int64_t>(rows) * n);
   surface->rows = rows;
   surface->cols = n;
   surface->vClosed = 1;
@@ -276,10 +276,10 @@ CSurfaceObject* NewSideSurface(int rows, int n, int level) {
 
 CCurveObject* NewOutline(const Vec3* points, int n, int level, const BlockFrame& f, float depth) {
   CCurveObject* curve = new CCurveObject();
-  curve->SetPoints(n, nullptr, nullptr);
+  curve->SetPoints(n);
   curve->closed = 1;
   curve->level = level;
-  for (int i = 0; i < n; ++i) curve->points[i] = f.At(points[i], depth);
+  for (int i = 0; i < curve->pointCount(); ++i) curve->points[i] = f.At(points[i], depth);
   return curve;
 }
 
@@ -325,6 +325,11 @@ void BuildGeometry(CBlockObject& block) {
     const int n = block.contourSizes[k];
     const int level = block.contourLevels[k];
     if (n < 1 || !p) continue;
+    // A contour whose side surfaces (up to five rows of it) could not be allocated gets no geometry.
+    if (!KernelArrayFits(5 * static_cast<int64_t>(n), static_cast<int64_t>(sizeof(Vec3)))) {
+      p += n;
+      continue;
+    }
     std::unique_ptr<Vec3[]> offset = r != 0.0f ? OffsetPolyline(p, n, 1, r, frame) : nullptr;
     const Vec3* o = offset ? offset.get() : p;
 
