@@ -7,6 +7,7 @@
 #include "model/document_file.h"
 #include "model/material_names.h"
 #include "model/record_stream.h"
+#include "platform/safe_file.h"
 
 namespace gemgen {
 
@@ -52,24 +53,23 @@ void DestroyObjectList(CSceneObject* head) {
 }
 
 bool WriteGemLibraryFile(const std::string& path) {
-  const std::string temporary = path + ".part";
+  ReplacementFile replacement(path);
+  if (!replacement.IsOpen()) return false;
   CSceneObject* library = MakeGemLibraryList();
-  bool ok = false;
+  bool written = false;
   {
-    FileRecordStream file(temporary, "wb");
+    FileRecordStream file(replacement.TemporaryPath(), "wb");
     if (file.IsOpen()) {
       {
         CurrentStreamGuard guard(&file);
         WriteObjectList(library);
       }
-      const bool written = !file.HasWriteError();
-      ok = file.Close() && written;
+      written = !file.HasWriteError();
+      written = file.Close() && written;
     }
   }
   DestroyObjectList(library);
-  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temporary.c_str());
-  return ok;
+  return replacement.Place(written);
 }
 
 }  // namespace gemgen

@@ -69,8 +69,6 @@ class FileRecordStream : public RecordStream {
   bool IsOpen() const { return file_ != nullptr; }
   // Closes the file; false when the close (the final flush of a written file) failed.
   bool Close();
-  // Pushes what was written to the disk; false (and the error flag) when that fails.
-  bool Sync();
 
   int64_t ReadRaw(void* buffer, int64_t n) override;
   int64_t WriteRaw(const void* buffer, int64_t n) override;
