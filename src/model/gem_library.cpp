@@ -50,9 +50,10 @@ void LoadGemLibrary(GemLibrary& library) {
   CSceneObject* head = nullptr;
   FileRecordStream file(GemLibraryPath(), "rb");
   if (file.IsOpen()) {
-    RecordStream* previous = SetCurrentStream(&file);
-    count = ReadObjectList(&head);
-    SetCurrentStream(previous);
+    {
+      CurrentStreamGuard guard(&file);
+      count = ReadObjectList(&head);
+    }
     file.Close();
   }
   if (count < 1) {

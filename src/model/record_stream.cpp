@@ -1,7 +1,6 @@
 #include "model/record_stream.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -88,13 +87,6 @@ bool FileRecordStream::Close() {
   if (!file_) return true;
   bool ok = std::fclose(file_) == 0;
   file_ = nullptr;
-  if (!ok) writeError_ = true;
-  return ok;
-}
-
-bool FileRecordStream::Sync() {
-  if (!file_) return false;
-  bool ok = std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
   if (!ok) writeError_ = true;
   return ok;
 }

@@ -6,10 +6,10 @@
 #include <fstream>
 
 #include "app/shell.h"
+#include "app/shell_host.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialog.h"
 #include "platform/progress_window.h"
-#include "platform/shell_host.h"
 #include "support/headless_app.h"
 #include "support/test_paths.h"
 

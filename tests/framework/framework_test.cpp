@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "app/shell.h"
+#include "app/shell_host.h"
 #include "platform/framework.h"
-#include "platform/shell_host.h"
 #include "support/headless_app.h"
 #include "support/test_paths.h"
 

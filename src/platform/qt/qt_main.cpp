@@ -4,10 +4,10 @@
 #include <clocale>
 
 #include "app/shell.h"
+#include "app/shell_host.h"
 #include "platform/framework.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_dialogs.h"
-#include "platform/shell_host.h"
 
 namespace {
 
