@@ -405,7 +405,7 @@ void MessageQueue::Add(std::deque<Entry>& lane, const Message& msg) {
   lane.push_back(Entry{msg, nextSequence_++, msg.window != nullptr ? msg.window->Serial() : 0});
 }
 
-void MessageQueue::Post(const Message& msg) { Add(posted_, msg); }
+void MessageQueue::Post(const Message& msg) { Add(msg.message == kMsgQuit ? quits_ : posted_, msg); }
 
 void MessageQueue::PostInput(const Message& msg) { Add(input_, msg); }
 
@@ -419,16 +419,19 @@ bool Matches(const Message& m, const Window* window, uint32_t first, uint32_t la
 
 std::pair<const std::deque<MessageQueue::Entry>*, size_t> MessageQueue::Find(const Window* window, uint32_t first,
                                                                               uint32_t last) const {
-  // Both lanes in arrival order.
-  size_t p = 0, i = 0;
-  while (p < posted_.size() || i < input_.size()) {
-    bool fromPosted = i >= input_.size() || (p < posted_.size() && posted_[p].sequence < input_[i].sequence);
-    const std::deque<Entry>& lane = fromPosted ? posted_ : input_;
-    size_t& at = fromPosted ? p : i;
-    if (Matches(lane[at].msg, window, first, last)) return {&lane, at};
-    ++at;
+  // Every lane, in arrival order.
+  const std::deque<Entry>* lanes[] = {&posted_, &input_, &quits_};
+  size_t at[] = {0, 0, 0};
+  for (;;) {
+    int next = -1;
+    for (int l = 0; l < 3; ++l) {
+      if (at[l] >= lanes[l]->size()) continue;
+      if (next < 0 || (*lanes[l])[at[l]].sequence < (*lanes[next])[at[next]].sequence) next = l;
+    }
+    if (next < 0) return {nullptr, 0};
+    if (Matches((*lanes[next])[at[next]].msg, window, first, last)) return {lanes[next], at[next]};
+    ++at[next];
   }
-  return {nullptr, 0};
 }
 
 bool MessageQueue::Peek(Message* out, const Window* window, uint32_t first, uint32_t last) const {
@@ -441,7 +444,7 @@ bool MessageQueue::Peek(Message* out, const Window* window, uint32_t first, uint
 bool MessageQueue::PeekAndRemove(Message* out, const Window* window, uint32_t first, uint32_t last) {
   auto [lane, at] = Find(window, first, last);
   if (lane == nullptr) return false;
-  std::deque<Entry>& own = lane == &posted_ ? posted_ : input_;
+  std::deque<Entry>& own = lane == &posted_ ? posted_ : lane == &input_ ? input_ : quits_;
   if (out) *out = own[at].msg;
   own.erase(own.begin() + static_cast<std::ptrdiff_t>(at));
   return true;
@@ -450,7 +453,7 @@ bool MessageQueue::PeekAndRemove(Message* out, const Window* window, uint32_t fi
 bool MessageQueue::TakeFirst(Message& out) { return TakeFirstBefore(out, UINT64_MAX); }
 
 bool MessageQueue::TakeFirstBefore(Message& out, uint64_t mark) {
-  for (std::deque<Entry>* lane : {&posted_, &input_}) {
+  for (std::deque<Entry>* lane : {&posted_, &input_, &quits_}) {
     while (!lane->empty() && lane->front().sequence < mark) {
       Entry e = lane->front();
       lane->pop_front();
@@ -464,7 +467,7 @@ bool MessageQueue::TakeFirstBefore(Message& out, uint64_t mark) {
 }
 
 void MessageQueue::RemoveFor(const Window* window) {
-  for (std::deque<Entry>* lane : {&posted_, &input_})
+  for (std::deque<Entry>* lane : {&posted_, &input_, &quits_})
     lane->erase(std::remove_if(lane->begin(), lane->end(), [window](const Entry& e) { return e.msg.window == window; }),
                 lane->end());
 }

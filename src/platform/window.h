@@ -170,8 +170,10 @@ extern bool g_backendOwnsLayout;
 // The message queue.
 
 // Posted messages and input wait apart, as on the desktop: the loop takes posted messages first, then
-// input, so that a command a tool posts on a press runs before a second press already waiting. Peeks
-// (an abort poll, a toolbar looking for its release) see both, in arrival order.
+// input, so that a command a tool posts on a press runs before a second press already waiting. A quit
+// comes after both (what the user typed before it is still handled, and a quit a pump leaves queued
+// cannot hold back the input behind it). Peeks (an abort poll, a toolbar looking for its release)
+// see them all, in arrival order.
 class MessageQueue {
  public:
   // A posted message (Window::Post, commands, quit).
@@ -183,9 +185,9 @@ class MessageQueue {
   bool Peek(Message* out, const Window* window, uint32_t first, uint32_t last) const;
   // The same, and removes the message found.
   bool PeekAndRemove(Message* out, const Window* window, uint32_t first, uint32_t last);
-  bool Empty() const { return posted_.empty() && input_.empty(); }
-  size_t Size() const { return posted_.size() + input_.size(); }
-  // The first posted message, or else the first input.
+  bool Empty() const { return posted_.empty() && input_.empty() && quits_.empty(); }
+  size_t Size() const { return posted_.size() + input_.size() + quits_.size(); }
+  // The first posted message, or else the first input, or else a quit.
   bool TakeFirst(Message& out);
   // As TakeFirst, among the messages that were queued before `Mark()` answered `mark`.
   bool TakeFirstBefore(Message& out, uint64_t mark);
@@ -194,6 +196,7 @@ class MessageQueue {
   void Clear() {
     posted_.clear();
     input_.clear();
+    quits_.clear();
   }
 
   // Timers: at most one timer message per timer waits at a time.
@@ -222,6 +225,7 @@ class MessageQueue {
   std::pair<const std::deque<Entry>*, size_t> Find(const Window* window, uint32_t first, uint32_t last) const;
   std::deque<Entry> posted_;
   std::deque<Entry> input_;
+  std::deque<Entry> quits_;
   uint64_t nextSequence_ = 1;
   std::vector<Timer> timers_;
 };
