@@ -319,13 +319,8 @@ bool Application::PumpMessage() {
 }
 
 bool Application::PumpPending(bool preTranslate) {
-  LoopPolicy policy;
-  policy.turns = 1;
-  policy.batch = true;
-  policy.timersPerTurn = 0;
+  LoopPolicy policy = LoopPolicy::PendingTurn();
   policy.preTranslate = preTranslate;
-  policy.wait = false;
-  policy.quit = LoopQuit::kLeaveQueued;
   return RunLoop(policy) != LoopEnd::kQuit;
 }
 

@@ -86,6 +86,18 @@ struct LoopPolicy {
   // the backend's WaitForInput.
   std::function<bool(int timeoutMs)> waitForInput;
   LoopQuit quit = LoopQuit::kEnd;
+
+  // One batch turn over what waits now, without waiting (no timers unless asked for).
+  static LoopPolicy PendingTurn() {
+    LoopPolicy p;
+    p.turns = 1;
+    p.batch = true;
+    p.timersPerTurn = 0;
+    p.idle = false;
+    p.wait = false;
+    p.quit = LoopQuit::kLeaveQueued;
+    return p;
+  }
 };
 
 // ---------------------------------------------------------------------------------------------------

@@ -51,13 +51,9 @@ void ProgressWindow::PumpMessages() {
   if (app == nullptr) return;
   // One turn of what waits now, without pre-translation. Timers go on while the operation runs (up to
   // 16 a turn, so a fast timer cannot hold the pump), and a quit waits for the operation to end.
-  LoopPolicy policy;
-  policy.turns = 1;
-  policy.batch = true;
+  LoopPolicy policy = LoopPolicy::PendingTurn();
   policy.timersPerTurn = 16;
   policy.preTranslate = false;
-  policy.idle = false;
-  policy.wait = false;
   policy.quit = LoopQuit::kLeaveQueuedGoOn;
   app->RunLoop(policy);
 }

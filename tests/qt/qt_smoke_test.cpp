@@ -30,6 +30,16 @@ class ColourView : public View {
   uint32_t colour_;
 };
 
+// A main frame of the size whose documents show green views; null when it cannot be made.
+MainFrame* FrameWithGreenDocuments(Application& app, int width, int height) {
+  app.AddDocTemplate(std::make_unique<DocTemplate>(
+      129, DocStrings{}, [] { return std::make_unique<Document>(); }, [] { return std::make_unique<ChildFrame>(); },
+      [] { return std::make_unique<ColourView>(MakeColour(0, 255, 0)); }));
+  app.SetMainFrame(std::make_unique<MainFrame>());
+  MainFrame* frame = app.GetMainFrame();
+  return frame->CreateFrame(Rect{0, 0, width, height}, "Orvanite Qt Test") ? frame : nullptr;
+}
+
 void Settle(Application& app) {
   for (int i = 0; i < 20; ++i) {
     app.GetBackend().WaitForInput(0);
@@ -172,12 +182,8 @@ TEST(QtSmokeTest, PullingInputDuringInlineWorkQueuesEscapeWithoutHandlingIt) {
   qputenv("XDG_CONFIG_HOME", QByteArray(ORVANITE_TEST_BINARY_DIR) + "/qt-config");
   QtBackend backend("Tamsford", "Orvanite Qt Test");
   Application app(backend, "Orvanite Qt Test");
-  app.AddDocTemplate(std::make_unique<DocTemplate>(
-      129, DocStrings{}, [] { return std::make_unique<Document>(); }, [] { return std::make_unique<ChildFrame>(); },
-      [] { return std::make_unique<ColourView>(MakeColour(0, 255, 0)); }));
-  app.SetMainFrame(std::make_unique<MainFrame>());
-  MainFrame* frame = app.GetMainFrame();
-  ASSERT_TRUE(frame->CreateFrame(Rect{0, 0, 600, 400}, "Orvanite Qt Test"));
+  MainFrame* frame = FrameWithGreenDocuments(app, 600, 400);
+  ASSERT_NE(frame, nullptr);
   app.OnFileNew();
   frame->Show(true);
   backend.MainWindow()->show();
@@ -282,12 +288,8 @@ TEST(QtSmokeTest, PullingInputDuringARenderRunsNothingOfOurs) {
   qputenv("XDG_CONFIG_HOME", QByteArray(ORVANITE_TEST_BINARY_DIR) + "/qt-config");
   QtBackend backend("Tamsford", "Orvanite Qt Test");
   CountingApp app(backend, "Orvanite Qt Test");
-  app.AddDocTemplate(std::make_unique<DocTemplate>(
-      129, DocStrings{}, [] { return std::make_unique<Document>(); }, [] { return std::make_unique<ChildFrame>(); },
-      [] { return std::make_unique<ColourView>(MakeColour(0, 255, 0)); }));
-  app.SetMainFrame(std::make_unique<MainFrame>());
-  MainFrame* frame = app.GetMainFrame();
-  ASSERT_TRUE(frame->CreateFrame(Rect{0, 0, 700, 500}, "Orvanite Qt Test"));
+  MainFrame* frame = FrameWithGreenDocuments(app, 700, 500);
+  ASSERT_NE(frame, nullptr);
   auto bar = std::make_unique<Menu>();
   auto file = std::make_unique<Menu>();
   file->AppendItem(kCmdAppExit, "E&xit");

@@ -39,11 +39,8 @@ void HeadlessApp::AdvanceTime(uint32_t ms) {
     backend.now += static_cast<uint32_t>(next == 0 ? 0 : next);
     if (next == 0) {
       // Due now although the loop ran dry: a quit waits in front. The timer still gets its turn.
-      LoopPolicy oneTimer;
-      oneTimer.turns = 1;
-      oneTimer.batch = true;
-      oneTimer.wait = false;
-      oneTimer.idle = false;
+      LoopPolicy oneTimer = LoopPolicy::PendingTurn();
+      oneTimer.timersPerTurn = 1;
       oneTimer.quit = LoopQuit::kLeaveQueuedGoOn;
       app->RunLoop(oneTimer);
     }
