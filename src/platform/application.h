@@ -55,7 +55,7 @@ class RecentFileList {
 enum class LoopQuit {
   kEnd,               // the loop ends; the quit is taken and its exit code recorded (the main loop)
   kLeaveQueued,       // the loop ends; the quit stays queued for the loop outside
-  kLeaveQueuedGoOn,   // the quit stays queued; the turn's timers still run and the loop goes on
+  kLeaveQueuedGoOn,   // the quit stays queued; the turn's timers still run and the loop goes on (batch turns)
 };
 
 // Why RunLoop came back.
