@@ -206,6 +206,12 @@ class Dialog : public Window {
   bool CreateModeless(Window* owner = nullptr);
   bool IsModal() const { return modal_; }
   bool IsOpen() const { return IsCreated(); }
+  // The window the dialog was opened over (the top-level one), null when none or gone.
+  Window* Owner() const { return Window::FromSerial(ownerSerial_); }
+  // The modeless dialogs open now over `owner`, in the order they opened.
+  static std::vector<Dialog*> OpenModelessDialogs(const Window* owner);
+  // Enables or disables the whole dialog (the toolkit's window greys with it).
+  void EnableDialog(bool enabled);
   // Ends the dialog with `code`: a modal run returns it; a modeless dialog is destroyed now.
   void EndDialog(int code);
   bool Ended() const { return ended_; }
@@ -336,6 +342,7 @@ class Dialog : public Window {
   int endCode_ = 0;
   int focusId_ = 0;
   Window* disabledOwner_ = nullptr;
+  uint64_t ownerSerial_ = 0;
 };
 
 // Replaces the text of an "%1" / "%2" form.

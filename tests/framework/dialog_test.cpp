@@ -525,6 +525,32 @@ TEST_F(ProgressTest, AnOwnerThatWasAlreadyDisabledStaysDisabled) {
   SetDialogBackend(&h.dialogs);
 }
 
+// A tool dialog left open must not start a second operation from inside a running one's pumps (a scan
+// in the middle of a render): it is disabled with the main window and comes back with it.
+TEST_F(ProgressTest, ModelessDialogsOverTheOwnerAreDisabledWhileItRuns) {
+  SampleDialog tool;
+  ASSERT_TRUE(tool.CreateModeless());
+  SampleDialog resting;
+  ASSERT_TRUE(resting.CreateModeless());
+  resting.EnableDialog(false);
+  {
+    ProgressWindow p;
+    ASSERT_TRUE(p.Open());
+    EXPECT_FALSE(tool.IsEnabled());
+    EXPECT_FALSE(tool.OnUserText(kEditValue, "12"));
+    EXPECT_FALSE(tool.OnUserClick(kIdOk));
+    h.PostKeyDown(&tool, kVkReturn);
+    p.PumpMessages();
+    EXPECT_TRUE(tool.IsOpen());
+    EXPECT_TRUE(p.IsEnabled());
+  }
+  EXPECT_TRUE(tool.IsEnabled());
+  EXPECT_FALSE(resting.IsEnabled());  // disabled before, and so it stays
+  EXPECT_TRUE(tool.OnUserClick(kIdOk));
+  h.RunUntilIdle();
+  EXPECT_FALSE(tool.IsOpen());
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Common dialogs.
 

@@ -362,7 +362,7 @@ TEST_F(FrameworkTest, SaveChangesCancelKeepsEverything) {
   h.backend.messageBoxAnswers.push_back(kIdCancel);
   h.frame()->Send(kMsgCommand, kCmdAppExit);
   EXPECT_NE(h.app->GetMainFrame(), nullptr);
-  EXPECT_FALSE(h.app->Queue().Peek(nullptr, nullptr, kMsgQuit, kMsgQuit, false));
+  EXPECT_FALSE(h.app->Queue().Peek(nullptr, nullptr, kMsgQuit, kMsgQuit));
 
   // No: the window goes, and the document with its last view.
   h.backend.messageBoxAnswers.push_back(kIdNo);

@@ -21,21 +21,12 @@ HeadlessApp::~HeadlessApp() {
 }
 
 void HeadlessApp::RunUntilIdle() {
-  // Bounded: a handler that posts forever cannot hang the test.
-  for (int i = 0; i < 100000; ++i) {
-    Message msg;
-    if (!app->NextMessage(msg)) {
-      app->OnIdle();
-      if (!app->NextMessage(msg)) return;
-    }
-    if (msg.message == kMsgQuit) {
-      app->Queue().Post(msg);
-      return;
-    }
-    if (msg.message == kMsgPaint) msg.window->Update();
-    else app->DispatchMessage(msg);
-  }
-  ADD_FAILURE() << "the message queue never ran dry";
+  // The program's own loop without waiting. Bounded: a handler that posts forever cannot hang the test.
+  LoopPolicy policy;
+  policy.turns = 100000;
+  policy.wait = false;
+  policy.quit = LoopQuit::kLeaveQueued;
+  if (app->RunLoop(policy) == LoopEnd::kTurns) ADD_FAILURE() << "the message queue never ran dry";
 }
 
 void HeadlessApp::AdvanceTime(uint32_t ms) {
@@ -47,8 +38,11 @@ void HeadlessApp::AdvanceTime(uint32_t ms) {
     if (next < 0 || static_cast<int64_t>(backend.now) + next > static_cast<int64_t>(end)) break;
     backend.now += static_cast<uint32_t>(next == 0 ? 0 : next);
     if (next == 0) {
-      Message msg;
-      if (app->Queue().TakeDueTimer(msg, backend.now)) app->DispatchMessage(msg);
+      // Due now although the loop ran dry: a quit waits in front. The timer still gets its turn.
+      LoopPolicy oneTimer = LoopPolicy::PendingTurn();
+      oneTimer.timersPerTurn = 1;
+      oneTimer.quit = LoopQuit::kLeaveQueuedGoOn;
+      app->RunLoop(oneTimer);
     }
   }
   backend.now = end;
@@ -64,7 +58,7 @@ void PostTo(Application& app, Window* w, uint32_t message, uint64_t wParam, int6
   msg.lParam = lParam;
   msg.modifiers = modifiers;
   msg.time = app.Now();
-  app.Queue().Post(msg);
+  app.Queue().PostInput(msg);
 }
 }  // namespace
 
