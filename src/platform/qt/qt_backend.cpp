@@ -395,7 +395,6 @@ QtBackend::QtBackend(const QString& maker, const QString& application)
     : profile_(std::make_unique<QtProfile>(maker, application)) {
   clock_.start();
   g_qt = this;
-  g_backendOwnsLayout = true;
   if (QApplication::instance()) QApplication::instance()->installEventFilter(this);
 }
 
@@ -421,7 +420,6 @@ bool QtBackend::eventFilter(QObject* watched, QEvent* event) {
 QtBackend::~QtBackend() {
   if (QApplication::instance()) QApplication::instance()->removeEventFilter(this);
   if (g_qt == this) g_qt = nullptr;
-  g_backendOwnsLayout = false;
   profile_->Flush();
   delete mainWindow_;
   // Widgets whose deletion was deferred go now, while the toolkit still runs.
