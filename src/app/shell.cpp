@@ -1,12 +1,14 @@
 #include "app/shell.h"
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/image24.h"
 #include "platform/jpeg_writer.h"
 #include "platform/process.h"
+#include "platform/program_state.h"
 #include "platform/shell_paths.h"
 #include "tools/tool_services.h"
 #include "view/bmp_file.h"
@@ -14,10 +16,47 @@
 std::string g_statusText;
 
 namespace {
+// Stands in while no host is installed: what needs somebody to see or answer it is reported.
+class MissingShellHost : public ShellHost {
+ public:
+  std::function<void(const std::string&)> report;
+
+  void ShowStatusText(const std::string&) override {}
+  int ShowMessage(const std::string& text, const std::string&) override {
+    Report("message box with no shell host: " + text);
+    return 1;
+  }
+  std::optional<std::string> RunFileDialog(bool open, int&, const std::string&, const char*, const char*,
+                                           const char*) override {
+    Report(std::string("file dialog with no shell host: ") + (open ? "open" : "save"));
+    return std::nullopt;
+  }
+  void SetWaitCursor(bool) override {}
+  void SetCursorById(int) override {}
+  void PostCommand(int) override {}
+  bool PollUserAbort() override { return false; }
+
+ private:
+  void Report(const std::string& what) const {
+    if (report) report(what);
+    else std::fprintf(stderr, "orvanite: %s\n", what.c_str());
+  }
+};
+
+MissingShellHost g_missingHost;
 RecordingShellHost g_recordingHost;
 ShellHost* g_host = nullptr;
 int g_waitCursorCount = 0;
 std::string g_fileDialogResult;
+
+void ResetShellState() {
+  g_host = nullptr;
+  g_recordingHost = RecordingShellHost();
+  g_waitCursorCount = 0;
+  g_statusText.clear();
+  g_fileDialogResult.clear();
+}
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kApp, ResetShellState);
 
 bool HasExtension(const std::string& name) {
   size_t n = name.size();
@@ -56,11 +95,14 @@ std::optional<std::string> RecordingShellHost::RunFileDialog(bool, int& filterIn
 }
 
 void SetShellHost(ShellHost* host) { g_host = host; }
-ShellHost& GetShellHost() { return g_host ? *g_host : g_recordingHost; }
+ShellHost* InstalledShellHost() { return g_host; }
+ShellHost& GetShellHost() { return g_host ? *g_host : g_missingHost; }
+void SetMissingShellHostHandler(std::function<void(const std::string&)> handler) {
+  g_missingHost.report = std::move(handler);
+}
 RecordingShellHost& ResetRecordingShellHost() {
-  g_recordingHost = RecordingShellHost();
-  g_waitCursorCount = 0;
-  g_statusText.clear();
+  ResetShellState();
+  g_host = &g_recordingHost;
   return g_recordingHost;
 }
 

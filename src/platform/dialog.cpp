@@ -9,12 +9,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/program_state.h"
 #include "platform/utf8.h"
 
 namespace {
 DialogBackend* g_dialogBackend = nullptr;
 // The modal runs under way, innermost last: a dialog opened from a modal dialog belongs to it.
 std::vector<Dialog*> g_modalRuns;
+
+void ResetDialogState() {
+  g_dialogBackend = nullptr;
+  g_modalRuns.clear();
+}
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kPlatform, ResetDialogState);
 
 std::string Trimmed(const std::string& s) {
   size_t b = 0, e = s.size();

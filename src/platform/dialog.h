@@ -19,6 +19,7 @@
 #include "platform/dialog_template.h"
 #include "platform/framework.h"
 #include "platform/image24.h"
+#include "platform/installation.h"
 
 class Dialog;
 struct FileDialogRequest;
@@ -135,6 +136,8 @@ class DialogBackend {
 // Installs the dialog backend (null: none; dialogs then fail to open). Not owned.
 void SetDialogBackend(DialogBackend* backend);
 DialogBackend* GetDialogBackend();
+// Installs a dialog backend for as long as the object lives (installation.h).
+using DialogBackendInstallation = Installation<DialogBackend, GetDialogBackend, SetDialogBackend>;
 
 // Data exchange between a dialog's controls and its fields. Saving, a value that does not parse or is
 // out of range shows the framework's message, puts the focus on the control and fails the exchange;

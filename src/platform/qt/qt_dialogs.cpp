@@ -147,8 +147,6 @@ class FocusWatcher : public QObject {
   int id_;
 };
 
-QtDialogBackend* g_installed = nullptr;
-
 }  // namespace
 
 QtDialogBackend::QtDialogBackend() = default;
@@ -159,12 +157,6 @@ QtDialogBackend::~QtDialogBackend() {
     if (QApplication::instance() != nullptr) delete w;
   }
   if (GetDialogBackend() == this) SetDialogBackend(nullptr);
-}
-
-void InstallQtDialogs() {
-  static QtDialogBackend backend;
-  g_installed = &backend;
-  SetDialogBackend(g_installed);
 }
 
 QStringList QtNameFilters(const std::string& filter) {

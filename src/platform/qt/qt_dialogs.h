@@ -42,9 +42,5 @@ class QtDialogBackend : public DialogBackend {
   std::map<const Dialog*, QDialog*> dialogs_;
 };
 
-// Installs one Qt dialog backend for the run (the program calls it once after making the
-// QApplication).
-void InstallQtDialogs();
-
 // The framework's filter list as QFileDialog name filters (common_dialogs.h).
 QStringList QtNameFilters(const std::string& filter);
