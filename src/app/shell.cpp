@@ -97,8 +97,9 @@ std::optional<std::string> RecordingShellHost::RunFileDialog(bool, int& filterIn
 void SetShellHost(ShellHost* host) { g_host = host; }
 ShellHost* InstalledShellHost() { return g_host; }
 ShellHost& GetShellHost() { return g_host ? *g_host : g_missingHost; }
-void SetMissingShellHostHandler(std::function<void(const std::string&)> handler) {
-  g_missingHost.report = std::move(handler);
+std::function<void(const std::string&)> SetMissingShellHostHandler(std::function<void(const std::string&)> handler) {
+  std::swap(g_missingHost.report, handler);
+  return handler;
 }
 RecordingShellHost& ResetRecordingShellHost() {
   ResetShellState();

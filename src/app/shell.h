@@ -76,8 +76,9 @@ ShellHost& GetShellHost();
 // Installs `host` for as long as the object lives, then puts back the host installed before.
 using ShellHostInstallation = Installation<ShellHost, InstalledShellHost, SetShellHost>;
 // Receives what was asked of the shell with no host installed ("message box with no shell host:
-// text"). The default writes it to the standard error; null puts the default back.
-void SetMissingShellHostHandler(std::function<void(const std::string&)> handler);
+// text"). The default writes it to the standard error; null puts the default back. Returns the
+// handler that was set before.
+std::function<void(const std::string&)> SetMissingShellHostHandler(std::function<void(const std::string&)> handler);
 // Installs the recording host (for tests), cleared, and returns it.
 RecordingShellHost& ResetRecordingShellHost();
 

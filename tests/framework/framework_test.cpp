@@ -482,6 +482,35 @@ TEST_F(FrameworkTest, MaximisedStatePassesToTheActivatedChildAndPlacingDoesNotAc
   EXPECT_EQ(b->GetActiveView()->GetCanvas()->Height(), 80);
 }
 
+// With the toolkit laying out the frames (as the program runs on Qt) the framework takes the sizes it
+// is given: a larger main window leaves the document area, and a resized child frame its view, to
+// the toolkit.
+TEST_F(FrameworkTest, FramesLaidOutByTheToolkitKeepTheSizesTheToolkitGives) {
+  SampleDoc* doc = OpenWithTwoViews();
+  ChildFrame* child = doc->Views()[0]->GetParentFrame();
+  View* view = child->GetActiveView();
+  h.frame()->MDIRestore(child);
+  const Rect area = h.frame()->GetMdiClient()->WindowRect();
+  const Rect viewRect = view->WindowRect();
+
+  h.backend.ownsLayout = true;
+  h.frame()->SetWindowRect(Rect{0, 0, 1000, 700});
+  EXPECT_EQ(h.frame()->GetMdiClient()->WindowRect(), area);
+  child->SetWindowRect(Rect{0, 0, 300, 200});
+  EXPECT_EQ(view->WindowRect(), viewRect);
+  // The toolkit sizes the view itself; its canvas follows.
+  view->SetWindowRect(Rect{0, 0, 290, 170});
+  EXPECT_EQ(view->GetCanvas()->Width(), 290);
+  EXPECT_EQ(view->GetCanvas()->Height(), 170);
+
+  // The framework's own layout, as the headless runs use it.
+  h.backend.ownsLayout = false;
+  h.frame()->SetWindowRect(Rect{0, 0, 1100, 750});
+  EXPECT_GT(h.frame()->GetMdiClient()->WindowRect().Width(), area.Width());
+  child->SetWindowRect(Rect{0, 0, 320, 240});
+  EXPECT_EQ(view->WindowRect(), child->ClientRect());
+}
+
 TEST_F(FrameworkTest, PaintClipIsTheAreaInvalidatedSinceTheLastPaint) {
   OpenWithTwoViews();
   SampleView* view = ActiveView();
