@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/common_dialogs.h"
 #include "platform/image24.h"
 #include "platform/jpeg_writer.h"
 #include "platform/process.h"
@@ -58,29 +59,6 @@ void ResetShellState() {
 }
 [[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kApp, ResetShellState);
 
-bool HasExtension(const std::string& name) {
-  size_t n = name.size();
-  for (size_t i = (n > 4 ? n - 4 : 0); i < n; ++i) {
-    if (name[i] == '.') return true;
-  }
-  return false;
-}
-
-// The strings of a '|'-separated filter list, in order.
-std::vector<std::string> SplitFilter(const std::string& filter) {
-  std::vector<std::string> parts;
-  std::string current;
-  for (char c : filter) {
-    if (c == '|') {
-      parts.push_back(current);
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) parts.push_back(current);
-  return parts;
-}
 }  // namespace
 
 std::optional<std::string> RecordingShellHost::RunFileDialog(bool, int& filterIndex,
@@ -128,37 +106,25 @@ const char* PromptFileName(bool open, int& filterIndex, const std::string& filte
 }
 
 std::string ApplyFilterExtension(const std::string& path, const std::string& filter, int filterIndex) {
-  if (HasExtension(path)) return path;
-  std::vector<std::string> parts = SplitFilter(filter);
-  size_t patternIndex = static_cast<size_t>(2 * (filterIndex > 0 ? filterIndex : 1) - 1);
-  if (patternIndex < parts.size()) {
-    const std::string& pattern = parts[patternIndex];
-    if (pattern.size() >= 3 && pattern[2] != '*' && pattern[2] != '?') return path + pattern.substr(1);
-  }
-  return path;
+  return WithFilterExtension(path, filter, filterIndex);
 }
 
 std::string AppendDefaultExtension(const std::string& name, const std::string& extension) {
-  if (HasExtension(name)) return name;
-  return name + "." + extension;
+  return WithDefaultExtension(name, extension);
 }
 
 int StripExtension(const std::string& name, const std::string& extension, std::string& out) {
   out = name;
-  size_t n = name.size();
-  for (size_t i = (n > 4 ? n - 4 : 0); i < n; ++i) {
-    if (name[i] != '.') continue;
-    std::string rest = name.substr(i + 1);
-    if (rest.size() != extension.size()) return 1;
-    for (size_t k = 0; k < rest.size(); ++k) {
-      if (std::tolower(static_cast<unsigned char>(rest[k])) !=
-          std::tolower(static_cast<unsigned char>(extension[k])))
-        return 1;
-    }
-    out = name.substr(0, i);
-    return 0;
+  const size_t dot = ExtensionDotPosition(name);
+  if (dot == std::string::npos) return 1;
+  std::string rest = name.substr(dot + 1);
+  if (rest.size() != extension.size()) return 1;
+  for (size_t k = 0; k < rest.size(); ++k) {
+    if (std::tolower(static_cast<unsigned char>(rest[k])) != std::tolower(static_cast<unsigned char>(extension[k])))
+      return 1;
   }
-  return 1;
+  out = name.substr(0, dot);
+  return 0;
 }
 
 void BeginWaitCursor() {

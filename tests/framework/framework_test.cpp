@@ -387,6 +387,26 @@ TEST_F(FrameworkTest, SaveAsAsksForNameAndTakesIt) {
   EXPECT_EQ(h.frame()->Caption(), "Orvanite Test - orvanite-saved.ozd");
 }
 
+// Save As gives the typed name the document's extension by the same rule as every file prompt of the
+// program: a '.' among the last four characters means the name has one.
+TEST_F(FrameworkTest, SaveAsAppendsTheExtensionByTheProgramsOneRule) {
+  struct Case {
+    const char* typed;
+    const char* saved;
+  };
+  const Case cases[] = {{"/tmp/ring.abc", "/tmp/ring.abc"},
+                        {"/tmp/ring.abcd", "/tmp/ring.abcd.ozd"},
+                        {"/tmp/ring", "/tmp/ring.ozd"}};
+  h.app->OnFileNew();
+  auto* doc = static_cast<SampleDoc*>(h.frame()->GetActiveDocument());
+  for (const Case& c : cases) {
+    h.backend.fileDialogAnswers.push_back(std::string(c.typed));
+    ASSERT_TRUE(doc->DoSave(std::string(), false)) << c.typed;
+    EXPECT_EQ(doc->saved.back(), c.saved);
+    EXPECT_EQ(doc->saved.back(), AppendDefaultExtension(c.typed, "ozd"));
+  }
+}
+
 TEST_F(FrameworkTest, BadPathIsRefusedBeforeAnythingChanges) {
   h.app->OnFileNew();
   Document* doc = h.frame()->GetActiveDocument();

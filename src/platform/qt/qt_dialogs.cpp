@@ -606,7 +606,7 @@ std::optional<std::string> QtDialogBackend::BrowseForFolder(const std::string& t
   return FromQt(chosen);
 }
 
-bool QtDialogBackend::FileDialog(const FileDialogRequest& request, int& filterIndex, std::optional<std::string>& result) {
+std::optional<std::string> RunQtFileDialog(const FileDialogRequest& request, int& filterIndex) {
   QStringList filters = QtNameFilters(request.filter);
   QFileDialog dialog(OwnerWidget(), ToQt(request.title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -619,9 +619,7 @@ bool QtDialogBackend::FileDialog(const FileDialogRequest& request, int& filterIn
   if (!request.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (!request.initialFolder.empty()) dialog.setDirectory(ToQt(request.initialFolder));
   if (!request.initialName.empty()) dialog.selectFile(ToQt(request.initialName));
-  result.reset();
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return true;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   filterIndex = FilterIndexOfToolkitFilter(request.filter, FromQt(dialog.selectedNameFilter()), filterIndex);
-  result = FromQt(dialog.selectedFiles().front());
-  return true;
+  return FromQt(dialog.selectedFiles().front());
 }
