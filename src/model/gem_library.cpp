@@ -5,6 +5,7 @@
 #include "model/jewel_object.h"
 #include "model/record_stream.h"
 #include "model/scene_object.h"
+#include "platform/program_state.h"
 
 GemLibrary g_gemLibrary;
 
@@ -102,3 +103,7 @@ void ResetGemLibrary() {
 }
 
 void GetGemFrame(CSceneObject** objectCell, Matrix4& frame) { ResolveGemFrame(objectCell, frame, 0); }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kModel, ResetGemLibrary);
+}  // namespace

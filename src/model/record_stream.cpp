@@ -1,4 +1,5 @@
 #include "model/record_stream.h"
+#include "platform/program_state.h"
 
 #include <sys/stat.h>
 
@@ -273,3 +274,7 @@ void ResetRecordStream() {
   std::memcpy(s.key, kProgramScrambleKey, sizeof s.key);
   s.random = 0x2545F491u;
 }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kModel, ResetRecordStream);
+}  // namespace

@@ -66,4 +66,7 @@ class Backend {
   // Milliseconds since the program started.
   virtual uint32_t TickCount() = 0;
   virtual Profile& GetProfile() = 0;
+  // True when the toolkit lays out the frames (Qt): the framework then takes the sizes the toolkit
+  // reports instead of computing the document area and the views itself.
+  virtual bool OwnsLayout() const { return false; }
 };

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/program_state.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -20,6 +21,12 @@ std::vector<Dialog*> g_modelessDialogs;
 void ForgetModeless(Dialog* d) {
   g_modelessDialogs.erase(std::remove(g_modelessDialogs.begin(), g_modelessDialogs.end(), d), g_modelessDialogs.end());
 }
+
+void ResetDialogState() {
+  g_dialogBackend = nullptr;
+  g_modalRuns.clear();
+}
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kPlatform, ResetDialogState);
 
 std::string Trimmed(const std::string& s) {
   size_t b = 0, e = s.size();

@@ -8,6 +8,10 @@ Backend* BackendOrNull() {
   Application* app = Application::Current();
   return app ? &app->GetBackend() : nullptr;
 }
+bool BackendOwnsLayout() {
+  Backend* b = BackendOrNull();
+  return b != nullptr && b->OwnsLayout();
+}
 constexpr int kStatusBarHeight = 22;
 constexpr int kSeparatorWidth = 8;
 }  // namespace
@@ -87,7 +91,7 @@ bool ChildFrame::RouteUpdate(CommandUI& ui) {
 }
 
 void ChildFrame::OnClientSizeChanged() {
-  if (g_backendOwnsLayout) return;
+  if (BackendOwnsLayout()) return;
   if (view_ && view_->IsCreated()) view_->SetWindowRect(ClientRect());
 }
 
@@ -467,7 +471,7 @@ void MainFrame::DockToolBar(ToolBar* bar, DockSide side) {
 }
 
 void MainFrame::RecalcLayout() {
-  if (!mdiClient_ || g_backendOwnsLayout) return;
+  if (!mdiClient_ || BackendOwnsLayout()) return;
   // Toolbars stack at their sides in dock order; the status bar takes the bottom; the rest is the
   // document area.
   Rect area = ClientRect();

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/framework.h"
+#include "platform/program_state.h"
 
 Rect Rect::United(const Rect& o) const {
   if (IsEmpty()) return o;
@@ -119,8 +120,6 @@ void SetWaitCursorShown(bool on) {
   g_waitShown = on;
   NotifyCursor();
 }
-
-bool g_backendOwnsLayout = false;
 
 bool IsKeyHeld(int vk) {
   Application* app = Application::Current();
@@ -531,3 +530,7 @@ int MessageQueue::MillisecondsToNextTimer(uint32_t now) const {
   }
   return best;
 }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kPlatform, ResetFrameworkState);
+}  // namespace

@@ -162,10 +162,6 @@ class Window : public CommandTarget {
   uint64_t serial_ = 0;
 };
 
-// True when the backend's toolkit lays out the frames (Qt): the framework then takes the sizes the
-// toolkit reports instead of computing the document area and the views itself.
-extern bool g_backendOwnsLayout;
-
 // ---------------------------------------------------------------------------------------------------
 // The message queue.
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/program_state_listener.h"
 #include "support/test_paths.h"
 
 #include <QApplication>
@@ -356,5 +357,6 @@ int main(int argc, char** argv) {
   testing_support::OwnProgramFolder programFolder;
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  testing_support::InstallProgramStateListener();
   return RUN_ALL_TESTS();
 }

@@ -5,8 +5,10 @@
 HeadlessApp::HeadlessApp(int width, int height, const std::string& appName) {
   backend.onUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
   dialogs.onUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
-  SetDialogBackend(&dialogs);
+  dialogsInstalled_ = std::make_unique<DialogBackendInstallation>(dialogs);
   app = std::make_unique<Application>(backend, appName);
+  shellHost_ = std::make_unique<FrameworkShellHost>(*app);
+  shellHostInstalled_ = std::make_unique<ShellHostInstallation>(*shellHost_);
   auto frame = std::make_unique<MainFrame>();
   MainFrame* raw = frame.get();
   app->SetMainFrame(std::move(frame));
@@ -15,9 +17,12 @@ HeadlessApp::HeadlessApp(int width, int height, const std::string& appName) {
 }
 
 HeadlessApp::~HeadlessApp() {
+  // Documents that close with the frame may still ask the shell.
   app->DestroyMainFrame();
+  shellHostInstalled_.reset();
+  shellHost_.reset();
   app.reset();
-  if (GetDialogBackend() == &dialogs) SetDialogBackend(nullptr);
+  dialogsInstalled_.reset();
 }
 
 void HeadlessApp::RunUntilIdle() {

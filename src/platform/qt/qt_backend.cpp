@@ -7,7 +7,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QHelpEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -28,6 +27,7 @@
 #include <QWheelEvent>
 
 #include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_dialogs.h"
 
 namespace {
 
@@ -395,7 +395,6 @@ QtBackend::QtBackend(const QString& maker, const QString& application)
     : profile_(std::make_unique<QtProfile>(maker, application)) {
   clock_.start();
   g_qt = this;
-  g_backendOwnsLayout = true;
   if (QApplication::instance()) QApplication::instance()->installEventFilter(this);
 }
 
@@ -436,7 +435,6 @@ void QtBackend::OnNonClientPress(const Message& msg) {
 QtBackend::~QtBackend() {
   if (QApplication::instance()) QApplication::instance()->removeEventFilter(this);
   if (g_qt == this) g_qt = nullptr;
-  g_backendOwnsLayout = false;
   profile_->Flush();
   delete mainWindow_;
   // Widgets whose deletion was deferred go now, while the toolkit still runs.
@@ -878,27 +876,7 @@ int QtBackend::MessageBox(const std::string& text, const std::string& caption, i
 }
 
 std::optional<std::string> QtBackend::FileDialog(const FileDialogRequest& request, int& filterIndex) {
-  // "desc|*.ext|desc|*.ext|" into Qt's "desc (*.ext);;desc (*.ext)".
-  QStringList parts = ToQt(request.filter).split('|');
-  QStringList filters;
-  for (int i = 0; i + 1 < parts.size(); i += 2) {
-    if (parts[i].isEmpty()) continue;
-    QString patterns = parts[i + 1];
-    patterns.replace(';', ' ');
-    filters << QString("%1 (%2)").arg(parts[i], patterns);
-  }
-  QFileDialog dialog(mainWindow_, ToQt(request.title));
-  dialog.setNameFilters(filters);
-  if (filterIndex >= 1 && filterIndex <= filters.size()) dialog.selectNameFilter(filters[filterIndex - 1]);
-  dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-  // The open dialog takes names that do not exist yet (the program reports them itself).
-  dialog.setFileMode(QFileDialog::AnyFile);
-  if (!request.initialFolder.empty()) dialog.setDirectory(ToQt(request.initialFolder));
-  if (!request.initialName.empty()) dialog.selectFile(ToQt(request.initialName));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
-  if (chosen >= 0) filterIndex = chosen + 1;
-  return FromQt(dialog.selectedFiles().front());
+  return RunQtFileDialog(request, filterIndex);
 }
 
 void QtBackend::DeferGeometry(Window* w, QWidget* widget) {

@@ -62,6 +62,7 @@ class QtBackend : public QObject, public Backend {
   void PullPendingInput() override;
   uint32_t TickCount() override;
   Profile& GetProfile() override { return *profile_; }
+  bool OwnsLayout() const override { return true; }
 
   QMainWindow* MainWindow() const { return mainWindow_; }
   QMdiArea* MdiArea() const { return mdiArea_; }
