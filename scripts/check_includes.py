@@ -5,7 +5,7 @@
 
 Rules:
   - kernel/ includes only kernel/; platform/ (with headless/) only platform/; besides that, system
-    and library headers.
+    and library headers and the headers of OPEN_TO_ALL.
   - Qt headers only in platform/qt/ and main.cpp.
   - every other folder includes the folders below it freely and a folder above it only through the
     service headers named in ALLOWED_UPWARD.
@@ -44,6 +44,11 @@ ALLOWED_UPWARD = {
     "view/draw_context.h",   # the draw and pick layer that objects draw through
     "view/view_camera.h",    # the camera that jewels and text face
     "view/wire_frames.h",    # the wire frames that curves, surfaces and meshes draw as
+}
+
+# Headers every folder may include, the closed ones too.
+OPEN_TO_ALL = {
+    "platform/program_state.h",  # each file registers the reset of the globals it defines
 }
 
 # Files that may break a rule, with the reason.
@@ -91,7 +96,7 @@ def check_file(root, relative, problems):
         if other is None or own is None:
             problems.append(where + f'"{name}": a folder the include rules do not know')
             continue
-        if other == own or (relative, target) in ALLOWED_FILES:
+        if other == own or target in OPEN_TO_ALL or (relative, target) in ALLOWED_FILES:
             continue
         if own in CLOSED:
             if other not in CLOSED[own]:

@@ -11,7 +11,7 @@
 #include "platform/framework.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/headless_dialogs.h"
-#include "platform/shell_host.h"
+#include "app/shell_host.h"
 
 class HeadlessApp {
  public:
