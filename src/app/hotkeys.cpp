@@ -6,6 +6,7 @@
 
 #include "model/record_stream.h"
 #include "platform/framework.h"
+#include "platform/program_state.h"
 #include "platform/shell_paths.h"
 #include "app/shell.h"
 
@@ -317,3 +318,7 @@ void ResetHotkeys() {
   g_activeHotkeys.clear();
   g_activeHotkeyCount = 0;
 }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kApp, ResetHotkeys);
+}  // namespace

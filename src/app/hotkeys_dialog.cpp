@@ -9,6 +9,7 @@
 #include "app/ui_strings.h"
 #include "model/record_stream.h"
 #include "platform/framework.h"
+#include "platform/program_state.h"
 #include "platform/menu.h"
 #include "platform/utf8.h"
 #include "tools/tool_services.h"
@@ -340,3 +341,7 @@ void ResetHotkeysDialog() {
   g_workingHotkeys.clear();
   g_workingHotkeyCount = 0;
 }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kApp, ResetHotkeysDialog);
+}  // namespace

@@ -1,4 +1,5 @@
 #include "app/layer_table.h"
+#include "platform/program_state.h"
 
 #include <algorithm>
 #include <array>
@@ -148,3 +149,7 @@ void ResetLayerTable() {
   }
   std::copy(kDefaultLayerColors.begin(), kDefaultLayerColors.end(), g_layerColors);
 }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kApp, ResetLayerTable);
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "app/dialog_texts.h"
 #include "app/shell.h"
+#include "platform/program_state.h"
 #include "app/ui_strings.h"
 #include "model/object_list.h"
 #include "model/record_stream.h"
@@ -212,3 +213,7 @@ void ResetLayersDialog() {
   g_loadLayerFilterIndex = 1;
   g_saveLayerFilterIndex = 1;
 }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kApp, ResetLayersDialog);
+}  // namespace

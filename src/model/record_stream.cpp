@@ -1,7 +1,7 @@
 #include "model/record_stream.h"
+#include "platform/program_state.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -90,13 +90,6 @@ bool FileRecordStream::Close() {
   if (!file_) return true;
   bool ok = std::fclose(file_) == 0;
   file_ = nullptr;
-  if (!ok) writeError_ = true;
-  return ok;
-}
-
-bool FileRecordStream::Sync() {
-  if (!file_) return false;
-  bool ok = std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
   if (!ok) writeError_ = true;
   return ok;
 }
@@ -285,13 +278,19 @@ void ResetRecordStream() {
 }
 
 bool WriteFileWhole(const std::string& path, const std::function<void()>& write) {
-  FileRecordStream file(TemporaryFileName(path), "wb");
+  ReplacementFile replacement(path);
+  if (!replacement.IsOpen()) return false;
+  FileRecordStream file(replacement.TemporaryPath(), "wb");
   if (!file.IsOpen()) return false;
   {
     CurrentStreamGuard guard(&file);
     write();
   }
-  bool written = !file.HasWriteError() && file.Sync();
+  bool written = !file.HasWriteError();
   bool closed = file.Close();
-  return PlaceTemporaryFile(path, written && closed);
+  return replacement.Place(written && closed);
 }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kModel, ResetRecordStream);
+}  // namespace

@@ -70,8 +70,6 @@ class FileRecordStream : public RecordStream {
   bool IsOpen() const { return file_ != nullptr; }
   // Closes the file; false when the close (the final flush of a written file) failed.
   bool Close();
-  // Pushes what was written to the disk; false (and the error flag) when that fails.
-  bool Sync();
 
   int64_t ReadRaw(void* buffer, int64_t n) override;
   int64_t WriteRaw(const void* buffer, int64_t n) override;
@@ -93,7 +91,7 @@ bool WriteFileWhole(const std::string& path, const std::function<void()>& write)
 RecordStream* SetCurrentStream(RecordStream* stream);
 RecordStream* GetCurrentStream();
 
-// Makes the stream current for the life of the guard and puts the previous one back on every path.
+// Makes a stream current for the life of the guard and puts the previous one back on every path.
 class CurrentStreamGuard {
  public:
   explicit CurrentStreamGuard(RecordStream* stream) : previous_(SetCurrentStream(stream)) {}
@@ -104,6 +102,7 @@ class CurrentStreamGuard {
  private:
   RecordStream* previous_;
 };
+
 // Switches scrambled writing on (non-zero) or off.
 void SetWriteScramble(int on);
 

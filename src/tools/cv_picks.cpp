@@ -20,7 +20,5 @@ void ClearCvPicks(CSceneObject* object, int record, int keep) {
   if (points->cvsHidden) return;
   if (record && g_currentCamera) RecordUndo(object, kUndoPickCopy);
   if (!record && keep) return;
-  for (int i = 0; i < points->pointCount; ++i) {
-    if (points->pickFlags) points->pickFlags[i] = 0;
-  }
+  for (int32_t& flag : points->pickFlags) flag = 0;
 }

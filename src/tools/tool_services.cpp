@@ -4,6 +4,7 @@
 #include "app/ui_strings.h"
 #include "model/scene_model.h"
 #include "tools/current_view.h"
+#include "platform/program_state.h"
 
 // Until the tool framework is in place no tool object exists: the slot stays empty, no tool is ever
 // active, and what a new pick tool does to the model (the status text and the new undo step) is
@@ -30,3 +31,7 @@ void DetachToolsFromModel(CSceneModel* model) {
 }
 
 void ResetToolSlots() { g_baseTool = nullptr; }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kTools, ResetToolSlots);
+}  // namespace

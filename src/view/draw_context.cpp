@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "kernel/bspline.h"
+#include "platform/program_state.h"
 
 DrawContext g_drawContext;
 
@@ -405,3 +406,7 @@ std::vector<RecordedPrimitive>* SetPrimitiveRecorder(std::vector<RecordedPrimiti
   g_primitiveRecorder = recorder;
   return previous;
 }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kView, ResetDrawContext);
+}  // namespace

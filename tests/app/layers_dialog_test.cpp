@@ -48,7 +48,7 @@ class LayersDialogTest : public ModelInViewTest<> {
   // A curve of three points (the middle one picked) in the state and on the layer given.
   CSceneObject* Add(int state, int layer) {
     auto* curve = new CCurveObject();
-    curve->SetPoints(3, nullptr, nullptr);
+    curve->SetPoints(3);
     curve->pickFlags[1] = 1;
     CSceneObject* object = AddObject(curve, 1);
     object->state = state;
@@ -58,7 +58,7 @@ class LayersDialogTest : public ModelInViewTest<> {
   static int PickedPoints(CSceneObject* object) {
     auto* points = static_cast<CPointListObject*>(object);
     int n = 0;
-    for (int i = 0; i < points->pointCount; ++i) n += points->pickFlags[i] != 0;
+    for (int32_t flag : points->pickFlags) n += flag != 0;
     return n;
   }
 

@@ -4,10 +4,10 @@
 #include <clocale>
 
 #include "app/shell.h"
+#include "app/shell_host.h"
 #include "platform/framework.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_dialogs.h"
-#include "platform/shell_host.h"
 
 namespace {
 
@@ -85,11 +85,13 @@ int RunQtProgram(int argc, char** argv) {
   const char* kAppName = "Orvanite";
   QApplication::setApplicationName(kAppName);
   QtBackend backend("Tamsford", kAppName);
-  InstallQtDialogs();
+  QtDialogBackend dialogs;
+  DialogBackendInstallation dialogsInstalled(dialogs);
   Application app(backend, kAppName);
   app.SetRegistryKey("Tamsford");
+  // Installed until the end, so documents that close with the main frame can still ask the user.
   FrameworkShellHost host(app);
-  SetShellHost(&host);
+  ShellHostInstallation hostInstalled(host);
 
   DocStrings strings;
   strings.docName = "Orva";
@@ -126,7 +128,6 @@ int RunQtProgram(int argc, char** argv) {
   int code = app.Run();
   app.SaveRecentFiles();
   app.GetProfile().Flush();
-  SetShellHost(nullptr);
   app.DestroyMainFrame();
   return code;
 }
