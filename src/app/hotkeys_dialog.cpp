@@ -66,7 +66,7 @@ std::string ToTextFileBytes(const std::string& text) {
 
 }  // namespace
 
-std::string CleanMenuLabel(const std::string& text) {
+std::string CleanMenuLabel(std::string_view text) {
   std::string out;
   const size_t n = text.size();
   size_t i = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/hotkeys.h"
@@ -37,7 +38,7 @@ extern std::vector<HotkeyEntry> g_workingHotkeys;
 extern int g_workingHotkeyCount;
 
 // A menu label without its mnemonic marks, its parenthesised mnemonic ("(&F)") and its binding text.
-std::string CleanMenuLabel(const std::string& text);
+std::string CleanMenuLabel(std::string_view text);
 // The number of lines the list gets for the menu and its submenus.
 int CountMenuCommands(const Menu& menu);
 // One line of the list: the Ctrl, Shift and key columns, "\t|\t" and the command's path.

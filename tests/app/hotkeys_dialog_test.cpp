@@ -92,6 +92,8 @@ TEST(CleanMenuLabel, MarksGroupsAndBindingsGo) {
       {"Ends in (&", "Ends in ("}, {"Ends in (&x", "Ends in (x"}, {"", ""},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(CleanMenuLabel(in), out) << in;
+  // A label that ends in "(&" is read only up to its end, whatever follows it in memory.
+  EXPECT_EQ(CleanMenuLabel(std::string_view("Open(&X)", 6)), "Open(");
 }
 
 TEST_F(HotkeysDialogTest, DefineOnNewThenOkPutsTheBindingInForceInTheMenuAndOnDisk) {
