@@ -169,8 +169,12 @@ void CLayersDialog::SaveLayerFile() {
   const char* name = PromptFileName(false, g_saveLayerFilterIndex, kLayerFilesFilter, nullptr, nullptr, nullptr);
   if (name == nullptr) return;
   const std::string path = name;
-  ReadLayerTable();
-  if (!WriteLayerFile(path)) ShowMessage(GetUIString(10015));
+  // The controls are read once the file is open, so that the file holds what the dialog shows.
+  bool written = WriteFileWhole(path, [this] {
+    ReadLayerTable();
+    WriteLayerFile(*GetCurrentStream());
+  });
+  if (!written) ShowMessage(GetUIString(10015));
 }
 
 void CLayersDialog::OnOK() {
