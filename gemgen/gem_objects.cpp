@@ -55,20 +55,25 @@ void DestroyObjectList(CSceneObject* head) {
 }
 
 bool WriteGemLibraryFile(const std::string& path) {
-  const std::string temporary = path + ".part";
   CSceneObject* library = MakeGemLibraryList();
+  const bool ok = WriteObjectListFile(library, path);
+  DestroyObjectList(library);
+  return ok;
+}
+
+bool WriteObjectListFile(CSceneObject* list, const std::string& path) {
+  const std::string temporary = path + ".part";
   bool ok = false;
   {
     FileRecordStream file(temporary, "wb");
     if (file.IsOpen()) {
       RecordStream* previous = SetCurrentStream(&file);
-      WriteObjectList(library);
+      WriteObjectList(list);
       SetCurrentStream(previous);
       const bool written = !file.HasWriteError();
       ok = file.Close() && written;
     }
   }
-  DestroyObjectList(library);
   if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
   if (!ok) std::remove(temporary.c_str());
   return ok;
