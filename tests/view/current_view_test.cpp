@@ -75,3 +75,44 @@ TEST_F(CurrentViewTest, ObjectsJustOutsideAreInViewOnlyWithTheWideMargins) {
 }
 
 }  // namespace
+
+namespace {
+
+using DrawTargetTest = ViewStateTest;
+
+TEST_F(DrawTargetTest, TheTargetKeepsItsDeviceContextAndImagesGoOntoItsCanvas) {
+  COrvaView first, second;
+  first.GetCanvas()->Resize(8, 6);
+  second.GetCanvas()->Resize(8, 6);
+  EXPECT_EQ(SetDrawView(&first), nullptr);
+  DeviceContext* dc = g_drawContext.dc;
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(dc->GetCanvas(), first.GetCanvas());
+  SetPenColor(0x0000FF);
+  EXPECT_EQ(SetDrawView(&first), &first);  // the current target: the same context, the same pen
+  EXPECT_EQ(g_drawContext.dc, dc);
+  EXPECT_EQ(SetDrawView(&second), &first);
+  EXPECT_EQ(g_drawContext.dc->GetCanvas(), second.GetCanvas());
+  EXPECT_EQ(g_drawContext.dc->CurrentPen().colour, 0x0000FFu);
+
+  // A 2 x 2 image (rows bottom-up, padded to 4 bytes, blue-green-red): green and blue above red and white.
+  const DibHeader& header = GetDibInfo(2, 2);
+  EXPECT_EQ(header.size, 40u);
+  EXPECT_EQ(header.bitCount, 24);
+  EXPECT_EQ(header.planes, 1);
+  EXPECT_EQ(header.height, 2);
+  const uint8_t pixels[16] = {0, 0, 255, 255, 255, 255, 0, 0, 0, 255, 0, 255, 0, 0, 0, 0};
+  DrawDibRows(1, 1, 2, 2, pixels);
+  const Canvas& c = *second.GetCanvas();
+  EXPECT_EQ(c.Pixel(1, 1), MakeColour(0, 255, 0));
+  EXPECT_EQ(c.Pixel(2, 1), MakeColour(0, 0, 255));
+  EXPECT_EQ(c.Pixel(1, 2), MakeColour(255, 0, 0));
+  EXPECT_EQ(c.Pixel(2, 2), MakeColour(255, 255, 255));
+  StretchDib(4, 0, 4, 4, 0, 0, 2, 2, 2, 2, pixels);  // each pixel doubled
+  EXPECT_EQ(c.Pixel(4, 0), MakeColour(0, 255, 0));
+  EXPECT_EQ(c.Pixel(7, 3), MakeColour(255, 255, 255));
+  EXPECT_EQ(SetDrawView(nullptr), &second);
+  EXPECT_EQ(g_drawContext.dc, nullptr);
+}
+
+}  // namespace
