@@ -2,6 +2,7 @@
 // the test that skips objects outside the view.
 #include <gtest/gtest.h>
 
+#include "model/curve_object.h"
 #include "view/orva_view.h"
 #include "view/view_camera.h"
 #include "view_test_support.h"
@@ -113,6 +114,30 @@ TEST_F(DrawTargetTest, TheTargetKeepsItsDeviceContextAndImagesGoOntoItsCanvas) {
   EXPECT_EQ(c.Pixel(7, 3), MakeColour(255, 255, 255));
   EXPECT_EQ(SetDrawView(nullptr), &second);
   EXPECT_EQ(g_drawContext.dc, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawTargetTest, PickedControlPointsTakeThePickedColourOfTheSettings) {
+  g_settings.ColorPick = 0x123456;
+  CCurveObject curve;
+  curve.SetPoints(4, nullptr, nullptr);
+  for (int i = 0; i < 4; ++i) curve.points[i] = Vec3(static_cast<float>(i), 0, 0);
+  curve.pickFlags[2] = 1;
+  std::vector<RecordedPrimitive> drawn;
+  SetPrimitiveRecorder(&drawn);
+  SetPenColor(0x00AA00);
+  curve.Draw(0);
+  SetPrimitiveRecorder(nullptr);
+  ASSERT_FALSE(drawn.empty());
+  const RecordedPrimitive& last = drawn.back();
+  EXPECT_EQ(last.mode, 0);
+  ASSERT_EQ(last.vertices.size(), 1u);
+  EXPECT_EQ(last.vertices[0].x, 2);
+  EXPECT_EQ(last.penColour, 0x123456u);
+  EXPECT_EQ(g_drawContext.pen.colour, 0x00AA00u);  // the object's pen again
 }
 
 }  // namespace
