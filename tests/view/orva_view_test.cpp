@@ -75,4 +75,18 @@ TEST_F(OrvaViewTest, WindowsOfOneDesignPaintItAndAMaximisedOneHidesTheOthersFeed
   EXPECT_EQ(g_currentCamera, nullptr);
 }
 
+TEST_F(OrvaViewTest, ANewDocumentOverAMaximisedOnePaintsItsView) {
+  app->app->OnFileNew();
+  app->RunUntilIdle();
+  app->frame()->MDIMaximize(ActiveView()->GetParentFrame());
+  app->RunUntilIdle();
+  app->app->OnFileNew();
+  app->RunUntilIdle();
+  COrvaView* view = ActiveView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->viewport[2], view->ClientWidth());
+  EXPECT_EQ(view->viewport[3], view->ClientHeight());
+  EXPECT_GT(view->GetCanvas()->CountPixels(g_settings.ColorBack), 1000u);
+}
+
 }  // namespace
