@@ -93,8 +93,18 @@ TEST_F(ViewRendererTest, AFreshViewIsAFrontViewInNormalWireFrameShowingItsDocume
   view = std::make_unique<COrvaView>();
 }
 
-TEST_F(ViewRendererTest, AnEmptyDirtyRectangleDrawsNothing) {
+TEST_F(ViewRendererTest, TheDirtyRectangleBoundsTheFillWithItsEdgePixelsAndAnEmptyOneDrawsNothing) {
+  g_gridSpacing = 0;  // no line crosses the corner; the axes run through the middle
   Paint();
+  canvas().Fill(kMarker);
+  view->AddDirtyRect(10, 10, 20, 20);
+  view->Redraw();
+  EXPECT_EQ(canvas().Pixel(10, 10), g_settings.ColorBack);
+  EXPECT_EQ(canvas().Pixel(20, 20), g_settings.ColorBack);  // right and bottom edges included
+  EXPECT_EQ(canvas().Pixel(21, 20), kMarker);
+  EXPECT_EQ(canvas().Pixel(9, 15), kMarker);
+  EXPECT_EQ(canvas().CountPixels(g_settings.ColorBack), 11u * 11u);
+
   canvas().Fill(kMarker);
   view->AddDirtyRect(1000, 1000, 1100, 1100);  // outside the viewport on a clean camera
   view->Redraw();
