@@ -117,53 +117,55 @@ void CViewCamera::Redraw() {
 
 namespace {
 
-// The button state goes into the active tool right before its slot runs.
-CInteractiveTool* ActiveToolWithButtons(int buttons) {
+using ToolSlot = void (CInteractiveTool::*)(uint32_t, int, int);
+
+// The button state goes into the active tool right before its slot runs; with no tool installed only
+// the camera's button state has changed.
+void RouteToActiveTool(int buttons, ToolSlot slot, uint32_t flags, int x, int y) {
   CInteractiveTool* tool = GetTool(0);
-  if (tool) tool->buttonState = static_cast<uint32_t>(buttons);
-  return tool;
+  if (!tool) return;
+  tool->buttonState = static_cast<uint32_t>(buttons);
+  (tool->*slot)(flags, x, y);
 }
 
 }  // namespace
 
+void CViewCamera::PressButton(int bit, ToolSlot slot, uint32_t flags, int x, int y) {
+  if (mouseButtons & bit) return;  // still counted as down: a second press is ignored
+  mouseButtons |= bit;
+  ApplyProjection();
+  RouteToActiveTool(mouseButtons, slot, flags, x, y);
+}
+
+void CViewCamera::ReleaseButton(int bit, ToolSlot slot, uint32_t flags, int x, int y) {
+  mouseButtons &= ~bit;
+  RouteToActiveTool(mouseButtons, slot, flags, x, y);
+}
+
+void CViewCamera::DoubleClick(ToolSlot slot, uint32_t flags, int x, int y) {
+  SetCurrentCamera(this);
+  RouteToActiveTool(mouseButtons, slot, flags, x, y);
+}
+
 void CViewCamera::OnLButtonDown(uint32_t flags, int x, int y) {
-  if (mouseButtons & 1) return;
-  mouseButtons |= 1;
-  ApplyProjection();
-  if (CInteractiveTool* tool = ActiveToolWithButtons(mouseButtons)) tool->OnLButtonDown(flags, x, y);
+  PressButton(1, &CInteractiveTool::OnLButtonDown, flags, x, y);
 }
-
-void CViewCamera::OnLButtonUp(uint32_t flags, int x, int y) {
-  mouseButtons &= ~1;
-  if (CInteractiveTool* tool = ActiveToolWithButtons(mouseButtons)) tool->OnLButtonUp(flags, x, y);
-}
-
-void CViewCamera::OnLButtonDblClk(uint32_t flags, int x, int y) {
-  SetCurrentCamera(this);
-  if (CInteractiveTool* tool = ActiveToolWithButtons(mouseButtons)) tool->OnLButtonDblClk(flags, x, y);
-}
-
 void CViewCamera::OnRButtonDown(uint32_t flags, int x, int y) {
-  if (mouseButtons & 2) return;
-  mouseButtons |= 2;
-  ApplyProjection();
-  if (CInteractiveTool* tool = ActiveToolWithButtons(mouseButtons)) tool->OnRButtonDown(flags, x, y);
+  PressButton(2, &CInteractiveTool::OnRButtonDown, flags, x, y);
 }
-
-void CViewCamera::OnRButtonUp(uint32_t flags, int x, int y) {
-  mouseButtons &= ~2;
-  if (CInteractiveTool* tool = ActiveToolWithButtons(mouseButtons)) tool->OnRButtonUp(flags, x, y);
+void CViewCamera::OnLButtonUp(uint32_t flags, int x, int y) { ReleaseButton(1, &CInteractiveTool::OnLButtonUp, flags, x, y); }
+void CViewCamera::OnRButtonUp(uint32_t flags, int x, int y) { ReleaseButton(2, &CInteractiveTool::OnRButtonUp, flags, x, y); }
+void CViewCamera::OnLButtonDblClk(uint32_t flags, int x, int y) {
+  DoubleClick(&CInteractiveTool::OnLButtonDblClk, flags, x, y);
 }
-
 void CViewCamera::OnRButtonDblClk(uint32_t flags, int x, int y) {
-  SetCurrentCamera(this);
-  if (CInteractiveTool* tool = ActiveToolWithButtons(mouseButtons)) tool->OnRButtonDblClk(flags, x, y);
+  DoubleClick(&CInteractiveTool::OnRButtonDblClk, flags, x, y);
 }
 
 void CViewCamera::OnMouseMove(uint32_t flags, int x, int y) {
   if (mouseButtons & 1) flags |= 1;
   else if (mouseButtons & 2) flags |= 2;
-  if (CInteractiveTool* tool = ActiveToolWithButtons(mouseButtons)) tool->OnMouseMove(flags, x, y);
+  RouteToActiveTool(mouseButtons, &CInteractiveTool::OnMouseMove, flags, x, y);
 }
 
 void CViewCamera::Rotate(float radians, int axis) {

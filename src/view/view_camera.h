@@ -10,6 +10,7 @@
 #include "kernel/vector_math.h"
 
 class CSceneModel;
+class CInteractiveTool;
 
 class CViewCamera {
  public:
@@ -86,6 +87,12 @@ class CViewCamera {
   int32_t feedbackState = 0;
   int32_t mouseButtons = 0;  // bit 0 left, bit 1 right button down
   int32_t renderMode = 0;  // 10 quick, 0 normal, 20 mesh wire frame; 100 and above shaded
+
+ private:
+  using ToolSlot = void (CInteractiveTool::*)(uint32_t, int, int);
+  void PressButton(int bit, ToolSlot slot, uint32_t flags, int x, int y);
+  void ReleaseButton(int bit, ToolSlot slot, uint32_t flags, int x, int y);
+  void DoubleClick(ToolSlot slot, uint32_t flags, int x, int y);
 };
 
 // The grid step of a zoom: the smallest of 1, 5 or 10 times a power of ten that is not below
