@@ -1,4 +1,5 @@
 #include "app/layer_table.h"
+#include "platform/program_state.h"
 
 #include <algorithm>
 #include <array>
@@ -24,3 +25,7 @@ void ResetLayerTable() {
   for (LayerRecord& record : g_layerTable) record = LayerRecord();
   std::copy(kDefaultLayerColors.begin(), kDefaultLayerColors.end(), g_layerColors);
 }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kApp, ResetLayerTable);
+}  // namespace

@@ -1,6 +1,7 @@
 #include "app/orva_doc.h"
 
 #include "model/document_file.h"
+#include "platform/program_state.h"
 #include "view/draw_context.h"
 #include "view/orva_view.h"
 
@@ -17,6 +18,10 @@ ViewStepping g_viewStepping;
 }  // namespace
 
 void ResetViewStepping() { g_viewStepping = ViewStepping(); }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kApp, ResetViewStepping);
+}  // namespace
 
 COrvaDoc::COrvaDoc() = default;
 

@@ -1,7 +1,7 @@
 #include "model/record_stream.h"
+#include "platform/program_state.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -88,13 +88,6 @@ bool FileRecordStream::Close() {
   if (!file_) return true;
   bool ok = std::fclose(file_) == 0;
   file_ = nullptr;
-  if (!ok) writeError_ = true;
-  return ok;
-}
-
-bool FileRecordStream::Sync() {
-  if (!file_) return false;
-  bool ok = std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
   if (!ok) writeError_ = true;
   return ok;
 }
@@ -281,3 +274,7 @@ void ResetRecordStream() {
   std::memcpy(s.key, kProgramScrambleKey, sizeof s.key);
   s.random = 0x2545F491u;
 }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kModel, ResetRecordStream);
+}  // namespace

@@ -69,8 +69,6 @@ class FileRecordStream : public RecordStream {
   bool IsOpen() const { return file_ != nullptr; }
   // Closes the file; false when the close (the final flush of a written file) failed.
   bool Close();
-  // Pushes what was written to the disk; false (and the error flag) when that fails.
-  bool Sync();
 
   int64_t ReadRaw(void* buffer, int64_t n) override;
   int64_t WriteRaw(const void* buffer, int64_t n) override;
@@ -86,6 +84,19 @@ class FileRecordStream : public RecordStream {
 // Replaces the current stream (null: none) and returns the previous one.
 RecordStream* SetCurrentStream(RecordStream* stream);
 RecordStream* GetCurrentStream();
+
+// Makes a stream current for the life of the guard and puts the previous one back on every path.
+class CurrentStreamGuard {
+ public:
+  explicit CurrentStreamGuard(RecordStream* stream) : previous_(SetCurrentStream(stream)) {}
+  ~CurrentStreamGuard() { SetCurrentStream(previous_); }
+  CurrentStreamGuard(const CurrentStreamGuard&) = delete;
+  CurrentStreamGuard& operator=(const CurrentStreamGuard&) = delete;
+
+ private:
+  RecordStream* previous_;
+};
+
 // Switches scrambled writing on (non-zero) or off.
 void SetWriteScramble(int on);
 

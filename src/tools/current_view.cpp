@@ -11,6 +11,7 @@
 #include "view/draw_context.h"
 #include "tools/tool_services.h"
 #include "view/view_camera.h"
+#include "platform/program_state.h"
 
 CViewCamera* g_currentCamera = nullptr;
 
@@ -123,3 +124,7 @@ int IsObjectInView(CSceneObject* object) {
 }
 
 void ResetCurrentView() { g_currentCamera = nullptr; }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kTools, ResetCurrentView);
+}  // namespace

@@ -4,6 +4,7 @@
 #include "app/ui_strings.h"
 #include "model/scene_model.h"
 #include "tools/current_view.h"
+#include "platform/program_state.h"
 #include "tools/interactive_tool.h"
 
 // Until the pick tools are in place no pick tool object exists: the base slot stays empty, and what a
@@ -37,3 +38,7 @@ void ResetToolSlots() {
   g_commandTool = nullptr;
   g_overrideTool = nullptr;
 }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kTools, ResetToolSlots);
+}  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "kernel/bspline.h"
+#include "platform/program_state.h"
 #include "view/orva_view.h"
 
 DrawContext g_drawContext;
@@ -440,3 +441,7 @@ std::vector<RecordedPrimitive>* SetPrimitiveRecorder(std::vector<RecordedPrimiti
   g_primitiveRecorder = recorder;
   return previous;
 }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kView, ResetDrawContext);
+}  // namespace

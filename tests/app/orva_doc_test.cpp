@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/orva_doc.h"
+#include "app/ui_strings.h"
 #include "model/object_list.h"
 #include "model/scene_object.h"
 #include "support/test_paths.h"
@@ -41,6 +42,7 @@ TEST_F(OrvaDocTest, ThreeViewsGiveThreeCamerasThenNullAndTheDrawingTargetComesBa
 }
 
 TEST_F(OrvaDocTest, NewOpenSaveGoToTheModelAndTheDocumentKeepsTheModifiedFlag) {
+  RecordingShellHost& host = ResetRecordingShellHost();
   const std::string folder = testing_support::ScratchDirectory();
   const std::string path = folder + "/copy.ozd";
   COrvaDoc doc;
@@ -56,12 +58,12 @@ TEST_F(OrvaDocTest, NewOpenSaveGoToTheModelAndTheDocumentKeepsTheModifiedFlag) {
   EXPECT_FALSE(doc.IsModified());  // a successful save clears the flag through the model
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_FALSE(doc.OnSaveDocument(folder + "/no such folder/x.ozd"));
+  EXPECT_EQ(host.messages, (std::vector<std::string>{GetUIString(10015)}));  // "Cannot write to file!"
 
   EXPECT_TRUE(doc.OnNewDocument());
   EXPECT_EQ(g_objectListHead, nullptr);
   ASSERT_TRUE(doc.OnOpenDocument(path));
   EXPECT_NE(g_objectListHead, nullptr);
-  ResetRecordingShellHost();
 }
 
 TEST_F(OrvaDocTest, ADocumentTakesItsDesignWithIt) {

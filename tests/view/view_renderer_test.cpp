@@ -258,7 +258,8 @@ TEST_F(ViewRendererTest, WhileTheUserInteractsTheWindowIsUntouchedUntilTheOffScr
       {"rendering falls back to fast shading", true, 0, 400, false},
   };
   for (const auto& c : cases) {
-    ResetRecordingShellHost().abortRequested = c.buttonWaits;
+    // The press waits in the queue, as the toolkit delivers it, until the drawing is done.
+    if (c.buttonWaits) app->PostMouse(view.get(), kMsgLButtonDown, 10, 10, kMkLButton);
     g_drawContext.dragging = c.dragging;
     view->renderMode = c.mode;
     canvas().Fill(kMarker);
@@ -268,8 +269,8 @@ TEST_F(ViewRendererTest, WhileTheUserInteractsTheWindowIsUntouchedUntilTheOffScr
     EXPECT_EQ(drawnOffScreen, c.offScreen) << c.name;
     EXPECT_EQ(canvas().CountPixels(kMarker), 0u) << c.name;  // the copy covers the whole window
     EXPECT_EQ(g_drawContext.dc->GetCanvas(), view->GetCanvas()) << c.name;
+    app->app->Queue().Clear();
   }
-  ResetRecordingShellHost();
   g_drawContext.dragging = 0;
 }
 

@@ -18,22 +18,17 @@
 #include "model/record_stream.h"
 #include "model/scene_object.h"
 #include "model/type_registry.h"
+#include "platform/program_state.h"
 #include "tools/current_view.h"
 #include "tools/interactive_tool.h"
 #include "tools/tool_services.h"
 #include "view/draw_context.h"
 
+// The program's state as at start-up, with the object types registered (the harness also resets it
+// around every test).
 inline void ResetViewState() {
-  ResetRecordStream();
+  ResetProgramState();
   RegisterObjectFactories();
-  ResetDrawContext();
-  ResetCurrentView();
-  ResetToolSlots();
-  ResetObjectList();
-  ResetLayerTable();
-  ResetSettings();
-  ResetViewStepping();
-  ResetRecordingShellHost();
 }
 
 // Links the object (heap-made, owned by the list from now on) at the end of the object list.
@@ -49,10 +44,7 @@ inline CSceneObject* LinkObject(CSceneObject* object, int layer = 0, int state =
 class ViewStateTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetViewState(); }
-  void TearDown() override {
-    ResetViewState();
-    FreeMaterialNamePool();
-  }
+  void TearDown() override { ResetProgramState(); }
 };
 
 // A tool that writes what it is asked to draw into a log: "<name> <pen colour> <state>".

@@ -5,11 +5,11 @@
 
 #include "app/orva_doc.h"
 #include "app/shell.h"
+#include "app/shell_host.h"
 #include "model/type_registry.h"
 #include "platform/framework.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_dialogs.h"
-#include "platform/shell_host.h"
 #include "view/draw_context.h"
 #include "view/orva_view.h"
 
@@ -75,11 +75,13 @@ int RunQtProgram(int argc, char** argv) {
   const char* kAppName = "Orvanite";
   QApplication::setApplicationName(kAppName);
   QtBackend backend("Tamsford", kAppName);
-  InstallQtDialogs();
+  QtDialogBackend dialogs;
+  DialogBackendInstallation dialogsInstalled(dialogs);
   Application app(backend, kAppName);
   app.SetRegistryKey("Tamsford");
+  // Installed until the end, so documents that close with the main frame can still ask the user.
   FrameworkShellHost host(app);
-  SetShellHost(&host);
+  ShellHostInstallation hostInstalled(host);
   // Before any file is read: the object types the reader knows and the draw layer's start values.
   RegisterObjectFactories();
   ResetDrawContext();
@@ -119,7 +121,6 @@ int RunQtProgram(int argc, char** argv) {
   int code = app.Run();
   app.SaveRecentFiles();
   app.GetProfile().Flush();
-  SetShellHost(nullptr);
   app.DestroyMainFrame();
   return code;
 }
