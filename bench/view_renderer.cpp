@@ -40,10 +40,10 @@ void BuildDesign(int surfaces, int curves) {
   for (int s = 0; s < surfaces; ++s) {
     auto* surface = new CSurfaceObject();
     const float x0 = place(random), y0 = place(random), z0 = place(random);
-    Vec3* net = new Vec3[36];
+    Vec3 net[36];
     for (int r = 0; r < 6; ++r)
       for (int c = 0; c < 6; ++c) net[r * 6 + c] = Vec3(x0 + r, y0 + c, z0 + bump(random));
-    surface->SetPoints(36, net, nullptr);
+    surface->SetPoints(36, net);
     surface->rows = 6;
     surface->cols = 6;
     surface->cvsHidden = 1;
@@ -52,10 +52,10 @@ void BuildDesign(int surfaces, int curves) {
   }
   for (int k = 0; k < curves; ++k) {
     auto* curve = new CCurveObject();
-    Vec3* points = new Vec3[10];
+    Vec3 points[10];
     const float x0 = place(random), y0 = place(random), z0 = place(random);
     for (int i = 0; i < 10; ++i) points[i] = Vec3(x0 + i, y0 + bump(random), z0 + bump(random));
-    curve->SetPoints(10, points, nullptr);
+    curve->SetPoints(10, points);
     curve->cvsHidden = 1;
     Link(curve);
   }

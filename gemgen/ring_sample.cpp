@@ -50,7 +50,7 @@ CSurfaceObject* MakeBand() {
     for (const auto& [r, y] : profile) net.emplace_back(r * c, y, r * s);
   }
   auto* band = new CSurfaceObject();
-  band->SetPoints(static_cast<int>(net.size()), NewPoints(net), nullptr);
+  band->SetPoints(static_cast<int64_t>(net.size()), net.data());
   band->rows = kBandRows;
   band->cols = cols;
   band->uClosed = 1;  // around the finger
@@ -82,7 +82,7 @@ CCurveObject* MakeProfileCurve() {
   std::vector<Vec3> points;
   for (const auto& [r, y] : BandProfile()) points.emplace_back(13.0f + (r - kRingInnerRadius) * 2, 0, 8.0f + y);
   auto* curve = new CCurveObject();
-  curve->SetPoints(static_cast<int>(points.size()), NewPoints(points), nullptr);
+  curve->SetPoints(static_cast<int64_t>(points.size()), points.data());
   curve->closed = 1;
   curve->cvsHidden = 1;
   SetShown(*curve, kRingProfileLayer, kMaterialGold);
