@@ -145,6 +145,40 @@ class ViewWidget : public QWidget {
   View* view_;
 };
 
+// A top-level picture window without caption or frame (the splash): shows the canvas; its presses
+// and keys go to the framework like any input, where the application's pre-translation sees them.
+class PopupWidget : public QWidget {
+ public:
+  explicit PopupWidget(Window* window)
+      : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), window_(window) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+  void Detach() { window_ = nullptr; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    if (window_ == nullptr || window_->GetCanvas() == nullptr) return;
+    QImage image = CanvasImage(*window_->GetCanvas());
+    if (!image.isNull()) p.drawImage(QPoint(0, 0), image);
+  }
+  void keyPressEvent(QKeyEvent* e) override { QueueKey(window_, e, true); }
+  void keyReleaseEvent(QKeyEvent* e) override { QueueKey(window_, e, false); }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (window_ == nullptr || g_qt == nullptr) return;
+    uint32_t message = e->button() == Qt::RightButton    ? kMsgRButtonDown
+                       : e->button() == Qt::MiddleButton ? kMsgMButtonDown
+                                                         : kMsgLButtonDown;
+    QPoint pos = e->position().toPoint();
+    g_qt->QueueInput(window_, message, MouseFlags(e->buttons(), e->modifiers()), MakePointParam(pos.x(), pos.y()),
+                     g_qt->Modifiers(e->modifiers(), e->buttons()));
+  }
+
+ private:
+  Window* window_;
+};
+
 // The buttons of one framework toolbar, drawn from its model.
 class ToolStrip : public QWidget {
  public:
@@ -597,6 +631,19 @@ void QtBackend::OnWindowCreated(Window& w) {
       w.peer = tb;
       break;
     }
+    case WindowKind::kPopup: {
+      auto* popup = new PopupWidget(&w);
+      Rect r = w.WindowRect();
+      popup->setGeometry(r.left, r.top, r.Width(), r.Height());
+      // Centred over the main window when there is one (the framework does not know the screen).
+      if (mainWindow_ != nullptr && mainWindow_->isVisible()) {
+        QRect over = mainWindow_->frameGeometry();
+        popup->move(over.center() - QPoint(r.Width() / 2, r.Height() / 2));
+      }
+      w.peer = popup;
+      if (w.IsVisible()) popup->show();
+      break;
+    }
     default:
       break;
   }
@@ -636,6 +683,11 @@ void QtBackend::OnWindowDestroyed(Window& w) {
       widget->deleteLater();
       break;
     }
+    case WindowKind::kPopup:
+      static_cast<PopupWidget*>(widget)->Detach();
+      widget->hide();
+      widget->deleteLater();
+      break;
     default:
       break;
   }
@@ -681,8 +733,12 @@ void QtBackend::OnWindowChanged(Window& w) {
   syncing = false;
 }
 
+void QtBackend::OnShowMaximized(MainFrame&) {
+  if (mainWindow_ != nullptr) mainWindow_->showMaximized();
+}
+
 void QtBackend::OnPresent(Window& w, const Rect& rect) {
-  if (w.Kind() != WindowKind::kView) return;
+  if (w.Kind() != WindowKind::kView && w.Kind() != WindowKind::kPopup) return;
   if (QWidget* widget = WidgetOf(w)) widget->update(QRect(rect.left, rect.top, rect.Width(), rect.Height()));
 }
 

@@ -57,6 +57,7 @@ class QtBackend : public QObject, public Backend {
   void OnStatusText(MainFrame& frame, const std::string& text) override;
   void OnMdiChanged(MainFrame& frame) override;
   void OnCursorChanged(int id) override;
+  void OnShowMaximized(MainFrame& frame) override;
   int MessageBox(const std::string& text, const std::string& caption, int type) override;
   std::optional<std::string> FileDialog(const FileDialogRequest& request, int& filterIndex) override;
   void OnNonClientPress(const Message& msg) override;

@@ -1,68 +1,74 @@
 #include "platform/qt/qt_main.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <clocale>
+#include <functional>
 
-#include "app/orva_doc.h"
+#include "app/main_frame.h"
+#include "app/orva_app.h"
+#include "app/program_statics.h"
 #include "app/shell.h"
 #include "app/shell_host.h"
-#include "model/type_registry.h"
+#include "app/version.h"
 #include "platform/framework.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_dialogs.h"
-#include "view/draw_context.h"
-#include "view/orva_view.h"
+#include "platform/shell_paths.h"
 
 namespace {
 
-// Simple toolbar pictures drawn on pixels.
-Canvas ButtonImage(int kind) {
-  Canvas c(17, 17, MakeColour(192, 192, 192));
-  uint32_t ink = MakeColour(0, 0, 128);
-  for (int i = 3; i < 14; ++i) {
-    switch (kind) {
-      case 0:  // a sheet
-        c.SetPixel(4, i, ink);
-        c.SetPixel(12, i, ink);
-        c.SetPixel(i * 8 / 13 + 4, 3, ink);
-        c.SetPixel(i * 8 / 13 + 4, 13, ink);
-        break;
-      case 1:  // a folder
-        c.SetPixel(i, 6, ink);
-        c.SetPixel(i, 13, ink);
-        c.SetPixel(3, i / 2 + 6, ink);
-        c.SetPixel(13, i / 2 + 6, ink);
-        break;
-      case 2:  // a disk
-        for (int j = 3; j < 14; ++j) c.SetPixel(i, j, (j < 7 && i > 5 && i < 11) ? MakeColour(255, 255, 255) : ink);
-        break;
-      default:  // a question mark's dot and stroke
-        c.SetPixel(8, i < 11 ? i : 13, ink);
-        break;
-    }
-  }
-  return c;
+// One running program per user data folder takes the files that later starts are given: the name of
+// its local socket follows the folder, so separate folders (tests) never meet.
+QString HandOverName() {
+  return QString("orvanite-%1").arg(qHash(QString::fromStdString(UserDataDirectory())), 0, 16);
 }
 
-std::unique_ptr<Menu> PlaceholderMenus() {
-  auto bar = std::make_unique<Menu>();
-  auto file = std::make_unique<Menu>();
-  file->AppendItem(kCmdFileNew, "&New");
-  file->AppendItem(kCmdFileOpen, "&Open");
-  file->AppendItem(kCmdFileSave, "&Save");
-  file->AppendItem(kCmdFileSaveAs, "Save &As");
-  file->AppendSeparator();
-  file->AppendItem(kCmdFileMruFirst, "");
-  file->AppendSeparator();
-  file->AppendItem(kCmdAppExit, "E&xit");
-  bar->AppendPopup(std::move(file), "&File");
-  auto view = std::make_unique<Menu>();
-  view->AppendItem(kCmdWindowNew, "&New view");
-  bar->AppendPopup(std::move(view), "&View");
-  auto help = std::make_unique<Menu>();
-  help->AppendItem(kCmdContextHelp, "Context &Sensitive Help\tShift+F1");
-  bar->AppendPopup(std::move(help), "&Help");
-  return bar;
+// The first file argument, made absolute against this start's folder.
+QString FileArgument(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    QString a = QString::fromLocal8Bit(argv[i]);
+    if (a.isEmpty() || a.startsWith('-')) continue;
+    return QFileInfo(a).absoluteFilePath();
+  }
+  return QString();
+}
+
+// Hands the file to a running program; true when one took it.
+bool HandToRunningProgram(const QString& file) {
+  QLocalSocket socket;
+  socket.connectToServer(HandOverName());
+  if (!socket.waitForConnected(1000)) return false;
+  socket.write(file.toUtf8() + '\n');
+  bool sent = socket.waitForBytesWritten(2000);
+  socket.disconnectFromServer();
+  if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(1000);
+  return sent;
+}
+
+// Listens for the files of later starts; each line that arrives is one file, opened as the desktop's
+// open request would be.
+void ListenForLaterStarts(QLocalServer& server, const std::function<void(const std::string&)>& open) {
+  if (!server.listen(HandOverName())) {
+    // A socket left by a program that ended without closing it: nobody answered above, so take it.
+    QLocalServer::removeServer(HandOverName());
+    if (!server.listen(HandOverName())) return;
+  }
+  QObject::connect(&server, &QLocalServer::newConnection, &server, [&server, open] {
+    while (QLocalSocket* socket = server.nextPendingConnection()) {
+      auto buffer = std::make_shared<QByteArray>();
+      QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] { buffer->append(socket->readAll()); });
+      QObject::connect(socket, &QLocalSocket::disconnected, socket, [socket, buffer, open] {
+        buffer->append(socket->readAll());
+        for (const QByteArray& line : buffer->split('\n'))
+          if (!line.isEmpty()) open(line.toStdString());
+        socket->deleteLater();
+      });
+    }
+  });
 }
 
 }  // namespace
@@ -72,55 +78,32 @@ int RunQtProgram(int argc, char** argv) {
   // The toolkit takes the user's locale for the C library too; numbers in dialogs and in the files we
   // write must keep the decimal point ("0.5", never "0,5"), whatever the desktop's language.
   std::setlocale(LC_NUMERIC, "C");
-  const char* kAppName = "Orvanite";
-  QApplication::setApplicationName(kAppName);
-  QtBackend backend("Tamsford", kAppName);
+  QApplication::setApplicationName(kApplicationName);
+
+  const QString file = FileArgument(argc, argv);
+  if (!file.isEmpty() && HandToRunningProgram(file)) return 0;
+
+  ProgramStatics statics;
+  QtBackend backend(kMakerName, kApplicationName);
   QtDialogBackend dialogs;
   DialogBackendInstallation dialogsInstalled(dialogs);
-  Application app(backend, kAppName);
-  app.SetRegistryKey("Tamsford");
+  COrvaApp app(backend);
   // Installed until the end, so documents that close with the main frame can still ask the user.
   FrameworkShellHost host(app);
   ShellHostInstallation hostInstalled(host);
-  // Before any file is read: the object types the reader knows and the draw layer's start values.
-  RegisterObjectFactories();
-  ResetDrawContext();
 
-  DocStrings strings;
-  strings.docName = "Orva";
-  strings.fileNewName = "Orva";
-  strings.filterName = "Orvanite Files (*.ozd)";
-  strings.filterExt = ".ozd";
-  strings.regFileTypeId = "Orvanite.Document";
-  strings.regFileTypeName = "Orva Document";
-  app.AddDocTemplate(std::make_unique<DocTemplate>(
-      129, strings, [] { return std::make_unique<COrvaDoc>(); }, [] { return std::make_unique<ChildFrame>(); },
-      [] { return std::make_unique<COrvaView>(); }));
-
-  app.SetMainFrame(std::make_unique<MainFrame>());
-  MainFrame* frame = app.GetMainFrame();
-  if (!frame->CreateFrame(Rect{0, 0, 1024, 768}, kAppName)) return 1;
-  frame->SetMenuBar(PlaceholderMenus());
-  ToolBar* bar = frame->AddToolBar(std::make_unique<ToolBar>(), 130, "File Toolbar", DockSide::kTop);
-  bar->SetButtons({kCmdFileNew, kCmdFileOpen, kCmdFileSave, 0, kCmdContextHelp},
-                  {ButtonImage(0), ButtonImage(1), ButtonImage(2), ButtonImage(3)});
-  frame->SetAccelerators(AcceleratorTable({{kAccelVirtualKey | kAccelControl, 'N', kCmdFileNew},
-                                           {kAccelVirtualKey | kAccelControl, 'O', kCmdFileOpen},
-                                           {kAccelVirtualKey | kAccelControl, 'S', kCmdFileSave}}));
-  app.LoadRecentFiles();
-  frame->LoadBarState(kAppName);
+  QLocalServer server;
+  ListenForLaterStarts(server, [&app](const std::string& path) {
+    if (CMainFrame* frame = app.Frame()) frame->QueueShellOpenRequest(path);
+  });
 
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  if (!app.ProcessShellCommand(args)) app.OnFileNew();
-  frame->OnUpdateFrameTitle();
-  frame->Show(true);
-  backend.MainWindow()->showMaximized();
-  if (ChildFrame* child = frame->MDIGetActive()) frame->MDIMaximize(child);
-
-  int code = app.Run();
-  app.SaveRecentFiles();
-  app.GetProfile().Flush();
+  int code = 1;
+  if (app.InitInstance(args)) {
+    app.Run();
+    code = app.ExitInstance();
+  }
   app.DestroyMainFrame();
   return code;
 }
