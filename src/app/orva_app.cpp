@@ -44,7 +44,10 @@ COrvaApp::COrvaApp(Backend& backend) : Application(backend, kApplicationName) {
   MapCommand(kCmdLanguage, [this] { LanguageCommand(g_settings.LanguageStrings, [this] { BuildMenus(); }); });
 }
 
-COrvaApp::~COrvaApp() = default;
+COrvaApp::~COrvaApp() {
+  // An About box still up at the end goes with the application.
+  if (g_splashWindow) g_splashWindow->Close();
+}
 
 CMainFrame* COrvaApp::Frame() const { return dynamic_cast<CMainFrame*>(GetMainFrame()); }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <istream>
 
 #include "platform/program_state.h"
 
@@ -32,9 +33,12 @@ bool EqualsIgnoringCase(const std::string& word, const char* known) {
 
 void ReadConfigFile(const std::string& path, ConfigFileOptions& options) {
   std::ifstream file(path);
-  if (!file) return;
+  if (file) ReadConfigWords(file, options);
+}
+
+void ReadConfigWords(std::istream& in, ConfigFileOptions& options) {
   std::string word;
-  while (file >> word) {
+  while (in >> word) {
     if (EqualsIgnoringCase(word, "meiko")) options.meiko = true;
     else if (EqualsIgnoringCase(word, "cimagraphi")) options.cimagraphi = true;
     else if (EqualsIgnoringCase(word, "deskproto")) options.deskProto = true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 #include "app/menus.h"
@@ -45,6 +46,8 @@ inline constexpr char kConfigFileName[] = "Orvanite.cfg";
 // ("meiko", "cimagraphi", "deskproto", "objet", "perfactory", ignoring case); every other word, of any
 // length, is ignored. A missing file sets nothing.
 void ReadConfigFile(const std::string& path, ConfigFileOptions& options);
+// The same over text already open.
+void ReadConfigWords(std::istream& in, ConfigFileOptions& options);
 
 // The profile's sections and the 1:1 zoom's accepted range (the calibration's).
 inline constexpr char kConfigSection[] = "Config";
