@@ -93,6 +93,8 @@ class QtBackend : public QObject, public Backend {
   void ApplyCursor(QWidget* widget) const;
   void ApplyDeferredGeometry();
   std::vector<std::pair<Window*, QWidget*>> deferred_;
+  // The docked toolbars as last laid out: (serial, side) in dock order.
+  std::vector<std::pair<uint64_t, int>> dockedOrder_;
   struct HeldPress {
     QPointer<QWidget> widget;
     QPointF local;
