@@ -33,6 +33,10 @@ for _ in $(seq 30); do
   sleep 0.1
 done
 [ "$splash" -eq 1 ] && echo "splash: shown" || { echo "the splash did not show"; exit 1; }
+for f in applications/orvanite.desktop mime/packages/orvanite-document.xml; do
+  [ -s "$work/data/$f" ] || { echo "the desktop registration lacks $f"; exit 1; }
+done
+echo "registration: .ozd belongs to the program"
 sleep 3
 if ! kill -0 "$app" 2>/dev/null; then echo "the program ended early:"; cat "$work/app.log"; exit 1; fi
 import -display "$display" -window root "$shot" || exit 1
