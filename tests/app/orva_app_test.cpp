@@ -526,9 +526,10 @@ TEST_F(OrvaAppTest, ProgressShowsItsPercentageAndAsksBeforeCancelling) {
     EXPECT_EQ(progress.Dialog().GetItemText(0), GetUIString(10126) + " 100%");
     progress.Step();  // past the end: modulo 100
     EXPECT_EQ(progress.Dialog().GetItemText(0), GetUIString(10126) + " 10%");
-    // Escape (the close box does the same) asks at the next step: No goes on, Yes cancels.
-    progress.Dialog().OnCancel();
-    progress.Dialog().OnCancel();
+    // Escape (the close box does the same) asks at the next step, once however often it was pressed:
+    // No goes on, Yes cancels.
+    h->PostKeyDown(&progress.Dialog(), kVkEscape);
+    h->PostKeyDown(&progress.Dialog(), kVkEscape);
     h->backend.messageBoxAnswers.push_back(kIdNo);
     EXPECT_FALSE(progress.Step());
     EXPECT_FALSE(progress.Step());
