@@ -12,6 +12,8 @@
 // point is nearer to, so at most 8 buckets are looked at, and the newest match among them is the one
 // the cell's newest-first search finds.
 
+int64_t g_weldComparisons = 0;
+
 namespace {
 
 constexpr double kBucketsPerUnit = 5000.0;  // buckets of 0.0002: twice the matching distance
@@ -167,6 +169,7 @@ int32_t WeldCell(const WeldGrid& grid, Vec3 p) {
 
 bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
   result = WeldedPoints();
+  g_weldComparisons = 0;
   if (count <= 0 || !points) return true;
   const size_t n = static_cast<size_t>(count);
   std::unique_ptr<Vec3[]> unique(new (std::nothrow) Vec3[n]);
@@ -198,6 +201,7 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
           const BucketKey key{cell, bx.key + dx, by.key + dy, bz.key + dz};
           // Newest first: the first match of a bucket is its newest; later ones cannot beat `best`.
           for (int32_t u = table.Head(key); u > best; u = older[static_cast<size_t>(u)]) {
+            ++g_weldComparisons;
             if (EqualVec3(p, unique[static_cast<size_t>(u)])) {
               best = u;
               break;

@@ -29,5 +29,8 @@ WeldGrid MakeWeldGrid(const Vec3* points, int32_t count);
 // when there is none, so points outside the box fall into the outermost cells).
 int32_t WeldCell(const WeldGrid& grid, Vec3 p);
 
+// Point comparisons made by the last weld (what the candidate buckets save is measurable).
+extern int64_t g_weldComparisons;
+
 // Welds count points. False (and an empty result) when the arrays cannot be allocated.
 bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result);
