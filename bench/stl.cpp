@@ -12,9 +12,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "exchange/stl_export.h"
 #include "exchange/stl_reader.h"
+#include "exchange/weld_vertices.h"
 #include "model/facet_object.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
@@ -156,6 +158,22 @@ void BM_ReadStlBinaryWithFarOutlier(benchmark::State& state) {
   Read(state, File("outlier-binary.stl", true, true), 0, nullptr, g_plainBinaryRead);
 }
 
+// Welding alone: the corners of the lattice's triangles, three per triangle, in file order.
+void BM_WeldVertices(benchmark::State& state) {
+  const Lattice size = Size();
+  CFacetObject* mesh = NewSphereLattice(size.columns, size.rows, false);
+  std::vector<Vec3> corners;
+  for (int64_t k = 0; k < 3 * int64_t{mesh->faceCount}; ++k) corners.push_back(mesh->points[mesh->faceIndices[k]]);
+  mesh->Destroy(1);
+  for (auto _ : state) {
+    WeldedPoints welded;
+    WeldVertices(corners.data(), static_cast<int32_t>(corners.size()), welded);
+    benchmark::DoNotOptimize(welded.count);
+  }
+  state.counters["points/s"] =
+      benchmark::Counter(static_cast<double>(corners.size() * state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void Export(benchmark::State& state, bool binary) {
   const Lattice size = Size();
   CFacetObject* mesh = NewSphereLattice(size.columns, size.rows, false);
@@ -203,6 +221,7 @@ void BM_ExportSurfaces(benchmark::State& state) {
 BENCHMARK(BM_ReadStlBinary)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadStlAscii)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadStlBinaryWithFarOutlier)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WeldVertices)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportStlBinary)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportStlAscii)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportSurfaces)->Unit(benchmark::kMillisecond)->UseRealTime();

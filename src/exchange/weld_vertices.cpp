@@ -7,10 +7,13 @@
 #include <new>
 
 // Searching every earlier unique point of a cell costs n^2 when one far point (common in scans) puts
-// all the others into one cell. The candidates are found instead in buckets of 0.0002 per axis inside
-// each cell: a point that matches lies in the point's own bucket or in the neighbour on the side the
-// point is nearer to, so at most 8 buckets are looked at, and the newest match among them is the one
-// the cell's newest-first search finds.
+// all the others into one cell. The candidates are found instead through buckets of 0.0002 per axis:
+// a point that matches a unique point lies in that point's bucket or in the neighbour on the side the
+// unique point is nearer to, so each unique point is listed under those (at most 8) buckets and a
+// point looks only at its own. The lists hang off a table of slots indexed by a hash of the bucket
+// and the cell; buckets that share a slot share a list, so every entry is checked for its cell and
+// its distance. Entries are pushed in the order the unique points are founded, so each list runs
+// newest first and its first match is the one the cell's newest-first search finds.
 
 int64_t g_weldComparisons = 0;
 
@@ -20,12 +23,14 @@ constexpr double kBucketsPerUnit = 5000.0;  // buckets of 0.0002: twice the matc
 // From here on two different floats lie at least 0.00012 apart, so only equal coordinates match and
 // a coordinate's own bits serve as its bucket.
 constexpr float kExactMagnitude = 2048.0f;
-// Points this near the middle of a bucket look at both neighbours, so rounding cannot miss one.
+// Points this near the middle of a bucket are listed under both neighbours, so rounding cannot hide
+// one.
 constexpr double kMiddleMargin = 1e-3;
 
 bool IsFinitePoint(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-// The bucket of one coordinate and which neighbours may hold a match (bit 0 below, bit 1 above).
+// The bucket of one coordinate and which neighbours a point there may match into (bit 0 below, bit 1
+// above).
 struct AxisBucket {
   int32_t key = 0;
   int neighbours = 0;
@@ -48,83 +53,59 @@ AxisBucket BucketOf(float c) {
   return bucket;
 }
 
-struct BucketKey {
-  int32_t cell, x, y, z;
-  bool operator==(const BucketKey& o) const { return cell == o.cell && x == o.x && y == o.y && z == o.z; }
-};
-
-uint64_t HashKey(const BucketKey& k) {
-  uint64_t h = static_cast<uint32_t>(k.cell);
-  h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(k.x);
-  h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(k.y);
-  h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(k.z);
+uint64_t SlotHash(int32_t cell, int32_t x, int32_t y, int32_t z) {
+  uint64_t h = static_cast<uint32_t>(cell);
+  h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(x);
+  h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(y);
+  h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(z);
   h ^= h >> 29;
   h *= 0xBF58476D1CE4E5B9ull;
   return h ^ (h >> 32);
 }
 
-// Open addressing: each slot holds a bucket's key and its newest unique point (-1: empty slot).
-class BucketTable {
+struct ListEntry {
+  int32_t unique;
+  int32_t next;  // -1 ends the list
+};
+
+// The lists of unique points under their buckets: slot heads and a growing pool of entries.
+class BucketLists {
  public:
-  bool Init(int64_t expected) {
-    int64_t capacity = 1024;
-    while (capacity < expected * 2) capacity *= 2;
-    return Allocate(capacity);
+  bool Init(int32_t points) {
+    int64_t slots = 1024;
+    while (slots < int64_t{2} * points) slots *= 2;
+    heads_.reset(new (std::nothrow) int32_t[static_cast<size_t>(slots)]);
+    if (!heads_) return false;
+    std::fill(heads_.get(), heads_.get() + slots, -1);
+    mask_ = static_cast<uint64_t>(slots - 1);
+    return Grow(std::max<int64_t>(1024, points));
   }
-  int32_t Head(const BucketKey& key) const {
-    for (uint64_t i = HashKey(key) & mask_;; i = (i + 1) & mask_) {
-      if (heads_[i] < 0) return -1;
-      if (keys_[i] == key) return heads_[i];
-    }
-  }
-  // Makes `unique` the newest point of the key's bucket; returns the previous newest (or -1), or -2
-  // when the table could not grow.
-  int32_t Push(const BucketKey& key, int32_t unique) {
-    if ((used_ + 1) * 2 > static_cast<int64_t>(mask_ + 1) && !Grow()) return -2;
-    uint64_t i = HashKey(key) & mask_;
-    for (; heads_[i] >= 0; i = (i + 1) & mask_) {
-      if (keys_[i] == key) {
-        int32_t previous = heads_[i];
-        heads_[i] = unique;
-        return previous;
-      }
-    }
-    keys_[i] = key;
-    heads_[i] = unique;
-    ++used_;
-    return -1;
+  int32_t Head(uint64_t hash) const { return heads_[hash & mask_]; }
+  const ListEntry& Entry(int32_t e) const { return entries_[static_cast<size_t>(e)]; }
+  bool Push(uint64_t hash, int32_t unique) {
+    if (used_ == capacity_ && !Grow(capacity_ * 2)) return false;
+    int32_t& head = heads_[hash & mask_];
+    entries_[static_cast<size_t>(used_)] = ListEntry{unique, head};
+    head = static_cast<int32_t>(used_++);
+    return true;
   }
 
  private:
-  bool Allocate(int64_t capacity) {
-    keys_.reset(new (std::nothrow) BucketKey[static_cast<size_t>(capacity)]);
-    heads_.reset(new (std::nothrow) int32_t[static_cast<size_t>(capacity)]);
-    if (!keys_ || !heads_) return false;
-    std::fill(heads_.get(), heads_.get() + capacity, -1);
-    mask_ = static_cast<uint64_t>(capacity - 1);
-    used_ = 0;
-    return true;
-  }
-  bool Grow() {
-    std::unique_ptr<BucketKey[]> oldKeys = std::move(keys_);
-    std::unique_ptr<int32_t[]> oldHeads = std::move(heads_);
-    const uint64_t oldCapacity = mask_ + 1;
-    if (!Allocate(static_cast<int64_t>(oldCapacity * 2))) return false;
-    for (uint64_t i = 0; i < oldCapacity; ++i) {
-      if (oldHeads[i] < 0) continue;
-      uint64_t j = HashKey(oldKeys[i]) & mask_;
-      while (heads_[j] >= 0) j = (j + 1) & mask_;
-      keys_[j] = oldKeys[i];
-      heads_[j] = oldHeads[i];
-      ++used_;
-    }
+  bool Grow(int64_t capacity) {
+    if (capacity > INT32_MAX) return false;
+    ListEntry* grown = new (std::nothrow) ListEntry[static_cast<size_t>(capacity)];
+    if (!grown) return false;
+    if (used_ > 0) std::memcpy(static_cast<void*>(grown), entries_.get(), static_cast<size_t>(used_) * sizeof(ListEntry));
+    entries_.reset(grown);
+    capacity_ = capacity;
     return true;
   }
 
-  std::unique_ptr<BucketKey[]> keys_;
   std::unique_ptr<int32_t[]> heads_;
   uint64_t mask_ = 0;
+  std::unique_ptr<ListEntry[]> entries_;
   int64_t used_ = 0;
+  int64_t capacity_ = 0;
 };
 
 }  // namespace
@@ -173,10 +154,10 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
   if (count <= 0 || !points) return true;
   const size_t n = static_cast<size_t>(count);
   std::unique_ptr<Vec3[]> unique(new (std::nothrow) Vec3[n]);
+  std::unique_ptr<uint16_t[]> uniqueCell(new (std::nothrow) uint16_t[n]);
   std::unique_ptr<int32_t[]> renumbering(new (std::nothrow) int32_t[n]);
-  std::unique_ptr<int32_t[]> older(new (std::nothrow) int32_t[n]);  // next older unique of the bucket
-  BucketTable table;
-  if (!unique || !renumbering || !older || !table.Init(count / 2)) return false;
+  BucketLists lists;
+  if (!unique || !uniqueCell || !renumbering || !lists.Init(count)) return false;
 
   const WeldGrid grid = MakeWeldGrid(points, count);
   int32_t uniqueCount = 0;
@@ -191,33 +172,32 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
     }
     const int32_t cell = WeldCell(grid, p);
     const AxisBucket bx = BucketOf(p.x), by = BucketOf(p.y), bz = BucketOf(p.z);
-    int32_t best = -1;
-    for (int dx = -1; dx <= 1; ++dx) {
-      if ((dx < 0 && !(bx.neighbours & 1)) || (dx > 0 && !(bx.neighbours & 2))) continue;
-      for (int dy = -1; dy <= 1; ++dy) {
-        if ((dy < 0 && !(by.neighbours & 1)) || (dy > 0 && !(by.neighbours & 2))) continue;
-        for (int dz = -1; dz <= 1; ++dz) {
-          if ((dz < 0 && !(bz.neighbours & 1)) || (dz > 0 && !(bz.neighbours & 2))) continue;
-          const BucketKey key{cell, bx.key + dx, by.key + dy, bz.key + dz};
-          // Newest first: the first match of a bucket is its newest; later ones cannot beat `best`.
-          for (int32_t u = table.Head(key); u > best; u = older[static_cast<size_t>(u)]) {
-            ++g_weldComparisons;
-            if (EqualVec3(p, unique[static_cast<size_t>(u)])) {
-              best = u;
-              break;
-            }
+    int32_t found = -1;
+    for (int32_t e = lists.Head(SlotHash(cell, bx.key, by.key, bz.key)); e >= 0; e = lists.Entry(e).next) {
+      const int32_t u = lists.Entry(e).unique;
+      if (uniqueCell[static_cast<size_t>(u)] != cell) continue;
+      ++g_weldComparisons;
+      if (EqualVec3(p, unique[static_cast<size_t>(u)])) {
+        found = u;
+        break;
+      }
+    }
+    if (found < 0) {
+      found = uniqueCount++;
+      unique[static_cast<size_t>(found)] = p;
+      uniqueCell[static_cast<size_t>(found)] = static_cast<uint16_t>(cell);
+      for (int dx = -1; dx <= 1; ++dx) {
+        if ((dx < 0 && !(bx.neighbours & 1)) || (dx > 0 && !(bx.neighbours & 2))) continue;
+        for (int dy = -1; dy <= 1; ++dy) {
+          if ((dy < 0 && !(by.neighbours & 1)) || (dy > 0 && !(by.neighbours & 2))) continue;
+          for (int dz = -1; dz <= 1; ++dz) {
+            if ((dz < 0 && !(bz.neighbours & 1)) || (dz > 0 && !(bz.neighbours & 2))) continue;
+            if (!lists.Push(SlotHash(cell, bx.key + dx, by.key + dy, bz.key + dz), found)) return false;
           }
         }
       }
     }
-    if (best < 0) {
-      best = uniqueCount++;
-      unique[static_cast<size_t>(best)] = p;
-      const int32_t previous = table.Push(BucketKey{cell, bx.key, by.key, bz.key}, best);
-      if (previous == -2) return false;
-      older[static_cast<size_t>(best)] = previous;
-    }
-    renumbering[static_cast<size_t>(i)] = best;
+    renumbering[static_cast<size_t>(i)] = found;
   }
 
   // The result holds exactly the unique points (a mesh takes the array over).

@@ -116,7 +116,7 @@ TEST(WeldVertices, OneFarOutlierDoesNotMakeEveryPointMeetEveryOther) {
   WeldedPoints w;
   ASSERT_TRUE(WeldVertices(points.data(), static_cast<int32_t>(points.size()), w));
   EXPECT_EQ(w.count, static_cast<int32_t>(points.size()));
-  EXPECT_LT(g_weldComparisons, static_cast<int64_t>(points.size()));
+  EXPECT_LT(g_weldComparisons, 4 * static_cast<int64_t>(points.size()));
 }
 
 }  // namespace
