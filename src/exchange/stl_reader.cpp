@@ -128,20 +128,22 @@ int AddStlMesh(CornerArray& corners) {
   std::unique_ptr<Vec3[]> points(corners.Release());
   CFacetObject* mesh = new CFacetObject();
   mesh->flatShaded = 0;
-  int32_t* flags = count > 0 ? new (std::nothrow) int32_t[static_cast<size_t>(count)]() : nullptr;
   int32_t* sizes = faces > 0 ? new (std::nothrow) int32_t[static_cast<size_t>(faces)] : nullptr;
   WeldedPoints welded;
-  bool ok = count == 0 || (flags && sizes);
+  bool ok = count == 0 || sizes;
   if (ok) {
-    mesh->SetPoints(count, count > 0 ? points.release() : nullptr, flags);
-    flags = nullptr;
+    // The frame spans the corners as read: the mesh holds them (without pick flags, which fitting
+    // does not look at) only while it is fitted.
+    mesh->points = points.get();
+    mesh->pointCount = count;
     FitTextureFrame(mesh);
-    ok = WeldVertices(mesh->points, count, welded);
+    mesh->points = nullptr;
+    mesh->pointCount = 0;
+    ok = WeldVertices(points.get(), count, welded);
   }
   int32_t* uniqueFlags =
       ok && welded.count > 0 ? new (std::nothrow) int32_t[static_cast<size_t>(welded.count)]() : nullptr;
   if (!ok || (welded.count > 0 && !uniqueFlags)) {
-    delete[] flags;
     delete[] sizes;
     mesh->Destroy(1);
     ShowOutOfMemory();

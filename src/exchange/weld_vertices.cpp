@@ -63,9 +63,35 @@ uint64_t SlotHash(int32_t cell, int32_t x, int32_t y, int32_t z) {
   return h ^ (h >> 32);
 }
 
+// Calls listed(hash) for every bucket a unique point at p is listed under: its own and, on each axis,
+// the neighbour on the side it is nearer to (both near the middle).
+template <class Listed>
+void ForEachListingBucket(int32_t cell, Vec3 p, Listed listed) {
+  const AxisBucket bx = BucketOf(p.x), by = BucketOf(p.y), bz = BucketOf(p.z);
+  for (int dx = -1; dx <= 1; ++dx) {
+    if ((dx < 0 && !(bx.neighbours & 1)) || (dx > 0 && !(bx.neighbours & 2))) continue;
+    for (int dy = -1; dy <= 1; ++dy) {
+      if ((dy < 0 && !(by.neighbours & 1)) || (dy > 0 && !(by.neighbours & 2))) continue;
+      for (int dz = -1; dz <= 1; ++dz) {
+        if ((dz < 0 && !(bz.neighbours & 1)) || (dz > 0 && !(bz.neighbours & 2))) continue;
+        listed(SlotHash(cell, bx.key + dx, by.key + dy, bz.key + dz));
+      }
+    }
+  }
+}
+
 struct ListEntry {
   int32_t unique;
   int32_t next;  // -1 ends the list
+  uint32_t tag;  // the hash bits above the slot's: entries of other buckets are passed over unread
+};
+
+uint32_t HashTag(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
+
+// A unique point with its cell, read together when an entry is checked.
+struct UniqueRecord {
+  Vec3 point;
+  int32_t cell;
 };
 
 // The lists of unique points under their buckets: slot heads and a growing pool of entries.
@@ -73,19 +99,25 @@ class BucketLists {
  public:
   bool Init(int32_t points) {
     int64_t slots = 1024;
-    while (slots < int64_t{2} * points) slots *= 2;
+    while (slots < points) slots *= 2;
     heads_.reset(new (std::nothrow) int32_t[static_cast<size_t>(slots)]);
     if (!heads_) return false;
     std::fill(heads_.get(), heads_.get() + slots, -1);
     mask_ = static_cast<uint64_t>(slots - 1);
-    return Grow(std::max<int64_t>(1024, points));
+    // A unique point is listed under at most 8 buckets, usually as many; only what is used is touched.
+    return Grow(std::max<int64_t>(1024, std::min<int64_t>(INT32_MAX, int64_t{3} * points)));
   }
-  int32_t Head(uint64_t hash) const { return heads_[hash & mask_]; }
+  uint32_t Slot(uint64_t hash) const { return static_cast<uint32_t>(hash & mask_); }
+  int32_t Head(uint32_t slot) const { return heads_[slot]; }
   const ListEntry& Entry(int32_t e) const { return entries_[static_cast<size_t>(e)]; }
+  void PrefetchHead(uint32_t slot) const { __builtin_prefetch(&heads_[slot]); }
+  void PrefetchEntry(int32_t e) const {
+    if (e >= 0) __builtin_prefetch(&entries_[static_cast<size_t>(e)]);
+  }
   bool Push(uint64_t hash, int32_t unique) {
     if (used_ == capacity_ && !Grow(capacity_ * 2)) return false;
     int32_t& head = heads_[hash & mask_];
-    entries_[static_cast<size_t>(used_)] = ListEntry{unique, head};
+    entries_[static_cast<size_t>(used_)] = ListEntry{unique, head, HashTag(hash)};
     head = static_cast<int32_t>(used_++);
     return true;
   }
@@ -153,57 +185,87 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
   g_weldComparisons = 0;
   if (count <= 0 || !points) return true;
   const size_t n = static_cast<size_t>(count);
-  std::unique_ptr<Vec3[]> unique(new (std::nothrow) Vec3[n]);
-  std::unique_ptr<uint16_t[]> uniqueCell(new (std::nothrow) uint16_t[n]);
+  // Sized for the worst case; only the part that is used is ever touched.
+  std::unique_ptr<UniqueRecord[]> unique(new (std::nothrow) UniqueRecord[n]);
   std::unique_ptr<int32_t[]> renumbering(new (std::nothrow) int32_t[n]);
   BucketLists lists;
-  if (!unique || !uniqueCell || !renumbering || !lists.Init(count)) return false;
+  if (!unique || !renumbering || !lists.Init(count)) return false;
 
+  // The list each point looks at is known before any is welded, so it is fetched a few points ahead:
+  // the lists are spread over more memory than the caches hold.
   const WeldGrid grid = MakeWeldGrid(points, count);
-  int32_t uniqueCount = 0;
-  for (int32_t i = 0; i < count; ++i) {
+  constexpr size_t kAhead = 24, kRing = 32;
+  constexpr uint32_t kNoSlot = UINT32_MAX;  // a point that is not finite looks at no list
+  uint32_t slots[kRing], tags[kRing];
+  int32_t cells[kRing];
+  // Stage 1, kAhead points ahead: the point's list, whose head is fetched.
+  auto locate = [&](size_t i) {
     const Vec3 p = points[i];
+    const size_t r = i % kRing;
+    if (!IsFinitePoint(p)) {
+      slots[r] = kNoSlot;
+      return;
+    }
+    cells[r] = WeldCell(grid, p);
+    const uint64_t hash = SlotHash(cells[r], BucketOf(p.x).key, BucketOf(p.y).key, BucketOf(p.z).key);
+    slots[r] = lists.Slot(hash);
+    tags[r] = HashTag(hash);
+    lists.PrefetchHead(slots[r]);
+  };
+  for (size_t i = 0; i < std::min(n, kAhead); ++i) locate(i);
+  int32_t uniqueCount = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) locate(i + kAhead);
+    // Stage 2: the first entry of the list.
+    const size_t second = i + kAhead * 2 / 3, third = i + kAhead / 3;
+    if (second < n && slots[second % kRing] != kNoSlot) lists.PrefetchEntry(lists.Head(slots[second % kRing]));
+    // Stage 3: the unique point of the first entry of the point's own bucket; with none, the point
+    // will most likely found a unique point, listed under up to eight buckets.
+    if (third < n && slots[third % kRing] != kNoSlot) {
+      const size_t r = third % kRing;
+      const int32_t head = lists.Head(slots[r]);
+      if (head >= 0 && lists.Entry(head).tag == tags[r]) {
+        __builtin_prefetch(&unique[static_cast<size_t>(lists.Entry(head).unique)]);
+      } else {
+        ForEachListingBucket(cells[r], points[third], [&](uint64_t hash) { lists.PrefetchHead(lists.Slot(hash)); });
+      }
+    }
+    const Vec3 p = points[i];
+    const uint32_t slot = slots[i % kRing];
     // A coordinate that is not finite differs from everything by no finite amount: such a point
     // matches nothing and nothing matches it.
-    if (!IsFinitePoint(p)) {
-      unique[static_cast<size_t>(uniqueCount)] = p;
-      renumbering[static_cast<size_t>(i)] = uniqueCount++;
+    if (slot == kNoSlot) {
+      unique[static_cast<size_t>(uniqueCount)] = UniqueRecord{p, -1};
+      renumbering[i] = uniqueCount++;
       continue;
     }
-    const int32_t cell = WeldCell(grid, p);
-    const AxisBucket bx = BucketOf(p.x), by = BucketOf(p.y), bz = BucketOf(p.z);
+    const int32_t cell = cells[i % kRing];
     int32_t found = -1;
-    for (int32_t e = lists.Head(SlotHash(cell, bx.key, by.key, bz.key)); e >= 0; e = lists.Entry(e).next) {
-      const int32_t u = lists.Entry(e).unique;
-      if (uniqueCell[static_cast<size_t>(u)] != cell) continue;
+    const uint32_t tag = tags[i % kRing];
+    for (int32_t e = lists.Head(slot); e >= 0; e = lists.Entry(e).next) {
+      if (lists.Entry(e).tag != tag) continue;
+      const UniqueRecord& candidate = unique[static_cast<size_t>(lists.Entry(e).unique)];
+      if (candidate.cell != cell) continue;
       ++g_weldComparisons;
-      if (EqualVec3(p, unique[static_cast<size_t>(u)])) {
-        found = u;
+      if (EqualVec3(p, candidate.point)) {
+        found = lists.Entry(e).unique;
         break;
       }
     }
     if (found < 0) {
       found = uniqueCount++;
-      unique[static_cast<size_t>(found)] = p;
-      uniqueCell[static_cast<size_t>(found)] = static_cast<uint16_t>(cell);
-      for (int dx = -1; dx <= 1; ++dx) {
-        if ((dx < 0 && !(bx.neighbours & 1)) || (dx > 0 && !(bx.neighbours & 2))) continue;
-        for (int dy = -1; dy <= 1; ++dy) {
-          if ((dy < 0 && !(by.neighbours & 1)) || (dy > 0 && !(by.neighbours & 2))) continue;
-          for (int dz = -1; dz <= 1; ++dz) {
-            if ((dz < 0 && !(bz.neighbours & 1)) || (dz > 0 && !(bz.neighbours & 2))) continue;
-            if (!lists.Push(SlotHash(cell, bx.key + dx, by.key + dy, bz.key + dz), found)) return false;
-          }
-        }
-      }
+      unique[static_cast<size_t>(found)] = UniqueRecord{p, cell};
+      bool pushed = true;
+      ForEachListingBucket(cell, p, [&](uint64_t hash) { pushed = pushed && lists.Push(hash, found); });
+      if (!pushed) return false;
     }
-    renumbering[static_cast<size_t>(i)] = found;
+    renumbering[i] = found;
   }
 
   // The result holds exactly the unique points (a mesh takes the array over).
   std::unique_ptr<Vec3[]> kept(new (std::nothrow) Vec3[static_cast<size_t>(uniqueCount)]);
   if (!kept) return false;
-  std::memcpy(static_cast<void*>(kept.get()), unique.get(), static_cast<size_t>(uniqueCount) * sizeof(Vec3));
+  for (int32_t u = 0; u < uniqueCount; ++u) kept[static_cast<size_t>(u)] = unique[static_cast<size_t>(u)].point;
   result.points = std::move(kept);
   result.count = uniqueCount;
   result.renumbering = std::move(renumbering);
