@@ -48,6 +48,15 @@ bool KeptFacetNormal(Vec3 p1, Vec3 p2, Vec3 p3, Vec3& normal) {
   return true;
 }
 
+// The corners of a facet as the STL writers take them, and its normal; false for a degenerate one.
+bool KeptFacet(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3,
+               Vec3 corners[3], Vec3& normal) {
+  corners[0] = Vec3(x1, y1, z1);
+  corners[1] = Vec3(x2, y2, z2);
+  corners[2] = Vec3(x3, y3, z3);
+  return KeptFacetNormal(corners[0], corners[1], corners[2], normal);
+}
+
 void WriteDxfCorner(int k, float x, float y, float z) {
   char line[128];
   std::snprintf(line, sizeof line, "%d\n%8.3f\n%d\n%8.3f\n%d\n%8.3f\n", 10 + k, static_cast<double>(x), 20 + k,
@@ -144,9 +153,8 @@ void CAsciiStlWriter::WriteTrailer() { WriteFacetText("endsolid\n"); }
 
 void CAsciiStlWriter::WriteFacet(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
                                  float z3) {
-  const Vec3 corners[3] = {Vec3(x1, y1, z1), Vec3(x2, y2, z2), Vec3(x3, y3, z3)};
-  Vec3 normal;
-  if (!KeptFacetNormal(corners[0], corners[1], corners[2], normal)) return;
+  Vec3 corners[3], normal;
+  if (!KeptFacet(x1, y1, z1, x2, y2, z2, x3, y3, z3, corners, normal)) return;
   char text[kStlAsciiFacetCapacity];
   WriteFacetBytes(text, FormatStlAsciiFacet(text, normal, corners, "\n"));
 }
@@ -170,9 +178,8 @@ void CBinaryStlWriter::WriteTrailer() {
 
 void CBinaryStlWriter::WriteFacet(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
                                   float z3) {
-  const Vec3 corners[3] = {Vec3(x1, y1, z1), Vec3(x2, y2, z2), Vec3(x3, y3, z3)};
-  Vec3 normal;
-  if (!KeptFacetNormal(corners[0], corners[1], corners[2], normal)) return;
+  Vec3 corners[3], normal;
+  if (!KeptFacet(x1, y1, z1, x2, y2, z2, x3, y3, z3, corners, normal)) return;
   uint8_t record[kStlBinaryFacetSize];
   PackStlBinaryFacet(record, normal, corners);
   WriteFacetBytes(record, sizeof record);

@@ -12,6 +12,7 @@
 
 #include "app/shell.h"
 #include "app/ui_strings.h"
+#include "exchange/nothrow_array.h"
 #include "exchange/texture_frame.h"
 #include "exchange/weld_vertices.h"
 #include "model/facet_object.h"
@@ -94,11 +95,7 @@ class CornerArray {
  public:
   bool Reserve(int64_t corners) {
     if (corners <= capacity_) return true;
-    if (corners > INT32_MAX - 2) return false;
-    Vec3* grown = new (std::nothrow) Vec3[static_cast<size_t>(corners)];
-    if (!grown) return false;
-    if (count_ > 0) std::memcpy(static_cast<void*>(grown), data_.get(), static_cast<size_t>(count_) * sizeof(Vec3));
-    data_.reset(grown);
+    if (corners > INT32_MAX - 2 || !GrowNothrowArray(data_, count_, corners)) return false;
     capacity_ = corners;
     return true;
   }

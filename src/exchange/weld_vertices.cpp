@@ -1,5 +1,7 @@
 #include "exchange/weld_vertices.h"
 
+#include "exchange/nothrow_array.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -124,11 +126,7 @@ class BucketLists {
 
  private:
   bool Grow(int64_t capacity) {
-    if (capacity > INT32_MAX) return false;
-    ListEntry* grown = new (std::nothrow) ListEntry[static_cast<size_t>(capacity)];
-    if (!grown) return false;
-    if (used_ > 0) std::memcpy(static_cast<void*>(grown), entries_.get(), static_cast<size_t>(used_) * sizeof(ListEntry));
-    entries_.reset(grown);
+    if (!GrowNothrowArray(entries_, used_, capacity)) return false;
     capacity_ = capacity;
     return true;
   }
