@@ -194,6 +194,8 @@ WeldGrid MakeWeldGrid(const Vec3* points, int32_t count) {
   WeldGrid grid;
   for (int a = 0; a < 3; ++a) {
     const float step = (hi[a] - lo[a]) * 0.03125f;
+    grid.low[a] = lo[a];
+    grid.step[a] = step;
     float b = lo[a] + step;
     for (int k = 0; k < kWeldCellsPerAxis - 1; ++k) {
       grid.boundaries[a][k] = b;
@@ -204,13 +206,24 @@ WeldGrid MakeWeldGrid(const Vec3* points, int32_t count) {
 }
 
 int32_t WeldCell(const WeldGrid& grid, Vec3 p) {
-  // The boundaries never decrease (or are all not numbers), so the first one above the coordinate
-  // is found by bisection; a coordinate that is not a number lies below none of them.
+  // The boundaries never decrease (or are all not numbers), so "coordinate below the boundary" is
+  // false up to the cell and true from it on: a guess from the cell size is walked to the first
+  // boundary above, and without a usable size the boundaries are bisected. A coordinate that is not a
+  // number lies below none of them.
+  constexpr int32_t kLast = kWeldCellsPerAxis - 1;
   const float c[3] = {p.x, p.y, p.z};
   int32_t cell = 0;
   for (int a = 0; a < 3; ++a) {
     const float* b = grid.boundaries[a];
-    const int32_t k = static_cast<int32_t>(std::upper_bound(b, b + kWeldCellsPerAxis - 1, c[a]) - b);
+    int32_t k;
+    const double guess = (static_cast<double>(c[a]) - grid.low[a]) / grid.step[a];
+    if (grid.step[a] > 0 && std::isfinite(guess)) {
+      k = guess <= 0 ? 0 : guess >= kLast ? kLast : static_cast<int32_t>(guess);
+      while (k > 0 && c[a] < b[k - 1]) --k;
+      while (k < kLast && !(c[a] < b[k])) ++k;
+    } else {
+      k = static_cast<int32_t>(std::upper_bound(b, b + kLast, c[a]) - b);
+    }
     cell = cell * kWeldCellsPerAxis + k;
   }
   return cell;
