@@ -1,12 +1,12 @@
 #include "exchange/weld_vertices.h"
 
-#include "exchange/nothrow_array.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
+
+#include "exchange/nothrow_array.h"
 
 // Searching every earlier unique point of a cell costs n^2 when one far point (common in scans) puts
 // all the others into one cell. The candidates are found instead through buckets of 0.0002 per axis:
