@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CFacetObject* mesh = dynamic_cast<CFacetObject*>(object);
     if (!mesh) std::abort();
     ++meshes;
-    if (mesh->pointCount > 3 * mesh->faceCount) std::abort();
-    for (int32_t i = 0; i < mesh->pointCount; ++i) {
+    if (mesh->pointCount() > 3 * mesh->faceCount) std::abort();
+    for (int32_t i = 0; i < mesh->pointCount(); ++i) {
       const Vec3 p = mesh->points[i];
       if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) std::abort();
     }
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (mesh->faceSizes[f] != 3) std::abort();
       for (int k = 0; k < 3; ++k) {
         const int32_t c = mesh->faceIndices[3 * f + k];
-        if (c < 0 || c >= mesh->pointCount) std::abort();
+        if (c < 0 || c >= mesh->pointCount()) std::abort();
       }
     }
   }

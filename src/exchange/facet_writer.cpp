@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "platform/safe_file.h"
 
@@ -13,7 +14,8 @@ std::FILE* g_facetFile = nullptr;
 
 namespace {
 
-std::string g_facetFilePath;
+// Where the open facet file goes once it is written whole.
+std::unique_ptr<ReplacementFile> g_facetReplacement;
 // A write or seek of the open facet file failed (the stream's error flag does not see a seek).
 bool g_facetFileFailed = false;
 
@@ -130,12 +132,13 @@ CFacetWriter* FacetWriterForFormat(int formatIndex) {
 bool OpenFacetFile(const std::string& path) {
   if (g_facetFile) {
     // A file left open by an earlier producer is given up, never placed.
-    FinishTemporaryFile(g_facetFile, false, g_facetFilePath);
+    FinishTemporaryFile(g_facetFile, false, *g_facetReplacement);
     g_facetFile = nullptr;
   }
   g_facetFileFailed = false;
-  g_facetFilePath = path;
-  g_facetFile = std::fopen(TemporaryFileName(path).c_str(), "wb");
+  g_facetReplacement = std::make_unique<ReplacementFile>(path);
+  if (g_facetReplacement->IsOpen()) g_facetFile = std::fopen(g_facetReplacement->TemporaryPath().c_str(), "wb");
+  if (!g_facetFile) g_facetReplacement.reset();
   return g_facetFile != nullptr;
 }
 
@@ -144,7 +147,9 @@ bool CloseFacetFile() {
   std::FILE* file = g_facetFile;
   g_facetFile = nullptr;
   const bool written = !g_facetFileFailed && std::fflush(file) == 0 && !std::ferror(file);
-  return FinishTemporaryFile(file, written, g_facetFilePath);
+  const bool placed = FinishTemporaryFile(file, written, *g_facetReplacement);
+  g_facetReplacement.reset();
+  return placed;
 }
 
 void CAsciiStlWriter::WriteHeader() { WriteFacetText("solid Orvanite\n"); }

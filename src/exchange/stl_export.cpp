@@ -143,7 +143,7 @@ void ModelStlExport::WriteSurfaceTriangles(const CSurfaceObject& s) {
   orientation = s.normalSign >= 0 ? 1 : 0;
   std::unique_ptr<Vec3[]> grid, lattice, su, sv;
   int32_t nR = 0, nC = 0, R = 0, C = 0;
-  BuildSurfaceGrid(s.points, s.rows, s.cols, s.uStartFree, s.uEndFree, s.uClosed, s.vStartFree, s.vEndFree,
+  BuildSurfaceGrid(s.points.data(), s.rows, s.cols, s.uStartFree, s.uEndFree, s.uClosed, s.vStartFree, s.vEndFree,
                    s.vClosed, grid, nR, nC);
   if (!grid) return;
   TessellateSurface(BsplineBasis, grid.get(), nR, nC, lattice, su, sv, R, C, s.uLevel, s.vLevel, false);
@@ -176,7 +176,8 @@ bool ExportModelStl(CSceneObject* first, const std::string& path, bool binary, M
   ModelStlExport out;
   out.binary = binary;
   // Both formats are written in binary mode: the ASCII records carry their own "\r\n".
-  out.file = std::fopen(TemporaryFileName(path).c_str(), "wb");
+  ReplacementFile replacement(path);
+  if (replacement.IsOpen()) out.file = std::fopen(replacement.TemporaryPath().c_str(), "wb");
   if (!out.file) return false;
   if (binary) {
     uint8_t header[kStlBinaryHeaderSize];
@@ -199,7 +200,7 @@ bool ExportModelStl(CSceneObject* first, const std::string& path, bool binary, M
     out.Write("endsolid\r\n", 10);
   }
   const bool written = !out.failed && std::fflush(out.file) == 0 && !std::ferror(out.file);
-  return FinishTemporaryFile(out.file, written, path);
+  return FinishTemporaryFile(out.file, written, replacement);
 }
 
 }  // namespace

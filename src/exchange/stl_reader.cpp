@@ -125,29 +125,25 @@ int AddStlMesh(CornerArray& corners) {
   std::unique_ptr<Vec3[]> points(corners.Release());
   CFacetObject* mesh = new CFacetObject();
   mesh->flatShaded = 0;
+  // The frame spans the corners as read, before they are merged.
+  Vec3 min(1e30f, 1e30f, 1e30f), max(-1e30f, -1e30f, -1e30f);
+  for (int32_t i = 0; i < count; ++i) {
+    const Vec3 p = points[static_cast<size_t>(i)];
+    min = Vec3(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
+    max = Vec3(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
+  }
+  FitTextureFrameToBox(mesh, min, max);
   int32_t* sizes = faces > 0 ? new (std::nothrow) int32_t[static_cast<size_t>(faces)] : nullptr;
   WeldedPoints welded;
-  bool ok = count == 0 || sizes;
-  if (ok) {
-    // The frame spans the corners as read: the mesh holds them (without pick flags, which fitting
-    // does not look at) only while it is fitted.
-    mesh->points = points.get();
-    mesh->pointCount = count;
-    FitTextureFrame(mesh);
-    mesh->points = nullptr;
-    mesh->pointCount = 0;
-    ok = WeldVertices(points.get(), count, welded);
-  }
-  int32_t* uniqueFlags =
-      ok && welded.count > 0 ? new (std::nothrow) int32_t[static_cast<size_t>(welded.count)]() : nullptr;
-  if (!ok || (welded.count > 0 && !uniqueFlags)) {
+  const bool ok = (count == 0 || sizes) && WeldVertices(points.get(), count, welded) &&
+                  (welded.count == 0 || mesh->SetPoints(welded.count, welded.points.get()));
+  if (!ok) {
     delete[] sizes;
     mesh->Destroy(1);
     ShowOutOfMemory();
     return 0;
   }
   std::fill(sizes, sizes + faces, 3);
-  mesh->SetPoints(welded.count, welded.points.release(), uniqueFlags);
   mesh->SetFaces(faces, sizes, welded.renumbering.release());
 
   // Adding sets the standard mapping; the frame fitted before welding is kept.

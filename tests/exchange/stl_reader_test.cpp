@@ -80,7 +80,7 @@ class StlReaderTest : public ModelInViewTest<> {
     for (int32_t f = 0; f < mesh.faceCount; ++f) {
       EXPECT_EQ(mesh.faceSizes[f], 3);
       const int32_t* c = mesh.faceIndices + 3 * f;
-      for (int k = 0; k < 3; ++k) EXPECT_TRUE(c[k] >= 0 && c[k] < mesh.pointCount);
+      for (int k = 0; k < 3; ++k) EXPECT_TRUE(c[k] >= 0 && c[k] < mesh.pointCount());
       out.push_back({mesh.points[c[0]], mesh.points[c[1]], mesh.points[c[2]]});
     }
     return out;
@@ -165,7 +165,7 @@ TEST_F(StlReaderTest, TheMeshIsSmoothWeldedPickedAndMappedToTheCornersAsRead) {
   ASSERT_EQ(ReadStlBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 1);
   CFacetObject* mesh = LastMesh();
   EXPECT_EQ(mesh->faceCount, 3);
-  EXPECT_EQ(mesh->pointCount, 4);  // two triangles sharing an edge, and the third on their corners
+  EXPECT_EQ(mesh->pointCount(), 4);  // two triangles sharing an edge, and the third on their corners
   EXPECT_EQ(mesh->flatShaded, 0);
   EXPECT_EQ(mesh->state, kStatePicked);
   EXPECT_EQ(mesh->layer, 3);
@@ -185,7 +185,7 @@ TEST_F(StlReaderTest, ImportIsOneUndoStepAndAMissingFileChangesNothing) {
   ReturnToPickTool();  // what the Import command's handler does first
   ASSERT_EQ(ReadStlFile(path), 1);
   EXPECT_EQ(Objects(), 1);
-  EXPECT_EQ(LastMesh()->pointCount, 4);
+  EXPECT_EQ(LastMesh()->pointCount(), 4);
   model.Undo();
   EXPECT_EQ(Objects(), 0);
 
@@ -285,7 +285,8 @@ TEST_F(StlReaderTest, AWordLongerThanTheBufferIsSkippedWhole) {
 
 TEST(FitTextureFrame, SpansTheObjectsXYExtent) {
   CFacetObject mesh;
-  mesh.SetPoints(3, new Vec3[3]{{0, -2, 7}, {10, 2, -1}, {4, 0, 3}}, nullptr);
+  const Vec3 points[3] = {{0, -2, 7}, {10, 2, -1}, {4, 0, 3}};
+  mesh.SetPoints(3, points);
   FitTextureFrame(&mesh);
   EXPECT_EQ(mesh.mappingType, kMappingPlanar);
   Matrix4 want = kIdentityMatrix;
