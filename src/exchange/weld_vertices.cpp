@@ -139,6 +139,14 @@ class BucketLists {
   int64_t capacity_ = 0;
 };
 
+// A hash of a point's exact coordinates.
+uint64_t PointHash(const Vec3& p) {
+  uint32_t bits[3];
+  std::memcpy(bits, &p, sizeof bits);
+  const uint64_t h = (bits[0] * 0x9E3779B97F4A7C15ull) ^ (bits[1] * 0xC2B2AE3D27D4EB4Full) ^ (bits[2] * 0x165667B19E3779F9ull);
+  return (h ^ (h >> 31)) >> 16;
+}
+
 // Recently founded unique points by their exact coordinates. A point with the very coordinates of a
 // founding point takes that unique number at once: a later unique point of the same cell that matched
 // it would have matched the founding point too, and would not have been founded. In a mesh file most
@@ -166,12 +174,7 @@ class FounderCache {
     int32_t unique;
   };
   static constexpr size_t kMaxSize = size_t{1} << 14;
-  size_t IndexOf(const Vec3& p) const {
-    uint32_t bits[3];
-    std::memcpy(bits, &p, sizeof bits);
-    uint64_t h = (bits[0] * 0x9E3779B97F4A7C15ull) ^ (bits[1] * 0xC2B2AE3D27D4EB4Full) ^ (bits[2] * 0x165667B19E3779F9ull);
-    return static_cast<size_t>((h ^ (h >> 31)) >> 16) & (size_ - 1);
-  }
+  size_t IndexOf(const Vec3& p) const { return static_cast<size_t>(PointHash(p)) & (size_ - 1); }
   std::unique_ptr<Slot[]> slots_;
   size_t size_ = 0;
 };
@@ -249,6 +252,12 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
   constexpr uint32_t kFounderSlot = UINT32_MAX - 1;  // a founding point's copy, found in the cache
   uint32_t slots[kRing], tags[kRing];
   int32_t cells[kRing];
+  struct RecentPoint {
+    Vec3 point;
+    int64_t index = -1;
+  };
+  constexpr size_t kWindow = 64;
+  RecentPoint window[kWindow];
   // Stage 1, kAhead points ahead: the point's list, whose head is fetched.
   auto locate = [&](size_t i) {
     const Vec3 p = points[i];
@@ -257,7 +266,13 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
       slots[r] = kNoSlot;
       return;
     }
-    if (founders.Find(p) >= 0) {
+    // A copy of a founding point, or of a point only a little before it (whose founding point will
+    // most likely be in the cache by then), needs no list fetched.
+    RecentPoint& recent = window[PointHash(p) % kWindow];
+    const bool repeat = recent.index >= 0 && i - static_cast<size_t>(recent.index) < kRing &&
+                        std::memcmp(&recent.point, &p, sizeof p) == 0;
+    recent = RecentPoint{p, static_cast<int64_t>(i)};
+    if (repeat || founders.Find(p) >= 0) {
       slots[r] = kFounderSlot;
       return;
     }
@@ -293,13 +308,17 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
       }
     }
     const Vec3 p = points[i];
-    if (slots[i % kRing] == kFounderSlot) {
+    // Also a point whose founding point came only after it was located.
+    if (slots[i % kRing] != kNoSlot) {
       const int32_t founder = founders.Find(p);
       if (founder >= 0) {
         renumbering[i] = founder;
         continue;
       }
-      locate(i);  // its founding point has left the cache since: look it up in full
+      if (slots[i % kRing] == kFounderSlot) {
+        window[PointHash(p) % kWindow].index = -1;  // located again in full, not taken for a repeat
+        locate(i);
+      }
     }
     const uint32_t slot = slots[i % kRing];
     // A coordinate that is not finite differs from everything by no finite amount: such a point
