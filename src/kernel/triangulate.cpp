@@ -6,6 +6,12 @@
 // it is joined by a diagonal to the contained vertex farthest from the ear's opposite edge: no vertex
 // lies between that vertex and the ear's apex, so the diagonal crosses no edge. Diagonals between two
 // rings merge them (holes join the outline); within one ring they split it.
+//
+// The search for that vertex first walks the sweep list, which ends after a few records on smooth
+// outlines. When the walk runs long (dented outlines, where an ear's triangle spans many vertices), a
+// k-d tree over the remaining points answers instead: it visits only the boxes that can hold a point
+// of the triangle farther from the opposite edge than the best found so far, so each ear costs about
+// the logarithm of the point count. Both give the same vertex, hence the same triangles.
 #include "kernel/triangulate.h"
 
 #include <algorithm>
@@ -32,8 +38,6 @@ struct Axes {
 
 Point2 Project(const Vec3& p, Axes axes) { return Point2{Coordinate(p, axes.a), Coordinate(p, axes.sweep)}; }
 
-// Whether q lies in the projected triangle (p, a, b); see PointInProjectedTriangle.
-bool InProjectedTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 q, Axes axes);
 
 // Twice the signed area of (o, p, q) in the (A, sweep) plane.
 double Cross(Point2 o, Point2 p, Point2 q) {
@@ -47,18 +51,75 @@ bool Less(double x, double y) {
   return x < y;
 }
 
+// Sweep-list records walked before the ear search turns to the k-d tree.
+constexpr int32_t kScanBeforeIndex = 48;
+// Points per leaf of the k-d tree.
+constexpr int32_t kLeafSites = 8;
+
+bool KeyLess(Point2 p, Point2 q) { return p.sweep < q.sweep || (p.sweep == q.sweep && p.a < q.a); }
+
+// Whether the edge signs c1, c2, c3 of a point put it inside the triangle: all strictly on one side, or
+// on one edge with the other two strictly on the same side.
+bool InsideBySigns(double c1, double c2, double c3) {
+  const int positive = (c1 > 0) + (c2 > 0) + (c3 > 0);
+  const int negative = (c1 < 0) + (c2 < 0) + (c3 < 0);
+  if (positive == 3 || negative == 3) return true;
+  return (positive == 2 && negative == 0) || (negative == 2 && positive == 0);
+}
+
+// Points that coincide with a corner of the ear never count as inside it.
+bool CoincidesWithCorner(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& q) {
+  return !PointsDiffer(p, q) || EqualVec3(a, q) || EqualVec3(b, q);
+}
+
+// The range of the computed Cross(o, e, q) over the points q of the box [a0, a1] x [s0, s1]. Every
+// step of Cross (a difference, a product by a fixed factor, a difference) is monotone in each
+// coordinate of q, rounding included, so the extremes are the values Cross computes at two corners:
+// the range is exact for the computed values, not only for the true ones.
+struct Range {
+  double lo, hi;
+};
+Range CrossRange(Point2 o, Point2 e, double a0, double a1, double s0, double s1) {
+  const double dA = e.a - o.a, dS = e.sweep - o.sweep;
+  const double sLo = s0 - o.sweep, sHi = s1 - o.sweep, aLo = a0 - o.a, aHi = a1 - o.a;
+  const double sweepLo = dA >= 0 ? dA * sLo : dA * sHi, sweepHi = dA >= 0 ? dA * sHi : dA * sLo;
+  const double aLoTerm = dS >= 0 ? dS * aLo : dS * aHi, aHiTerm = dS >= 0 ? dS * aHi : dS * aLo;
+  return Range{sweepLo - aHiTerm, sweepHi - aLoTerm};
+}
+
+// A bound on how far the computed Cross(o, e, q) can be from its true value for q in the box: four
+// roundings (two differences, a product, the final difference) on each of its two terms, taken with a
+// wide margin.
+double CrossRounding(Point2 o, Point2 e, double a0, double a1, double s0, double s1) {
+  const double dA = std::fabs(e.a - o.a), dS = std::fabs(e.sweep - o.sweep);
+  const double reachS = std::max(std::fabs(s0 - o.sweep), std::fabs(s1 - o.sweep));
+  const double reachA = std::max(std::fabs(a0 - o.a), std::fabs(a1 - o.a));
+  return 1e-15 * (dA * reachS + dS * reachA);
+}
+
 struct SweepVertex {
   int32_t sweepNext = -1;
   int32_t sweepPrevious = -1;
   int32_t contourNext = -1;
   int32_t contourPrevious = -1;
+  int32_t site = -1;  // the input point; copies made by diagonals keep their original's
   const Vec3* point = nullptr;
   Point2 projected;
 };
 
+// A node of the k-d tree over the input points ("sites"): the box of its sites and how many of them
+// still have a record in the sweep list.
+struct IndexNode {
+  double a0, a1, s0, s1;
+  int32_t begin, end;  // its sites in the tree's site order
+  int32_t left = -1, right = -1, parent = -1;
+  int32_t live = 0;
+};
+
 class Triangulator {
  public:
-  Triangulator(const TriangleCallback& callback, Axes axes) : callback_(callback), axes_(axes) {}
+  Triangulator(const TriangleCallback& callback, Axes axes, EarSearch search)
+      : callback_(callback), axes_(axes), search_(search) {}
 
   void Run(int32_t nContours, const int32_t* counts, const Vec3* const* contourPoints) {
     BuildSweepList(nContours, counts, contourPoints);
@@ -104,12 +165,19 @@ class Triangulator {
       const int32_t first = static_cast<int32_t>(vertices_.size());
       for (int32_t k = 0; k < n; ++k) {
         SweepVertex v;
+        v.site = static_cast<int32_t>(vertices_.size());
         v.point = &contourPoints[c][k];
         v.projected = Project(*v.point, axes_);
         v.contourNext = first + (k + 1) % n;
         v.contourPrevious = first + (k + n - 1) % n;
         vertices_.push_back(v);
       }
+    }
+    sites_ = static_cast<int32_t>(vertices_.size());
+    indexable_ = search_ != EarSearch::kScan;
+    for (const SweepVertex& v : vertices_) {
+      // The tree's boxes need numbers; with anything else the walk alone decides.
+      if (!std::isfinite(v.projected.a) || !std::isfinite(v.projected.sweep)) indexable_ = false;
     }
     std::vector<int32_t> order(vertices_.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
@@ -131,30 +199,62 @@ class Triangulator {
 
   static bool SamePoint(Point2 p, Point2 q) { return p.a == q.a && p.sweep == q.sweep; }
 
-  // The vertex to join v to, or -1 when v's triangle is an ear.
-  int32_t FindEarIntruder(int32_t v) const {
+  // The ear at the head v: its corners and the sweep coordinate its triangle reaches.
+  struct Ear {
+    int32_t v;
+    const Vec3 *p, *a, *b;
+    Point2 pp, pa, pb;
+    double limit;
+    double sign;       // of the doubled area
+    double areaFloor;  // below the true doubled area's magnitude whatever the rounding
+    double a0 = 0, a1 = 0;  // the reach along axis A of the points the inside test can take
+  };
+
+  // Whether the point q of a record lies in the ear's triangle, and its distance from the edge
+  // opposite the ear vertex (in units of that edge's length). The sign test comes first: it settles
+  // almost every point without the corner comparisons.
+  static bool InEar(const Ear& ear, const SweepVertex& q, double& distance) {
+    const double c1 = Cross(ear.pp, ear.pa, q.projected);
+    const double c2 = Cross(ear.pa, ear.pb, q.projected);
+    const double c3 = Cross(ear.pb, ear.pp, q.projected);
+    if (!InsideBySigns(c1, c2, c3) || CoincidesWithCorner(*ear.p, *ear.a, *ear.b, *q.point)) return false;
+    distance = std::fabs(c2);
+    return true;
+  }
+
+  // The vertex to join v to, or -1 when v's triangle is an ear. Among the records inside the triangle
+  // it is the one farthest from the opposite edge, the first in sweep order on a tie.
+  int32_t FindEarIntruder(int32_t v) {
     const SweepVertex& rv = vertices_[v];
-    const Vec3& p = *rv.point;
-    const Vec3& a = *vertices_[rv.contourNext].point;
-    const Vec3& b = *vertices_[rv.contourPrevious].point;
-    const Point2 pp = rv.projected;
-    const Point2 pa = vertices_[rv.contourNext].projected;
-    const Point2 pb = vertices_[rv.contourPrevious].projected;
-    const double orientation = Cross(pp, pa, pb);
+    Ear ear{v,
+            rv.point,
+            vertices_[rv.contourNext].point,
+            vertices_[rv.contourPrevious].point,
+            rv.projected,
+            vertices_[rv.contourNext].projected,
+            vertices_[rv.contourPrevious].projected,
+            0.0,
+            0.0,
+            0.0};
+    const double orientation = Cross(ear.pp, ear.pa, ear.pb);
     if (orientation == 0.0) return -1;  // collinear: a degenerate ear
-    const double limit = std::max(pa.sweep, pb.sweep);
+    ear.limit = std::max(ear.pa.sweep, ear.pb.sweep);
+    ear.sign = orientation > 0 ? 1.0 : -1.0;
+    ear.areaFloor = std::fabs(orientation) - CrossRounding(ear.pp, ear.pa, ear.pb.a, ear.pb.a, ear.pb.sweep, ear.pb.sweep);
     int32_t best = -1;
     double bestDistance = -1.0;
-    for (int32_t r = rv.sweepNext; r != -1 && vertices_[r].projected.sweep <= limit;
-         r = vertices_[r].sweepNext) {
-      const SweepVertex& q = vertices_[r];
-      if (!InProjectedTriangle(p, a, b, *q.point, axes_)) continue;
-      const double distance = std::fabs(Cross(pa, pb, q.projected));
-      if (distance > bestDistance) {
+    int32_t walked = 0;
+    int32_t r = rv.sweepNext;
+    for (; r != -1 && vertices_[r].projected.sweep <= ear.limit; r = vertices_[r].sweepNext) {
+      if (indexable_ && search_ == EarSearch::kIndexed) break;
+      if (indexable_ && ++walked > kScanBeforeIndex) break;
+      double distance;
+      if (InEar(ear, vertices_[r], distance) && distance > bestDistance) {
         bestDistance = distance;
         best = r;
       }
     }
+    if (r != -1 && vertices_[r].projected.sweep <= ear.limit) best = FindInIndex(ear);
     if (best == -1) return -1;
     // Several records can share the chosen point (touching contours, earlier diagonals): take the one
     // whose corner opens towards v, so that the diagonal runs inside its ring.
@@ -165,9 +265,201 @@ class Triangulator {
     }
     for (int32_t r = first; r != -1 && SamePoint(vertices_[r].projected, vertices_[best].projected);
          r = vertices_[r].sweepNext) {
-      if (r != v && CornerContains(r, pp, orientation > 0 ? 1.0 : -1.0)) return r;
+      if (r != v && CornerContains(r, ear.pp, orientation > 0 ? 1.0 : -1.0)) return r;
     }
     return best;
+  }
+
+  // The k-d tree over the sites that still have records, built when the first walk runs long.
+  void BuildIndex() {
+    siteRecord_.assign(static_cast<size_t>(sites_), -1);
+    treeSites_.clear();
+    for (int32_t r = head_; r != -1; r = vertices_[r].sweepNext) {
+      const int32_t site = vertices_[r].site;
+      if (siteRecord_[site] == -1) {
+        siteRecord_[site] = r;
+        treeSites_.push_back(site);
+      }
+    }
+    siteLeaf_.assign(static_cast<size_t>(sites_), -1);
+    nodes_.clear();
+    nodes_.reserve(4 * treeSites_.size() / kLeafSites + 4);
+    BuildNode(0, static_cast<int32_t>(treeSites_.size()), -1);
+    indexBuilt_ = true;
+  }
+
+  int32_t BuildNode(int32_t begin, int32_t end, int32_t parent) {
+    const int32_t index = static_cast<int32_t>(nodes_.size());
+    IndexNode node;
+    node.begin = begin;
+    node.end = end;
+    node.parent = parent;
+    node.live = end - begin;
+    node.a0 = node.s0 = INFINITY;
+    node.a1 = node.s1 = -INFINITY;
+    for (int32_t i = begin; i < end; ++i) {
+      const Point2 q = vertices_[treeSites_[i]].projected;
+      node.a0 = std::min(node.a0, q.a), node.a1 = std::max(node.a1, q.a);
+      node.s0 = std::min(node.s0, q.sweep), node.s1 = std::max(node.s1, q.sweep);
+    }
+    nodes_.push_back(node);
+    if (end - begin <= kLeafSites) {
+      for (int32_t i = begin; i < end; ++i) siteLeaf_[treeSites_[i]] = index;
+      return index;
+    }
+    // Split the longer side at the median.
+    const bool alongA = node.a1 - node.a0 >= node.s1 - node.s0;
+    const int32_t middle = begin + (end - begin) / 2;
+    std::nth_element(treeSites_.begin() + begin, treeSites_.begin() + middle, treeSites_.begin() + end,
+                     [&](int32_t x, int32_t y) {
+                       const Point2 px = vertices_[x].projected, py = vertices_[y].projected;
+                       return alongA ? px.a < py.a : px.sweep < py.sweep;
+                     });
+    const int32_t left = BuildNode(begin, middle, index);
+    const int32_t right = BuildNode(middle, end, index);
+    nodes_[index].left = left;
+    nodes_[index].right = right;
+    return index;
+  }
+
+  // Keeps the tree's counts when record r leaves the sweep list: a site leaves the tree with its last
+  // record. Records of one site stand next to each other in the list (a copy goes right after its
+  // original), so a neighbour takes over as the site's record when there is one.
+  void LeaveIndex(int32_t r) {
+    const int32_t site = vertices_[r].site;
+    if (siteRecord_[site] != r) return;
+    const int32_t before = vertices_[r].sweepPrevious, after = vertices_[r].sweepNext;
+    if (before != -1 && vertices_[before].site == site) {
+      siteRecord_[site] = before;
+    } else if (after != -1 && vertices_[after].site == site) {
+      siteRecord_[site] = after;
+    } else {
+      siteRecord_[site] = -1;
+      for (int32_t n = siteLeaf_[site]; n != -1; n = nodes_[n].parent) --nodes_[n].live;
+    }
+  }
+
+  // What a node can still offer the search: an upper bound on the distance of its points that can lie
+  // in the ear's triangle, and a lower bound on their sweep order.
+  struct Candidate {
+    int32_t node;
+    double bound;
+    Point2 keyFloor;
+  };
+
+  static bool Beats(double distance, Point2 key, double bestDistance, Point2 bestKey) {
+    return distance > bestDistance || (distance == bestDistance && KeyLess(key, bestKey));
+  }
+
+  // Whether some site of the node may lie in the ear's triangle; fills in what it can offer. A point
+  // inside has the three edge values with the sign of the doubled area; its box is therefore cut to
+  // the ear's reach first. All three of the other sign come only from rounding, and only where their
+  // rounding together exceeds the area, which rules that case out for all but slivers.
+  bool MayHold(const Ear& ear, int32_t index, Candidate& out) const {
+    const IndexNode& n = nodes_[index];
+    if (n.live == 0 || !(n.s0 <= ear.limit)) return false;
+    out.node = index;
+    out.bound = -1.0;
+    const double a0 = std::max(n.a0, ear.a0), a1 = std::min(n.a1, ear.a1), s1 = std::min(n.s1, ear.limit);
+    if (a0 <= a1) {
+      const Range r1 = CrossRange(ear.pp, ear.pa, a0, a1, n.s0, s1);
+      const Range r2 = CrossRange(ear.pa, ear.pb, a0, a1, n.s0, s1);
+      const Range r3 = CrossRange(ear.pb, ear.pp, a0, a1, n.s0, s1);
+      const bool possible = ear.sign > 0 ? r1.hi >= 0 && r2.hi >= 0 && r3.hi >= 0
+                                         : r1.lo <= 0 && r2.lo <= 0 && r3.lo <= 0;
+      if (possible) {
+        out.bound = ear.sign > 0 ? r2.hi : -r2.lo;
+        out.keyFloor = Point2{a0, n.s0};
+      }
+    }
+    const double rounding = CrossRounding(ear.pp, ear.pa, n.a0, n.a1, n.s0, n.s1) +
+                            CrossRounding(ear.pa, ear.pb, n.a0, n.a1, n.s0, n.s1) +
+                            CrossRounding(ear.pb, ear.pp, n.a0, n.a1, n.s0, n.s1);
+    if (!(rounding < ear.areaFloor)) {
+      const Range r1 = CrossRange(ear.pp, ear.pa, n.a0, n.a1, n.s0, n.s1);
+      const Range r2 = CrossRange(ear.pa, ear.pb, n.a0, n.a1, n.s0, n.s1);
+      const Range r3 = CrossRange(ear.pb, ear.pp, n.a0, n.a1, n.s0, n.s1);
+      const bool possible = ear.sign > 0 ? r1.lo <= 0 && r2.lo <= 0 && r3.lo <= 0
+                                         : r1.hi >= 0 && r2.hi >= 0 && r3.hi >= 0;
+      if (possible) {
+        out.bound = std::max(out.bound, ear.sign > 0 ? -r2.lo : r2.hi);
+        out.keyFloor = Point2{n.a0, n.s0};
+      }
+    }
+    return out.bound >= 0;
+  }
+
+  // The first record in sweep order of the farthest point inside the ear, or -1; the tree's answer to
+  // what the walk of the sweep list gives.
+  int32_t FindInIndex(Ear& ear) {
+    if (!indexBuilt_) BuildIndex();
+    // The points the computed inside test takes lie within the triangle's box widened by a margin
+    // that covers rounding: with the true edge values off by at most g (D + d) times the edge length
+    // for a point at distance d from the triangle of diameter D (g bounds the relative rounding), such
+    // a point lies in the triangle grown by that much, whose corners move by at most that over the
+    // inradius times D.
+    const double extentA = std::max({ear.pp.a, ear.pa.a, ear.pb.a}) - std::min({ear.pp.a, ear.pa.a, ear.pb.a});
+    const double diameter = extentA + (ear.limit - ear.pp.sweep);
+    const double k = 1e-15 * 1.5 * 3 * diameter * diameter / ear.areaFloor;
+    const double margin = ear.areaFloor > 0 && k < 0.5 ? 2 * k * diameter / (1 - k) : INFINITY;
+    ear.a0 = std::min({ear.pp.a, ear.pa.a, ear.pb.a}) - margin;
+    ear.a1 = std::max({ear.pp.a, ear.pa.a, ear.pb.a}) + margin;
+
+    int32_t bestSite = -1;
+    double bestDistance = -1.0;
+    Point2 bestKey;
+    stack_.clear();
+    Candidate root;
+    if (!nodes_.empty() && MayHold(ear, 0, root)) stack_.push_back(root);
+    while (!stack_.empty()) {
+      const Candidate c = stack_.back();
+      stack_.pop_back();
+      if (!Beats(c.bound, c.keyFloor, bestDistance, bestKey)) continue;
+      const IndexNode& n = nodes_[c.node];
+      if (n.left == -1) {
+        for (int32_t i = n.begin; i < n.end; ++i) {
+          const int32_t site = treeSites_[i];
+          const int32_t record = siteRecord_[site];
+          if (record == -1) continue;
+          const SweepVertex& q = vertices_[record];
+          double distance;
+          if (!(q.projected.sweep <= ear.limit) || !InEar(ear, q, distance)) continue;
+          if (Beats(distance, q.projected, bestDistance, bestKey)) {
+            bestDistance = distance;
+            bestKey = q.projected;
+            bestSite = site;
+          }
+        }
+        continue;
+      }
+      // The more promising child goes on top, to be looked at first.
+      Candidate left, right;
+      const bool hasLeft = MayHold(ear, n.left, left) && Beats(left.bound, left.keyFloor, bestDistance, bestKey);
+      const bool hasRight =
+          MayHold(ear, n.right, right) && Beats(right.bound, right.keyFloor, bestDistance, bestKey);
+      if (hasLeft && hasRight) {
+        const bool leftFirst = Beats(left.bound, left.keyFloor, right.bound, right.keyFloor);
+        stack_.push_back(leftFirst ? right : left);
+        stack_.push_back(leftFirst ? left : right);
+      } else if (hasLeft) {
+        stack_.push_back(left);
+      } else if (hasRight) {
+        stack_.push_back(right);
+      }
+    }
+    if (bestSite == -1) return -1;
+    // The first record of that point in sweep order that the walk would have taken: records of one
+    // point stand together, and those that coincide with a corner in 3-D do not count.
+    int32_t first = siteRecord_[bestSite];
+    while (vertices_[first].sweepPrevious != -1 &&
+           SamePoint(vertices_[vertices_[first].sweepPrevious].projected, bestKey)) {
+      first = vertices_[first].sweepPrevious;
+    }
+    for (int32_t r = first; r != -1 && SamePoint(vertices_[r].projected, bestKey); r = vertices_[r].sweepNext) {
+      double distance;
+      if (r != ear.v && InEar(ear, vertices_[r], distance)) return r;
+    }
+    return siteRecord_[bestSite];
   }
 
   // Whether the direction from w towards target lies within the region's angle at w.
@@ -209,6 +501,7 @@ class Triangulator {
   }
 
   void Unlink(int32_t r) {
+    if (indexBuilt_ && (vertices_[r].sweepPrevious != -1 || head_ == r)) LeaveIndex(r);
     SweepVertex& v = vertices_[r];
     if (v.sweepPrevious != -1) {
       vertices_[v.sweepPrevious].sweepNext = v.sweepNext;
@@ -221,8 +514,19 @@ class Triangulator {
 
   const TriangleCallback& callback_;
   const Axes axes_;
+  const EarSearch search_;
   std::vector<SweepVertex> vertices_;
   int32_t head_ = -1;
+  // The k-d tree, once built: its nodes (0 is the root), the sites in tree order, each site's leaf and
+  // one of its records still in the sweep list (-1 when none is left).
+  int32_t sites_ = 0;
+  bool indexable_ = false;
+  bool indexBuilt_ = false;
+  std::vector<IndexNode> nodes_;
+  std::vector<int32_t> treeSites_;
+  std::vector<int32_t> siteLeaf_;
+  std::vector<int32_t> siteRecord_;
+  std::vector<Candidate> stack_;
 };
 
 // Newell's normal of a closed contour: robust when its first points are collinear or repeated.
@@ -239,17 +543,10 @@ Vec3 NewellNormal(const Vec3* p, int32_t n) {
 }
 
 bool InProjectedTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 q, Axes axes) {
-  if (!PointsDiffer(p, q) || EqualVec3(a, q) || EqualVec3(b, q)) return false;
   const Point2 pp = Project(p, axes), pa = Project(a, axes), pb = Project(b, axes), pq = Project(q, axes);
   // Signs of q against the three edges.
-  const double c1 = Cross(pp, pa, pq);
-  const double c2 = Cross(pa, pb, pq);
-  const double c3 = Cross(pb, pp, pq);
-  const int positive = (c1 > 0) + (c2 > 0) + (c3 > 0);
-  const int negative = (c1 < 0) + (c2 < 0) + (c3 < 0);
-  if (positive == 3 || negative == 3) return true;
-  // On one edge (one test exactly 0) with the other two strictly on the same side.
-  return (positive == 2 && negative == 0) || (negative == 2 && positive == 0);
+  return InsideBySigns(Cross(pp, pa, pq), Cross(pa, pb, pq), Cross(pb, pp, pq)) &&
+         !CoincidesWithCorner(p, a, b, q);
 }
 
 }  // namespace
@@ -259,7 +556,7 @@ bool PointInProjectedTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 q) {
 }
 
 void TriangulatePolygons(int32_t nContours, const int32_t* counts, const Vec3* const* contourPoints,
-                         const TriangleCallback& callback) {
+                         const TriangleCallback& callback, EarSearch search) {
   if (nContours < 1 || counts == nullptr || contourPoints == nullptr || !callback) return;
   // Plane normal from the first three points of the outline; when they are collinear or repeated
   // (common in glyph outlines) the normal of the whole outline.
@@ -285,5 +582,5 @@ void TriangulatePolygons(int32_t nContours, const int32_t* counts, const Vec3* c
   g_triangulationSweepAxis = (drop + 2) % 3;
 
   // The run works on its own copy of the axes; the globals only report them.
-  Triangulator(callback, Axes{(drop + 1) % 3, (drop + 2) % 3}).Run(nContours, counts, contourPoints);
+  Triangulator(callback, Axes{(drop + 1) % 3, (drop + 2) % 3}, search).Run(nContours, counts, contourPoints);
 }
