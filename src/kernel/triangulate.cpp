@@ -51,10 +51,13 @@ bool Less(double x, double y) {
   return x < y;
 }
 
-// Sweep-list records walked before the ear search turns to the k-d tree.
-constexpr int32_t kScanBeforeIndex = 48;
+// Sweep-list records an ear's walk takes before the search turns to the k-d tree, once the tree is
+// built; it is built once all walks together have taken kWalksBeforeIndex records per point, so that
+// outlines whose walks stay short never pay for it.
+constexpr int32_t kScanBeforeIndex = 16;
+constexpr int64_t kWalksBeforeIndex = 16;
 // Points per leaf of the k-d tree.
-constexpr int32_t kLeafSites = 8;
+constexpr int32_t kLeafSites = 16;
 
 bool KeyLess(Point2 p, Point2 q) { return p.sweep < q.sweep || (p.sweep == q.sweep && p.a < q.a); }
 
@@ -79,23 +82,36 @@ bool CoincidesWithCorner(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3
 struct Range {
   double lo, hi;
 };
-Range CrossRange(Point2 o, Point2 e, double a0, double a1, double s0, double s1) {
-  const double dA = e.a - o.a, dS = e.sweep - o.sweep;
-  const double sLo = s0 - o.sweep, sHi = s1 - o.sweep, aLo = a0 - o.a, aHi = a1 - o.a;
-  const double sweepLo = dA >= 0 ? dA * sLo : dA * sHi, sweepHi = dA >= 0 ? dA * sHi : dA * sLo;
-  const double aLoTerm = dS >= 0 ? dS * aLo : dS * aHi, aHiTerm = dS >= 0 ? dS * aHi : dS * aLo;
-  return Range{sweepLo - aHiTerm, sweepHi - aLoTerm};
-}
 
-// A bound on how far the computed Cross(o, e, q) can be from its true value for q in the box: four
-// roundings (two differences, a product, the final difference) on each of its two terms, taken with a
-// wide margin.
-double CrossRounding(Point2 o, Point2 e, double a0, double a1, double s0, double s1) {
-  const double dA = std::fabs(e.a - o.a), dS = std::fabs(e.sweep - o.sweep);
-  const double reachS = std::max(std::fabs(s0 - o.sweep), std::fabs(s1 - o.sweep));
-  const double reachA = std::max(std::fabs(a0 - o.a), std::fabs(a1 - o.a));
-  return 1e-15 * (dA * reachS + dS * reachA);
-}
+struct Box {
+  double a0, a1, s0, s1;
+};
+
+// One edge (o, e) of an ear with the differences Cross takes of it.
+struct EdgeLine {
+  Point2 o;
+  double dA, dS;
+
+  EdgeLine() = default;
+  EdgeLine(Point2 from, Point2 to) : o(from), dA(to.a - from.a), dS(to.sweep - from.sweep) {}
+
+  Range Over(const Box& b) const { return Range{Lowest(b), Highest(b)}; }
+  double Lowest(const Box& b) const {
+    return dA * ((dA >= 0 ? b.s0 : b.s1) - o.sweep) - dS * ((dS >= 0 ? b.a1 : b.a0) - o.a);
+  }
+  double Highest(const Box& b) const {
+    return dA * ((dA >= 0 ? b.s1 : b.s0) - o.sweep) - dS * ((dS >= 0 ? b.a0 : b.a1) - o.a);
+  }
+
+  // A bound on how far the computed Cross(o, e, q) can be from its true value for q in the box: four
+  // roundings (two differences, a product, the final difference) on each of its two terms, taken with
+  // a wide margin.
+  double Rounding(const Box& b) const {
+    const double reachS = std::max(std::fabs(b.s0 - o.sweep), std::fabs(b.s1 - o.sweep));
+    const double reachA = std::max(std::fabs(b.a0 - o.a), std::fabs(b.a1 - o.a));
+    return 1e-15 * (std::fabs(dA) * reachS + std::fabs(dS) * reachA);
+  }
+};
 
 struct SweepVertex {
   int32_t sweepNext = -1;
@@ -110,7 +126,7 @@ struct SweepVertex {
 // A node of the k-d tree over the input points ("sites"): the box of its sites and how many of them
 // still have a record in the sweep list.
 struct IndexNode {
-  double a0, a1, s0, s1;
+  Box box;
   int32_t begin, end;  // its sites in the tree's site order
   int32_t left = -1, right = -1, parent = -1;
   int32_t live = 0;
@@ -174,6 +190,7 @@ class Triangulator {
       }
     }
     sites_ = static_cast<int32_t>(vertices_.size());
+    walkBudget_ = kWalksBeforeIndex * sites_;
     indexable_ = search_ != EarSearch::kScan;
     for (const SweepVertex& v : vertices_) {
       // The tree's boxes need numbers; with anything else the walk alone decides.
@@ -204,22 +221,32 @@ class Triangulator {
     int32_t v;
     const Vec3 *p, *a, *b;
     Point2 pp, pa, pb;
-    double limit;
-    double sign;       // of the doubled area
-    double areaFloor;  // below the true doubled area's magnitude whatever the rounding
+    double limit = 0;
+    double sign = 0;        // of the doubled area
+    double areaFloor = 0;   // below the true doubled area's magnitude whatever the rounding
+    EdgeLine edges[3] = {}; // p-a, a-b, b-p
     double a0 = 0, a1 = 0;  // the reach along axis A of the points the inside test can take
+    bool oppositeSigns = false;
+
+    // The rounding bound of all three edge values over the box.
+    double Rounding(const Box& b) const {
+      return edges[0].Rounding(b) + edges[1].Rounding(b) + edges[2].Rounding(b);
+    }
   };
 
   // Whether the point q of a record lies in the ear's triangle, and its distance from the edge
   // opposite the ear vertex (in units of that edge's length). The sign test comes first: it settles
   // almost every point without the corner comparisons.
   static bool InEar(const Ear& ear, const SweepVertex& q, double& distance) {
-    const double c1 = Cross(ear.pp, ear.pa, q.projected);
-    const double c2 = Cross(ear.pa, ear.pb, q.projected);
-    const double c3 = Cross(ear.pb, ear.pp, q.projected);
-    if (!InsideBySigns(c1, c2, c3) || CoincidesWithCorner(*ear.p, *ear.a, *ear.b, *q.point)) return false;
+    return InEarProjected(ear, q.projected, distance) && !CoincidesWithCorner(*ear.p, *ear.a, *ear.b, *q.point);
+  }
+  // The sign part of it, for the projected point.
+  static bool InEarProjected(const Ear& ear, Point2 q, double& distance) {
+    const double c1 = Cross(ear.pp, ear.pa, q);
+    const double c2 = Cross(ear.pa, ear.pb, q);
+    const double c3 = Cross(ear.pb, ear.pp, q);
     distance = std::fabs(c2);
-    return true;
+    return InsideBySigns(c1, c2, c3);
   }
 
   // The vertex to join v to, or -1 when v's triangle is an ear. Among the records inside the triangle
@@ -232,29 +259,33 @@ class Triangulator {
             vertices_[rv.contourPrevious].point,
             rv.projected,
             vertices_[rv.contourNext].projected,
-            vertices_[rv.contourPrevious].projected,
-            0.0,
-            0.0,
-            0.0};
+            vertices_[rv.contourPrevious].projected};
     const double orientation = Cross(ear.pp, ear.pa, ear.pb);
     if (orientation == 0.0) return -1;  // collinear: a degenerate ear
     ear.limit = std::max(ear.pa.sweep, ear.pb.sweep);
     ear.sign = orientation > 0 ? 1.0 : -1.0;
-    ear.areaFloor = std::fabs(orientation) - CrossRounding(ear.pp, ear.pa, ear.pb.a, ear.pb.a, ear.pb.sweep, ear.pb.sweep);
+    ear.edges[0] = EdgeLine(ear.pp, ear.pa);
+    ear.edges[1] = EdgeLine(ear.pa, ear.pb);
+    ear.edges[2] = EdgeLine(ear.pb, ear.pp);
+    ear.areaFloor = std::fabs(orientation) - ear.edges[0].Rounding(Box{ear.pb.a, ear.pb.a, ear.pb.sweep, ear.pb.sweep});
     int32_t best = -1;
     double bestDistance = -1.0;
+    const bool useIndex =
+        indexable_ && (search_ == EarSearch::kIndexed || indexBuilt_ || walkedTotal_ > walkBudget_);
+    const int32_t walkLimit = !useIndex ? INT32_MAX : (search_ == EarSearch::kIndexed ? 0 : kScanBeforeIndex);
     int32_t walked = 0;
     int32_t r = rv.sweepNext;
-    for (; r != -1 && vertices_[r].projected.sweep <= ear.limit; r = vertices_[r].sweepNext) {
-      if (indexable_ && search_ == EarSearch::kIndexed) break;
-      if (indexable_ && ++walked > kScanBeforeIndex) break;
+    for (; r != -1 && vertices_[r].projected.sweep <= ear.limit && walked < walkLimit;
+         r = vertices_[r].sweepNext, ++walked) {
       double distance;
       if (InEar(ear, vertices_[r], distance) && distance > bestDistance) {
         bestDistance = distance;
         best = r;
       }
     }
-    if (r != -1 && vertices_[r].projected.sweep <= ear.limit) best = FindInIndex(ear);
+    walkedTotal_ += walked;
+    // What the walk found so far is where the tree's search starts.
+    if (r != -1 && vertices_[r].projected.sweep <= ear.limit) best = FindInIndex(ear, best, bestDistance);
     if (best == -1) return -1;
     // Several records can share the chosen point (touching contours, earlier diagonals): take the one
     // whose corner opens towards v, so that the diagonal runs inside its ring.
@@ -282,6 +313,7 @@ class Triangulator {
       }
     }
     siteLeaf_.assign(static_cast<size_t>(sites_), -1);
+    treePoints_.resize(treeSites_.size());
     nodes_.clear();
     nodes_.reserve(4 * treeSites_.size() / kLeafSites + 4);
     BuildNode(0, static_cast<int32_t>(treeSites_.size()), -1);
@@ -295,20 +327,24 @@ class Triangulator {
     node.end = end;
     node.parent = parent;
     node.live = end - begin;
-    node.a0 = node.s0 = INFINITY;
-    node.a1 = node.s1 = -INFINITY;
+    Box& b = node.box;
+    b.a0 = b.s0 = INFINITY;
+    b.a1 = b.s1 = -INFINITY;
     for (int32_t i = begin; i < end; ++i) {
       const Point2 q = vertices_[treeSites_[i]].projected;
-      node.a0 = std::min(node.a0, q.a), node.a1 = std::max(node.a1, q.a);
-      node.s0 = std::min(node.s0, q.sweep), node.s1 = std::max(node.s1, q.sweep);
+      b.a0 = std::min(b.a0, q.a), b.a1 = std::max(b.a1, q.a);
+      b.s0 = std::min(b.s0, q.sweep), b.s1 = std::max(b.s1, q.sweep);
     }
     nodes_.push_back(node);
     if (end - begin <= kLeafSites) {
-      for (int32_t i = begin; i < end; ++i) siteLeaf_[treeSites_[i]] = index;
+      for (int32_t i = begin; i < end; ++i) {
+        siteLeaf_[treeSites_[i]] = index;
+        treePoints_[i] = vertices_[treeSites_[i]].projected;
+      }
       return index;
     }
     // Split the longer side at the median.
-    const bool alongA = node.a1 - node.a0 >= node.s1 - node.s0;
+    const bool alongA = b.a1 - b.a0 >= b.s1 - b.s0;
     const int32_t middle = begin + (end - begin) / 2;
     std::nth_element(treeSites_.begin() + begin, treeSites_.begin() + middle, treeSites_.begin() + end,
                      [&](int32_t x, int32_t y) {
@@ -357,33 +393,30 @@ class Triangulator {
   // rounding together exceeds the area, which rules that case out for all but slivers.
   bool MayHold(const Ear& ear, int32_t index, Candidate& out) const {
     const IndexNode& n = nodes_[index];
-    if (n.live == 0 || !(n.s0 <= ear.limit)) return false;
+    if (n.live == 0 || !(n.box.s0 <= ear.limit)) return false;
     out.node = index;
     out.bound = -1.0;
-    const double a0 = std::max(n.a0, ear.a0), a1 = std::min(n.a1, ear.a1), s1 = std::min(n.s1, ear.limit);
-    if (a0 <= a1) {
-      const Range r1 = CrossRange(ear.pp, ear.pa, a0, a1, n.s0, s1);
-      const Range r2 = CrossRange(ear.pa, ear.pb, a0, a1, n.s0, s1);
-      const Range r3 = CrossRange(ear.pb, ear.pp, a0, a1, n.s0, s1);
-      const bool possible = ear.sign > 0 ? r1.hi >= 0 && r2.hi >= 0 && r3.hi >= 0
-                                         : r1.lo <= 0 && r2.lo <= 0 && r3.lo <= 0;
-      if (possible) {
-        out.bound = ear.sign > 0 ? r2.hi : -r2.lo;
-        out.keyFloor = Point2{a0, n.s0};
+    const Box cut{std::max(n.box.a0, ear.a0), std::min(n.box.a1, ear.a1), n.box.s0, std::min(n.box.s1, ear.limit)};
+    if (cut.a0 <= cut.a1) {
+      // Only the side of the area's sign matters here.
+      double bound = -1.0;
+      if (ear.sign > 0) {
+        if (ear.edges[0].Highest(cut) >= 0 && ear.edges[2].Highest(cut) >= 0) bound = ear.edges[1].Highest(cut);
+      } else if (ear.edges[0].Lowest(cut) <= 0 && ear.edges[2].Lowest(cut) <= 0) {
+        bound = -ear.edges[1].Lowest(cut);
+      }
+      if (bound >= 0) {
+        out.bound = bound;
+        out.keyFloor = Point2{cut.a0, cut.s0};
       }
     }
-    const double rounding = CrossRounding(ear.pp, ear.pa, n.a0, n.a1, n.s0, n.s1) +
-                            CrossRounding(ear.pa, ear.pb, n.a0, n.a1, n.s0, n.s1) +
-                            CrossRounding(ear.pb, ear.pp, n.a0, n.a1, n.s0, n.s1);
-    if (!(rounding < ear.areaFloor)) {
-      const Range r1 = CrossRange(ear.pp, ear.pa, n.a0, n.a1, n.s0, n.s1);
-      const Range r2 = CrossRange(ear.pa, ear.pb, n.a0, n.a1, n.s0, n.s1);
-      const Range r3 = CrossRange(ear.pb, ear.pp, n.a0, n.a1, n.s0, n.s1);
+    if (ear.oppositeSigns && !(ear.Rounding(n.box) < ear.areaFloor)) {
+      const Range r1 = ear.edges[0].Over(n.box), r2 = ear.edges[1].Over(n.box), r3 = ear.edges[2].Over(n.box);
       const bool possible = ear.sign > 0 ? r1.lo <= 0 && r2.lo <= 0 && r3.lo <= 0
                                          : r1.hi >= 0 && r2.hi >= 0 && r3.hi >= 0;
       if (possible) {
         out.bound = std::max(out.bound, ear.sign > 0 ? -r2.lo : r2.hi);
-        out.keyFloor = Point2{n.a0, n.s0};
+        out.keyFloor = Point2{n.box.a0, n.box.s0};
       }
     }
     return out.bound >= 0;
@@ -391,7 +424,7 @@ class Triangulator {
 
   // The first record in sweep order of the farthest point inside the ear, or -1; the tree's answer to
   // what the walk of the sweep list gives.
-  int32_t FindInIndex(Ear& ear) {
+  int32_t FindInIndex(Ear& ear, int32_t found, double foundDistance) {
     if (!indexBuilt_) BuildIndex();
     // The points the computed inside test takes lie within the triangle's box widened by a margin
     // that covers rounding: with the true edge values off by at most g (D + d) times the edge length
@@ -405,9 +438,11 @@ class Triangulator {
     ear.a0 = std::min({ear.pp.a, ear.pa.a, ear.pb.a}) - margin;
     ear.a1 = std::max({ear.pp.a, ear.pa.a, ear.pb.a}) + margin;
 
-    int32_t bestSite = -1;
-    double bestDistance = -1.0;
-    Point2 bestKey;
+    int32_t bestSite = found == -1 ? -1 : vertices_[found].site;
+    double bestDistance = found == -1 ? -1.0 : foundDistance;
+    Point2 bestKey = found == -1 ? Point2{} : vertices_[found].projected;
+    // Whether the signs opposite to the area's can come from rounding anywhere in the tree (slivers).
+    ear.oppositeSigns = !(ear.Rounding(nodes_[0].box) < ear.areaFloor);
     stack_.clear();
     Candidate root;
     if (!nodes_.empty() && MayHold(ear, 0, root)) stack_.push_back(root);
@@ -418,17 +453,18 @@ class Triangulator {
       const IndexNode& n = nodes_[c.node];
       if (n.left == -1) {
         for (int32_t i = n.begin; i < n.end; ++i) {
+          const Point2 key = treePoints_[i];
+          if (!(key.sweep <= ear.limit) || !(key.a >= ear.a0 && key.a <= ear.a1)) continue;
+          double distance;
+          if (!InEarProjected(ear, key, distance) || !Beats(distance, key, bestDistance, bestKey)) continue;
           const int32_t site = treeSites_[i];
           const int32_t record = siteRecord_[site];
           if (record == -1) continue;
           const SweepVertex& q = vertices_[record];
-          double distance;
-          if (!(q.projected.sweep <= ear.limit) || !InEar(ear, q, distance)) continue;
-          if (Beats(distance, q.projected, bestDistance, bestKey)) {
-            bestDistance = distance;
-            bestKey = q.projected;
-            bestSite = site;
-          }
+          if (CoincidesWithCorner(*ear.p, *ear.a, *ear.b, *q.point)) continue;
+          bestDistance = distance;
+          bestKey = key;
+          bestSite = site;
         }
         continue;
       }
@@ -521,9 +557,12 @@ class Triangulator {
   // one of its records still in the sweep list (-1 when none is left).
   int32_t sites_ = 0;
   bool indexable_ = false;
+  int64_t walkedTotal_ = 0;
+  int64_t walkBudget_ = 0;
   bool indexBuilt_ = false;
   std::vector<IndexNode> nodes_;
   std::vector<int32_t> treeSites_;
+  std::vector<Point2> treePoints_;  // the sites' points, in tree order
   std::vector<int32_t> siteLeaf_;
   std::vector<int32_t> siteRecord_;
   std::vector<Candidate> stack_;
