@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -507,6 +508,56 @@ TEST_F(TriangulateTest, TrianglesStayAsTheyWere) {
       const std::string what = c.name + " search " + std::to_string(static_cast<int>(search));
       EXPECT_EQ(d.triangles, c.triangles) << what;
       EXPECT_EQ(d.hash, c.hash) << what << " 0x" << std::hex << d.hash;
+    }
+  }
+}
+
+// The tree's search must find what the walk of the sweep list finds on any input, also where rounding
+// decides: outlines snapped to grids (ties, repeated and collinear points, crossings), slivers along
+// a nearly straight line, points far from the rest, and small features far from the origin.
+TEST_F(TriangulateTest, IndexedSearchFindsWhatTheWalkFinds) {
+  namespace ps = polygon_shapes;
+  std::vector<std::pair<std::string, std::vector<Contour>>> inputs;
+  auto add = [&](const std::string& name, const std::vector<Polygon2>& polygons, double scale, double offset) {
+    std::vector<Contour> contours;
+    for (const Polygon2& p : polygons) {
+      Contour c;
+      for (auto [u, v] : p)
+        c.emplace_back(static_cast<float>(offset + scale * u), static_cast<float>(offset + scale * v), 0.0f);
+      contours.push_back(c);
+    }
+    inputs.emplace_back(name, contours);
+  };
+  for (int i = 0; i < 120; ++i) {
+    Polygon2 outline = ps::RandomSimplePolygon(30 + 7 * i, 500 + i);
+    const double grid = std::array<double, 4>{0.0, 0.5, 2.0, 5.0}[i % 4];
+    if (grid > 0)
+      for (auto& [u, v] : outline) u = grid * std::round(u / grid), v = grid * std::round(v / grid);
+    std::vector<Polygon2> polygons = {outline};
+    if (i % 3 == 0) polygons.push_back(Reversed(ps::Circle(12 + i % 20, 1.5, 0.5, -0.5)));
+    const double scale = std::array<double, 3>{1.0, 1e-3, 1e4}[i % 3];
+    const double offset = i % 5 == 4 ? 3e4 : 0.0;
+    add("random " + std::to_string(i), polygons, scale, offset);
+  }
+  // Many points within rounding of one line, and one far above it: the ears are slivers.
+  Polygon2 sliver;
+  for (int k = 0; k <= 400; ++k) sliver.emplace_back(k, 1e-6 * std::sin(0.7 * k));
+  sliver.emplace_back(200, 1e5);
+  add("slivers", {sliver}, 1.0, 0.0);
+  // A comb with one tooth reaching far out.
+  Polygon2 comb = Comb(300, 10);
+  comb[comb.size() - 2].second = 1e30;
+  add("far tooth", {comb}, 1.0, 0.0);
+  add("doubled comb", Doubled(ps::CombRegion(800)).contours, 1.0, 0.0);
+  for (const auto& [name, contours] : inputs) {
+    const std::vector<Triangle> walked = Triangulate(contours, EarSearch::kScan);
+    const std::vector<Triangle> indexed = Triangulate(contours, EarSearch::kIndexed);
+    ASSERT_EQ(walked.size(), indexed.size()) << name;
+    for (size_t t = 0; t < walked.size(); ++t) {
+      bool same = true;
+      for (int k = 0; k < 3; ++k)
+        same = same && std::memcmp(&walked[t].p[k], &indexed[t].p[k], sizeof(Vec3)) == 0;
+      ASSERT_TRUE(same) << name << ": triangle " << t << " differs";
     }
   }
 }
