@@ -118,7 +118,6 @@ struct SweepVertex {
   int32_t sweepPrevious = -1;
   int32_t contourNext = -1;
   int32_t contourPrevious = -1;
-  int32_t site = -1;  // the input point; copies made by diagonals keep their original's
   const Vec3* point = nullptr;
   Point2 projected;
 };
@@ -128,7 +127,7 @@ struct SweepVertex {
 struct IndexNode {
   Box box;
   int32_t begin, end;  // its sites in the tree's site order
-  int32_t left = -1, right = -1, parent = -1;
+  int32_t left = -1, parent = -1;  // the right child follows the left one
   int32_t live = 0;
 };
 
@@ -181,7 +180,6 @@ class Triangulator {
       const int32_t first = static_cast<int32_t>(vertices_.size());
       for (int32_t k = 0; k < n; ++k) {
         SweepVertex v;
-        v.site = static_cast<int32_t>(vertices_.size());
         v.point = &contourPoints[c][k];
         v.projected = Project(*v.point, axes_);
         v.contourNext = first + (k + 1) % n;
@@ -217,16 +215,19 @@ class Triangulator {
   static bool SamePoint(Point2 p, Point2 q) { return p.a == q.a && p.sweep == q.sweep; }
 
   // The ear at the head v: its corners and the sweep coordinate its triangle reaches.
+  // The walk needs the first group of fields; the tree's search fills in the rest itself.
   struct Ear {
     int32_t v;
     const Vec3 *p, *a, *b;
     Point2 pp, pa, pb;
-    double limit = 0;
-    double sign = 0;        // of the doubled area
-    double areaFloor = 0;   // below the true doubled area's magnitude whatever the rounding
-    EdgeLine edges[3] = {}; // p-a, a-b, b-p
-    double a0 = 0, a1 = 0;  // the reach along axis A of the points the inside test can take
-    bool oppositeSigns = false;
+    double limit;
+    double orientation;  // the doubled area
+
+    double sign;         // of the doubled area
+    double areaFloor;    // below the true doubled area's magnitude whatever the rounding
+    EdgeLine edges[3];   // p-a, a-b, b-p
+    double a0, a1;       // the reach along axis A of the points the inside test can take
+    bool oppositeSigns;  // whether rounding can give all three edge values the sign opposite to the area
 
     // The rounding bound of all three edge values over the box.
     double Rounding(const Box& b) const {
@@ -253,21 +254,18 @@ class Triangulator {
   // it is the one farthest from the opposite edge, the first in sweep order on a tie.
   int32_t FindEarIntruder(int32_t v) {
     const SweepVertex& rv = vertices_[v];
-    Ear ear{v,
-            rv.point,
-            vertices_[rv.contourNext].point,
-            vertices_[rv.contourPrevious].point,
-            rv.projected,
-            vertices_[rv.contourNext].projected,
-            vertices_[rv.contourPrevious].projected};
+    Ear ear;
+    ear.v = v;
+    ear.p = rv.point;
+    ear.a = vertices_[rv.contourNext].point;
+    ear.b = vertices_[rv.contourPrevious].point;
+    ear.pp = rv.projected;
+    ear.pa = vertices_[rv.contourNext].projected;
+    ear.pb = vertices_[rv.contourPrevious].projected;
     const double orientation = Cross(ear.pp, ear.pa, ear.pb);
     if (orientation == 0.0) return -1;  // collinear: a degenerate ear
     ear.limit = std::max(ear.pa.sweep, ear.pb.sweep);
-    ear.sign = orientation > 0 ? 1.0 : -1.0;
-    ear.edges[0] = EdgeLine(ear.pp, ear.pa);
-    ear.edges[1] = EdgeLine(ear.pa, ear.pb);
-    ear.edges[2] = EdgeLine(ear.pb, ear.pp);
-    ear.areaFloor = std::fabs(orientation) - ear.edges[0].Rounding(Box{ear.pb.a, ear.pb.a, ear.pb.sweep, ear.pb.sweep});
+    ear.orientation = orientation;
     int32_t best = -1;
     double bestDistance = -1.0;
     const bool useIndex =
@@ -306,7 +304,7 @@ class Triangulator {
     siteRecord_.assign(static_cast<size_t>(sites_), -1);
     treeSites_.clear();
     for (int32_t r = head_; r != -1; r = vertices_[r].sweepNext) {
-      const int32_t site = vertices_[r].site;
+      const int32_t site = SiteOf(r);
       if (siteRecord_[site] == -1) {
         siteRecord_[site] = r;
         treeSites_.push_back(site);
@@ -314,15 +312,15 @@ class Triangulator {
     }
     siteLeaf_.assign(static_cast<size_t>(sites_), -1);
     treePoints_.resize(treeSites_.size());
-    nodes_.clear();
-    nodes_.reserve(4 * treeSites_.size() / kLeafSites + 4);
-    BuildNode(0, static_cast<int32_t>(treeSites_.size()), -1);
+    nodes_.assign(1, IndexNode{});
+    BuildNode(0, 0, static_cast<int32_t>(treeSites_.size()), -1);
     indexBuilt_ = true;
   }
 
-  int32_t BuildNode(int32_t begin, int32_t end, int32_t parent) {
-    const int32_t index = static_cast<int32_t>(nodes_.size());
-    IndexNode node;
+  // Fills in node index over the sites [begin, end) and builds its subtree; the two children of a
+  // node stand next to each other, so that the search reads them together.
+  void BuildNode(int32_t index, int32_t begin, int32_t end, int32_t parent) {
+    IndexNode& node = nodes_[index];
     node.begin = begin;
     node.end = end;
     node.parent = parent;
@@ -335,13 +333,12 @@ class Triangulator {
       b.a0 = std::min(b.a0, q.a), b.a1 = std::max(b.a1, q.a);
       b.s0 = std::min(b.s0, q.sweep), b.s1 = std::max(b.s1, q.sweep);
     }
-    nodes_.push_back(node);
     if (end - begin <= kLeafSites) {
       for (int32_t i = begin; i < end; ++i) {
         siteLeaf_[treeSites_[i]] = index;
         treePoints_[i] = vertices_[treeSites_[i]].projected;
       }
-      return index;
+      return;
     }
     // Split the longer side at the median.
     const bool alongA = b.a1 - b.a0 >= b.s1 - b.s0;
@@ -351,23 +348,23 @@ class Triangulator {
                        const Point2 px = vertices_[x].projected, py = vertices_[y].projected;
                        return alongA ? px.a < py.a : px.sweep < py.sweep;
                      });
-    const int32_t left = BuildNode(begin, middle, index);
-    const int32_t right = BuildNode(middle, end, index);
+    const int32_t left = static_cast<int32_t>(nodes_.size());
+    nodes_.resize(nodes_.size() + 2);
     nodes_[index].left = left;
-    nodes_[index].right = right;
-    return index;
+    BuildNode(left, begin, middle, index);
+    BuildNode(left + 1, middle, end, index);
   }
 
   // Keeps the tree's counts when record r leaves the sweep list: a site leaves the tree with its last
   // record. Records of one site stand next to each other in the list (a copy goes right after its
   // original), so a neighbour takes over as the site's record when there is one.
   void LeaveIndex(int32_t r) {
-    const int32_t site = vertices_[r].site;
+    const int32_t site = SiteOf(r);
     if (siteRecord_[site] != r) return;
     const int32_t before = vertices_[r].sweepPrevious, after = vertices_[r].sweepNext;
-    if (before != -1 && vertices_[before].site == site) {
+    if (before != -1 && SiteOf(before) == site) {
       siteRecord_[site] = before;
-    } else if (after != -1 && vertices_[after].site == site) {
+    } else if (after != -1 && SiteOf(after) == site) {
       siteRecord_[site] = after;
     } else {
       siteRecord_[site] = -1;
@@ -426,6 +423,12 @@ class Triangulator {
   // what the walk of the sweep list gives.
   int32_t FindInIndex(Ear& ear, int32_t found, double foundDistance) {
     if (!indexBuilt_) BuildIndex();
+    ear.sign = ear.orientation > 0 ? 1.0 : -1.0;
+    ear.edges[0] = EdgeLine(ear.pp, ear.pa);
+    ear.edges[1] = EdgeLine(ear.pa, ear.pb);
+    ear.edges[2] = EdgeLine(ear.pb, ear.pp);
+    ear.areaFloor =
+        std::fabs(ear.orientation) - ear.edges[0].Rounding(Box{ear.pb.a, ear.pb.a, ear.pb.sweep, ear.pb.sweep});
     // The points the computed inside test takes lie within the triangle's box widened by a margin
     // that covers rounding: with the true edge values off by at most g (D + d) times the edge length
     // for a point at distance d from the triangle of diameter D (g bounds the relative rounding), such
@@ -438,10 +441,9 @@ class Triangulator {
     ear.a0 = std::min({ear.pp.a, ear.pa.a, ear.pb.a}) - margin;
     ear.a1 = std::max({ear.pp.a, ear.pa.a, ear.pb.a}) + margin;
 
-    int32_t bestSite = found == -1 ? -1 : vertices_[found].site;
+    int32_t bestSite = found == -1 ? -1 : SiteOf(found);
     double bestDistance = found == -1 ? -1.0 : foundDistance;
     Point2 bestKey = found == -1 ? Point2{} : vertices_[found].projected;
-    // Whether the signs opposite to the area's can come from rounding anywhere in the tree (slivers).
     ear.oppositeSigns = !(ear.Rounding(nodes_[0].box) < ear.areaFloor);
     stack_.clear();
     Candidate root;
@@ -472,7 +474,7 @@ class Triangulator {
       Candidate left, right;
       const bool hasLeft = MayHold(ear, n.left, left) && Beats(left.bound, left.keyFloor, bestDistance, bestKey);
       const bool hasRight =
-          MayHold(ear, n.right, right) && Beats(right.bound, right.keyFloor, bestDistance, bestKey);
+          MayHold(ear, n.left + 1, right) && Beats(right.bound, right.keyFloor, bestDistance, bestKey);
       if (hasLeft && hasRight) {
         const bool leftFirst = Beats(left.bound, left.keyFloor, right.bound, right.keyFloor);
         stack_.push_back(leftFirst ? right : left);
@@ -511,7 +513,11 @@ class Triangulator {
     return !(toNext < 0.0 && fromPrevious < 0.0);
   }
 
+  // The input point of record r: records past the input's are copies made by diagonals.
+  int32_t SiteOf(int32_t r) const { return r < sites_ ? r : copySites_[r - sites_]; }
+
   int32_t CopyAfter(int32_t original) {
+    copySites_.push_back(SiteOf(original));
     SweepVertex copy = vertices_[original];
     copy.sweepPrevious = original;
     const int32_t index = static_cast<int32_t>(vertices_.size());
@@ -565,6 +571,7 @@ class Triangulator {
   std::vector<Point2> treePoints_;  // the sites' points, in tree order
   std::vector<int32_t> siteLeaf_;
   std::vector<int32_t> siteRecord_;
+  std::vector<int32_t> copySites_;  // SiteOf the copies
   std::vector<Candidate> stack_;
 };
 
