@@ -87,6 +87,11 @@ struct Box {
   double a0, a1, s0, s1;
 };
 
+void Include(Box& b, Point2 q) {
+  b.a0 = std::min(b.a0, q.a), b.a1 = std::max(b.a1, q.a);
+  b.s0 = std::min(b.s0, q.sweep), b.s1 = std::max(b.s1, q.sweep);
+}
+
 // One edge (o, e) of an ear with the differences Cross takes of it.
 struct EdgeLine {
   Point2 o;
@@ -122,8 +127,8 @@ struct SweepVertex {
   Point2 projected;
 };
 
-// A node of the k-d tree over the input points ("sites"): the box of its sites and how many of them
-// still have a record in the sweep list.
+// A node of the k-d tree over the input points ("sites"): the box of those of its sites that still
+// have a record in the sweep list, and how many they are.
 struct IndexNode {
   Box box;
   int32_t begin, end;  // its sites in the tree's site order
@@ -326,13 +331,8 @@ class Triangulator {
     node.parent = parent;
     node.live = end - begin;
     Box& b = node.box;
-    b.a0 = b.s0 = INFINITY;
-    b.a1 = b.s1 = -INFINITY;
-    for (int32_t i = begin; i < end; ++i) {
-      const Point2 q = vertices_[treeSites_[i]].projected;
-      b.a0 = std::min(b.a0, q.a), b.a1 = std::max(b.a1, q.a);
-      b.s0 = std::min(b.s0, q.sweep), b.s1 = std::max(b.s1, q.sweep);
-    }
+    b = Box{INFINITY, -INFINITY, INFINITY, -INFINITY};
+    for (int32_t i = begin; i < end; ++i) Include(b, vertices_[treeSites_[i]].projected);
     if (end - begin <= kLeafSites) {
       for (int32_t i = begin; i < end; ++i) {
         siteLeaf_[treeSites_[i]] = index;
@@ -368,7 +368,25 @@ class Triangulator {
       siteRecord_[site] = after;
     } else {
       siteRecord_[site] = -1;
-      for (int32_t n = siteLeaf_[site]; n != -1; n = nodes_[n].parent) --nodes_[n].live;
+      Refit(site, -1);
+    }
+  }
+
+  // Updates the counts and boxes above a site that left or came back: the leaf's box from its sites,
+  // each node's above from its two children.
+  void Refit(int32_t site, int32_t change) {
+    IndexNode& l = nodes_[siteLeaf_[site]];
+    l.box = Box{INFINITY, -INFINITY, INFINITY, -INFINITY};
+    for (int32_t i = l.begin; i < l.end; ++i) {
+      if (siteRecord_[treeSites_[i]] != -1) Include(l.box, treePoints_[i]);
+    }
+    l.live += change;
+    for (int32_t n = l.parent; n != -1; n = nodes_[n].parent) {
+      IndexNode& node = nodes_[n];
+      const Box& x = nodes_[node.left].box;
+      const Box& y = nodes_[node.left + 1].box;
+      node.box = Box{std::min(x.a0, y.a0), std::max(x.a1, y.a1), std::min(x.s0, y.s0), std::max(x.s1, y.s1)};
+      node.live += change;
     }
   }
 
@@ -441,6 +459,23 @@ class Triangulator {
     ear.a0 = std::min({ear.pp.a, ear.pa.a, ear.pb.a}) - margin;
     ear.a1 = std::max({ear.pp.a, ear.pa.a, ear.pb.a}) + margin;
 
+    // The ear's own point never lies inside it, yet it is the farthest from the opposite edge: out of
+    // the tree for this search, it no longer draws the search to its boxes.
+    const int32_t head = SiteOf(ear.v);
+    const int32_t headRecord = siteRecord_[head];
+    if (headRecord != -1) {
+      siteRecord_[head] = -1;
+      Refit(head, -1);
+    }
+    const int32_t intruder = SearchIndex(ear, found, foundDistance);
+    if (headRecord != -1) {
+      siteRecord_[head] = headRecord;
+      Refit(head, 1);
+    }
+    return intruder;
+  }
+
+  int32_t SearchIndex(Ear& ear, int32_t found, double foundDistance) {
     int32_t bestSite = found == -1 ? -1 : SiteOf(found);
     double bestDistance = found == -1 ? -1.0 : foundDistance;
     Point2 bestKey = found == -1 ? Point2{} : vertices_[found].projected;
