@@ -72,7 +72,8 @@ void BM_TriangulatePolygons(benchmark::State& state) {
 // grows with the number of points.
 template <polygon_shapes::Region (*Make)(int)>
 void BM_TriangulateShape(benchmark::State& state) {
-  const std::vector<std::vector<Vec3>> contours = polygon_shapes::ToContours(Make(static_cast<int>(state.range(0))));
+  const std::vector<std::vector<Vec3>> contours =
+      polygon_shapes::ToContours(Make(static_cast<int>(state.range(0))));
   std::vector<int32_t> counts;
   std::vector<const Vec3*> points;
   int64_t total = 0;

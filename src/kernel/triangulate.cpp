@@ -38,7 +38,6 @@ struct Axes {
 
 Point2 Project(const Vec3& p, Axes axes) { return Point2{Coordinate(p, axes.a), Coordinate(p, axes.sweep)}; }
 
-
 // Twice the signed area of (o, p, q) in the (A, sweep) plane.
 double Cross(Point2 o, Point2 p, Point2 q) {
   return (p.a - o.a) * (q.sweep - o.sweep) - (p.sweep - o.sweep) * (q.a - o.a);
@@ -75,14 +74,11 @@ bool CoincidesWithCorner(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3
   return !PointsDiffer(p, q) || EqualVec3(a, q) || EqualVec3(b, q);
 }
 
-// The range of the computed Cross(o, e, q) over the points q of the box [a0, a1] x [s0, s1]. Every
-// step of Cross (a difference, a product by a fixed factor, a difference) is monotone in each
-// coordinate of q, rounding included, so the extremes are the values Cross computes at two corners:
-// the range is exact for the computed values, not only for the true ones.
 struct Range {
   double lo, hi;
 };
 
+// [a0, a1] x [s0, s1] in the (A, sweep) plane.
 struct Box {
   double a0, a1, s0, s1;
 };
@@ -100,6 +96,10 @@ struct EdgeLine {
   EdgeLine() = default;
   EdgeLine(Point2 from, Point2 to) : o(from), dA(to.a - from.a), dS(to.sweep - from.sweep) {}
 
+  // The range of the computed Cross(o, e, q) over the points q of the box. Every step of Cross (a
+  // difference, a product by a fixed factor, a difference) is monotone in each coordinate of q,
+  // rounding included, so the extremes are the values Cross computes at two corners: the range is
+  // exact for the computed values, not only for the true ones.
   Range Over(const Box& b) const { return Range{Lowest(b), Highest(b)}; }
   double Lowest(const Box& b) const {
     return dA * ((dA >= 0 ? b.s0 : b.s1) - o.sweep) - dS * ((dS >= 0 ? b.a1 : b.a0) - o.a);
@@ -244,7 +244,8 @@ class Triangulator {
   // opposite the ear vertex (in units of that edge's length). The sign test comes first: it settles
   // almost every point without the corner comparisons.
   static bool InEar(const Ear& ear, const SweepVertex& q, double& distance) {
-    return InEarProjected(ear, q.projected, distance) && !CoincidesWithCorner(*ear.p, *ear.a, *ear.b, *q.point);
+    return InEarProjected(ear, q.projected, distance) &&
+           !CoincidesWithCorner(*ear.p, *ear.a, *ear.b, *q.point);
   }
   // The sign part of it, for the projected point.
   static bool InEarProjected(const Ear& ear, Point2 q, double& distance) {
@@ -411,12 +412,14 @@ class Triangulator {
     if (n.live == 0 || !(n.box.s0 <= ear.limit)) return false;
     out.node = index;
     out.bound = -1.0;
-    const Box cut{std::max(n.box.a0, ear.a0), std::min(n.box.a1, ear.a1), n.box.s0, std::min(n.box.s1, ear.limit)};
+    const Box cut{std::max(n.box.a0, ear.a0), std::min(n.box.a1, ear.a1), n.box.s0,
+                  std::min(n.box.s1, ear.limit)};
     if (cut.a0 <= cut.a1) {
       // Only the side of the area's sign matters here.
       double bound = -1.0;
       if (ear.sign > 0) {
-        if (ear.edges[0].Highest(cut) >= 0 && ear.edges[2].Highest(cut) >= 0) bound = ear.edges[1].Highest(cut);
+        if (ear.edges[0].Highest(cut) >= 0 && ear.edges[2].Highest(cut) >= 0)
+          bound = ear.edges[1].Highest(cut);
       } else if (ear.edges[0].Lowest(cut) <= 0 && ear.edges[2].Lowest(cut) <= 0) {
         bound = -ear.edges[1].Lowest(cut);
       }
@@ -445,14 +448,15 @@ class Triangulator {
     ear.edges[0] = EdgeLine(ear.pp, ear.pa);
     ear.edges[1] = EdgeLine(ear.pa, ear.pb);
     ear.edges[2] = EdgeLine(ear.pb, ear.pp);
-    ear.areaFloor =
-        std::fabs(ear.orientation) - ear.edges[0].Rounding(Box{ear.pb.a, ear.pb.a, ear.pb.sweep, ear.pb.sweep});
+    ear.areaFloor = std::fabs(ear.orientation) -
+                    ear.edges[0].Rounding(Box{ear.pb.a, ear.pb.a, ear.pb.sweep, ear.pb.sweep});
     // The points the computed inside test takes lie within the triangle's box widened by a margin
     // that covers rounding: with the true edge values off by at most g (D + d) times the edge length
     // for a point at distance d from the triangle of diameter D (g bounds the relative rounding), such
     // a point lies in the triangle grown by that much, whose corners move by at most that over the
     // inradius times D.
-    const double extentA = std::max({ear.pp.a, ear.pa.a, ear.pb.a}) - std::min({ear.pp.a, ear.pa.a, ear.pb.a});
+    const double extentA =
+        std::max({ear.pp.a, ear.pa.a, ear.pb.a}) - std::min({ear.pp.a, ear.pa.a, ear.pb.a});
     const double diameter = extentA + (ear.limit - ear.pp.sweep);
     const double k = 1e-15 * 1.5 * 3 * diameter * diameter / ear.areaFloor;
     const double margin = ear.areaFloor > 0 && k < 0.5 ? 2 * k * diameter / (1 - k) : INFINITY;
@@ -507,7 +511,8 @@ class Triangulator {
       }
       // The more promising child goes on top, to be looked at first.
       Candidate left, right;
-      const bool hasLeft = MayHold(ear, n.left, left) && Beats(left.bound, left.keyFloor, bestDistance, bestKey);
+      const bool hasLeft =
+          MayHold(ear, n.left, left) && Beats(left.bound, left.keyFloor, bestDistance, bestKey);
       const bool hasRight =
           MayHold(ear, n.left + 1, right) && Beats(right.bound, right.keyFloor, bestDistance, bestKey);
       if (hasLeft && hasRight) {
@@ -528,7 +533,8 @@ class Triangulator {
            SamePoint(vertices_[vertices_[first].sweepPrevious].projected, bestKey)) {
       first = vertices_[first].sweepPrevious;
     }
-    for (int32_t r = first; r != -1 && SamePoint(vertices_[r].projected, bestKey); r = vertices_[r].sweepNext) {
+    for (int32_t r = first; r != -1 && SamePoint(vertices_[r].projected, bestKey);
+         r = vertices_[r].sweepNext) {
       double distance;
       if (r != ear.v && InEar(ear, vertices_[r], distance)) return r;
     }

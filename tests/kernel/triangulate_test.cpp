@@ -498,8 +498,16 @@ TEST_F(TriangulateTest, TrianglesStayAsTheyWere) {
              }
        },
        83088, 0xe589a182a28b669bull},
-      {"self-intersecting", [](Digest& d) { for (const auto& input : SelfIntersectingInputs()) d.Add(input); }, 15622, 0xbbc8e2153e879f90ull},
-      {"degenerate", [](Digest& d) { for (const auto& input : DegenerateInputs()) d.Add(input); }, 17, 0x3d75a0a16d14c405ull},
+      {"self-intersecting",
+       [](Digest& d) {
+         for (const auto& input : SelfIntersectingInputs()) d.Add(input);
+       },
+       15622, 0xbbc8e2153e879f90ull},
+      {"degenerate",
+       [](Digest& d) {
+         for (const auto& input : DegenerateInputs()) d.Add(input);
+       },
+       17, 0x3d75a0a16d14c405ull},
   };
   for (const Case& c : cases) {
     for (EarSearch search : {EarSearch::kAutomatic, EarSearch::kScan, EarSearch::kIndexed}) {
@@ -518,7 +526,8 @@ TEST_F(TriangulateTest, TrianglesStayAsTheyWere) {
 TEST_F(TriangulateTest, IndexedSearchFindsWhatTheWalkFinds) {
   namespace ps = polygon_shapes;
   std::vector<std::pair<std::string, std::vector<Contour>>> inputs;
-  auto add = [&](const std::string& name, const std::vector<Polygon2>& polygons, double scale, double offset) {
+  auto add = [&](const std::string& name, const std::vector<Polygon2>& polygons, double scale,
+                 double offset) {
     std::vector<Contour> contours;
     for (const Polygon2& p : polygons) {
       Contour c;

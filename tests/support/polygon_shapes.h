@@ -122,7 +122,8 @@ inline Polygon2 RandomSimplePolygon(int n, uint32_t seed, double size = 10) {
   std::vector<std::pair<double, double>> left, right;
   for (size_t i = 2; i < points.size(); ++i) {
     const auto q = points[i];
-    const double c = (t.first - s.first) * (q.second - s.second) - (t.second - s.second) * (q.first - s.first);
+    const double c =
+        (t.first - s.first) * (q.second - s.second) - (t.second - s.second) * (q.first - s.first);
     (c > 0 ? left : right).push_back(q);
   }
   Polygon2 p{s};
