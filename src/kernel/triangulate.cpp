@@ -128,12 +128,11 @@ struct SweepVertex {
 };
 
 // A node of the k-d tree over the input points ("sites"): the box of those of its sites that still
-// have a record in the sweep list, and how many they are.
+// have a record in the sweep list.
 struct IndexNode {
   Box box;
   int32_t begin, end;  // its sites in the tree's site order
   int32_t left = -1, parent = -1;  // the right child follows the left one
-  int32_t live = 0;
 };
 
 class Triangulator {
@@ -330,7 +329,6 @@ class Triangulator {
     node.begin = begin;
     node.end = end;
     node.parent = parent;
-    node.live = end - begin;
     Box& b = node.box;
     b = Box{INFINITY, -INFINITY, INFINITY, -INFINITY};
     for (int32_t i = begin; i < end; ++i) Include(b, vertices_[treeSites_[i]].projected);
@@ -369,25 +367,26 @@ class Triangulator {
       siteRecord_[site] = after;
     } else {
       siteRecord_[site] = -1;
-      Refit(site, -1);
+      Refit(site);
     }
   }
 
-  // Updates the counts and boxes above a site that left or came back: the leaf's box from its sites,
-  // each node's above from its two children.
-  void Refit(int32_t site, int32_t change) {
+  // Updates the boxes above a site that left or came back: the leaf's box from its sites, each node's
+  // above from its two children, up to the first that stays as it was. A node without sites keeps an
+  // empty box (lower ends at infinity), which no search enters.
+  void Refit(int32_t site) {
     IndexNode& l = nodes_[siteLeaf_[site]];
     l.box = Box{INFINITY, -INFINITY, INFINITY, -INFINITY};
     for (int32_t i = l.begin; i < l.end; ++i) {
       if (siteRecord_[treeSites_[i]] != -1) Include(l.box, treePoints_[i]);
     }
-    l.live += change;
     for (int32_t n = l.parent; n != -1; n = nodes_[n].parent) {
       IndexNode& node = nodes_[n];
       const Box& x = nodes_[node.left].box;
       const Box& y = nodes_[node.left + 1].box;
-      node.box = Box{std::min(x.a0, y.a0), std::max(x.a1, y.a1), std::min(x.s0, y.s0), std::max(x.s1, y.s1)};
-      node.live += change;
+      const Box box{std::min(x.a0, y.a0), std::max(x.a1, y.a1), std::min(x.s0, y.s0), std::max(x.s1, y.s1)};
+      if (box.a0 == node.box.a0 && box.a1 == node.box.a1 && box.s0 == node.box.s0 && box.s1 == node.box.s1) break;
+      node.box = box;
     }
   }
 
@@ -409,7 +408,7 @@ class Triangulator {
   // rounding together exceeds the area, which rules that case out for all but slivers.
   bool MayHold(const Ear& ear, int32_t index, Candidate& out) const {
     const IndexNode& n = nodes_[index];
-    if (n.live == 0 || !(n.box.s0 <= ear.limit)) return false;
+    if (!(n.box.s0 <= ear.limit)) return false;
     out.node = index;
     out.bound = -1.0;
     const Box cut{std::max(n.box.a0, ear.a0), std::min(n.box.a1, ear.a1), n.box.s0,
@@ -469,12 +468,12 @@ class Triangulator {
     const int32_t headRecord = siteRecord_[head];
     if (headRecord != -1) {
       siteRecord_[head] = -1;
-      Refit(head, -1);
+      Refit(head);
     }
     const int32_t intruder = SearchIndex(ear, found, foundDistance);
     if (headRecord != -1) {
       siteRecord_[head] = headRecord;
-      Refit(head, 1);
+      Refit(head);
     }
     return intruder;
   }
