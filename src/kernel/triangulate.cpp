@@ -494,7 +494,9 @@ class Triangulator {
       if (n.left == -1) {
         for (int32_t i = n.begin; i < n.end; ++i) {
           const Point2 key = treePoints_[i];
-          if (!(key.sweep <= ear.limit) || !(key.a >= ear.a0 && key.a <= ear.a1)) continue;
+          if (!(key.sweep <= ear.limit)) continue;
+          // Outside the reach only points with the signs opposite to the area's could count.
+          if (!(key.a >= ear.a0 && key.a <= ear.a1) && !ear.oppositeSigns) continue;
           double distance;
           if (!InEarProjected(ear, key, distance) || !Beats(distance, key, bestDistance, bestKey)) continue;
           const int32_t site = treeSites_[i];
