@@ -40,7 +40,9 @@ if cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$JOBS"; the
     work=build/fuzz/corpus-work/$name
     rm -rf "$work"; mkdir -p "$work"
     [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
-    "$target" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -timeout=10 \
+    dict=()
+    [ -f "fuzz/dict/$name.dict" ] && dict=(-dict="fuzz/dict/$name.dict")
+    "$target" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -timeout=10 "${dict[@]}" \
       -artifact_prefix="build/fuzz/$name-" "$work" > "build/fuzz/$name.log" 2>&1 &
     pids+=($!)
     names+=("$name")

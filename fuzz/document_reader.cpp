@@ -1,52 +1,37 @@
-// Reads arbitrary bytes as a document: signature, markers and object records. The list read must
-// write back and read again to the same bytes.
+// Reads arbitrary bytes as a document: signature, markers and object records. Every object read is
+// drawn into a small canvas in the wire-frame modes, as a view shows an opened document; the list
+// read must write back and read again to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
-#include "model/document_file.h"
+#include "fuzz_support.h"
 #include "model/material_names.h"
 #include "model/object_list.h"
 #include "model/record_stream.h"
 #include "model/scene_object.h"
-#include "model/type_registry.h"
-#include "view/draw_context.h"
 
 namespace {
 
-std::vector<uint8_t> Write(CSceneObject* head) {
-  MemoryRecordStream out;
-  RecordStream* previous = SetCurrentStream(&out);
-  WriteObjectList(head);
-  SetCurrentStream(previous);
-  return out.Bytes();
-}
-
 int Read(const std::vector<uint8_t>& bytes, CSceneObject** head) {
   MemoryRecordStream in(bytes);
-  RecordStream* previous = SetCurrentStream(&in);
-  int count = ReadObjectList(head);
-  SetCurrentStream(previous);
-  return count;
+  return fuzz_support::ReadList(in, head);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool started = [] {
-    RegisterObjectFactories();
-    ResetDrawContext();
-    return true;
-  }();
-  (void)started;
+  fuzz_support::StartModelWithSmallGemLibrary();
 
   CSceneObject* head = nullptr;
   if (Read(std::vector<uint8_t>(data, data + size), &head) >= 0) {
-    std::vector<uint8_t> first = Write(head);
+    fuzz_support::HeadlessView view;
+    for (CSceneObject* object = head; object; object = object->next) view.DrawWireFrames(*object);
+    std::vector<uint8_t> first = fuzz_support::WriteList(head);
     CSceneObject* again = nullptr;
     if (Read(first, &again) < 0) std::abort();
-    if (Write(again) != first) std::abort();
+    if (fuzz_support::WriteList(again) != first) std::abort();
     DeleteObjectsUpToState(&again, 0x7FFFFFFF);
   }
   DeleteObjectsUpToState(&head, 0x7FFFFFFF);

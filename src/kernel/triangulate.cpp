@@ -13,6 +13,7 @@
 // of the triangle farther from the opposite edge than the best found so far, so each ear costs about
 // the logarithm of the point count. Both give the same vertex, hence the same triangles.
 #include "kernel/triangulate.h"
+#include "platform/program_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -672,3 +673,12 @@ void TriangulatePolygons(int32_t nContours, const int32_t* counts, const Vec3* c
   // The run works on its own copy of the axes; the globals only report them.
   Triangulator(callback, Axes{(drop + 1) % 3, (drop + 2) % 3}, search).Run(nContours, counts, contourPoints);
 }
+
+namespace {
+void ResetTriangulationAxes() {
+  g_triangulationDropAxis = 2;
+  g_triangulationAxisA = 0;
+  g_triangulationSweepAxis = 1;
+}
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kKernel, ResetTriangulationAxes);
+}  // namespace

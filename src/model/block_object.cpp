@@ -262,9 +262,12 @@ struct BlockFrame {
   }
 };
 
+// Rows of a fillet's net; the wall and a chamfer have 2.
+constexpr int kFilletRows = 5;
+
 CSurfaceObject* NewSideSurface(int rows, int n, int level) {
   CSurfaceObject* surface = new CSurfaceObject();
-  surface->SetPoints(rows * n, nullptr, nullptr);
+  surface->SetPoints(static_cast<int64_t>(rows) * n);
   surface->rows = rows;
   surface->cols = n;
   surface->vClosed = 1;
@@ -276,10 +279,10 @@ CSurfaceObject* NewSideSurface(int rows, int n, int level) {
 
 CCurveObject* NewOutline(const Vec3* points, int n, int level, const BlockFrame& f, float depth) {
   CCurveObject* curve = new CCurveObject();
-  curve->SetPoints(n, nullptr, nullptr);
+  curve->SetPoints(n);
   curve->closed = 1;
   curve->level = level;
-  for (int i = 0; i < n; ++i) curve->points[i] = f.At(points[i], depth);
+  for (int i = 0; i < curve->pointCount(); ++i) curve->points[i] = f.At(points[i], depth);
   return curve;
 }
 
@@ -325,6 +328,12 @@ void BuildGeometry(CBlockObject& block) {
     const int n = block.contourSizes[k];
     const int level = block.contourLevels[k];
     if (n < 1 || !p) continue;
+    // A contour read from a file whose side surfaces (up to a fillet's rows of it) could not be
+    // allocated gets no geometry of its own; the contours after it keep their points.
+    if (!KernelArrayFits(kFilletRows * static_cast<int64_t>(n), static_cast<int64_t>(sizeof(Vec3)))) {
+      p += n;
+      continue;
+    }
     std::unique_ptr<Vec3[]> offset = r != 0.0f ? OffsetPolyline(p, n, 1, r, frame) : nullptr;
     const Vec3* o = offset ? offset.get() : p;
 
@@ -338,7 +347,7 @@ void BuildGeometry(CBlockObject& block) {
     }
     if (back != 0.0f) {
       if (block.backEnd == kBlockEndFillet) {
-        CSurfaceObject* s = NewSideSurface(5, n, level);
+        CSurfaceObject* s = NewSideSurface(kFilletRows, n, level);
         for (int i = 0; i < n; ++i) {
           s->NetPoint(0, i) = f.At(p[i], 0.0f);
           s->NetPoint(1, i) = f.Between(p[i], o[i], 0.25f, back - back * 1.0f);
@@ -358,7 +367,7 @@ void BuildGeometry(CBlockObject& block) {
     }
     if (front != 0.0f) {
       if (block.frontEnd == kBlockEndFillet) {
-        CSurfaceObject* s = NewSideSurface(5, n, level);
+        CSurfaceObject* s = NewSideSurface(kFilletRows, n, level);
         for (int i = 0; i < n; ++i) {
           s->NetPoint(0, i) = f.At(o[i], back + wall);
           s->NetPoint(3, i) = f.Between(p[i], o[i], 0.25f, front * 1.0f + back + wall);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,12 @@ namespace {
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kCoreHeaderSize = 12;
+// The later information headers (52 and 56 bytes with colour masks, 108 with colour space, 124 with
+// an intent and a profile) begin with the fields of the 40-byte one; the rest is not needed for the
+// depths read here.
+bool IsInfoHeaderSize(uint32_t size) {
+  return size == kInfoHeaderSize || size == 52 || size == 56 || size == 108 || size == 124;
+}
 // The widest picture whose row byte count (3 x width rounded up to 4) still fits a 32-bit signed count.
 constexpr int64_t kMaxWidth = (std::numeric_limits<int32_t>::max() - 3) / 3;
 
@@ -110,10 +117,13 @@ BmpReadStatus ReadBmp(ByteSource& source, Image24& image) {
   if (head[0] != 'B' || head[1] != 'M') return BmpReadStatus::kNotBmp;
   const uint64_t pixelOffset = U32(head + 10);
   const uint32_t headerSize = U32(head + 14);
-  if (headerSize != kInfoHeaderSize && headerSize != kCoreHeaderSize) return BmpReadStatus::kUnknownHeader;
+  if (!IsInfoHeaderSize(headerSize) && headerSize != kCoreHeaderSize) return BmpReadStatus::kUnknownHeader;
 
+  // The whole header must be in the file; only the fields of the 40-byte one are read.
+  if (fileSize < kFileHeaderSize + headerSize) return BmpReadStatus::kTruncatedHeader;
   uint8_t info[kInfoHeaderSize];
-  if (!source.ReadAt(kFileHeaderSize, info, headerSize)) return BmpReadStatus::kTruncatedHeader;
+  if (!source.ReadAt(kFileHeaderSize, info, std::min(headerSize, kInfoHeaderSize)))
+    return BmpReadStatus::kTruncatedHeader;
   int64_t width, height;
   uint32_t bits, compression = 0;
   if (headerSize == kCoreHeaderSize) {
@@ -148,7 +158,7 @@ BmpReadStatus ReadBmp(ByteSource& source, Image24& image) {
 
   // The colour table directly follows the information header, always with all its entries.
   const uint32_t colourCount = bits <= 8 ? (1u << bits) : 0;
-  const uint32_t entrySize = headerSize == kInfoHeaderSize ? 4 : 3;
+  const uint32_t entrySize = headerSize == kCoreHeaderSize ? 3 : 4;
   std::vector<uint8_t> table(static_cast<size_t>(colourCount) * entrySize);
   if (!source.ReadAt(kFileHeaderSize + headerSize, table.data(), table.size()))
     return BmpReadStatus::kTruncatedHeader;
@@ -313,9 +323,11 @@ bool WriteBmpFile(const std::string& path, const Image24& image, int32_t xPixels
   std::vector<const uint8_t*> rows(static_cast<size_t>(image.height));
   for (int32_t y = 0; y < image.height; ++y)
     rows[static_cast<size_t>(y)] = image.pixels + static_cast<size_t>(y) * static_cast<size_t>(image.rowBytes);
+  ReplacementFile replacement(path);
+  if (!replacement.IsOpen()) return false;
   std::FILE* file =
-      WriteBmpHeader(TemporaryFileName(path), image.width, image.height, xPixelsPerMetre, yPixelsPerMetre);
+      WriteBmpHeader(replacement.TemporaryPath(), image.width, image.height, xPixelsPerMetre, yPixelsPerMetre);
   if (!file) return false;
   const bool written = WriteBmpRows(file, rows.data(), image.width, image.height);
-  return FinishTemporaryFile(file, written, path);
+  return FinishTemporaryFile(file, written, replacement);
 }

@@ -1,7 +1,8 @@
 // BMP files: the reader every picture from disk goes through, and the 24-bit writer.
 //
-// The reader takes uncompressed 1-, 4-, 8- and 24-bit files with either the 40-byte information header
-// or the 12-byte core header, rows bottom-up. It trusts nothing in the file: every size is checked
+// The reader takes uncompressed 1-, 4-, 8- and 24-bit files with an information header of 40 bytes or
+// one of its later, longer versions (52, 56, 108, 124 bytes, as most programs write today), or with the
+// 12-byte core header, rows bottom-up. It trusts nothing in the file: every size is checked
 // against the file's real length before anything is allocated or read, and a file it cannot read
 // completely and correctly is refused as a whole.
 #pragma once
@@ -20,7 +21,7 @@ enum class BmpReadStatus {
   kOk,
   kCannotOpen,         // empty path, or the file cannot be opened or read
   kNotBmp,             // too short for the file header, or no 'B' 'M' signature
-  kUnknownHeader,      // information header size neither 40 nor 12
+  kUnknownHeader,      // information header size not one of 12, 40, 52, 56, 108, 124
   kTruncatedHeader,    // the information header or the colour table runs past the end of the file
   kBadSize,            // width or height 0 or less (a top-down file stores a negative height)
   kTooLarge,           // the picture's byte count does not fit in memory sizes

@@ -1,9 +1,14 @@
-// Writes the seeds of the placed classes for the object-record and document-reader fuzz targets: a
-// nested Boolean object (a subtraction with shown subtractors inside a union), a jewel and blocks.
+// Writes the seeds of the placed classes for the object-record and document-reader fuzz targets (a
+// nested Boolean object: a subtraction with shown subtractors inside a union, a jewel and blocks),
+// the gem libraries of the gem-library target and the documents of the file-stream target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 
 #include "placed_test_support.h"
 
@@ -69,6 +74,113 @@ TEST(PlacedSeedCorpus, WritesRecordsOfTheBooleanJewelAndBlockClasses) {
     ASSERT_NE(object, nullptr);
     EXPECT_NE(object->state, kStateInvalid);
     EXPECT_EQ(SaveToBytes(*object), *bytes);
+  }
+  FreeMaterialNamePool();
+}
+
+void WriteBytesToFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Replaces the 32-bit value at a position of a copy of the bytes.
+std::vector<uint8_t> Bent(std::vector<uint8_t> bytes, size_t at, int32_t value) {
+  const std::vector<uint8_t> v = Le32(value);
+  std::copy(v.begin(), v.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  return bytes;
+}
+
+// Where the first run of these 32-bit values lies at or behind `from`.
+size_t FindLe32(const std::vector<uint8_t>& bytes, std::initializer_list<int32_t> values, size_t from) {
+  std::vector<uint8_t> run;
+  for (int32_t value : values) {
+    const std::vector<uint8_t> v = Le32(value);
+    run.insert(run.end(), v.begin(), v.end());
+  }
+  auto it = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), run.begin(), run.end());
+  EXPECT_NE(it, bytes.end());
+  return static_cast<size_t>(it - bytes.begin());
+}
+
+// The gem library as the program ships it, a small one whose jewels point at stones, at themselves
+// and past the end, and that one cut short and with a point count bent out of range.
+TEST(PlacedSeedCorpus, WritesGemLibraries) {
+  ResetRecordStream();
+  RegisterObjectFactories();
+  const std::string folder = testing_support::ScratchDirectory();
+  const std::string path = WriteGemLibrary(
+      {NewOctahedron(), NewJewel(0, 2, 2, 2), NewJewel(2, 1, 1, 1), NewJewel(40, 1, 1, 1), NewCurve({}),
+       SeedBlock(kBlockEndFillet, kBlockEndSharp, 1)},
+      folder);
+  const std::vector<uint8_t> small = FileBytes(path);
+  ASSERT_GT(small.size(), 100u);
+  const std::vector<uint8_t> shipped =
+      FileBytes(testing_support::TestSourceDirectory() + std::string("/../data/gemlib"));
+  ASSERT_GT(shipped.size(), 1000u);
+  // The octahedron's point count: the first 6 behind the signature and its record head.
+  const std::vector<uint8_t> bent = Bent(small, FindLe32(small, {6}, 17 + 144), INT_MAX);
+  WriteSeed("shipped", shipped, "gem_library");
+  WriteSeed("small", small, "gem_library");
+  WriteSeed("small_cut", std::vector<uint8_t>(small.begin(), small.end() - 50), "gem_library");
+  WriteSeed("small_bent_count", bent, "gem_library");
+
+  LoadGemLibrary(g_gemLibrary);
+  ASSERT_EQ(g_gemLibrary.count, 6);
+  EXPECT_NE(GemStone(1), nullptr);
+  EXPECT_EQ(GemStone(4), nullptr);  // the curve without points is no stone
+  WriteBytesToFile(path, bent);
+  LoadGemLibrary(g_gemLibrary);
+  EXPECT_EQ(GemStone(0), nullptr);  // more points than the file holds: an invalid stone
+  ResetGemLibrary();
+  FreeMaterialNamePool();
+}
+
+// Documents for the target that reads them from a real file: one of every class, that one cut inside
+// a record, and bent: a block's contour level at the largest value.
+TEST(PlacedSeedCorpus, WritesDocumentsReadFromFiles) {
+  ResetRecordStream();
+  RegisterObjectFactories();
+  CSceneObject* head = nullptr;
+  CSceneObject** tail = &head;
+  for (CSceneObject* object :
+       {static_cast<CSceneObject*>(NewCurve({Vec3(0, 0, 0), Vec3(1, 2, 0), Vec3(3, 1, 0), Vec3(4, 4, 1)})),
+        static_cast<CSceneObject*>(NewOctahedron()), static_cast<CSceneObject*>(NewJewel(kGemRound, 1, 1, 1)),
+        static_cast<CSceneObject*>(SeedBlock(kBlockEndChamfer, kBlockEndFillet, 1)),
+        static_cast<CSceneObject*>(NewGroup(kBooleanSubtraction, {SeedBlock(0, 0, 1), NewOctahedron()}))}) {
+    *tail = object;
+    tail = &object->next;
+  }
+  const std::string path = testing_support::ScratchDirectory() + "/every_class.ozd";
+  {
+    FileRecordStream file(path, "wb");
+    RecordStream* previous = SetCurrentStream(&file);
+    WriteObjectList(head);
+    SetCurrentStream(previous);
+    ASSERT_TRUE(file.Close());
+  }
+  DeleteObjectsUpToState(&head, INT_MAX);
+  const std::vector<uint8_t> document = FileBytes(path);
+  // The block's contour: size 4 and level 2, the first such pair behind the block's type code.
+  const size_t contour = FindLe32(document, {4, 2}, FindLe32(document, {kTypeBlock}, 16));
+  const std::vector<uint8_t> largestLevel = Bent(document, contour + 4, INT_MAX);
+  WriteSeed("every_class", document, "file_record_stream");
+  WriteSeed("every_class_cut", std::vector<uint8_t>(document.begin(), document.begin() + 400), "file_record_stream");
+  WriteSeed("block_largest_level", largestLevel, "file_record_stream");
+
+  // The file stream reads what the memory stream reads.
+  for (const auto* bytes : {&document, &largestLevel}) {
+    WriteBytesToFile(path, *bytes);
+    FileRecordStream file(path, "rb");
+    RecordStream* previous = SetCurrentStream(&file);
+    CSceneObject* read = nullptr;
+    EXPECT_EQ(ReadObjectList(&read), 5);
+    SetCurrentStream(previous);
+    DeleteObjectsUpToState(&read, INT_MAX);
   }
   FreeMaterialNamePool();
 }

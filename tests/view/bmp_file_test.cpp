@@ -116,6 +116,16 @@ std::vector<ReadCase> ReadCases() {
   cases.push_back({"true_colour_core_header", BmpLayout{.headerSize = 12, .width = 3, .height = 2,
                                                       .pixels = Pattern(6, 0x1000000, 0x345678)}});
   cases.push_back({"true_colour", BmpLayout{.width = 5, .height = 3, .pixels = Pattern(15, 0x1000000, 0x123457)}});
+  // The later information headers: their first 40 bytes are read, the table follows the whole header.
+  cases.push_back({"header_52_one_bit", BmpLayout{.headerSize = 52, .width = 9, .height = 2, .bits = 1,
+                                                .palette = Palette(2), .pixels = Pattern(18, 2, 1)}});
+  cases.push_back({"header_56_four_bit", BmpLayout{.headerSize = 56, .width = 5, .height = 3, .bits = 4,
+                                                 .palette = Palette(16), .pixels = Pattern(15, 16, 5)}});
+  cases.push_back({"header_108_eight_bit_gap", BmpLayout{.headerSize = 108, .width = 3, .height = 2, .bits = 8,
+                                                       .palette = Palette(256), .pixels = Pattern(6, 256, 77),
+                                                       .gap = 5}});
+  cases.push_back({"header_124_true_colour", BmpLayout{.headerSize = 124, .width = 5, .height = 3,
+                                                     .pixels = Pattern(15, 0x1000000, 0x2468AB)}});
   return cases;
 }
 
@@ -183,14 +193,22 @@ struct RefusalCase {
 std::vector<RefusalCase> RefusalCases() {
   const std::vector<uint8_t> rgb4x4 = BuildBmp({.width = 4, .height = 4});
   const std::vector<uint8_t> eightBit = BuildBmp({.width = 2, .height = 2, .bits = 8});
+  const std::vector<uint8_t> header124 = BuildBmp({.headerSize = 124, .width = 2, .height = 2});
   std::vector<uint8_t> wrongMagic = rgb4x4;
   wrongMagic[1] = 'A';
   return {
       {"empty", {}, BmpReadStatus::kNotBmp},
       {"shorter_than_file_header", std::vector<uint8_t>(rgb4x4.begin(), rgb4x4.begin() + 10), BmpReadStatus::kNotBmp},
       {"wrong_magic", wrongMagic, BmpReadStatus::kNotBmp},
-      {"header_108", BuildBmp({.headerSize = 108}), BmpReadStatus::kUnknownHeader},
-      {"header_124", BuildBmp({.headerSize = 124}), BmpReadStatus::kUnknownHeader},
+      {"header_64", BuildBmp({.headerSize = 64}), BmpReadStatus::kUnknownHeader},
+      {"header_16", BuildBmp({.headerSize = 16}), BmpReadStatus::kUnknownHeader},
+      {"header_124_cut", std::vector<uint8_t>(header124.begin(), header124.begin() + 14 + 100),
+       BmpReadStatus::kTruncatedHeader},
+      {"header_108_sixteen_bit", BuildBmp({.headerSize = 108, .width = 2, .height = 2, .bits = 16}),
+       BmpReadStatus::kUnsupportedFormat},
+      {"header_124_bit_fields", BuildBmp({.headerSize = 124, .width = 2, .height = 2, .bits = 32, .compression = 3}),
+       BmpReadStatus::kUnsupportedFormat},
+      {"header_124_pixels_cut", Cut(header124, 3), BmpReadStatus::kTruncatedPixels},
       {"header_cut", std::vector<uint8_t>(rgb4x4.begin(), rgb4x4.begin() + 30), BmpReadStatus::kTruncatedHeader},
       {"colour_table_cut", std::vector<uint8_t>(eightBit.begin(), eightBit.begin() + 54 + 100),
        BmpReadStatus::kTruncatedHeader},
@@ -376,6 +394,31 @@ void ExpectSamePicture(const Image24& image, const std::vector<uint8_t>& rgb) {
   }
 }
 
+// Writes a 7 x 3 picture of distinct colours as raw top-down red, green, blue, ImageMagick's input.
+std::vector<uint8_t> WriteRawPicture(const fs::path& path) {
+  std::vector<uint8_t> raw;
+  for (int top = 0; top < 3; ++top)
+    for (int x = 0; x < 7; ++x) {
+      const uint32_t c = TestColour(x, top);
+      raw.push_back(static_cast<uint8_t>(c >> 16));
+      raw.push_back(static_cast<uint8_t>(c >> 8));
+      raw.push_back(static_cast<uint8_t>(c));
+    }
+  WriteBytes(path, raw);
+  return raw;
+}
+
+// Has ImageMagick convert the raw picture in.rgb of the folder with the options into the file at
+// `path`, in the format (e.g. "BMP3:").
+::testing::AssertionResult ConvertRawPicture(const fs::path& dir, const std::vector<std::string>& options,
+                                             const std::string& format, const fs::path& path) {
+  std::vector<std::string> args = {"-size", "7x3", "-depth", "8", "rgb:" + (dir / "in.rgb").string()};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(format + path.string());
+  if (RunProgram(kImageMagick, args) != 0) return ::testing::AssertionFailure() << "convert failed: " << path;
+  return ::testing::AssertionSuccess();
+}
+
 TEST(BmpImageMagick, ReadsTheFilesWeWrite) {
   if (!HaveImageMagick()) GTEST_SKIP() << "ImageMagick is not installed";
   const fs::path dir = testing_support::ScratchDirectory();
@@ -390,16 +433,7 @@ TEST(BmpImageMagick, ReadsTheFilesWeWrite) {
 TEST(BmpImageMagick, WeReadTheFilesItWrites) {
   if (!HaveImageMagick()) GTEST_SKIP() << "ImageMagick is not installed";
   const fs::path dir = testing_support::ScratchDirectory();
-  // A 7 x 3 picture of distinct colours as raw top-down red, green, blue.
-  std::vector<uint8_t> raw;
-  for (int top = 0; top < 3; ++top)
-    for (int x = 0; x < 7; ++x) {
-      const uint32_t c = TestColour(x, top);
-      raw.push_back(static_cast<uint8_t>(c >> 16));
-      raw.push_back(static_cast<uint8_t>(c >> 8));
-      raw.push_back(static_cast<uint8_t>(c));
-    }
-  WriteBytes(dir / "in.rgb", raw);
+  const std::vector<uint8_t> raw = WriteRawPicture(dir / "in.rgb");
   struct Case {
     const char* name;
     std::vector<std::string> options;
@@ -415,15 +449,56 @@ TEST(BmpImageMagick, WeReadTheFilesItWrites) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> args = {"-size", "7x3", "-depth", "8", "rgb:" + (dir / "in.rgb").string()};
-    args.insert(args.end(), c.options.begin(), c.options.end() - 1);
-    args.push_back(c.options.back() + (dir / c.name).string());
-    ASSERT_EQ(RunProgram(kImageMagick, args), 0);
+    ASSERT_TRUE(ConvertRawPicture(dir, std::vector<std::string>(c.options.begin(), c.options.end() - 1),
+                                  c.options.back(), dir / c.name));
     OwnedImage read;
     ASSERT_EQ(ReadBmpFileStatus((dir / c.name).string(), read.image), c.expected);
     if (c.expected != BmpReadStatus::kOk) continue;
     ExpectSamePicture(read.image, ImageMagickPixels(dir / c.name));
     if (std::string(c.name).find("24") != std::string::npos) ExpectSamePicture(read.image, raw);
+  }
+}
+
+// ImageMagick's own BMP format writes the later information headers (108 bytes for a one-bit
+// picture, 124 for the rest); each file must read to the same pixels as its twin with the 40-byte
+// header.
+TEST(BmpImageMagick, ReadsItsDefaultHeadersLikeTheFortyByteOne) {
+  if (!HaveImageMagick()) GTEST_SKIP() << "ImageMagick is not installed";
+  const fs::path dir = testing_support::ScratchDirectory();
+  const std::vector<uint8_t> raw = WriteRawPicture(dir / "in.rgb");
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    uint16_t bits;
+  } cases[] = {
+      {"mono1", {"-monochrome"}, 1},
+      {"colours4", {"-colors", "8"}, 4},
+      {"palette8", {"-type", "palette", "-compress", "none"}, 8},
+      {"rgb24", {"-type", "truecolor"}, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OwnedImage read[2];
+    std::vector<uint8_t> files[2];
+    const char* formats[2] = {"BMP:", "BMP3:"};
+    for (int f = 0; f < 2; ++f) {
+      const fs::path path = dir / (std::string(c.name) + (f ? "_v3.bmp" : ".bmp"));
+      ASSERT_TRUE(ConvertRawPicture(dir, c.options, formats[f], path));
+      files[f] = ReadBytes(path);
+      ASSERT_GE(files[f].size(), 54u);
+      EXPECT_EQ(files[f][28] | (files[f][29] << 8), c.bits);
+      ASSERT_EQ(ReadBmpFileStatus(path.string(), read[f].image), BmpReadStatus::kOk);
+    }
+    const uint32_t headerSize = U32At(files[0], 14);
+    EXPECT_TRUE(headerSize == 108 || headerSize == 124) << headerSize;
+    EXPECT_EQ(U32At(files[1], 14), 40u);
+    ASSERT_EQ(read[0].image.width, 7);
+    ASSERT_EQ(read[0].image.height, 3);
+    ASSERT_EQ(read[1].image.rowBytes, read[0].image.rowBytes);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 7; ++x) ASSERT_EQ(PixelAt(read[0].image, x, y), PixelAt(read[1].image, x, y));
+    ExpectSamePicture(read[0].image, ImageMagickPixels(dir / (std::string(c.name) + ".bmp")));
+    if (c.bits == 24) ExpectSamePicture(read[0].image, raw);
   }
 }
 
@@ -437,7 +512,7 @@ TEST(BmpSeedCorpus, WritesTheHandMadeSeeds) {
   const fs::path folder = fs::path(testing_support::TestSourceDirectory()) / ".." / "fuzz" / "corpus" / "bmp_file";
   fs::create_directories(folder);
   for (const ReadCase& c : ReadCases()) WriteBytes(folder / (std::string(c.name) + ".bmp"), BuildBmp(c.layout));
-  for (const char* name : {"pixels_cut_paletted", "run_length_8", "header_124"}) {
+  for (const char* name : {"pixels_cut_paletted", "run_length_8", "header_64", "header_124_pixels_cut"}) {
     for (const RefusalCase& c : RefusalCases())
       if (std::string(c.name) == name) WriteBytes(folder / (std::string(c.name) + ".bmp"), c.bytes);
   }
