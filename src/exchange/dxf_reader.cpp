@@ -91,7 +91,7 @@ class DxfGroups {
     // A code line that is no number names no group the reader knows: its group is passed over.
     code = digits ? static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v) : -1;
     int terminator = '\n';
-    if (terminated) terminator = c;
+    if (terminated && digits) terminator = c;
     else
       while (c != EOF && c != '\n') c = Get();
     value.clear();
