@@ -338,8 +338,8 @@ void DxfMeshWriter::WriteBlock(const CBlockObject& block) {
 
 void WriteDxfPolylineCurve(DxfText& out, const CCurveObject& curve, int32_t number) {
   std::vector<Vec3> points = CurvePoints(curve, curve.closed);
+  // A closed curve's points end on its first point again.
   if (points.empty()) return;  // a curve of fewer than two points has no polyline
-  if (curve.closed) points.push_back(points.front());
   out.Format("0\nPOLYLINE\n8\n%d\n66\n1\n10\n0.0\n20\n0.0\n30\n0.0\n70\n%d\n", number, curve.closed ? 9 : 8);
   for (const Vec3& p : points)
     out.Format("0\nVERTEX\n8\n%d\n10\n%g\n20\n%g\n30\n%g\n70\n32\n", number, D(p.x), D(p.y), D(p.z));

@@ -4,7 +4,7 @@
                             prints "<file> <area>" for each polyface fixture
   dxf_peer.py read FILE     reads FILE and prints what ezdxf finds in its modelspace, one entity
                             after the other: a line "<type> <layer> ..." and then its lines "V x y z"
-                            (points, "%.3f") and "F i j k ..." (faces of 0-based vertex numbers)
+                            (points, "%.3f"), for a polyface mesh one line "F x y z x y z ..." per face
 """
 import os
 import sys
@@ -115,8 +115,8 @@ def read(path):
         elif kind == "POLYLINE" and e.is_poly_face_mesh:
             mesh = MeshBuilder.from_polyface(e)
             lines.append("POLYFACE %s %d %d" % (e.dxf.layer, e.dxf.m_count, e.dxf.n_count))
-            lines += [point(v) for v in mesh.vertices]
-            lines += ["F " + " ".join(str(i) for i in f) for f in mesh.faces]
+            for face in mesh.faces:
+                lines.append("F" + "".join(point(mesh.vertices[i])[1:] for i in face))
         elif kind == "POLYLINE":
             lines.append("POLYLINE %s %s %s" % (e.dxf.layer, "3d" if e.is_3d_polyline else "other",
                                                "closed" if e.is_closed else "open"))
