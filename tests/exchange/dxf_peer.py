@@ -81,6 +81,8 @@ def curves_doc(version):
 
 
 def make(folder):
+    # The same bytes on every run: no dates or new GUIDs in the header.
+    ezdxf.options.write_fixed_meta_data_for_testing = True
     areas = {}
     for version, crlf in (("R12", True), ("R2000", False)):
         tag = version.lower() + ("_crlf" if crlf else "_lf")
