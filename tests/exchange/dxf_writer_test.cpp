@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
@@ -478,6 +479,32 @@ TEST_F(DxfWriterTest, AFailedWriteKeepsTheEarlierFile) {
   int leftovers = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) leftovers += entry.path().filename() != "kept.dxf";
   EXPECT_EQ(leftovers, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DxfFixedThree, GivesWhatPrintfGives) {
+  std::vector<double> values = {0, -0.0, 0.0005, -0.0005, 0.0015, 0.0025, 1.2345, -1.2345, 999.9995, 1e9, -1e9 + 0.5,
+                                123456789.0125, 3.4e38, -3.4e38, 1e-30, -1e-30, NAN, INFINITY, -INFINITY};
+  uint64_t state = 88172645463325252ull;
+  for (int i = 0; i < 200000; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    float f;
+    const uint32_t bits = static_cast<uint32_t>(state);
+    std::memcpy(&f, &bits, sizeof f);
+    values.push_back(f);
+    values.push_back(static_cast<float>(static_cast<int64_t>(state % 20000001) - 10000000) / 1000.0f + 0.0005f);
+  }
+  for (double v : values) {
+    char ours[64], theirs[64];
+    FormatFixed3(v, ours);
+    std::snprintf(theirs, sizeof theirs, "%8.3f", v);
+    ASSERT_STREQ(ours, theirs) << v;
+  }
 }
 
 }  // namespace
