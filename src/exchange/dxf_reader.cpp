@@ -426,8 +426,14 @@ const std::string& CurrentDxfLayerName() { return g_dxfLayerName; }
 void ResetDxfReaderState() { g_dxfLayerName.clear(); }
 
 void ReadDxfStream(std::FILE* file) {
-  DxfReader reader(file);
-  reader.Run();
+  // A file too large for memory ends the reading: what was added stays (one undo step), the meshes
+  // gathered so far are given up, and the user is told.
+  try {
+    DxfReader reader(file);
+    reader.Run();
+  } catch (const std::bad_alloc&) {
+    ShowMessage(GetUIString(10014));
+  }
 }
 
 int ReadDxfFile(const std::string& path) {
