@@ -126,6 +126,9 @@ double g_plainBinaryRead = 0;
 
 void Read(benchmark::State& state, const std::string& path, double admesh, double* keep, double against) {
   ReadTarget target;
+  // One read first, untimed, as admesh's run finds the file in the page cache too.
+  ReadStlFile(path);
+  target.model.NewModel();
   int64_t facets = 0;
   double total = 0;
   for (auto _ : state) {

@@ -53,22 +53,27 @@ void DestroyObjectList(CSceneObject* head) {
 }
 
 bool WriteGemLibraryFile(const std::string& path) {
+  CSceneObject* library = MakeGemLibraryList();
+  const bool ok = WriteObjectListFile(library, path);
+  DestroyObjectList(library);
+  return ok;
+}
+
+bool WriteObjectListFile(CSceneObject* list, const std::string& path) {
   ReplacementFile replacement(path);
   if (!replacement.IsOpen()) return false;
-  CSceneObject* library = MakeGemLibraryList();
   bool written = false;
   {
     FileRecordStream file(replacement.TemporaryPath(), "wb");
     if (file.IsOpen()) {
       {
         CurrentStreamGuard guard(&file);
-        WriteObjectList(library);
+        WriteObjectList(list);
       }
       written = !file.HasWriteError();
       written = file.Close() && written;
     }
   }
-  DestroyObjectList(library);
   return replacement.Place(written);
 }
 

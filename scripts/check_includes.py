@@ -37,9 +37,11 @@ CLOSED = {"kernel": {"kernel"}, "platform": {"platform"}, "platform/qt": {"platf
 # The services a lower layer calls in a higher one, by the header that declares them.
 ALLOWED_UPWARD = {
     "app/layer_table.h",     # layer visibility, read when drawing and picking
+    "app/settings.h",        # the colours, grid and zoom settings the views and tools read
     "app/shell.h",           # message boxes, file prompts, status texts, cursors, abort polling
     "app/ui_strings.h",      # the UI texts of messages
     "tools/current_view.h",  # the view a command or a drawing works in
+    "tools/interactive_tool.h",  # the active tool that a view's input and feedback go to
     "tools/tool_services.h", # undo, redraws, the base tool
     "view/draw_context.h",   # the draw and pick layer that objects draw through
     "view/view_camera.h",    # the camera that jewels and text face
@@ -56,6 +58,12 @@ ALLOWED_FILES = {
     # The program's start-up joins the application to the Qt backend.
     ("platform/qt/qt_main.cpp", "app/shell.h"),
     ("platform/qt/qt_main.cpp", "app/shell_host.h"),
+    # Its document template makes the design's documents and views; the object types and the draw
+    # layer's start values stand before any file is read.
+    ("platform/qt/qt_main.cpp", "app/orva_doc.h"),
+    ("platform/qt/qt_main.cpp", "view/orva_view.h"),
+    ("platform/qt/qt_main.cpp", "view/draw_context.h"),
+    ("platform/qt/qt_main.cpp", "model/type_registry.h"),
 }
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")

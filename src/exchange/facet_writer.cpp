@@ -14,6 +14,7 @@ std::FILE* g_facetFile = nullptr;
 
 namespace {
 
+// Where the open facet file goes once it is written whole.
 std::unique_ptr<ReplacementFile> g_facetReplacement;
 // A write or seek of the open facet file failed (the stream's error flag does not see a seek).
 bool g_facetFileFailed = false;
@@ -47,6 +48,15 @@ bool KeptFacetNormal(Vec3 p1, Vec3 p2, Vec3 p3, Vec3& normal) {
     normal = Vec3(static_cast<float>(n.x / ln), static_cast<float>(n.y / ln), static_cast<float>(n.z / ln));
   }
   return true;
+}
+
+// The corners of a facet as the STL writers take them, and its normal; false for a degenerate one.
+bool KeptFacet(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3,
+               Vec3 corners[3], Vec3& normal) {
+  corners[0] = Vec3(x1, y1, z1);
+  corners[1] = Vec3(x2, y2, z2);
+  corners[2] = Vec3(x3, y3, z3);
+  return KeptFacetNormal(corners[0], corners[1], corners[2], normal);
 }
 
 void WriteDxfCorner(int k, float x, float y, float z) {
@@ -148,9 +158,8 @@ void CAsciiStlWriter::WriteTrailer() { WriteFacetText("endsolid\n"); }
 
 void CAsciiStlWriter::WriteFacet(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
                                  float z3) {
-  const Vec3 corners[3] = {Vec3(x1, y1, z1), Vec3(x2, y2, z2), Vec3(x3, y3, z3)};
-  Vec3 normal;
-  if (!KeptFacetNormal(corners[0], corners[1], corners[2], normal)) return;
+  Vec3 corners[3], normal;
+  if (!KeptFacet(x1, y1, z1, x2, y2, z2, x3, y3, z3, corners, normal)) return;
   char text[kStlAsciiFacetCapacity];
   WriteFacetBytes(text, FormatStlAsciiFacet(text, normal, corners, "\n"));
 }
@@ -174,9 +183,8 @@ void CBinaryStlWriter::WriteTrailer() {
 
 void CBinaryStlWriter::WriteFacet(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
                                   float z3) {
-  const Vec3 corners[3] = {Vec3(x1, y1, z1), Vec3(x2, y2, z2), Vec3(x3, y3, z3)};
-  Vec3 normal;
-  if (!KeptFacetNormal(corners[0], corners[1], corners[2], normal)) return;
+  Vec3 corners[3], normal;
+  if (!KeptFacet(x1, y1, z1, x2, y2, z2, x3, y3, z3, corners, normal)) return;
   uint8_t record[kStlBinaryFacetSize];
   PackStlBinaryFacet(record, normal, corners);
   WriteFacetBytes(record, sizeof record);

@@ -177,8 +177,7 @@ bool ExportModelStl(CSceneObject* first, const std::string& path, bool binary, M
   out.binary = binary;
   // Both formats are written in binary mode: the ASCII records carry their own "\r\n".
   ReplacementFile replacement(path);
-  if (!replacement.IsOpen()) return false;
-  out.file = std::fopen(replacement.TemporaryPath().c_str(), "wb");
+  if (replacement.IsOpen()) out.file = std::fopen(replacement.TemporaryPath().c_str(), "wb");
   if (!out.file) return false;
   if (binary) {
     uint8_t header[kStlBinaryHeaderSize];

@@ -12,6 +12,7 @@
 
 #include "app/shell.h"
 #include "app/ui_strings.h"
+#include "exchange/nothrow_array.h"
 #include "exchange/texture_frame.h"
 #include "exchange/weld_vertices.h"
 #include "model/facet_object.h"
@@ -94,11 +95,7 @@ class CornerArray {
  public:
   bool Reserve(int64_t corners) {
     if (corners <= capacity_) return true;
-    if (corners > INT32_MAX - 2) return false;
-    Vec3* grown = new (std::nothrow) Vec3[static_cast<size_t>(corners)];
-    if (!grown) return false;
-    if (count_ > 0) std::memcpy(static_cast<void*>(grown), data_.get(), static_cast<size_t>(count_) * sizeof(Vec3));
-    data_.reset(grown);
+    if (corners > INT32_MAX - 2 || !GrowNothrowArray(data_, count_, corners)) return false;
     capacity_ = corners;
     return true;
   }
@@ -128,14 +125,19 @@ int AddStlMesh(CornerArray& corners) {
   std::unique_ptr<Vec3[]> points(corners.Release());
   CFacetObject* mesh = new CFacetObject();
   mesh->flatShaded = 0;
+  // The frame spans the corners as read, before they are merged.
+  Vec3 min(1e30f, 1e30f, 1e30f), max(-1e30f, -1e30f, -1e30f);
+  for (int32_t i = 0; i < count; ++i) {
+    const Vec3 p = points[static_cast<size_t>(i)];
+    min = Vec3(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
+    max = Vec3(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
+  }
+  FitTextureFrameToBox(mesh, min, max);
   int32_t* sizes = faces > 0 ? new (std::nothrow) int32_t[static_cast<size_t>(faces)] : nullptr;
   WeldedPoints welded;
-  bool ok = count == 0 || (sizes && mesh->SetPoints(count, points.get()));
-  if (ok) {
-    FitTextureFrame(mesh);
-    ok = WeldVertices(mesh->points.data(), count, welded);
-  }
-  if (!ok || (welded.count > 0 && !mesh->SetPoints(welded.count, welded.points.get()))) {
+  const bool ok = (count == 0 || sizes) && WeldVertices(points.get(), count, welded) &&
+                  (welded.count == 0 || mesh->SetPoints(welded.count, welded.points.get()));
+  if (!ok) {
     delete[] sizes;
     mesh->Destroy(1);
     ShowOutOfMemory();

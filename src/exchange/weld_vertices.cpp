@@ -6,6 +6,8 @@
 #include <limits>
 #include <new>
 
+#include "exchange/nothrow_array.h"
+
 // Searching every earlier unique point of a cell costs n^2 when one far point (common in scans) puts
 // all the others into one cell. The candidates are found instead through buckets of 0.0002 per axis:
 // a point that matches a unique point lies in that point's bucket or in the neighbour on the side the
@@ -99,8 +101,8 @@ class BucketLists {
  public:
   bool Init(int32_t points) {
     int64_t slots = 1024;
-    while (slots < points) slots *= 2;
-    heads_.reset(new (std::nothrow) int32_t[static_cast<size_t>(slots)]);
+    while (slots < int64_t{2} * points) slots *= 2;
+    heads_ = AllocateLargeArray<int32_t>(slots);
     if (!heads_) return false;
     std::fill(heads_.get(), heads_.get() + slots, -1);
     mask_ = static_cast<uint64_t>(slots - 1);
@@ -111,6 +113,7 @@ class BucketLists {
   int32_t Head(uint32_t slot) const { return heads_[slot]; }
   const ListEntry& Entry(int32_t e) const { return entries_[static_cast<size_t>(e)]; }
   void PrefetchHead(uint32_t slot) const { __builtin_prefetch(&heads_[slot]); }
+  void PrefetchHeadForWriting(uint32_t slot) const { __builtin_prefetch(&heads_[slot], 1); }
   void PrefetchEntry(int32_t e) const {
     if (e >= 0) __builtin_prefetch(&entries_[static_cast<size_t>(e)]);
   }
@@ -124,20 +127,53 @@ class BucketLists {
 
  private:
   bool Grow(int64_t capacity) {
-    if (capacity > INT32_MAX) return false;
-    ListEntry* grown = new (std::nothrow) ListEntry[static_cast<size_t>(capacity)];
-    if (!grown) return false;
-    if (used_ > 0) std::memcpy(static_cast<void*>(grown), entries_.get(), static_cast<size_t>(used_) * sizeof(ListEntry));
-    entries_.reset(grown);
+    if (!GrowLargeArray(entries_, used_, capacity)) return false;
     capacity_ = capacity;
     return true;
   }
 
-  std::unique_ptr<int32_t[]> heads_;
+  LargeArray<int32_t> heads_;
   uint64_t mask_ = 0;
-  std::unique_ptr<ListEntry[]> entries_;
+  LargeArray<ListEntry> entries_;
   int64_t used_ = 0;
   int64_t capacity_ = 0;
+};
+
+// Recently founded unique points by their exact coordinates. A point with the very coordinates of a
+// founding point takes that unique number at once: a later unique point of the same cell that matched
+// it would have matched the founding point too, and would not have been founded. In a mesh file most
+// corners repeat a founding point a few triangles later, so most points end here.
+class FounderCache {
+ public:
+  bool Init(int32_t points) {
+    size_ = 16;
+    while (size_ < kMaxSize && size_ < static_cast<size_t>(points)) size_ *= 2;
+    slots_.reset(new (std::nothrow) Slot[size_]);
+    if (!slots_) return false;
+    for (size_t i = 0; i < size_; ++i) slots_[i].unique = -1;
+    return true;
+  }
+  int32_t Find(const Vec3& p) const {
+    const Slot& slot = slots_[IndexOf(p)];
+    return slot.unique >= 0 && std::memcmp(&slot.point, &p, sizeof p) == 0 ? slot.unique : -1;
+  }
+  void Put(const Vec3& p, int32_t unique) { slots_[IndexOf(p)] = Slot{p, unique}; }
+  void Prefetch(const Vec3& p) const { __builtin_prefetch(&slots_[IndexOf(p)]); }
+
+ private:
+  struct Slot {
+    Vec3 point;
+    int32_t unique;
+  };
+  static constexpr size_t kMaxSize = size_t{1} << 14;
+  size_t IndexOf(const Vec3& p) const {
+    uint32_t bits[3];
+    std::memcpy(bits, &p, sizeof bits);
+    uint64_t h = (bits[0] * 0x9E3779B97F4A7C15ull) ^ (bits[1] * 0xC2B2AE3D27D4EB4Full) ^ (bits[2] * 0x165667B19E3779F9ull);
+    return static_cast<size_t>((h ^ (h >> 31)) >> 16) & (size_ - 1);
+  }
+  std::unique_ptr<Slot[]> slots_;
+  size_t size_ = 0;
 };
 
 }  // namespace
@@ -158,6 +194,8 @@ WeldGrid MakeWeldGrid(const Vec3* points, int32_t count) {
   WeldGrid grid;
   for (int a = 0; a < 3; ++a) {
     const float step = (hi[a] - lo[a]) * 0.03125f;
+    grid.low[a] = lo[a];
+    grid.step[a] = step;
     float b = lo[a] + step;
     for (int k = 0; k < kWeldCellsPerAxis - 1; ++k) {
       grid.boundaries[a][k] = b;
@@ -168,13 +206,24 @@ WeldGrid MakeWeldGrid(const Vec3* points, int32_t count) {
 }
 
 int32_t WeldCell(const WeldGrid& grid, Vec3 p) {
-  // The boundaries never decrease (or are all not numbers), so the first one above the coordinate
-  // is found by bisection; a coordinate that is not a number lies below none of them.
+  // The boundaries never decrease (or are all not numbers), so "coordinate below the boundary" is
+  // false up to the cell and true from it on: a guess from the cell size is walked to the first
+  // boundary above, and without a usable size the boundaries are bisected. A coordinate that is not a
+  // number lies below none of them.
+  constexpr int32_t kLast = kWeldCellsPerAxis - 1;
   const float c[3] = {p.x, p.y, p.z};
   int32_t cell = 0;
   for (int a = 0; a < 3; ++a) {
     const float* b = grid.boundaries[a];
-    const int32_t k = static_cast<int32_t>(std::upper_bound(b, b + kWeldCellsPerAxis - 1, c[a]) - b);
+    int32_t k;
+    const double guess = (static_cast<double>(c[a]) - grid.low[a]) / grid.step[a];
+    if (grid.step[a] > 0 && std::isfinite(guess)) {
+      k = guess <= 0 ? 0 : guess >= kLast ? kLast : static_cast<int32_t>(guess);
+      while (k > 0 && c[a] < b[k - 1]) --k;
+      while (k < kLast && !(c[a] < b[k])) ++k;
+    } else {
+      k = static_cast<int32_t>(std::upper_bound(b, b + kLast, c[a]) - b);
+    }
     cell = cell * kWeldCellsPerAxis + k;
   }
   return cell;
@@ -186,16 +235,18 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
   if (count <= 0 || !points) return true;
   const size_t n = static_cast<size_t>(count);
   // Sized for the worst case; only the part that is used is ever touched.
-  std::unique_ptr<UniqueRecord[]> unique(new (std::nothrow) UniqueRecord[n]);
+  LargeArray<UniqueRecord> unique = AllocateLargeArray<UniqueRecord>(count);
   std::unique_ptr<int32_t[]> renumbering(new (std::nothrow) int32_t[n]);
   BucketLists lists;
-  if (!unique || !renumbering || !lists.Init(count)) return false;
+  FounderCache founders;
+  if (!unique || !renumbering || !lists.Init(count) || !founders.Init(count)) return false;
 
   // The list each point looks at is known before any is welded, so it is fetched a few points ahead:
   // the lists are spread over more memory than the caches hold.
   const WeldGrid grid = MakeWeldGrid(points, count);
-  constexpr size_t kAhead = 24, kRing = 32;
+  constexpr size_t kAhead = 24, kRing = 32, kCacheAhead = 31;
   constexpr uint32_t kNoSlot = UINT32_MAX;  // a point that is not finite looks at no list
+  constexpr uint32_t kFounderSlot = UINT32_MAX - 1;  // a founding point's copy, found in the cache
   uint32_t slots[kRing], tags[kRing];
   int32_t cells[kRing];
   // Stage 1, kAhead points ahead: the point's list, whose head is fetched.
@@ -204,6 +255,10 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
     const size_t r = i % kRing;
     if (!IsFinitePoint(p)) {
       slots[r] = kNoSlot;
+      return;
+    }
+    if (founders.Find(p) >= 0) {
+      slots[r] = kFounderSlot;
       return;
     }
     cells[r] = WeldCell(grid, p);
@@ -215,22 +270,37 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
   for (size_t i = 0; i < std::min(n, kAhead); ++i) locate(i);
   int32_t uniqueCount = 0;
   for (size_t i = 0; i < n; ++i) {
+    if (i + kCacheAhead < n && IsFinitePoint(points[i + kCacheAhead])) founders.Prefetch(points[i + kCacheAhead]);
     if (i + kAhead < n) locate(i + kAhead);
-    // Stage 2: the first entry of the list.
+    // Stage 2: the first entry of the list. Stage 3: the unique point of that entry when it is of the
+    // point's own bucket. A point with nothing of its own bucket listed will most likely found a
+    // unique point, listed under up to eight buckets: those are fetched for writing.
     const size_t second = i + kAhead * 2 / 3, third = i + kAhead / 3;
-    if (second < n && slots[second % kRing] != kNoSlot) lists.PrefetchEntry(lists.Head(slots[second % kRing]));
-    // Stage 3: the unique point of the first entry of the point's own bucket; with none, the point
-    // will most likely found a unique point, listed under up to eight buckets.
-    if (third < n && slots[third % kRing] != kNoSlot) {
+    auto fetchListing = [&](size_t k) {
+      ForEachListingBucket(cells[k % kRing], points[k], [&](uint64_t hash) { lists.PrefetchHeadForWriting(lists.Slot(hash)); });
+    };
+    if (second < n && slots[second % kRing] < kFounderSlot) {
+      const int32_t head = lists.Head(slots[second % kRing]);
+      if (head >= 0) lists.PrefetchEntry(head);
+      else fetchListing(second);
+    }
+    if (third < n && slots[third % kRing] < kFounderSlot) {
       const size_t r = third % kRing;
       const int32_t head = lists.Head(slots[r]);
-      if (head >= 0 && lists.Entry(head).tag == tags[r]) {
-        __builtin_prefetch(&unique[static_cast<size_t>(lists.Entry(head).unique)]);
-      } else {
-        ForEachListingBucket(cells[r], points[third], [&](uint64_t hash) { lists.PrefetchHead(lists.Slot(hash)); });
+      if (head >= 0) {
+        if (lists.Entry(head).tag == tags[r]) __builtin_prefetch(&unique[static_cast<size_t>(lists.Entry(head).unique)]);
+        else fetchListing(third);
       }
     }
     const Vec3 p = points[i];
+    if (slots[i % kRing] == kFounderSlot) {
+      const int32_t founder = founders.Find(p);
+      if (founder >= 0) {
+        renumbering[i] = founder;
+        continue;
+      }
+      locate(i);  // its founding point has left the cache since: look it up in full
+    }
     const uint32_t slot = slots[i % kRing];
     // A coordinate that is not finite differs from everything by no finite amount: such a point
     // matches nothing and nothing matches it.
@@ -255,6 +325,7 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
     if (found < 0) {
       found = uniqueCount++;
       unique[static_cast<size_t>(found)] = UniqueRecord{p, cell};
+      founders.Put(p, found);
       bool pushed = true;
       ForEachListingBucket(cell, p, [&](uint64_t hash) { pushed = pushed && lists.Push(hash, found); });
       if (!pushed) return false;

@@ -11,12 +11,10 @@
 #include "model/curve_object.h"
 #include "model/facet_object.h"
 #include "model/surface_object.h"
+#include "tools/current_view.h"
 #include "view/draw_context.h"
 
 namespace {
-
-// The colour of picked control points (the default picked-object colour).
-constexpr uint32_t kPickedPointColour = 0xFFFFFF;
 
 // True when the two points differ by 0.0001 or more in some coordinate (or a difference is NaN).
 bool PointsDifferBy(const Vec3& a, const Vec3& b) {
@@ -41,7 +39,8 @@ void DrawPolyline(const Vec3* points, int count, bool closed) {
 
 // The picked control points in the picked colour, then the pen as it was.
 void DrawPickedPoints(const Vec3* points, const int32_t* flags, int count) {
-  uint32_t previous = SetPenColor(kPickedPointColour);
+  const uint32_t previous = g_drawContext.pen.colour;
+  SetObjectPen(1, 0);
   BeginPrimitive(0);
   for (int i = 0; i < count; ++i) {
     if (flags[i]) AddVertex(points[i]);

@@ -197,6 +197,26 @@ TEST_F(StlExportTest, AJewelIsItsStoneInThePlacement) {
   EXPECT_EQ(g_stlBinaryMatrixBottom.previous, nullptr);
 }
 
+TEST_F(StlExportTest, ASurfaceOpenBothWaysGetsFourCapsAndTinyFacetsKeepTheirCrossProduct) {
+  // A bowl over a 4 x 4 net: every boundary curve is a convex arc, so each cap of n corners gives
+  // n - 2 triangles.
+  std::vector<Vec3> net;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) net.emplace_back(float(i), float(j), 0.3f * float((i - 1.5f) * (i - 1.5f) + (j - 1.5f) * (j - 1.5f)));
+  CSurfaceObject* bowl = NewSurface(4, 4, net, 0, 0);
+  bowl->uLevel = bowl->vLevel = 4;
+  Add(bowl);
+  const size_t side = 13;  // (4 + 2 - 3) * 4 + 1 points a row and a column
+  EXPECT_EQ(Facets().size(), 2 * (side - 1) * (side - 1) + 4 * (side - 2));
+
+  // Legs of 0.001: |N|^2 = 1e-12 lies between 1e-16 and 1e-10, so the normal is N itself.
+  DeleteObjectsUpToState(&head, 0x7FFFFFFF);
+  Add(NewTriangle({0, 0, 0}, {0.001f, 0, 0}, {0, 0.001f, 0}));
+  const std::vector<StlFacet> tiny = Facets();
+  ASSERT_EQ(tiny.size(), 1u);
+  EXPECT_FLOAT_EQ(tiny[0].normal.z, 0.001f * 0.001f);
+}
+
 TEST_F(StlExportTest, AsciiAndBinaryHoldTheSameFacetsInTheSameOrder) {
   Add(NewTube());
   Add(NewTriangle({0.5f, 0, 0}, {1, 0.25f, 0}, {0, 1, 1e-3f}));

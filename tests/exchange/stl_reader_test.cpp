@@ -285,8 +285,8 @@ TEST_F(StlReaderTest, AWordLongerThanTheBufferIsSkippedWhole) {
 
 TEST(FitTextureFrame, SpansTheObjectsXYExtent) {
   CFacetObject mesh;
-  const Vec3 corners[3] = {{0, -2, 7}, {10, 2, -1}, {4, 0, 3}};
-  mesh.SetPoints(3, corners);
+  const Vec3 points[3] = {{0, -2, 7}, {10, 2, -1}, {4, 0, 3}};
+  mesh.SetPoints(3, points);
   FitTextureFrame(&mesh);
   EXPECT_EQ(mesh.mappingType, kMappingPlanar);
   Matrix4 want = kIdentityMatrix;
