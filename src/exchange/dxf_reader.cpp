@@ -359,7 +359,8 @@ void DxfReader::ReadPolyfaceMesh() {
       return number != 0 && index < count ? index : -1;
     };
     const int64_t a = vertex(corner[0]), b = vertex(corner[1]), c = vertex(corner[2]);
-    const bool quad = fourth != 0 && std::llabs(static_cast<long long>(fourth)) != std::llabs(static_cast<long long>(corner[2]));
+    const bool quad =
+        fourth != 0 && std::llabs(static_cast<long long>(fourth)) != std::llabs(static_cast<long long>(corner[2]));
     const int64_t d = quad ? vertex(fourth) : 0;
     if (a < 0 || b < 0 || c < 0 || d < 0) continue;
     mesh.AddTriangle(static_cast<int32_t>(a), static_cast<int32_t>(b), static_cast<int32_t>(c));
@@ -412,7 +413,8 @@ void DxfReader::BuildMeshes() {
       return;
     }
     std::copy(layer.faceSizes.begin(), layer.faceSizes.end(), sizes.get());
-    for (size_t i = 0; i < layer.corners.size(); ++i) corners[i] = welded.renumbering[static_cast<size_t>(layer.corners[i])];
+    for (size_t i = 0; i < layer.corners.size(); ++i)
+      corners[i] = welded.renumbering[static_cast<size_t>(layer.corners[i])];
     mesh->SetFaces(faces, sizes.release(), corners.release());
     mesh->flatShaded = 0;
     if (AddToDesign(mesh)) FitTextureFrame(mesh);

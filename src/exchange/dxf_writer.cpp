@@ -223,14 +223,18 @@ void DxfMeshWriter::WritePolyfaceEnd() { out_.Format("0\nSEQEND\n8\n%d\n", numbe
 
 void DxfMeshWriter::WriteFacetMesh(const CFacetObject& mesh) {
   const int32_t* sizes = mesh.faceSizes;
-  if (style_ == MeshStyle::kFaces) {
+  // Each face as a fan of triangles from its first corner: corners 1, k, k + 1.
+  auto forEachTriangle = [&](auto visit) {
     int64_t at = 0;
     for (int32_t f = 0; f < mesh.faceCount; ++f) {
       const int32_t* c = mesh.faceIndices + at;
-      for (int32_t k = 1; k + 1 < sizes[f]; ++k)
-        WriteTriangle(mesh.points[c[0]], mesh.points[c[k]], mesh.points[c[k + 1]]);
+      for (int32_t k = 1; k + 1 < sizes[f]; ++k) visit(c[0], c[k], c[k + 1]);
       at += sizes[f] > 0 ? sizes[f] : 0;
     }
+  };
+  if (style_ == MeshStyle::kFaces) {
+    forEachTriangle(
+        [&](int32_t i, int32_t j, int32_t k) { WriteTriangle(mesh.points[i], mesh.points[j], mesh.points[k]); });
     return;
   }
   // The header's face count is the number of fan triangles that follow: a face of fewer than three
@@ -240,12 +244,8 @@ void DxfMeshWriter::WriteFacetMesh(const CFacetObject& mesh) {
     if (sizes[f] > 2) triangles += sizes[f] - 2;
   WritePolyfaceHeader(mesh.pointCount(), triangles);
   for (const Vec3& p : mesh.points) WritePolyfaceVertex(p);
-  int64_t at = 0;
-  for (int32_t f = 0; f < mesh.faceCount; ++f) {
-    const int32_t* c = mesh.faceIndices + at;
-    for (int32_t k = 1; k + 1 < sizes[f]; ++k) WritePolyfaceFace(c[0] + 1, c[k] + 1, c[k + 1] + 1);
-    at += sizes[f] > 0 ? sizes[f] : 0;
-  }
+  forEachTriangle(
+      [&](int32_t i, int32_t j, int32_t k) { WritePolyfaceFace(int64_t{i} + 1, int64_t{j} + 1, int64_t{k} + 1); });
   WritePolyfaceEnd();
 }
 
@@ -254,33 +254,29 @@ void DxfMeshWriter::WriteSurface(const CSurfaceObject& surface, bool caps) {
   SurfaceRows rows = TessellateRows(surface);
   if (!rows.points) return;
   const int32_t H = rows.rows, W = rows.cols;
-  if (style_ == MeshStyle::kFaces) {
+  // Each quad of points a = (r, c), b = (r, c + 1), d = (r + 1, c), e = (r + 1, c + 1) gives the
+  // triangles (a, d, e) and (a, e, b), or (a, e, d) and (a, b, e) when the surface faces the other
+  // way; the points are numbered row by row from 0.
+  auto forEachTriangle = [&](auto visit) {
     for (int32_t r = 0; r + 1 < H; ++r)
       for (int32_t c = 0; c + 1 < W; ++c) {
-        const Vec3 a = rows.At(r, c), b = rows.At(r, c + 1), d = rows.At(r + 1, c), e = rows.At(r + 1, c + 1);
+        const int64_t a = static_cast<int64_t>(r) * W + c, b = a + 1, d = a + W, e = d + 1;
         if (facing_) {
-          WriteTriangle(a, d, e);
-          WriteTriangle(a, e, b);
+          visit(a, d, e);
+          visit(a, e, b);
         } else {
-          WriteTriangle(a, e, d);
-          WriteTriangle(a, b, e);
+          visit(a, e, d);
+          visit(a, b, e);
         }
       }
+  };
+  const Vec3* points = rows.points.get();
+  if (style_ == MeshStyle::kFaces) {
+    forEachTriangle([&](int64_t i, int64_t j, int64_t k) { WriteTriangle(points[i], points[j], points[k]); });
   } else {
     WritePolyfaceHeader(static_cast<int64_t>(W) * H, (2 * static_cast<int64_t>(W) - 2) * (H - 1));
-    for (int32_t r = 0; r < H; ++r)
-      for (int32_t c = 0; c < W; ++c) WritePolyfaceVertex(rows.At(r, c));
-    for (int32_t r = 0; r + 1 < H; ++r)
-      for (int32_t c = 0; c + 1 < W; ++c) {
-        const int64_t a = static_cast<int64_t>(r) * W + c + 1, b = a + 1, d = a + W, e = d + 1;
-        if (facing_) {
-          WritePolyfaceFace(a, d, e);
-          WritePolyfaceFace(a, e, b);
-        } else {
-          WritePolyfaceFace(a, e, d);
-          WritePolyfaceFace(a, b, e);
-        }
-      }
+    for (int64_t i = 0; i < static_cast<int64_t>(W) * H; ++i) WritePolyfaceVertex(points[i]);
+    forEachTriangle([&](int64_t i, int64_t j, int64_t k) { WritePolyfaceFace(i + 1, j + 1, k + 1); });
     WritePolyfaceEnd();
   }
   if (caps) WriteSurfaceCaps(rows, surface);

@@ -23,6 +23,6 @@ int WriteDxf3DFace(CSceneObject* head, const std::string& path);
 int WriteDxfPolyline(CSceneObject* head, const std::string& path);
 int WriteDxfCurves(CSceneObject* head, const std::string& path);
 
-// The text that "%8.3f" gives for v, into out (at least 64 bytes, which any float needs); returns its length. Most values are
-// formatted without printf, whose cost dominates the export of large meshes.
+// The text that "%8.3f" gives for v, into out (at least 64 bytes, which any float needs); returns its
+// length. Most values are formatted without printf, whose cost dominates the export of large meshes.
 size_t FormatFixed3(double v, char* out);

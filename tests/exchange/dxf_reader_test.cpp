@@ -122,7 +122,8 @@ double MeshArea(const CFacetObject& mesh) {
   int64_t at = 0;
   for (int32_t f = 0; f < mesh.faceCount; ++f) {
     const int32_t* c = mesh.faceIndices + at;
-    const Vec3 n = CrossVec3(SubtractVec3(mesh.points[c[1]], mesh.points[c[0]]), SubtractVec3(mesh.points[c[2]], mesh.points[c[0]]));
+    const Vec3 n = CrossVec3(SubtractVec3(mesh.points[c[1]], mesh.points[c[0]]),
+                             SubtractVec3(mesh.points[c[2]], mesh.points[c[0]]));
     area += 0.5 * std::sqrt(double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z);
     at += mesh.faceSizes[f];
   }
@@ -185,8 +186,10 @@ TEST_F(DxfReaderTest, ReadsTheFilesEzdxfWrites) {
       EXPECT_NEAR(std::hypot(p.x - 1.0, p.y - 1.0), 11.08194, 1e-4);
       EXPECT_FLOAT_EQ(p.z, 2.0f);
     }
-    EXPECT_TRUE(Near(curve(3)->points[0], {5 * std::cos(350 * float(M_PI) / 180), 5 * std::sin(350 * float(M_PI) / 180), 1}));
-    EXPECT_TRUE(Near(curve(3)->points[4], {5 * std::cos(10 * float(M_PI) / 180), 5 * std::sin(10 * float(M_PI) / 180), 1}));
+    EXPECT_TRUE(
+        Near(curve(3)->points[0], {5 * std::cos(350 * float(M_PI) / 180), 5 * std::sin(350 * float(M_PI) / 180), 1}));
+    EXPECT_TRUE(
+        Near(curve(3)->points[4], {5 * std::cos(10 * float(M_PI) / 180), 5 * std::sin(10 * float(M_PI) / 180), 1}));
     EXPECT_TRUE(Near(curve(4)->points[0], curve(4)->points[72]));
     for (CSceneObject* o : all) EXPECT_EQ(static_cast<CCurveObject*>(o)->cvsHidden, 1);
     model.NewModel();
@@ -212,25 +215,25 @@ TEST_F(DxfReaderTest, MakesTheObjectsOfEachEntity) {
        "mesh 3p 1f, mesh 3p 1f"},
       {"two polyface meshes on one layer share one object",
        Polyface("P", Vertex(kA, 192) + Vertex(kB, 192) + Vertex(kC, 192) + FaceRecord(1, 2, 3)) +
-           Polyface("P", Vertex({5, 0, 0}, 192) + Vertex({6, 0, 0}, 192) + Vertex({6, 1, 0}, 192) +
-                             FaceRecord(-1, 2, -3)),
+           Polyface("P",
+                    Vertex({5, 0, 0}, 192) + Vertex({6, 0, 0}, 192) + Vertex({6, 1, 0}, 192) + FaceRecord(-1, 2, -3)),
        "mesh 6p 2f"},
-      {"a quad face record", Polyface("P", Vertex(kA, 192) + Vertex(kB, 192) + Vertex(kC, 192) + Vertex(kD, 192) +
-                                              FaceRecord(1, 2, 3, -4)),
+      {"a quad face record",
+       Polyface("P", Vertex(kA, 192) + Vertex(kB, 192) + Vertex(kC, 192) + Vertex(kD, 192) + FaceRecord(1, 2, 3, -4)),
        "mesh 4p 2f"},
       {"a fourth corner repeating the third",
        Polyface("P", Vertex(kA, 192) + Vertex(kB, 192) + Vertex(kC, 192) + FaceRecord(1, 2, 3, -3)), "mesh 3p 1f"},
       {"the fourth corner is not carried to the next record",
-       Polyface("P", Vertex(kA, 192) + Vertex(kB, 192) + Vertex(kC, 192) + Vertex(kD, 192) +
-                         FaceRecord(1, 2, 3, 4) + G(0, "VERTEX") + G(70, 128) + G(71, 4) + G(72, 3)),
+       Polyface("P", Vertex(kA, 192) + Vertex(kB, 192) + Vertex(kC, 192) + Vertex(kD, 192) + FaceRecord(1, 2, 3, 4) +
+                         G(0, "VERTEX") + G(70, 128) + G(71, 4) + G(72, 3)),
        "mesh 4p 3f"},
       {"corner 0 and corners not read yet drop their faces",
-       Polyface("P", Vertex(kA, 192) + FaceRecord(1, 2, 3) + Vertex(kB, 192) + Vertex(kC, 192) +
-                         FaceRecord(0, 2, 3) + FaceRecord(1, 2, 4) + FaceRecord(1, 2, 3, 9)),
+       Polyface("P", Vertex(kA, 192) + FaceRecord(1, 2, 3) + Vertex(kB, 192) + Vertex(kC, 192) + FaceRecord(0, 2, 3) +
+                         FaceRecord(1, 2, 4) + FaceRecord(1, 2, 3, 9)),
        "mesh 3p 0f"},
       {"a layer of faces without vertices gives nothing", Polyface("P", FaceRecord(1, 2, 3)), ""},
-      {"a polyline keeps repeated points once",
-       Polyline(8, {kA, {0, 0, 0.00001f}, kB, kB, {1, 0.000005f, 0}, kC}), "curve 3p open level0"},
+      {"a polyline keeps repeated points once", Polyline(8, {kA, {0, 0, 0.00001f}, kB, kB, {1, 0.000005f, 0}, kC}),
+       "curve 3p open level0"},
       {"a polyline of one vertex", Polyline(8, {kB}), "curve 1p open level0"},
       {"a polyline without vertices", G(0, "POLYLINE") + G(70, 8) + G(0, "SEQEND"), ""},
       {"a last point on the first closes, flag or not", Polyline(0, {kA, kB, kC, {0, 0, 0.000009f}}),
@@ -245,11 +248,12 @@ TEST_F(DxfReaderTest, MakesTheObjectsOfEachEntity) {
       {"ARC with a start of 1e20", Arc(1e20, 10), "curve 19p open level0"},
       {"ARC angles that are no numbers", Arc(0, NAN), ""},
       {"ARC of an endless radius", Arc(0, 90, INFINITY), ""},
-      {"LINE and 3DLINE", G(0, "LINE") + G(11, 2) + G(0, "3DLINE") + G(10, 1), "curve 2p open level8, curve 2p open level8"},
+      {"LINE and 3DLINE", G(0, "LINE") + G(11, 2) + G(0, "3DLINE") + G(10, 1),
+       "curve 2p open level8, curve 2p open level8"},
       {"a value line of 300 characters is passed over",
        G(0, "3DFACE") + G(999, big) + G(10, 1) + G(11, 2) + G(12, 3) + G(22, 1) + G(13, 3) + G(23, 1), "mesh 3p 1f"},
-      {"a value that is no number in a face counts 0", G(0, "3DFACE") + G(10, "abc") + G(11, 2) + G(12, 3) + G(22, 1) + G(13, 3) + G(23, 1),
-       "mesh 3p 1f"},
+      {"a value that is no number in a face counts 0",
+       G(0, "3DFACE") + G(10, "abc") + G(11, 2) + G(12, 3) + G(22, 1) + G(13, 3) + G(23, 1), "mesh 3p 1f"},
       {"a code line that is no number is passed over", G(0, "LINE") + "x\nLINE\n" + G(10, 1), "curve 2p open level8"},
       {"an entity name in any group starts it", G(2, "CIRCLE") + G(40, 1), "curve 8p closed level8"},
       {"other entities are passed over", G(0, "TEXT") + G(1, "ARC?") + G(0, "INSERT") + G(2, "B"), ""},
@@ -330,7 +334,8 @@ TEST_F(DxfReaderTest, AFileThatCannotBeOpenedChangesNothing) {
 
 TEST_F(DxfReaderTest, OneUndoTakesBackTheWholeImport) {
   ReturnToPickTool();  // as the Import command opens its undo step
-  ASSERT_EQ(Read(Dxf(Face("L", {kA, kB, kC, kD}) + Face("M", {kA, kB, kC, kC}) + Polyline(8, {kA, kB}) + Arc(0, 10))), 1);
+  ASSERT_EQ(Read(Dxf(Face("L", {kA, kB, kC, kD}) + Face("M", {kA, kB, kC, kC}) + Polyline(8, {kA, kB}) + Arc(0, 10))),
+            1);
   ASSERT_EQ(Objects().size(), 4u);
   model.Undo();
   EXPECT_TRUE(Objects().empty());

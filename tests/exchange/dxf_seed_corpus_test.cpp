@@ -38,16 +38,20 @@ TEST(DxfSeedCorpus, WritesEzdxfFilesOursAndLooseEdges) {
   const struct {
     const char* name;
     int (*writer)(CSceneObject*, const std::string&);
-  } writers[] = {{"ours_3dface.dxf", WriteDxf3DFace}, {"ours_polyline.dxf", WriteDxfPolyline}, {"ours_curves.dxf", WriteDxfCurves}};
+  } writers[] = {{"ours_3dface.dxf", WriteDxf3DFace},
+                 {"ours_polyline.dxf", WriteDxfPolyline},
+                 {"ours_curves.dxf", WriteDxfCurves}};
   for (const auto& w : writers) {
     ASSERT_EQ(w.writer(head, dir + "/" + w.name), 1);
     WriteSeed(w.name, Bytes(ReadWholeFile(dir + "/" + w.name)), "dxf_reader");
   }
   DeleteObjectsUpToState(&head, 0x7FFFFFFF);
 
-  WriteSeed("arcs.dxf", Bytes("0\nARC\n40\n1\n50\n1e20\n51\n10\n0\nARC\n50\nnan\n0\nARC\n51\n1e9\n0\nEOF\n"), "dxf_reader");
+  WriteSeed("arcs.dxf", Bytes("0\nARC\n40\n1\n50\n1e20\n51\n10\n0\nARC\n50\nnan\n0\nARC\n51\n1e9\n0\nEOF\n"),
+            "dxf_reader");
   WriteSeed("loose_face.dxf",
-            Bytes("0\n3DFACE\n8\n" + std::string(300, 'L') + "\n10\nabc\n\n\n  11\n2\r\n21\r1\n0\r\nEOF"), "dxf_reader");
+            Bytes("0\n3DFACE\n8\n" + std::string(300, 'L') + "\n10\nabc\n\n\n  11\n2\r\n21\r1\n0\r\nEOF"),
+            "dxf_reader");
   WriteSeed("loose_polyface.dxf",
             Bytes("0\nPOLYLINE\n8\nP\n70\n64\n0\nVERTEX\n70\n128\n71\n1\n72\n2\n73\n3\n0\nVERTEX\n10\n1\n0\nVERTEX\n"
                   "70\n128\n71\n-1\n72\n0\n73\n-2147483648\n74\n2147483647\n0\nLINE\n10\n5\n0\nSEQEND\n0\nEOF\n"),

@@ -90,7 +90,9 @@ CBlockObject* NewSquareBlock(float thickness) {
   return block;
 }
 
-Vec3 Corner(const DxfEntity& e, int k) { return Vec3(float(e.Number(10 + k)), float(e.Number(20 + k)), float(e.Number(30 + k))); }
+Vec3 Corner(const DxfEntity& e, int k) {
+  return Vec3(float(e.Number(10 + k)), float(e.Number(20 + k)), float(e.Number(30 + k)));
+}
 
 bool Near(Vec3 a, Vec3 b, float within = 0.0005f) {
   return std::fabs(a.x - b.x) <= within && std::fabs(a.y - b.y) <= within && std::fabs(a.z - b.z) <= within;
@@ -120,8 +122,10 @@ std::set<std::string> FacePlanes(const std::vector<DxfEntity>& faces) {
     const Vec3 a = Corner(e, 0), b = Corner(e, 1), c = Corner(e, 2);
     char text[64];
     if (std::fabs(a.x - b.x) < 1e-3 && std::fabs(a.x - c.x) < 1e-3) std::snprintf(text, sizeof text, "x=%.2f", a.x);
-    else if (std::fabs(a.y - b.y) < 1e-3 && std::fabs(a.y - c.y) < 1e-3) std::snprintf(text, sizeof text, "y=%.2f", a.y);
-    else if (std::fabs(a.z - b.z) < 1e-3 && std::fabs(a.z - c.z) < 1e-3) std::snprintf(text, sizeof text, "z=%.2f", a.z);
+    else if (std::fabs(a.y - b.y) < 1e-3 && std::fabs(a.y - c.y) < 1e-3)
+      std::snprintf(text, sizeof text, "y=%.2f", a.y);
+    else if (std::fabs(a.z - b.z) < 1e-3 && std::fabs(a.z - c.z) < 1e-3)
+      std::snprintf(text, sizeof text, "z=%.2f", a.z);
     else std::snprintf(text, sizeof text, "none");
     planes.insert(text);
   }
@@ -293,7 +297,8 @@ TEST_F(DxfWriterTest, BooleanObjectsAndJewels) {
   EXPECT_EQ(heights, (std::map<std::string, std::set<float>>{{"1", {0}}, {"2", {1}}, {"3", {3, 5}}}));
   subtraction->subtractorsShown = 1;
   heights.clear();
-  for (const DxfEntity& e : Polylines()) heights[e.Value(8)].insert(e.name == "VERTEX" && e.Value(70) == "192" ? Corner(e, 0).z : -1);
+  for (const DxfEntity& e : Polylines())
+    heights[e.Value(8)].insert(e.name == "VERTEX" && e.Value(70) == "192" ? Corner(e, 0).z : -1);
   EXPECT_EQ(heights["2"], (std::set<float>{-1, 1, 2}));
 
   // A jewel is written as its stone under its placement; a cut without a stone takes its number only.
