@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -133,7 +134,7 @@ std::set<std::string> FacePlanes(const std::vector<DxfEntity>& faces) {
 }
 
 class DxfWriterTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     StartModelTest();
     ResetLayerTable();
@@ -173,15 +174,8 @@ class DxfWriterTest : public ::testing::Test {
 
 TEST_F(DxfWriterTest, ObjectsTakeNumbersAsLayers) {
   EXPECT_EQ(Write(WriteDxf3DFace), "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n");
-  CCurveObject* curve = static_cast<CCurveObject*>(Add(NewCurve({{0, 0, 0}, {1, 1, 0}}, kStatePicked)));
-  Add(NewBowl());
-  EXPECT_EQ(Layers(Faces3D()), "2");
-  curve->layer = 3;
-  g_layerTable[3].visible = 0;
-  EXPECT_EQ(Layers(Faces3D()), "1");
   // Hidden objects take no number; a surface whose padded net is below 4 x 4, a T-line, a block in
   // the 3DFace writer and a jewel without a stone write nothing but take theirs.
-  Clear();
   Add(NewTriangle(0, kStateHidden));
   CSurfaceObject* thin = NewSurface(2, 4, 0, 0, [](int r, int c) { return Vec3(float(r), float(c), 0); });
   thin->uStartFree = thin->uEndFree = 1;
@@ -223,36 +217,22 @@ TEST_F(DxfWriterTest, FacetMeshesAsFansOfTriangles) {
   EXPECT_EQ(Layers(all), "1");
 }
 
-TEST_F(DxfWriterTest, SurfacesGetCapsOverTheirOpenEnds) {
-  struct Case {
-    const char* what;
-    CSurfaceObject* surface;
-    std::set<std::string> caps;
-  };
-  // The bowl's rows run from x = 0 to 3 and its columns from y = 0 to 4; the tube's ends lie at z = 0
-  // and 3.
-  Case cases[] = {
-      {"open both ways: four caps", NewBowl(), {"x=0.00", "x=3.00", "y=0.00", "y=4.00"}},
-      {"closed in the first direction: two", NewTube(), {"z=0.00", "z=3.00"}},
-      {"closed both ways: none", NewTorus(), {}},
-  };
-  for (Case& c : cases) {
-    SCOPED_TRACE(c.what);
+TEST_F(DxfWriterTest, SurfacesAsOnePolyfaceOfTheirLattice) {
+  for (CSurfaceObject* surface : {NewBowl(), NewTube(), NewTorus()}) {
     Clear();
-    Add(c.surface);
-    // In the PolyLine writer every 3DFACE is a cap.
+    Add(surface);
+    // W x H vertices and (2W - 2)(H - 1) faces, the same triangles (and caps) as the 3DFace writer's.
     const std::vector<DxfEntity> all = Polylines();
-    const std::vector<DxfEntity> caps = Named(all, "3DFACE");
-    EXPECT_EQ(FacePlanes(caps), c.caps);
-    // The polyface holds W x H vertices and (2W - 2)(H - 1) faces, and the 3DFace writer the same
-    // triangles and caps.
     const int vertices = std::atoi(all[0].Value(71).c_str()), faces = std::atoi(all[0].Value(72).c_str());
+    const int W = 2 * (surface->vClosed ? surface->cols : surface->cols - 1) + 1;
+    const int H = 2 * (surface->uClosed ? surface->rows : surface->rows - 1) + 1;
+    EXPECT_EQ(vertices, W * H);
+    EXPECT_EQ(faces, (2 * W - 2) * (H - 1));
     int records = 0, faceRecords = 0;
     for (const DxfEntity& e : Named(all, "VERTEX")) (e.Value(70) == "128" ? faceRecords : records)++;
     EXPECT_EQ(records, vertices);
     EXPECT_EQ(faceRecords, faces);
-    EXPECT_GT(faces, 0);
-    EXPECT_EQ(Faces3D().size(), size_t(faces) + caps.size());
+    EXPECT_EQ(Faces3D().size(), size_t(faces) + Named(all, "3DFACE").size());
   }
 }
 
@@ -435,6 +415,146 @@ TEST_F(DxfWriterTest, EzdxfReadsWhatWeWrite) {
     const std::string expected = AsEzdxfPrints(ours);
     EXPECT_GT(expected.size(), 200u);
     EXPECT_EQ(theirs, expected);
+  }
+}
+
+// A short account of a file: its entities in order, runs of equal entries as "entry xN".
+std::string Account(const std::vector<DxfEntity>& all) {
+  std::vector<std::string> items;
+  for (const DxfEntity& e : all) {
+    const std::string layer = e.Value(8);
+    std::ostringstream item;
+    if (e.name == "3DFACE") {
+      item << "face@" << layer;
+    } else if (e.name == "POLYLINE") {
+      item << "polyline@" << layer << " " << e.Value(70);
+      if (e.Value(70) == "64") item << " " << e.Value(71) << "/" << e.Value(72);
+    } else if (e.name == "VERTEX" && e.Value(70) == "128") {
+      item << "face " << e.Value(71) << " " << e.Value(72) << " " << e.Value(73);
+    } else if (e.name == "VERTEX") {
+      item << "vertex " << e.Number(10) << " " << e.Number(20) << " " << e.Number(30);
+    } else {
+      item << e.name << "@" << layer;
+    }
+    items.push_back(item.str());
+  }
+  std::string text;
+  for (size_t i = 0; i < items.size();) {
+    size_t n = 1;
+    while (i + n < items.size() && items[i + n] == items[i]) ++n;
+    text += (text.empty() ? "" : ", ") + items[i] + (n > 1 ? " x" + std::to_string(n) : "");
+    i += n;
+  }
+  return text;
+}
+
+// The planes of the 3DFACEs that lie in one ("x=0.00" ...), each with the side its faces face.
+std::string CapFacing(const std::vector<DxfEntity>& all) {
+  std::map<std::string, Vec3> sums;
+  for (const DxfEntity& e : Named(all, "3DFACE")) {
+    Vec3& sum = sums[*FacePlanes({e}).begin()];
+    sum = AddVec3(sum, Normal(Corner(e, 0), Corner(e, 1), Corner(e, 2)));
+  }
+  std::string text;
+  for (const auto& [plane, n] : sums) {
+    const float along = plane[0] == 'x' ? n.x : plane[0] == 'y' ? n.y : plane[0] == 'z' ? n.z : n.z;
+    text += (text.empty() ? "" : " ") + plane + (along > 0 ? "+" : along < 0 ? "-" : "0");
+  }
+  return text;
+}
+
+// "layer:z" of every 3DFACE's first corner.
+std::string FaceHeights(const std::vector<DxfEntity>& all) {
+  std::ostringstream text;
+  for (const DxfEntity& e : Named(all, "3DFACE"))
+    text << (text.tellp() > 0 ? " " : "") << e.Value(8) << ":z" << e.Number(30);
+  return text.str();
+}
+
+TEST_F(DxfWriterTest, TheWritersEdgeCases) {
+  using Writer = int (*)(CSceneObject*, const std::string&);
+  using Describe = std::string (*)(const std::vector<DxfEntity>&);
+  auto flipped = [](CSurfaceObject* s) {
+    s->normalSign = -1;
+    return s;
+  };
+  const struct {
+    const char* what;
+    std::function<void(DxfWriterTest&)> build;
+    Writer writer;
+    Describe describe;
+    const char* expected;
+  } cases[] = {
+      // A 4 x 5 net at level 2 is a lattice of 7 x 9: 96 triangles, and caps of 5, 5, 7 and 7.
+      {"a picked curve first and a shown surface second: layer 2",
+       [](DxfWriterTest& t) {
+         t.Add(NewCurve({{0, 0, 0}, {1, 1, 0}}, kStatePicked));
+         t.Add(NewBowl());
+       },
+       WriteDxf3DFace, Account, "face@2 x120"},
+      {"the curve on a hidden layer: layer 1",
+       [](DxfWriterTest& t) {
+         t.Add(NewCurve({{0, 0, 0}, {1, 1, 0}}, kStatePicked))->layer = 3;
+         g_layerTable[3].visible = 0;
+         t.Add(NewBowl());
+       },
+       WriteDxf3DFace, Account, "face@1 x120"},
+      {"a facet mesh with a face of 4 corners",
+       [](DxfWriterTest& t) { t.Add(NewMesh({{0, 0, 0}, {2, 0, 0}, {2, 1, 0.5f}, {0, 1, 0.5f}}, {4}, {0, 1, 2, 3})); },
+       WriteDxfPolyline, Account,
+       "polyline@1 64 4/2, vertex 0 0 0, vertex 2 0 0, vertex 2 1 0.5, vertex 0 1 0.5, face 1 2 3, face 1 3 4, "
+       "SEQEND@1"},
+      {"closed in the first direction, open in the second: 2 caps", [](DxfWriterTest& t) { t.Add(NewTube()); },
+       WriteDxfPolyline, CapFacing, "z=0.00- z=3.00+"},
+      {"open both ways: 4 caps", [](DxfWriterTest& t) { t.Add(NewBowl()); }, WriteDxfPolyline, CapFacing,
+       "x=0.00+ x=3.00- y=0.00+ y=4.00-"},
+      {"closed both ways: no cap", [](DxfWriterTest& t) { t.Add(NewTorus()); }, WriteDxfPolyline, CapFacing, ""},
+      {"a positive normal sign", [](DxfWriterTest& t) { t.Add(NewBowl()); }, WriteDxf3DFace, CapFacing,
+       "none+ x=0.00+ x=3.00- y=0.00+ y=4.00-"},
+      {"a negative normal sign turns every triangle and cap",
+       [&](DxfWriterTest& t) { t.Add(flipped(NewBowl())); }, WriteDxf3DFace, CapFacing,
+       "none- x=0.00- x=3.00+ y=0.00- y=4.00+"},
+      {"a subtraction with its subtractors hidden: its body",
+       [](DxfWriterTest& t) { t.Add(NewGroup(kBooleanSubtraction, {NewTriangle(1), NewTriangle(2)})); },
+       WriteDxf3DFace, FaceHeights, "1:z1"},
+      {"a union: its shown and picked parts, on its number",
+       [](DxfWriterTest& t) {
+         CFacetObject* otherLayer = NewTriangle(5, kStatePicked);
+         otherLayer->layer = 6;
+         g_layerTable[6].visible = 0;
+         t.Add(NewTriangle(0));
+         t.Add(NewGroup(kBooleanUnion, {NewTriangle(3), NewTriangle(4, kStateHidden), otherLayer}));
+       },
+       WriteDxf3DFace, FaceHeights, "1:z0 2:z3 2:z5"},
+      {"a jewel without a stone takes its number",
+       [](DxfWriterTest& t) {
+         t.Add(NewJewel(3, 1, 1, 1));
+         t.Add(NewTriangle(7));
+       },
+       WriteDxf3DFace, FaceHeights, "2:z7"},
+      {"a closed curve: flag 9, ending where it began",
+       [](DxfWriterTest& t) {
+         CCurveObject* closed = NewCurve({{0, 0, 0}, {4, 0, 0}, {4, 3, 1}, {0, 3, 1}});
+         closed->closed = 1;
+         closed->level = 0;
+         t.Add(closed);
+       },
+       WriteDxfCurves, Account,
+       "polyline@1 9, vertex 0 0 0, vertex 4 0 0, vertex 4 3 1, vertex 0 3 1, vertex 0 0 0, SEQEND@1"},
+      {"an open curve of level 0 with fixed ends: its control points",
+       [](DxfWriterTest& t) {
+         CCurveObject* open = NewCurve({{0, 0, 0}, {1.5f, 0, 0}, {2, 1, 0}});
+         open->level = 0;
+         t.Add(open);
+       },
+       WriteDxfCurves, Account, "polyline@1 8, vertex 0 0 0, vertex 1.5 0 0, vertex 2 1 0, SEQEND@1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear();
+    ResetLayerTable();
+    c.build(*this);
+    EXPECT_EQ(c.describe(DxfEntities(Write(c.writer))), c.expected);
   }
 }
 
