@@ -10,12 +10,12 @@
 
 // Searching every earlier unique point of a cell costs n^2 when one far point (common in scans) puts
 // all the others into one cell. The candidates are found instead through buckets of 0.0002 per axis:
-// a point that matches a unique point lies in that point's bucket or in the neighbour on the side the
-// unique point is nearer to, so each unique point is listed under those (at most 8) buckets and a
-// point looks only at its own. The lists hang off a table of slots indexed by a hash of the bucket
-// and the cell; buckets that share a slot share a list, so every entry is checked for its cell and
-// its distance. Entries are pushed in the order the unique points are founded, so each list runs
-// newest first and its first match is the one the cell's newest-first search finds.
+// a unique point that matches a point lies in the point's bucket or, on each axis, in the neighbour on
+// the side the point is nearer to, so a point looks at those (at most 8) buckets' lists of unique
+// points. The lists hang off a table of slots indexed by a hash of the bucket and the cell; buckets
+// that share a slot share a list, so every entry is checked for its bucket, its cell and its distance.
+// Unique points are listed in the order they are founded, so each list runs newest first, and the
+// newest match over the lists is the one the cell's newest-first search finds.
 
 int64_t g_weldComparisons = 0;
 
@@ -25,14 +25,13 @@ constexpr double kBucketsPerUnit = 5000.0;  // buckets of 0.0002: twice the matc
 // From here on two different floats lie at least 0.00012 apart, so only equal coordinates match and
 // a coordinate's own bits serve as its bucket.
 constexpr float kExactMagnitude = 2048.0f;
-// Points this near the middle of a bucket are listed under both neighbours, so rounding cannot hide
-// one.
+// A point this near the middle of a bucket looks at both neighbours, so rounding cannot hide a match.
 constexpr double kMiddleMargin = 1e-3;
 
 bool IsFinitePoint(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-// The bucket of one coordinate and which neighbours a point there may match into (bit 0 below, bit 1
-// above).
+// The bucket of one coordinate and which neighbours may hold a match of a point there (bit 0 below,
+// bit 1 above).
 struct AxisBucket {
   int32_t key = 0;
   int neighbours = 0;
@@ -65,10 +64,10 @@ uint64_t SlotHash(int32_t cell, int32_t x, int32_t y, int32_t z) {
   return h ^ (h >> 32);
 }
 
-// Calls listed(hash) for every bucket a unique point at p is listed under: its own and, on each axis,
-// the neighbour on the side it is nearer to (both near the middle).
+// Calls listed(hash) for every bucket of the cell in which a match of p may lie: its own and, on each
+// axis, the neighbour on the side it is nearer to (both near the middle).
 template <class Listed>
-void ForEachListingBucket(int32_t cell, Vec3 p, Listed listed) {
+void ForEachCandidateBucket(int32_t cell, Vec3 p, Listed listed) {
   const AxisBucket bx = BucketOf(p.x), by = BucketOf(p.y), bz = BucketOf(p.z);
   for (int dx = -1; dx <= 1; ++dx) {
     if ((dx < 0 && !(bx.neighbours & 1)) || (dx > 0 && !(bx.neighbours & 2))) continue;
@@ -101,19 +100,18 @@ class BucketLists {
  public:
   bool Init(int32_t points) {
     int64_t slots = 1024;
-    while (slots < int64_t{2} * points) slots *= 2;
+    while (slots < points) slots *= 2;
     heads_ = AllocateLargeArray<int32_t>(slots);
     if (!heads_) return false;
     std::fill(heads_.get(), heads_.get() + slots, -1);
     mask_ = static_cast<uint64_t>(slots - 1);
-    // A unique point is listed under at most 8 buckets, usually as many; only what is used is touched.
-    return Grow(std::max<int64_t>(1024, std::min<int64_t>(INT32_MAX, int64_t{3} * points)));
+    // Each unique point is listed once: there are never more entries than points.
+    return Grow(std::max<int64_t>(1024, points));
   }
   uint32_t Slot(uint64_t hash) const { return static_cast<uint32_t>(hash & mask_); }
   int32_t Head(uint32_t slot) const { return heads_[slot]; }
   const ListEntry& Entry(int32_t e) const { return entries_[static_cast<size_t>(e)]; }
   void PrefetchHead(uint32_t slot) const { __builtin_prefetch(&heads_[slot]); }
-  void PrefetchHeadForWriting(uint32_t slot) const { __builtin_prefetch(&heads_[slot], 1); }
   void PrefetchEntry(int32_t e) const {
     if (e >= 0) __builtin_prefetch(&entries_[static_cast<size_t>(e)]);
   }
@@ -138,6 +136,14 @@ class BucketLists {
   int64_t used_ = 0;
   int64_t capacity_ = 0;
 };
+
+// A hash of a point's exact coordinates.
+uint64_t PointHash(const Vec3& p) {
+  uint32_t bits[3];
+  std::memcpy(bits, &p, sizeof bits);
+  const uint64_t h = (bits[0] * 0x9E3779B97F4A7C15ull) ^ (bits[1] * 0xC2B2AE3D27D4EB4Full) ^ (bits[2] * 0x165667B19E3779F9ull);
+  return (h ^ (h >> 31)) >> 16;
+}
 
 // Recently founded unique points by their exact coordinates. A point with the very coordinates of a
 // founding point takes that unique number at once: a later unique point of the same cell that matched
@@ -166,12 +172,7 @@ class FounderCache {
     int32_t unique;
   };
   static constexpr size_t kMaxSize = size_t{1} << 14;
-  size_t IndexOf(const Vec3& p) const {
-    uint32_t bits[3];
-    std::memcpy(bits, &p, sizeof bits);
-    uint64_t h = (bits[0] * 0x9E3779B97F4A7C15ull) ^ (bits[1] * 0xC2B2AE3D27D4EB4Full) ^ (bits[2] * 0x165667B19E3779F9ull);
-    return static_cast<size_t>((h ^ (h >> 31)) >> 16) & (size_ - 1);
-  }
+  size_t IndexOf(const Vec3& p) const { return static_cast<size_t>(PointHash(p)) & (size_ - 1); }
   std::unique_ptr<Slot[]> slots_;
   size_t size_ = 0;
 };
@@ -241,94 +242,96 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
   FounderCache founders;
   if (!unique || !renumbering || !lists.Init(count) || !founders.Init(count)) return false;
 
-  // The list each point looks at is known before any is welded, so it is fetched a few points ahead:
-  // the lists are spread over more memory than the caches hold.
+  // The lists each point looks at are known before any is welded, so they are fetched a few points
+  // ahead: they are spread over more memory than the caches hold.
   const WeldGrid grid = MakeWeldGrid(points, count);
-  constexpr size_t kAhead = 24, kRing = 32, kCacheAhead = 31;
-  constexpr uint32_t kNoSlot = UINT32_MAX;  // a point that is not finite looks at no list
-  constexpr uint32_t kFounderSlot = UINT32_MAX - 1;  // a founding point's copy, found in the cache
-  uint32_t slots[kRing], tags[kRing];
-  int32_t cells[kRing];
-  // Stage 1, kAhead points ahead: the point's list, whose head is fetched.
-  auto locate = [&](size_t i) {
-    const Vec3 p = points[i];
-    const size_t r = i % kRing;
-    if (!IsFinitePoint(p)) {
-      slots[r] = kNoSlot;
-      return;
-    }
-    if (founders.Find(p) >= 0) {
-      slots[r] = kFounderSlot;
-      return;
-    }
-    cells[r] = WeldCell(grid, p);
-    const uint64_t hash = SlotHash(cells[r], BucketOf(p.x).key, BucketOf(p.y).key, BucketOf(p.z).key);
-    slots[r] = lists.Slot(hash);
-    tags[r] = HashTag(hash);
-    lists.PrefetchHead(slots[r]);
+  constexpr size_t kAhead = 24, kRing = 32, kCacheAhead = 31, kWindow = 64;
+  enum Kind : uint8_t { kNotFinite, kRepeat, kLocated };
+  struct Located {
+    Kind kind;
+    int32_t cell;
+    int lists;
+    uint32_t slot[27], tag[27];  // 8 at most but near the middle of a bucket, where both neighbours count
   };
-  for (size_t i = 0; i < std::min(n, kAhead); ++i) locate(i);
+  Located ring[kRing];
+  // Recent points by their exact coordinates: a point repeated a few points later (whose founding
+  // point is then most likely in the cache) needs no list fetched.
+  struct RecentPoint {
+    Vec3 point;
+    int64_t index = -1;
+  };
+  RecentPoint window[kWindow];
+  auto locate = [&](size_t i, bool mayRepeat) {
+    const Vec3 p = points[i];
+    Located& at = ring[i % kRing];
+    if (!IsFinitePoint(p)) {
+      at.kind = kNotFinite;
+      return;
+    }
+    RecentPoint& recent = window[PointHash(p) % kWindow];
+    const bool repeat = mayRepeat && recent.index >= 0 && i - static_cast<size_t>(recent.index) < kRing &&
+                        std::memcmp(&recent.point, &p, sizeof p) == 0;
+    recent = RecentPoint{p, static_cast<int64_t>(i)};
+    if (repeat || (mayRepeat && founders.Find(p) >= 0)) {
+      at.kind = kRepeat;
+      return;
+    }
+    at.kind = kLocated;
+    at.cell = WeldCell(grid, p);
+    at.lists = 0;
+    ForEachCandidateBucket(at.cell, p, [&](uint64_t hash) {
+      at.slot[at.lists] = lists.Slot(hash);
+      at.tag[at.lists] = HashTag(hash);
+      lists.PrefetchHead(at.slot[at.lists]);
+      ++at.lists;
+    });
+  };
+  for (size_t i = 0; i < std::min(n, kAhead); ++i) locate(i, true);
   int32_t uniqueCount = 0;
   for (size_t i = 0; i < n; ++i) {
     if (i + kCacheAhead < n && IsFinitePoint(points[i + kCacheAhead])) founders.Prefetch(points[i + kCacheAhead]);
-    if (i + kAhead < n) locate(i + kAhead);
-    // Stage 2: the first entry of the list. Stage 3: the unique point of that entry when it is of the
-    // point's own bucket. A point with nothing of its own bucket listed will most likely found a
-    // unique point, listed under up to eight buckets: those are fetched for writing.
-    const size_t second = i + kAhead * 2 / 3, third = i + kAhead / 3;
-    auto fetchListing = [&](size_t k) {
-      ForEachListingBucket(cells[k % kRing], points[k], [&](uint64_t hash) { lists.PrefetchHeadForWriting(lists.Slot(hash)); });
-    };
-    if (second < n && slots[second % kRing] < kFounderSlot) {
-      const int32_t head = lists.Head(slots[second % kRing]);
-      if (head >= 0) lists.PrefetchEntry(head);
-      else fetchListing(second);
-    }
-    if (third < n && slots[third % kRing] < kFounderSlot) {
-      const size_t r = third % kRing;
-      const int32_t head = lists.Head(slots[r]);
-      if (head >= 0) {
-        if (lists.Entry(head).tag == tags[r]) __builtin_prefetch(&unique[static_cast<size_t>(lists.Entry(head).unique)]);
-        else fetchListing(third);
-      }
+    if (i + kAhead < n) locate(i + kAhead, true);
+    if (i + kAhead / 2 < n) {
+      const Located& soon = ring[(i + kAhead / 2) % kRing];
+      if (soon.kind == kLocated)
+        for (int k = 0; k < soon.lists; ++k) lists.PrefetchEntry(lists.Head(soon.slot[k]));
     }
     const Vec3 p = points[i];
-    if (slots[i % kRing] == kFounderSlot) {
-      const int32_t founder = founders.Find(p);
-      if (founder >= 0) {
-        renumbering[i] = founder;
-        continue;
-      }
-      locate(i);  // its founding point has left the cache since: look it up in full
-    }
-    const uint32_t slot = slots[i % kRing];
+    Located& at = ring[i % kRing];
     // A coordinate that is not finite differs from everything by no finite amount: such a point
     // matches nothing and nothing matches it.
-    if (slot == kNoSlot) {
+    if (at.kind == kNotFinite) {
       unique[static_cast<size_t>(uniqueCount)] = UniqueRecord{p, -1};
       renumbering[i] = uniqueCount++;
       continue;
     }
-    const int32_t cell = cells[i % kRing];
+    const int32_t founder = founders.Find(p);
+    if (founder >= 0) {
+      renumbering[i] = founder;
+      continue;
+    }
+    if (at.kind == kRepeat) locate(i, false);  // its founding point has left the cache since
+    // The newest match over the lists: each runs newest first, so its first match is its best.
     int32_t found = -1;
-    const uint32_t tag = tags[i % kRing];
-    for (int32_t e = lists.Head(slot); e >= 0; e = lists.Entry(e).next) {
-      if (lists.Entry(e).tag != tag) continue;
-      const UniqueRecord& candidate = unique[static_cast<size_t>(lists.Entry(e).unique)];
-      if (candidate.cell != cell) continue;
-      ++g_weldComparisons;
-      if (EqualVec3(p, candidate.point)) {
-        found = lists.Entry(e).unique;
-        break;
+    for (int k = 0; k < at.lists; ++k) {
+      for (int32_t e = lists.Head(at.slot[k]); e >= 0; e = lists.Entry(e).next) {
+        const ListEntry& entry = lists.Entry(e);
+        if (entry.unique <= found) break;
+        if (entry.tag != at.tag[k]) continue;
+        const UniqueRecord& candidate = unique[static_cast<size_t>(entry.unique)];
+        if (candidate.cell != at.cell) continue;
+        ++g_weldComparisons;
+        if (EqualVec3(p, candidate.point)) {
+          found = entry.unique;
+          break;
+        }
       }
     }
     if (found < 0) {
       found = uniqueCount++;
-      unique[static_cast<size_t>(found)] = UniqueRecord{p, cell};
+      unique[static_cast<size_t>(found)] = UniqueRecord{p, at.cell};
       founders.Put(p, found);
-      bool pushed = true;
-      ForEachListingBucket(cell, p, [&](uint64_t hash) { pushed = pushed && lists.Push(hash, found); });
-      if (!pushed) return false;
+      if (!lists.Push(SlotHash(at.cell, BucketOf(p.x).key, BucketOf(p.y).key, BucketOf(p.z).key), found)) return false;
     }
     renumbering[i] = found;
   }
