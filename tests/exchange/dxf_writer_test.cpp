@@ -504,6 +504,9 @@ TEST_F(DxfWriterTest, TheWritersEdgeCases) {
        WriteDxfPolyline, Account,
        "polyline@1 64 4/2, vertex 0 0 0, vertex 2 0 0, vertex 2 1 0.5, vertex 0 1 0.5, face 1 2 3, face 1 3 4, "
        "SEQEND@1"},
+      {"a face of two corners adds no triangle to the face count",
+       [](DxfWriterTest& t) { t.Add(NewMesh({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}}, {2, 3}, {0, 1, 0, 1, 2})); },
+       WriteDxfPolyline, Account, "polyline@1 64 3/1, vertex 0 0 0, vertex 2 0 0, vertex 2 1 0, face 1 2 3, SEQEND@1"},
       {"closed in the first direction, open in the second: 2 caps", [](DxfWriterTest& t) { t.Add(NewTube()); },
        WriteDxfPolyline, CapFacing, "z=0.00- z=3.00+"},
       {"open both ways: 4 caps", [](DxfWriterTest& t) { t.Add(NewBowl()); }, WriteDxfPolyline, CapFacing,
@@ -541,6 +544,14 @@ TEST_F(DxfWriterTest, TheWritersEdgeCases) {
        },
        WriteDxfCurves, Account,
        "polyline@1 9, vertex 0 0 0, vertex 4 0 0, vertex 4 3 1, vertex 0 3 1, vertex 0 0 0, SEQEND@1"},
+      {"a curve of one point has no polyline but takes its number",
+       [](DxfWriterTest& t) {
+         t.Add(NewCurve({{5, 5, 5}}));
+         CCurveObject* line = NewCurve({{0, 0, 0}, {1, 0, 0}});
+         line->level = 0;
+         t.Add(line);
+       },
+       WriteDxfCurves, Account, "polyline@2 8, vertex 0 0 0, vertex 1 0 0, SEQEND@2"},
       {"an open curve of level 0 with fixed ends: its control points",
        [](DxfWriterTest& t) {
          CCurveObject* open = NewCurve({{0, 0, 0}, {1.5f, 0, 0}, {2, 1, 0}});
