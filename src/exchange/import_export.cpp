@@ -1,0 +1,90 @@
+#include "exchange/import_export.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/shell.h"
+#include "app/ui_strings.h"
+#include "exchange/iges_reader.h"
+#include "exchange/iges_writer.h"
+#include "model/document_file.h"
+#include "platform/program_state.h"
+#include "tools/current_view.h"
+
+const char kImportFilters[] = "DXF (*.dxf)|*.dxf|IGES (*.igs)|*.igs|STL (*.stl)|*.stl|";
+const char kExportFilters[] =
+    "DXF (*.dxf) 3DFace|*.dxf|DXF (*.dxf) PolyLine|*.dxf|DXF (*.dxf) Curves|*.dxf|IGES (*.igs)|*.igs|"
+    "STL (*.stl) ASCII|*.stl|STL (*.stl) Binary|*.stl|Orvanite Viewer File (*.ozv)|*.ozv|";
+
+int g_importFilterIndex = 0;
+int g_exportFilterIndex = 0;
+
+namespace {
+
+constexpr int kMsgCannotWriteFile = 10015;
+constexpr int kMsgCannotOpenFile = 10018;
+
+using Reader = void (*)(const std::string& path);
+using Writer = bool (*)(CSceneObject* first, const std::string& path);
+
+void ReadIges(const std::string& path) { ReadIgesFile(path); }
+bool WriteViewer(CSceneObject* first, const std::string& path) { return ExportViewerFile(first, path) != 0; }
+
+// By filter index, from 1; an empty entry reads or writes nothing.
+const Reader kImportReaders[] = {nullptr, ReadIges, nullptr};
+const Writer kExportWriters[] = {nullptr, nullptr, nullptr, WriteIgesFile, nullptr, nullptr, WriteViewer};
+
+// Whether the chosen path names a file that can be opened for reading (a folder cannot).
+bool CanOpenForReading(const char* path) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) return false;
+  struct stat info;
+  const bool isFolder = fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
+  std::fclose(file);
+  return !isFolder;
+}
+
+template <class Table>
+auto EntryFor(const Table& table, int index) -> decltype(table[0]) {
+  static const std::remove_reference_t<decltype(table[0])> none = nullptr;
+  const int count = static_cast<int>(sizeof table / sizeof table[0]);
+  return index >= 1 && index <= count ? table[index - 1] : none;
+}
+
+void ResetExchangeCommandState() {
+  g_importFilterIndex = 0;
+  g_exportFilterIndex = 0;
+}
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kTools, ResetExchangeCommandState);
+
+}  // namespace
+
+void ImportCommand() {
+  const char* chosen = PromptFileName(true, g_importFilterIndex, kImportFilters, nullptr, nullptr, nullptr);
+  if (!chosen) return;
+  const std::string path = chosen;
+  if (!CanOpenForReading(path.c_str())) {
+    ShowMessage(GetUIString(kMsgCannotOpenFile));
+    return;
+  }
+  const Reader reader = EntryFor(kImportReaders, g_importFilterIndex);
+  if (!reader) return;
+  BeginWaitCursor();
+  reader(path);
+  EndWaitCursor();
+}
+
+void ExportCommand() {
+  const char* chosen = PromptFileName(false, g_exportFilterIndex, kExportFilters, nullptr, nullptr, nullptr);
+  if (!chosen) return;
+  const std::string path = chosen;
+  CSceneObject* head = ObjectListHead();
+  const Writer writer = EntryFor(kExportWriters, g_exportFilterIndex);
+  if (!writer) return;
+  BeginWaitCursor();
+  const bool written = writer(head, path);
+  EndWaitCursor();
+  if (!written) ShowMessage(GetUIString(kMsgCannotWriteFile));
+}
