@@ -31,7 +31,6 @@ bool FileExists(const std::string& path) {
 
 bool Writable(const CSceneObject* object) { return object->state >= 0 && object->TypeCode() != 0; }
 
-
 }  // namespace
 
 int ReadObjectList(CSceneObject** headOut) {
@@ -205,18 +204,8 @@ void WriteViewerFile(CSceneObject* first, int withMagic) {
 
 int ExportViewerFile(CSceneObject* first, const std::string& path) {
   // Written beside the path first, so that a failed export leaves an earlier viewer file whole.
-  ReplacementFile replacement(path);
-  if (!replacement.IsOpen()) return 0;
-  FileRecordStream file(replacement.TemporaryPath(), "wb");
-  if (!file.IsOpen()) return 0;
   BeginWaitCursor();
-  {
-    CurrentStreamGuard guard(&file);
-    WriteViewerFile(first, 1);
-  }
-  bool written = !file.HasWriteError();
-  bool closed = file.Close();
-  bool placed = replacement.Place(written && closed);
+  bool placed = WriteFileWhole(path, [&] { WriteViewerFile(first, 1); });
   EndWaitCursor();
   return placed ? 1 : 0;
 }

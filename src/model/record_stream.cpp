@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/safe_file.h"
+
 namespace {
 
 // The program's own scramble key.
@@ -273,6 +275,20 @@ void ResetRecordStream() {
   s.scramble = 0;
   std::memcpy(s.key, kProgramScrambleKey, sizeof s.key);
   s.random = 0x2545F491u;
+}
+
+bool WriteFileWhole(const std::string& path, const std::function<void()>& write) {
+  ReplacementFile replacement(path);
+  if (!replacement.IsOpen()) return false;
+  FileRecordStream file(replacement.TemporaryPath(), "wb");
+  if (!file.IsOpen()) return false;
+  {
+    CurrentStreamGuard guard(&file);
+    write();
+  }
+  bool written = !file.HasWriteError();
+  bool closed = file.Close();
+  return replacement.Place(written && closed);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,11 @@ class FileRecordStream : public RecordStream {
   int64_t size_ = 0;      // bytes in a file opened for reading
   int64_t position_ = 0;  // bytes read so far
 };
+
+// Writes a file whole through `write` (the file is the current stream meanwhile): into a temporary
+// file beside `path`, synced and renamed into place only when everything was written; otherwise the
+// file at `path` stays as it was. True when `path` now holds the new file.
+bool WriteFileWhole(const std::string& path, const std::function<void()>& write);
 
 // Replaces the current stream (null: none) and returns the previous one.
 RecordStream* SetCurrentStream(RecordStream* stream);

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_backend.h"
 
+#include <cctype>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -60,11 +62,9 @@ void QueueKey(Window* target, QKeyEvent* e, bool down) {
                      mods);
   }
   if (down) {
-    QString text = e->text();
-    for (QChar c : text) {
-      if (c.unicode() == 0) continue;
-      g_qt->QueueInput(target, alt ? kMsgSysChar : kMsgChar, c.unicode(), MakeKeyParam(1, e->isAutoRepeat(), false, alt),
-                       mods);
+    const bool ctrl = (e->modifiers() & Qt::ControlModifier) != 0;
+    for (char32_t c : TypedCharacters(e->key(), ctrl, e->text())) {
+      g_qt->QueueInput(target, alt ? kMsgSysChar : kMsgChar, c, MakeKeyParam(1, e->isAutoRepeat(), false, alt), mods);
     }
   }
 }
@@ -316,6 +316,17 @@ const KeyPair kKeys[] = {
 };
 
 }  // namespace
+
+std::u32string TypedCharacters(int qtKey, bool ctrl, const QString& text) {
+  const bool controlCode = text.isEmpty() || (text.size() == 1 && (text[0].unicode() < 0x20 || text[0].unicode() == 0x7F));
+  const bool punctuation = qtKey > 0x20 && qtKey < 0x7F && !std::isalnum(qtKey);
+  if (ctrl && controlCode && punctuation) return std::u32string(1, static_cast<char32_t>(qtKey));
+  std::u32string out;
+  for (QChar c : text) {
+    if (c.unicode() != 0) out.push_back(c.unicode());
+  }
+  return out;
+}
 
 int VirtualKeyFromQt(int qtKey, bool keypad) {
   if (keypad) {

@@ -3,6 +3,8 @@
 // toolbars drawn from the framework's models, and the profile in a QSettings INI file.
 #pragma once
 
+#include <string>
+
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QObject>
@@ -114,3 +116,7 @@ class QtBackend : public QObject, public Backend {
 
 // Virtual-key code of a Qt key (0 when it has none); `keypad` for keys of the number pad.
 int VirtualKeyFromQt(int qtKey, bool keypad = false);
+// The characters a key press types. Under X11, Ctrl with some punctuation types a control code ("["
+// gives ESC, "`" gives 0); such a press types the key's own character instead, so that a binding of
+// Ctrl and that character can match it.
+std::u32string TypedCharacters(int qtKey, bool ctrl, const QString& text);
