@@ -7,8 +7,12 @@
 
 #include "app/shell.h"
 #include "app/ui_strings.h"
+#include "exchange/dxf_reader.h"
+#include "exchange/dxf_writer.h"
 #include "exchange/iges_reader.h"
 #include "exchange/iges_writer.h"
+#include "exchange/stl_export.h"
+#include "exchange/stl_reader.h"
 #include "model/document_file.h"
 #include "platform/program_state.h"
 #include "tools/current_view.h"
@@ -29,12 +33,18 @@ constexpr int kMsgCannotOpenFile = 10018;
 using Reader = void (*)(const std::string& path);
 using Writer = bool (*)(CSceneObject* first, const std::string& path);
 
+void ReadDxf(const std::string& path) { ReadDxfFile(path); }
 void ReadIges(const std::string& path) { ReadIgesFile(path); }
+void ReadStl(const std::string& path) { ReadStlFile(path); }
+bool WriteDxfFaces(CSceneObject* first, const std::string& path) { return WriteDxf3DFace(first, path) != 0; }
+bool WriteDxfMeshes(CSceneObject* first, const std::string& path) { return WriteDxfPolyline(first, path) != 0; }
+bool WriteDxfPolylines(CSceneObject* first, const std::string& path) { return WriteDxfCurves(first, path) != 0; }
 bool WriteViewer(CSceneObject* first, const std::string& path) { return ExportViewerFile(first, path) != 0; }
 
-// By filter index, from 1; an empty entry reads or writes nothing.
-const Reader kImportReaders[] = {nullptr, ReadIges, nullptr};
-const Writer kExportWriters[] = {nullptr, nullptr, nullptr, WriteIgesFile, nullptr, nullptr, WriteViewer};
+// By filter index, from 1.
+const Reader kImportReaders[] = {ReadDxf, ReadIges, ReadStl};
+const Writer kExportWriters[] = {WriteDxfFaces, WriteDxfMeshes, WriteDxfPolylines, WriteIgesFile,
+                                 WriteStlAscii, WriteStlBinary, WriteViewer};
 
 // Whether the chosen path names a file that can be opened for reading (a folder cannot).
 bool CanOpenForReading(const char* path) {
