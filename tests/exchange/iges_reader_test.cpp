@@ -12,23 +12,6 @@
 namespace iges_test {
 namespace {
 
-// A view of the model that counts its repaints.
-class CountingCamera : public CViewCamera {
- public:
-  void InvalidateCameraRect() override { ++repaints; }
-  int repaints = 0;
-};
-
-class CountingModel : public CSceneModel {
- public:
-  CViewCamera* NextViewCamera() override {
-    given = !given;
-    return given ? view : nullptr;
-  }
-  CViewCamera* view = nullptr;
-  bool given = false;
-};
-
 class IgesReaderTest : public IgesModelTest {};
 
 void ExpectNet(const CSurfaceObject& s, int rows, int cols, const std::vector<Vec3>& net, int uClosed, int vClosed) {
@@ -138,17 +121,16 @@ TEST_F(IgesReaderTest, RealsTakeDAndEExponentsAndLinesEndInCrLfOrLf) {
 }
 
 TEST_F(IgesReaderTest, OnlyEntity128IsReadAndTheViewsAreRedrawn) {
-  CountingModel counting;
-  CountingCamera view;
-  counting.view = &view;
-  view.model = &counting;
-  SetCurrentCamera(&view);
+  TwoViewModel views;
+  for (CountingView& view : views.views) view.model = &views;
+  SetCurrentCamera(&views.views[0]);
   const std::string path = testing_support::ScratchDirectory() + "/curves.igs";
-  WriteText(path, IgesAround({"126,1,1,0,0,0,0,", "0.0,0.0,1.0,1.0,", "1.0,1.0,", "0.0,0.0,0.0,1.0,1.0,1.0,",
+  WriteWholeFile(path, IgesAround({"126,1,1,0,0,0,0,", "0.0,0.0,1.0,1.0,", "1.0,1.0,", "0.0,0.0,0.0,1.0,1.0,1.0,",
                               "0.0,1.0,0.0,0.0,1.0;", "110,0.0,0.0,0.0,1.0,1.0,1.0;"}));
   EXPECT_EQ(ReadIgesFile(path), 1);
   EXPECT_EQ(g_objectListHead, nullptr);
-  EXPECT_EQ(view.repaints, 1);
+  EXPECT_EQ(views.views[0].repaints, 1);
+  EXPECT_EQ(views.views[1].repaints, 1);
   SetCurrentCamera(&camera);
   EXPECT_EQ(ReadIgesFile(path + ".missing"), 0);
 }

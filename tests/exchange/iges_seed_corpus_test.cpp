@@ -28,13 +28,13 @@ TEST_F(IgesSeedCorpus, WritesTheReadersSeeds) {
   CSurfaceObject* free = Add(NewSurface(4, 6, PlainNet(4, 6), 0, 1));
   free->uStartFree = 1;
   ASSERT_TRUE(WriteIgesFile(g_objectListHead, dir + "/ours.igs"));
-  WriteSeed("ours.igs", Bytes(FileText(dir + "/ours.igs")), target);
+  WriteSeed("ours.igs", Bytes(ReadWholeFile(dir + "/ours.igs")), target);
 
 #ifdef ORVANITE_OCCT_IGES_PEER
   const std::string occt = dir + "/occt.igs";
   testing_support::RunCommand(std::string(ORVANITE_OCCT_IGES_PEER) + " write " + testing_support::ShellQuote(occt));
-  ASSERT_FALSE(FileText(occt).empty());
-  WriteSeed("occt.igs", Bytes(FileText(occt)), target);
+  ASSERT_FALSE(ReadWholeFile(occt).empty());
+  WriteSeed("occt.igs", Bytes(ReadWholeFile(occt)), target);
 #endif
 
   const Vec3 a(0, 0, 0), b(1, 2, 0), c(3, 1, 1), d(4, -1, 2), e(2, -3, 1), f(-1, -2, 0.5f);

@@ -6,31 +6,19 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/shell.h"
 #include "exchange/iges_reader.h"
+#include "exchange_test_support.h"
 #include "model/curve_object.h"
 #include "model/model_test_support.h"
 #include "model/object_list.h"
 #include "model/surface_object.h"
 
 namespace iges_test {
-
-inline std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
 
 // Reads IGES text through the reader's core, from memory.
 inline int ReadIgesText(const std::string& text) {

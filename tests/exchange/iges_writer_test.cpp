@@ -20,7 +20,7 @@ class IgesWriterTest : public IgesModelTest {
   std::string Written() {
     const std::string path = testing_support::ScratchDirectory() + "/out.igs";
     EXPECT_TRUE(WriteIgesFile(g_objectListHead, path));
-    return FileText(path);
+    return ReadWholeFile(path);
   }
 };
 

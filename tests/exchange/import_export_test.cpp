@@ -77,7 +77,7 @@ TEST_F(ImportExportTest, EveryExportFilterSelectsItsWriterWhateverTheName) {
     h.backend.fileDialogAnswers.push_back({dir + "/" + c.name, c.filter});
     ExportCommand();
     EXPECT_EQ(g_exportFilterIndex, c.filter);
-    const std::string bytes = FileText(dir + "/" + c.written);
+    const std::string bytes = ReadWholeFile(dir + "/" + c.written);
     ASSERT_FALSE(bytes.empty());
     if (!c.begins) continue;
     if (*c.begins) {
@@ -103,7 +103,7 @@ TEST_F(ImportExportTest, EachDialogKeepsItsOwnFilterAndCancelChangesNothing) {
   ExportCommand();  // cancelled
   EXPECT_EQ(g_exportFilterIndex, 4);
   ExportCommand();  // opens on IGES and keeps it
-  EXPECT_EQ(FileText(dir + "/b.igs").substr(0, 8), "Orvanite");
+  EXPECT_EQ(ReadWholeFile(dir + "/b.igs").substr(0, 8), "Orvanite");
   ImportCommand();  // cancelled: nothing read, nothing remembered
   EXPECT_EQ(h.backend.fileDialogFilterIndexes, (std::vector<int>{0, 4, 4, 0}));
   EXPECT_EQ(g_importFilterIndex, 0);
