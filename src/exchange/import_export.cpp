@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -56,11 +57,10 @@ bool CanOpenForReading(const char* path) {
   return !isFolder;
 }
 
-template <class Table>
-auto EntryFor(const Table& table, int index) -> decltype(table[0]) {
-  static const std::remove_reference_t<decltype(table[0])> none = nullptr;
-  const int count = static_cast<int>(sizeof table / sizeof table[0]);
-  return index >= 1 && index <= count ? table[index - 1] : none;
+// The entry of a 1-based filter index; none outside the table.
+template <class Entry, size_t N>
+Entry EntryFor(const Entry (&table)[N], int index) {
+  return index >= 1 && index <= static_cast<int>(N) ? table[index - 1] : nullptr;
 }
 
 void ResetExchangeCommandState() {
@@ -75,12 +75,12 @@ void ImportCommand() {
   const char* chosen = PromptFileName(true, g_importFilterIndex, kImportFilters, nullptr, nullptr, nullptr);
   if (!chosen) return;
   const std::string path = chosen;
+  const Reader reader = EntryFor(kImportReaders, g_importFilterIndex);
+  if (!reader) return;
   if (!CanOpenForReading(path.c_str())) {
     ShowMessage(GetUIString(kMsgCannotOpenFile));
     return;
   }
-  const Reader reader = EntryFor(kImportReaders, g_importFilterIndex);
-  if (!reader) return;
   BeginWaitCursor();
   reader(path);
   EndWaitCursor();
