@@ -62,6 +62,13 @@ class DxfGroups {
 
   double Number() const { return ParseNumber(value.c_str()); }
   int32_t Integer() const { return ParseInt(value.c_str()); }
+  // Groups first, first + 10 and first + 20 give x, y and z of a point: true when this is one.
+  bool TakePoint(int32_t first, Vec3& p) const {
+    if (code != first && code != first + 10 && code != first + 20) return false;
+    const float v = static_cast<float>(Number());
+    (code == first ? p.x : code == first + 10 ? p.y : p.z) = v;
+    return true;
+  }
 
  private:
   int Get() {
@@ -91,7 +98,7 @@ class DxfGroups {
     // A code line that is no number names no group the reader knows: its group is passed over.
     code = digits ? static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v) : -1;
     int terminator = '\n';
-    if (terminated) terminator = c;
+    if (terminated && digits) terminator = c;
     else
       while (c != EOF && c != '\n') c = Get();
     value.clear();
@@ -221,9 +228,9 @@ void DxfReader::Read3DFace() {
     const int32_t code = groups_.code;
     if (code == 0) break;
     if (code == 8) g_dxfLayerName = groups_.value;
-    else if (code >= 10 && code <= 13) corner[code - 10].x = static_cast<float>(groups_.Number());
-    else if (code >= 20 && code <= 23) corner[code - 20].y = static_cast<float>(groups_.Number());
-    else if (code >= 30 && code <= 33) corner[code - 30].z = static_cast<float>(groups_.Number());
+    else
+      for (int k = 0; k < 4 && !groups_.TakePoint(10 + k, corner[k]); ++k) {
+      }
   }
   DxfLayerMesh& mesh = meshes_.ForLayer(g_dxfLayerName);
   mesh.AddTriangle(corner[0], corner[1], corner[2]);
@@ -236,10 +243,7 @@ void DxfReader::ReadLine() {
     groups_.ReadTerminatedGroup();
     const int32_t code = groups_.code;
     if (code == 0) break;
-    const float v = static_cast<float>(groups_.Number());
-    if (code == 10 || code == 11) ends[code - 10].x = v;
-    else if (code == 20 || code == 21) ends[code - 20].y = v;
-    else if (code == 30 || code == 31) ends[code - 30].z = v;
+    if (!groups_.TakePoint(10, ends[0])) groups_.TakePoint(11, ends[1]);
   }
   AddCurve(ends, 0, 8);
 }
@@ -251,11 +255,7 @@ void DxfReader::ReadCircle() {
     groups_.ReadTerminatedGroup();
     const int32_t code = groups_.code;
     if (code == 0) break;
-    const float v = static_cast<float>(groups_.Number());
-    if (code == 10) centre.x = v;
-    else if (code == 20) centre.y = v;
-    else if (code == 30) centre.z = v;
-    else if (code == 40) radius = v;
+    if (!groups_.TakePoint(10, centre) && code == 40) radius = static_cast<float>(groups_.Number());
   }
   // At this distance the closed uniform cubic B-spline of the eight points passes through the circle
   // at their eight angles.
@@ -271,22 +271,22 @@ void DxfReader::ReadCircle() {
 }
 
 void DxfReader::ReadArc() {
-  double cx = 0, cy = 0, cz = 0, radius = 0, start = 0, end = 0;
+  Vec3 centre;
+  double radius = 0, start = 0, end = 0;
   for (;;) {
     groups_.ReadTerminatedGroup();
     const int32_t code = groups_.code;
     if (code == 0) break;
+    if (groups_.TakePoint(10, centre)) continue;
     const double v = groups_.Number();
-    if (code == 10) cx = v;
-    else if (code == 20) cy = v;
-    else if (code == 30) cz = v;
-    else if (code == 40) radius = v;
+    if (code == 40) radius = v;
     else if (code == 50) start = v;
     else if (code == 51) end = v;
   }
   // Angles that are no finite numbers give no arc; finite ones are taken modulo a full turn, so that
   // the sweep lies in (0, 360] as DXF means it and the number of points stays small.
-  if (!IsFinite(cx) || !IsFinite(cy) || !IsFinite(cz) || !IsFinite(radius) || !IsFinite(start) || !IsFinite(end))
+  if (!IsFinite(centre.x) || !IsFinite(centre.y) || !IsFinite(centre.z) || !IsFinite(radius) || !IsFinite(start) ||
+      !IsFinite(end))
     return;
   auto turn = [](double a) {
     a = std::fmod(a, 360.0);
@@ -300,8 +300,8 @@ void DxfReader::ReadArc() {
   std::vector<Vec3> points;
   for (int i = 0; i <= n; ++i) {
     const double angle = (start + i * sweep / n) * (M_PI / 180.0);
-    points.emplace_back(static_cast<float>(cx + radius * std::cos(angle)),
-                        static_cast<float>(cy + radius * std::sin(angle)), static_cast<float>(cz));
+    points.emplace_back(static_cast<float>(centre.x + radius * std::cos(angle)),
+                        static_cast<float>(centre.y + radius * std::sin(angle)), centre.z);
   }
   AddCurve(points, 0, 0);
 }
@@ -315,9 +315,7 @@ void DxfReader::ReadPolyline() {
     if (code == 0) break;
     if (code == 8) g_dxfLayerName = groups_.value;
     else if (code == 70) flags = groups_.Integer();
-    else if (code == 10) running.x = static_cast<float>(groups_.Number());
-    else if (code == 20) running.y = static_cast<float>(groups_.Number());
-    else if (code == 30) running.z = static_cast<float>(groups_.Number());
+    else groups_.TakePoint(10, running);
   }
   if (flags == 64) ReadPolyfaceMesh();
   else ReadPlainPolyline(running);
@@ -344,10 +342,8 @@ void DxfReader::ReadPolyfaceMesh() {
       groups_.ReadLineGroup();
       const int32_t code = groups_.code;
       if (code == 0) break;
-      if (code == 10) p.x = static_cast<float>(groups_.Number());
-      else if (code == 20) p.y = static_cast<float>(groups_.Number());
-      else if (code == 30) p.z = static_cast<float>(groups_.Number());
-      else if (code == 70) flags = groups_.Integer();
+      if (groups_.TakePoint(10, p)) continue;
+      if (code == 70) flags = groups_.Integer();
       else if (code >= 71 && code <= 73) corner[code - 71] = groups_.Integer();
       else if (code == 74) fourth = groups_.Integer();
     }
@@ -382,9 +378,7 @@ void DxfReader::ReadPlainPolyline(Vec3 running) {
       groups_.ReadTerminatedGroup();
       const int32_t code = groups_.code;
       if (code == 0) break;
-      if (code == 10) running.x = static_cast<float>(groups_.Number());
-      else if (code == 20) running.y = static_cast<float>(groups_.Number());
-      else if (code == 30) running.z = static_cast<float>(groups_.Number());
+      groups_.TakePoint(10, running);
     }
     if (points.empty() || !near(running, points.back(), 0.00001f, true)) points.push_back(running);
   }

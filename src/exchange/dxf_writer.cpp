@@ -1,8 +1,10 @@
 #include "exchange/dxf_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -42,6 +44,19 @@ class DxfText {
     va_end(arguments);
     if (n < 0 || static_cast<size_t>(n) >= sizeof line) failed_ = true;  // never with these formats
     Put(line);
+  }
+  // The lines "code" and "%8.3f" of v.
+  void CodeAndFixed3(int code, double v) {
+    char text[96];
+    size_t n = 0;
+    for (char c : std::to_string(code)) text[n++] = c;
+    text[n++] = '\r';
+    text[n++] = '\n';
+    n += FormatFixed3(v, text + n);
+    text[n++] = '\r';
+    text[n++] = '\n';
+    buffer_.append(text, n);
+    if (buffer_.size() >= kFlushSize) Flush();
   }
   // False when any write failed.
   bool Flush() {
@@ -120,6 +135,7 @@ class DxfMeshWriter {
   void WriteCap(int32_t n, Vec3* points);
   void WriteBlock(const CBlockObject& block);
   void WriteEndFace(std::vector<std::vector<Vec3>>& contours);
+  void WriteTriangulated(int32_t contours, const int32_t* counts, const Vec3* const* points);
   void WriteTriangle(Vec3 a, Vec3 b, Vec3 c);
   void WriteCorner(int k, Vec3 p);
   void WritePolyfaceHeader(int64_t vertices, int64_t faces);
@@ -174,7 +190,9 @@ void DxfMeshWriter::WriteJewel(CSceneObject* jewel) {
 }
 
 void DxfMeshWriter::WriteCorner(int k, Vec3 p) {
-  out_.Format("%d\n%8.3f\n%d\n%8.3f\n%d\n%8.3f\n", 10 + k, D(p.x), 20 + k, D(p.y), 30 + k, D(p.z));
+  out_.CodeAndFixed3(10 + k, D(p.x));
+  out_.CodeAndFixed3(20 + k, D(p.y));
+  out_.CodeAndFixed3(30 + k, D(p.z));
 }
 
 void DxfMeshWriter::WriteTriangle(Vec3 a, Vec3 b, Vec3 c) {
@@ -290,7 +308,11 @@ void DxfMeshWriter::WriteCap(int32_t n, Vec3* points) {
   if (!facing_)
     for (int32_t i = 0, j = n - 1; i < j; ++i, --j) std::swap(points[i], points[j]);
   const Vec3* contour = points;
-  TriangulatePolygons(1, &n, &contour,
+  WriteTriangulated(1, &n, &contour);
+}
+
+void DxfMeshWriter::WriteTriangulated(int32_t contours, const int32_t* counts, const Vec3* const* points) {
+  TriangulatePolygons(contours, counts, points,
                       [this](float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3) {
                         WriteTriangle(Vec3(x1, y1, z1), Vec3(x2, y2, z2), Vec3(x3, y3, z3));
                       });
@@ -303,10 +325,7 @@ void DxfMeshWriter::WriteEndFace(std::vector<std::vector<Vec3>>& contours) {
     counts.push_back(static_cast<int32_t>(c.size()));
     starts.push_back(c.data());
   }
-  TriangulatePolygons(static_cast<int32_t>(contours.size()), counts.data(), starts.data(),
-                      [this](float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3) {
-                        WriteTriangle(Vec3(x1, y1, z1), Vec3(x2, y2, z2), Vec3(x3, y3, z3));
-                      });
+  WriteTriangulated(static_cast<int32_t>(contours.size()), counts.data(), starts.data());
 }
 
 void DxfMeshWriter::WriteBlock(const CBlockObject& block) {
@@ -338,8 +357,8 @@ void DxfMeshWriter::WriteBlock(const CBlockObject& block) {
 
 void WriteDxfPolylineCurve(DxfText& out, const CCurveObject& curve, int32_t number) {
   std::vector<Vec3> points = CurvePoints(curve, curve.closed);
+  // A closed curve's points end on its first point again.
   if (points.empty()) return;  // a curve of fewer than two points has no polyline
-  if (curve.closed) points.push_back(points.front());
   out.Format("0\nPOLYLINE\n8\n%d\n66\n1\n10\n0.0\n20\n0.0\n30\n0.0\n70\n%d\n", number, curve.closed ? 9 : 8);
   for (const Vec3& p : points)
     out.Format("0\nVERTEX\n8\n%d\n10\n%g\n20\n%g\n30\n%g\n70\n32\n", number, D(p.x), D(p.y), D(p.z));
@@ -374,6 +393,38 @@ int WriteDxf(CSceneObject* head, const std::string& path, DxfWriterKind kind) {
 }
 
 }  // namespace
+
+size_t FormatFixed3(double v, char* out) {
+  // v x 1000 rounded to the nearest integer is what printf prints, unless the product lies so near a
+  // half that its own rounding error could tip it: those (and large or odd values) go to printf.
+  if (std::isfinite(v) && std::fabs(v) < 1e9) {
+    const double scaled = v * 1000.0;
+    const double rounded = std::nearbyint(scaled);
+    if (std::fabs(0.5 - std::fabs(scaled - rounded)) > 1e-3) {
+      long long n = static_cast<long long>(std::fabs(rounded));
+      char digits[24];
+      int count = 0;
+      do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+      } while (n > 0 || count < 4);
+      char text[32];
+      size_t length = 0;
+      if (std::signbit(v)) text[length++] = '-';
+      for (int i = count - 1; i >= 3; --i) text[length++] = digits[i];
+      text[length++] = '.';
+      for (int i = 2; i >= 0; --i) text[length++] = digits[i];
+      const size_t pad = length < 8 ? 8 - length : 0;
+      std::memset(out, ' ', pad);
+      std::memcpy(out + pad, text, length);
+      out[pad + length] = 0;
+      return pad + length;
+    }
+  }
+  // A float has at most 39 digits before the point.
+  const int n = std::snprintf(out, 64, "%8.3f", v);
+  return n < 0 ? 0 : static_cast<size_t>(n) < 64 ? static_cast<size_t>(n) : 63;
+}
 
 int WriteDxf3DFace(CSceneObject* head, const std::string& path) { return WriteDxf(head, path, DxfWriterKind::kFaces); }
 

@@ -14,6 +14,7 @@
 // write failed (an earlier file at the path is then left as it was).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class CSceneObject;
@@ -21,3 +22,7 @@ class CSceneObject;
 int WriteDxf3DFace(CSceneObject* head, const std::string& path);
 int WriteDxfPolyline(CSceneObject* head, const std::string& path);
 int WriteDxfCurves(CSceneObject* head, const std::string& path);
+
+// The text that "%8.3f" gives for v, into out (at least 64 bytes, which any float needs); returns its length. Most values are
+// formatted without printf, whose cost dominates the export of large meshes.
+size_t FormatFixed3(double v, char* out);
