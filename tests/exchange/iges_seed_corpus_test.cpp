@@ -3,6 +3,7 @@
 // hold, an entity cut short, long and short lines).
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,10 @@ TEST_F(IgesSeedCorpus, WritesTheReadersSeeds) {
   const std::string occt = dir + "/occt.igs";
   testing_support::RunCommand(std::string(ORVANITE_OCCT_IGES_PEER) + " write " + testing_support::ShellQuote(occt));
   ASSERT_FALSE(ReadWholeFile(occt).empty());
-  WriteSeed("occt.igs", Bytes(ReadWholeFile(occt)), target);
+  // The dates of writing become one fixed date, so that the seed stays the same from run to run.
+  const std::string undated =
+      std::regex_replace(ReadWholeFile(occt), std::regex("15H[0-9]{8}\\.[0-9]{6}"), "15H20000101.000000");
+  WriteSeed("occt.igs", Bytes(undated), target);
 #endif
 
   const Vec3 a(0, 0, 0), b(1, 2, 0), c(3, 1, 1), d(4, -1, 2), e(2, -3, 1), f(-1, -2, 0.5f);
