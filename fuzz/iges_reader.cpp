@@ -8,26 +8,16 @@
 
 #include "app/shell.h"
 #include "exchange/iges_reader.h"
+#include "fuzz_support.h"
 #include "model/object_list.h"
-#include "model/scene_model.h"
 #include "model/surface_object.h"
-#include "tools/current_view.h"
-#include "view/view_camera.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static CSceneModel model;
-  static CViewCamera camera;
-  static bool started = [] {
-    camera.model = &model;
-    SetCurrentCamera(&camera);
-    return true;
-  }();
-  (void)started;
+  CSceneModel& model = fuzz_support::ModelInCurrentView();
+  if (size == 0) return 0;  // a stream in memory needs a byte
 
   ResetRecordingShellHost();
-  // fmemopen wants room for one byte at least.
-  static char empty[1];
-  std::FILE* in = size ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : fmemopen(empty, 1, "rb");
+  std::FILE* in = fmemopen(const_cast<uint8_t*>(data), size, "rb");
   if (!in) std::abort();
   const int added = ReadIgesStream(in);
   std::fclose(in);
