@@ -218,20 +218,16 @@ Vec3 Combine(const Vec3& a, float ka, const Vec3& b, float kb, float divisor) {
   return Vec3((ka * a.x + kb * b.x) / divisor, (ka * a.y + kb * b.y) / divisor, (ka * a.z + kb * b.z) / divisor);
 }
 
-bool RowsEqual(const IgesNet& net, int64_t a, int64_t b) {
-  for (int64_t c = 0; c < net.cols; ++c)
-    if (!EqualVec3(net.points[static_cast<size_t>(a * net.cols + c)], net.points[static_cast<size_t>(b * net.cols + c)])) {
-      return false;
-    }
-  return true;
-}
-
 // Row r of the net, mapped point by point.
 template <class Map>
 bool RowMatches(const IgesNet& net, int64_t r, Map expected) {
   for (int64_t c = 0; c < net.cols; ++c)
     if (!EqualVec3(net.points[static_cast<size_t>(r * net.cols + c)], expected(c))) return false;
   return true;
+}
+
+bool RowsEqual(const IgesNet& net, int64_t a, int64_t b) {
+  return RowMatches(net, a, [&](int64_t c) { return net.points[static_cast<size_t>(b * net.cols + c)]; });
 }
 
 // Keeps the rows [first, last] of the net.
