@@ -42,12 +42,12 @@ struct SplashLine {
   const char* text;
 };
 const SplashLine kLines[] = {
-    {"Times New Roman", 32, MakeColour(255, 255, 0), 240, 118, "Release 5"},
-    {"Times New Roman", 24, MakeColour(255, 255, 0), 385, 123, "Update 0"},
+    {"Times New Roman", 32, MakeColour(255, 255, 0), 240, 118, kProductName},
+    {"Times New Roman", 24, MakeColour(255, 255, 0), 385, 123, kVersionLine},
     {"Times New Roman", 24, MakeColour(255, 255, 0), 240, 210, "Tamsford"},
     {"Arial", 14, MakeColour(0, 255, 255), 240, 240, "Jewellery design and manufacturing"},
-    {"Times New Roman", 12, MakeColour(255, 255, 255), 240, 262, "Orvanite 5.0 - 3-D modelling of jewels and settings"},
-    {"Times New Roman", 12, MakeColour(255, 255, 255), 240, 280, "Free software for the Linux desktop"},
+    {"Times New Roman", 12, MakeColour(255, 255, 255), 240, 262, "Orvanite 5.0 - 3-D modelling for the jeweller"},
+    {"Times New Roman", 12, MakeColour(255, 255, 255), 240, 280, "Jewels and their settings, from design to manufacture"},
 };
 
 void UpdateMainWindow() {

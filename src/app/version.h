@@ -3,6 +3,6 @@
 #pragma once
 
 inline constexpr char kProductName[] = "Orvanite";
-inline constexpr char kProductVersion[] = "5.0";
-inline constexpr char kApplicationName[] = "Orvanite 5.0";
+inline constexpr char kApplicationName[] = "Orvanite 5.0";  // the product name, a blank, the version
+inline constexpr char kVersionLine[] = "Version 5.0";
 inline constexpr char kMakerName[] = "Tamsford";
