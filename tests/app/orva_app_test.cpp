@@ -337,6 +337,25 @@ TEST_F(OrvaAppTest, OpenWithoutADocumentWindowMakesOneMaximised) {
   ASSERT_NE(Frame()->MDIGetActive(&maximized), nullptr);
   EXPECT_TRUE(maximized);
   EXPECT_EQ(ActiveDocument()->GetTitle(), "ring.ozd");
+
+  // The same road with a file of the wrong format: its message, and an untitled window.
+  Frame()->DestroyChildFrame(Frame()->MDIGetActive());
+  h->RunUntilIdle();
+  const std::string bad = testing_support::ScratchDirectory() + "/bad.ozd";
+  std::ofstream(bad) << "not a design";
+  h->backend.messageBoxAnswers.push_back(kIdOk);
+  ASSERT_NE(app->OpenDocumentFile(bad), nullptr);
+  EXPECT_EQ(ActiveDocument()->GetTitle(), "Untitled");
+  EXPECT_EQ(h->app->RecentFiles().Files()[0], std::filesystem::absolute(SampleRing()).lexically_normal().string());
+
+  // Several files dropped at once: each opens in turn, and the last one stays.
+  const std::string copy = testing_support::ScratchDirectory() + "/x.ozd";
+  std::filesystem::copy_file(SampleRing(), copy);
+  ChildFrame* window = Frame()->MDIGetActive();
+  Frame()->QueueDroppedFiles({SampleRing(), copy});
+  h->RunUntilIdle();
+  EXPECT_EQ(Frame()->MDIGetActive(), window);
+  EXPECT_EQ(ActiveDocument()->GetTitle(), "x.ozd");
 }
 
 TEST_F(OrvaAppTest, NineToolbarsWithTheTablesButtonsTitlesAndPictures) {
@@ -364,8 +383,11 @@ TEST_F(OrvaAppTest, NineToolbarsWithTheTablesButtonsTitlesAndPictures) {
     }
   }
   EXPECT_EQ(static_cast<int>(pictures.size()), pictureCount);  // every picture unlike the others
-  // The tool cursors have pictures too.
-  for (int id : ToolCursorIds()) EXPECT_FALSE(ButtonPictureTable(id).empty()) << id;
+  // The tool cursors have pictures too, registered at start-up.
+  for (int id : ToolCursorIds()) {
+    EXPECT_FALSE(ButtonPictureTable(id).empty()) << id;
+    EXPECT_NE(FindCursorImage(id), nullptr) << id;
+  }
 
   // Showing and hiding with their check marks; Reset docks all nine at their sides again.
   EXPECT_TRUE(frame->UpdateCommand(3507).Checked());
