@@ -24,19 +24,24 @@ TEST(QtProgram, ALaterStartHandsItsFileToTheRunningProgramAndEnds) {
   namespace fs = std::filesystem;
   const std::string dir = testing_support::ScratchDirectory();
   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir + "/config"));
+  const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+  const QByteArray userDataHome = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir + "/data"));
   ProgramStatics statics;
   QtBackend backend(kMakerName, kApplicationName);
   QtDialogBackend dialogs;
   DialogBackendInstallation dialogsInstalled(dialogs);
   COrvaApp app(backend);
-  app.desktopDataHome = dir + "/data";
   FrameworkShellHost host(app);
   ShellHostInstallation hostInstalled(host);
   QLocalServer server;
   ASSERT_TRUE(ListenForLaterStarts(server, [&app](const std::string& path) {
     if (CMainFrame* frame = app.Frame()) frame->QueueShellOpenRequest(path);
   }));
-  ASSERT_TRUE(app.InitInstance({}));
+  const bool started = app.InitInstance({});
+  if (hadDataHome) qputenv("XDG_DATA_HOME", userDataHome);
+  else qunsetenv("XDG_DATA_HOME");
+  ASSERT_TRUE(started);
   EXPECT_TRUE(fs::exists(dir + "/data/applications/orvanite.desktop"));
   EXPECT_TRUE(fs::exists(dir + "/data/mime/packages/orvanite-document.xml"));
 
