@@ -91,8 +91,8 @@ void RetireTool(std::unique_ptr<CInteractiveTool> tool, bool commit) {
   if (!tool) return;
   CInteractiveTool* raw = tool.get();
   RetiredTools().push_back(std::move(tool));
-  if (!raw->left) {
-    raw->left = true;
+  if (!raw->hasLeft) {
+    raw->hasLeft = true;
     raw->OnLeave(commit);
   }
   // A model must not keep pointing at a tool that is gone.

@@ -62,7 +62,7 @@ class CInteractiveTool {
   CViewCamera* boundCamera = nullptr;  // the camera a base tool is bound to; null: unbound
   CSceneModel* ownerModel = nullptr;   // the model the tool belongs to (curve input only)
   uint32_t buttonState = 0;            // bit 0 left, bit 1 right button held at the last button message
-  bool left = false;                   // OnLeave has run
+  bool hasLeft = false;                // OnLeave has run
 };
 
 // The three slots. Override tools are static objects: that slot only points at them.

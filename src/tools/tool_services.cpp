@@ -30,7 +30,13 @@ void DetachToolsFromModel(CSceneModel* model) {
     SetCurrentCamera(previous);
     return;
   }
-  if (g_baseTool && g_baseTool->ownerModel == model) g_baseTool->boundCamera = nullptr;
+  // A tool of the closing design stays, unbound, and forgets the design so that nothing reaches it.
+  for (CInteractiveTool* tool : {g_baseTool.get(), g_commandTool.get()}) {
+    if (tool && tool->ownerModel == model) {
+      tool->boundCamera = nullptr;
+      tool->ownerModel = nullptr;
+    }
+  }
 }
 
 void ResetToolSlots() {

@@ -20,7 +20,7 @@ CInteractiveTool* CreatePickTool();
 
 // Run by a model's destructor: a tool that belongs to the model is ended (with no camera current,
 // so that it records nothing, and the camera restored afterwards), otherwise a base tool of that
-// model is unbound from its camera.
+// model is unbound from its camera and forgets the model.
 void DetachToolsFromModel(CSceneModel* model);
 
 // Start-up state of the tool slots: all three empty, the base and command tools and every retired

@@ -195,8 +195,8 @@ TEST_F(ToolSlotsTest, ABaseToolOfAModelFollowsItsViewsAndGoesWithTheModel) {
   bound->boundCamera = &camera;
   DetachToolsFromModel(&third);
   EXPECT_EQ(bound->boundCamera, nullptr);
+  EXPECT_EQ(bound->ownerModel, nullptr);  // nothing points at the design once it is gone
   EXPECT_EQ(g_baseTool.get(), bound);
-  bound->ownerModel = nullptr;
 }
 
 TEST_F(ToolSlotsTest, UndoAndRedoReachOnlyTheActiveTool) {
