@@ -50,6 +50,24 @@ void RedrawAllViews() {
   PrepareCurrentView();
 }
 
+namespace {
+
+// The screen bounds of the eight corners of a box.
+void ProjectBox(Vec3 min, Vec3 max, const Matrix4& m, float& sx0, float& sy0, float& sx1, float& sy1) {
+  sx0 = sy0 = 1e30f;
+  sx1 = sy1 = -1e30f;
+  for (int corner = 0; corner < 8; ++corner) {
+    Vec3 p((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y, (corner & 4) ? max.z : min.z);
+    Vec3 q = TransformPoint(p, m);
+    sx0 = std::min(sx0, q.x);
+    sy0 = std::min(sy0, q.y);
+    sx1 = std::max(sx1, q.x);
+    sy1 = std::max(sy1, q.y);
+  }
+}
+
+}  // namespace
+
 void RefreshAllViews(int mode) {
   if (!g_currentCamera) return;
   CViewCamera* current = g_currentCamera;
@@ -99,16 +117,8 @@ void ForEachViewOfCurrentModel(const std::function<void()>& visit) {
 
 void RedrawBoxArea(Vec3 min, Vec3 max) {
   ForEachViewOfCurrentModel([&] {
-    const Matrix4 composed = GetComposedMatrix();
-    float sx0 = 1e30f, sy0 = 1e30f, sx1 = -1e30f, sy1 = -1e30f;
-    for (int corner = 0; corner < 8; ++corner) {
-      Vec3 p((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y, (corner & 4) ? max.z : min.z);
-      Vec3 q = TransformPoint(p, composed);
-      sx0 = std::min(sx0, q.x);
-      sy0 = std::min(sy0, q.y);
-      sx1 = std::max(sx1, q.x);
-      sy1 = std::max(sy1, q.y);
-    }
+    float sx0, sy0, sx1, sy1;
+    ProjectBox(min, max, GetComposedMatrix(), sx0, sy0, sx1, sy1);
     g_currentCamera->AddDirtyRect(TruncatePixel(sx0), TruncatePixel(sy0), TruncatePixel(sx1), TruncatePixel(sy1));
   });
 }
@@ -163,16 +173,8 @@ int IsObjectInView(CSceneObject* object) {
   const CViewCamera& camera = *g_currentCamera;
   Vec3 min, max;
   object->GetBoundingBox(min, max, kIdentityMatrix);
-  const Matrix4 composed = GetComposedMatrix();
-  float sx0 = 1e30f, sy0 = 1e30f, sx1 = -1e30f, sy1 = -1e30f;
-  for (int corner = 0; corner < 8; ++corner) {
-    Vec3 p((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y, (corner & 4) ? max.z : min.z);
-    Vec3 q = TransformPoint(p, composed);
-    sx0 = std::min(sx0, q.x);
-    sy0 = std::min(sy0, q.y);
-    sx1 = std::max(sx1, q.x);
-    sy1 = std::max(sy1, q.y);
-  }
+  float sx0, sy0, sx1, sy1;
+  ProjectBox(min, max, GetComposedMatrix(), sx0, sy0, sx1, sy1);
   float left, top, right, bottom;
   if (camera.dirtyRectSet == 1) {
     left = static_cast<float>(camera.dirtyRect[0]);

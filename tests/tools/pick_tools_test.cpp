@@ -27,12 +27,7 @@ class PickInViewTest : public ToolTest {
     ToolTest::SetUp();
     app = std::make_unique<HeadlessApp>(800, 600);
     recording = std::make_unique<ShellHostInstallation>(*shell);
-    DocStrings strings;
-    strings.filterName = "Orvanite Files (*.ozd)";
-    strings.filterExt = ".ozd";
-    app->app->AddDocTemplate(std::make_unique<DocTemplate>(
-        129, strings, [] { return std::make_unique<COrvaDoc>(); }, [] { return std::make_unique<ChildFrame>(); },
-        [] { return std::make_unique<COrvaView>(); }));
+    AddOrvaDocTemplate(*app);
     app->app->OnFileNew();
     app->RunUntilIdle();
     view = ActiveView();
@@ -80,12 +75,12 @@ class PickInViewTest : public ToolTest {
 };
 
 TEST_F(PickInViewTest, ClicksBandsAndLassosPickAndEachUndoTakesBackOnePick) {
-  CSceneObject* a = Link(MakeLine(Vec3(-5, 0, 0), Vec3(5, 0, 0)));
-  CSceneObject* b = Link(MakeLine(Vec3(-1, -1, 0), Vec3(1, 1, 0)));  // crosses a, drawn after it
-  CSceneObject* c = Link(MakeLine(Vec3(-5, 3, 0), Vec3(5, 3, 0)));
-  CSceneObject* locked = Link(MakeLine(Vec3(-5, -4, 0), Vec3(5, -4, 0)), 5, kStatePicked);
-  CSceneObject* tline = Link(new CTLineObject(), 0, kStatePicked);
-  auto* cvs = static_cast<CCurveObject*>(Link(MakeLine(Vec3(-4, -2, 0), Vec3(-2, -2, 0), true)));
+  CSceneObject* a = LinkObject(MakeLine(Vec3(-5, 0, 0), Vec3(5, 0, 0)));
+  CSceneObject* b = LinkObject(MakeLine(Vec3(-1, -1, 0), Vec3(1, 1, 0)));  // crosses a, drawn after it
+  CSceneObject* c = LinkObject(MakeLine(Vec3(-5, 3, 0), Vec3(5, 3, 0)));
+  CSceneObject* locked = LinkObject(MakeLine(Vec3(-5, -4, 0), Vec3(5, -4, 0)), 5, kStatePicked);
+  CSceneObject* tline = LinkObject(new CTLineObject(), 0, kStatePicked);
+  auto* cvs = static_cast<CCurveObject*>(LinkObject(MakeLine(Vec3(-4, -2, 0), Vec3(-2, -2, 0), true)));
   g_layerTable[5].editable = 0;
   RedrawAllViews();
   const size_t pickedPixels = view->GetCanvas()->CountPixels(g_settings.ColorPick);
@@ -142,7 +137,7 @@ TEST_F(PickInViewTest, ClicksBandsAndLassosPickAndEachUndoTakesBackOnePick) {
 }
 
 TEST_F(PickInViewTest, PicksGoThroughTheCurrentOfTwoViews) {
-  CSceneObject* c = Link(MakeLine(Vec3(-5, 3, 0), Vec3(5, 3, 0)));
+  CSceneObject* c = LinkObject(MakeLine(Vec3(-5, 3, 0), Vec3(5, 3, 0)));
   app->frame()->Send(kMsgCommand, kCmdWindowNew);
   app->RunUntilIdle();
   COrvaView* second = ActiveView();
@@ -194,8 +189,8 @@ class CvPickTest : public ToolTest {
 };
 
 TEST_F(CvPickTest, ClicksLassosAndTheRightClickInCvMode) {
-  auto* curve = static_cast<CCurveObject*>(Link(MakeLine(Vec3(0, 0, 0), Vec3(4, 0, 0), true)));  // CVs at x 100, 120, 140
-  auto* picked = static_cast<CCurveObject*>(Link(MakeLine(Vec3(0, 5, 0), Vec3(4, 5, 0), true), 0, kStatePicked));
+  auto* curve = static_cast<CCurveObject*>(LinkObject(MakeLine(Vec3(0, 0, 0), Vec3(4, 0, 0), true)));  // CVs at x 100, 120, 140
+  auto* picked = static_cast<CCurveObject*>(LinkObject(MakeLine(Vec3(0, 5, 0), Vec3(4, 5, 0), true), 0, kStatePicked));
   picked->pickFlags[0] = 1;
   PickCvCommand();
   EXPECT_EQ(shell->statusTexts.back(), "Picking CV's...");
@@ -230,8 +225,8 @@ TEST_F(CvPickTest, ClicksLassosAndTheRightClickInCvMode) {
 }
 
 TEST_F(CvPickTest, ThinBandsWidenAcrossAndTLinesHaveTheirOwnTool) {
-  CSceneObject* down = Link(MakeLine(Vec3(0, -5, 0), Vec3(0, 5, 0)));  // pixels (100, 50..150)
-  CSceneObject* tline = Link(new CTLineObject());
+  CSceneObject* down = LinkObject(MakeLine(Vec3(0, -5, 0), Vec3(0, 5, 0)));  // pixels (100, 50..150)
+  CSceneObject* tline = LinkObject(new CTLineObject());
   ReturnToPickTool();
   // A drag along a pixel column picks a strip 5 pixels wide: the line 2 pixels beside it.
   camera.OnLButtonDown(1, 102, 60);

@@ -97,10 +97,10 @@ TEST_F(ToolSlotsTest, WithNoCameraANewBaseToolIsNotInstalledAndTheDisplacedOneIs
 TEST_F(ToolSlotsTest, NewSaveAndReturnToPickLeaveExactlyOneLiveToolWithNoCamera) {
   const int statics = LiveToolCount();
   const std::string path = testing_support::ScratchDirectory() + "/design.ozd";
-  Link(MakeLine(Vec3(0, 0, 0), Vec3(1, 0, 0)));
+  LinkObject(MakeLine(Vec3(0, 0, 0), Vec3(1, 0, 0)));
   for (int round = 0; round < 2; ++round) {
     model.NewModel();
-    Link(MakeLine(Vec3(0, 0, 0), Vec3(1, 0, 0)));
+    LinkObject(MakeLine(Vec3(0, 0, 0), Vec3(1, 0, 0)));
     ASSERT_EQ(SaveModel(model, path), 1);
     ReturnToPickTool();
     FreeRetiredTools();
@@ -206,7 +206,7 @@ TEST_F(ToolSlotsTest, UndoAndRedoReachOnlyTheActiveTool) {
   GetTool(0)->Redo();
   EXPECT_EQ(shell->messages, (std::vector<std::string>{"No more undo!", "No more redo!"}));
   // A picked object's pick is taken back and done again.
-  CSceneObject* line = Link(MakeLine(Vec3(0, 0, 0), Vec3(1, 0, 0)));
+  CSceneObject* line = LinkObject(MakeLine(Vec3(0, 0, 0), Vec3(1, 0, 0)));
   BeginUndoStep();
   RecordUndo(line, kUndoSavedCopy);
   line->state = kStatePicked;

@@ -20,6 +20,7 @@
 #include "tools/tool_services.h"
 #include "view/draw_context.h"
 #include "view/view_camera.h"
+#include "view/view_test_support.h"
 
 // A tool that logs its leaving ("<name> leaves commit|drop") and its end.
 class LoggingTool : public CInteractiveTool {
@@ -72,12 +73,3 @@ inline CCurveObject* MakeLine(Vec3 a, Vec3 b, bool cvsShown = false) {
   return curve;
 }
 
-// Links the object at the end of the list, shown (or in the given state) on the layer.
-inline CSceneObject* Link(CSceneObject* object, int layer = 0, int state = kStateShown) {
-  object->layer = layer;
-  object->state = state;
-  object->next = nullptr;
-  *g_appendCell = object;
-  g_appendCell = &object->next;
-  return object;
-}
