@@ -238,6 +238,16 @@ TEST_F(CvPickTest, ThinBandsWidenAcrossAndTLinesHaveTheirOwnTool) {
   camera.OnLButtonUp(0, 103, 90);
   EXPECT_EQ(down->state, kStatePicked);  // 3 pixels away: missed, nothing changed
   EXPECT_EQ(tline->state, kStateShown);
+  // Along a pixel row likewise, and the strip grows across only.
+  CSceneObject* across = LinkObject(MakeLine(Vec3(-5, 0, 0), Vec3(-3, 0, 0)));  // pixels (50..70, 100)
+  camera.OnLButtonDown(1, 30, 98);
+  camera.OnMouseMove(1, 60, 98);
+  camera.OnLButtonUp(0, 60, 98);
+  EXPECT_EQ(across->state, kStatePicked);
+  camera.OnLButtonDown(1, 30, 98);
+  camera.OnMouseMove(1, 48, 98);
+  camera.OnLButtonUp(0, 48, 98);
+  EXPECT_EQ(across->state, kStatePicked);  // the strip's ends stay where they were
 
   PickTLineCommand();
   EXPECT_EQ(ActiveToolCommandId(), 3602);
