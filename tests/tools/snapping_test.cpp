@@ -2,12 +2,14 @@
 // input tools that hand a vector or a point to a waiting command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tool_support.h"
 #include "tools/point_input.h"
 #include "tools/snapping.h"
 #include "view/depth_buffer.h"
+#include "view/orva_view.h"
 
 namespace {
 
@@ -116,9 +118,43 @@ TEST_F(SnappingTest, ADepthBufferMissGivesThePointInTheViewPlane) {
   EXPECT_NEAR(p.x, 1.0f, 1e-5);
   EXPECT_NEAR(p.z, 1.0f, 1e-5);
   EXPECT_FLOAT_EQ(p.y, 0.0f);
+  // A surface frame over the empty background gets depth 0.
   Matrix4 frame;
   SurfaceFrameAtScreenPoint(frame, 260, 240);
-  EXPECT_TRUE(std::isfinite(frame[13]));
+  EXPECT_FLOAT_EQ(frame[13], 0.0f);
+  EXPECT_FLOAT_EQ(frame[15], 1.0f);
+}
+
+TEST_F(SnappingTest, PointsAndFramesOnTheShadedSurfaceComeFromTheDepthBuffer) {
+  // A view whose depth buffer holds the plane y = -2.5 (in front of the origin), one pixel empty.
+  COrvaView view;
+  view.SetAxes(0, 2, 1, 1, 1, -1);
+  view.Resize(501, 501);
+  view.model = &model;
+  SetCurrentCamera(&view);
+  SetDrawView(&view);
+  PrepareCurrentView();
+  ResizeDepthBuffer(view.depthBuffer, 501, 501);
+  const float depth = TransformPoint(Vec3(0, -2.5f, 0), GetComposedMatrix()).z;
+  std::fill(view.depthBuffer->data, view.depthBuffer->data + 501 * 501, depth);
+  view.depthBuffer->data[100 * 501 + 100] = kNoSurfaceDepth;
+
+  Vec3 p;
+  SnapProjectedPoint(p, 263, 232);
+  EXPECT_NEAR(p.x, 1.3f, 1e-4);
+  EXPECT_NEAR(p.y, -2.5f, 1e-4);
+  EXPECT_NEAR(p.z, 1.8f, 1e-4);
+  SnapProjectedPoint(p, 100, 100);  // no surface there: the view plane, not the far plane
+  EXPECT_NEAR(p.x, -15.0f, 1e-4);
+  EXPECT_FLOAT_EQ(p.y, 0.0f);
+  EXPECT_NEAR(p.z, 15.0f, 1e-4);
+
+  Matrix4 frame;
+  SurfaceFrameAtScreenPoint(frame, 260, 240);
+  const float expected[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 1, -2.5f, 1, 1};  // the normal faces the viewer
+  for (int k = 0; k < 16; ++k) EXPECT_NEAR(frame[k], expected[k], 1e-4) << k;
+  SetDrawView(nullptr);
+  SetCurrentCamera(nullptr);
 }
 
 TEST_F(SnappingTest, VectorInputWritesTheDraggedVectorAndPostsItsCommand) {
