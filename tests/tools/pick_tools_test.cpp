@@ -136,6 +136,33 @@ TEST_F(PickInViewTest, ClicksBandsAndLassosPickAndEachUndoTakesBackOnePick) {
   EXPECT_TRUE(shell->messages.empty());
 }
 
+TEST_F(PickInViewTest, TheBandAndTheLassoShowWhileDraggedAndGoWithTheRelease) {
+  RedrawAllViews();
+  const Canvas& canvas = *view->GetCanvas();
+  const uint32_t feedback = 0xFF0000;
+  ASSERT_EQ(canvas.CountPixels(feedback), 0u);
+  Press(view, Pixel{100, 100});
+  Move(view, Pixel{160, 140});
+  app->RunUntilIdle();
+  EXPECT_GT(canvas.CountPixels(feedback), 150u);  // the rubber band's outline
+  Release(view, Pixel{160, 140});
+  app->RunUntilIdle();
+  EXPECT_EQ(canvas.CountPixels(feedback), 0u);
+
+  Press(view, Pixel{100, 100}, kMkControl);
+  Move(view, Pixel{101, 101}, kMkControl);  // too small to count
+  Move(view, Pixel{140, 100}, kMkControl);
+  Move(view, Pixel{140, 140}, kMkControl);
+  app->RunUntilIdle();
+  auto* tool = static_cast<CPickTool*>(g_baseTool.get());
+  EXPECT_EQ(tool->LassoCount(), 3);
+  EXPECT_GT(canvas.CountPixels(feedback), 60u);  // drawn straight into the view
+  Release(view, Pixel{140, 140}, kMkControl);
+  app->RunUntilIdle();
+  EXPECT_EQ(canvas.CountPixels(feedback), 0u);
+  EXPECT_EQ(tool->LassoCount(), 0);
+}
+
 TEST_F(PickInViewTest, PicksGoThroughTheCurrentOfTwoViews) {
   CSceneObject* c = LinkObject(MakeLine(Vec3(-5, 3, 0), Vec3(5, 3, 0)));
   app->frame()->Send(kMsgCommand, kCmdWindowNew);
