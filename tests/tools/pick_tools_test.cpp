@@ -255,26 +255,27 @@ TEST_F(CvPickTest, ThinBandsWidenAcrossAndTLinesHaveTheirOwnTool) {
   CSceneObject* down = LinkObject(MakeLine(Vec3(0, -5, 0), Vec3(0, 5, 0)));  // pixels (100, 50..150)
   CSceneObject* tline = LinkObject(new CTLineObject());
   ReturnToPickTool();
-  // A drag along a pixel column picks a strip 5 pixels wide: the line 2 pixels beside it.
-  camera.OnLButtonDown(1, 102, 60);
-  camera.OnMouseMove(1, 102, 90);
-  camera.OnLButtonUp(0, 102, 90);
-  EXPECT_EQ(down->state, kStatePicked);
-  camera.OnLButtonDown(1, 103, 60);
-  camera.OnMouseMove(1, 103, 90);
-  camera.OnLButtonUp(0, 103, 90);
-  EXPECT_EQ(down->state, kStatePicked);  // 3 pixels away: missed, nothing changed
-  EXPECT_EQ(tline->state, kStateShown);
-  // Along a pixel row likewise, and the strip grows across only.
+  // A drag along a pixel column picks a strip 5 pixels wide, along a row likewise; the strip grows
+  // across only. Each band toggles what it meets.
   CSceneObject* across = LinkObject(MakeLine(Vec3(-5, 0, 0), Vec3(-3, 0, 0)));  // pixels (50..70, 100)
-  camera.OnLButtonDown(1, 30, 98);
-  camera.OnMouseMove(1, 60, 98);
-  camera.OnLButtonUp(0, 60, 98);
-  EXPECT_EQ(across->state, kStatePicked);
-  camera.OnLButtonDown(1, 30, 98);
-  camera.OnMouseMove(1, 48, 98);
-  camera.OnLButtonUp(0, 48, 98);
-  EXPECT_EQ(across->state, kStatePicked);  // the strip's ends stay where they were
+  struct Band {
+    const char* name;
+    int x0, y0, x1, y1;
+    int down, across;
+  } bands[] = {
+      {"2 pixels beside the column", 102, 60, 102, 90, kStatePicked, kStateShown},
+      {"3 pixels beside: missed", 103, 60, 103, 90, kStatePicked, kStateShown},
+      {"2 pixels above the row", 30, 98, 60, 98, kStatePicked, kStatePicked},
+      {"the row's ends stay", 30, 98, 48, 98, kStatePicked, kStatePicked},
+  };
+  for (const Band& b : bands) {
+    camera.OnLButtonDown(1, b.x0, b.y0);
+    camera.OnMouseMove(1, b.x1, b.y1);
+    camera.OnLButtonUp(0, b.x1, b.y1);
+    EXPECT_EQ(down->state, b.down) << b.name;
+    EXPECT_EQ(across->state, b.across) << b.name;
+  }
+  EXPECT_EQ(tline->state, kStateShown);
 
   PickTLineCommand();
   EXPECT_EQ(ActiveToolCommandId(), 3602);
