@@ -1,6 +1,7 @@
 // Plain CSG scenes of triangle meshes: generators, span-CSG tree, scan and file dump.
 #include "render/csg_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -147,6 +148,60 @@ Matrix4 FitViewMatrix(Vec3 lo, Vec3 hi, int width, int height) {
   m[14] = 0.0f;
   m[15] = 1.0f;
   return m;
+}
+
+Matrix4 RotationAboutX(float degrees) {
+  const float a = degrees * kPi / 180.0f;
+  Matrix4 m = kIdentityMatrix;
+  m[5] = std::cos(a);
+  m[6] = std::sin(a);
+  m[9] = -std::sin(a);
+  m[10] = std::cos(a);
+  return m;
+}
+
+void TransformScene(CsgScene& scene, const Matrix4& m) {
+  for (CsgScene::Node& n : scene.nodes)
+    for (SceneTriangle& t : n.triangles)
+      for (Vec3& p : t.p) p = TransformPoint(p, m);
+}
+
+void FitSceneView(CsgScene& scene, int width, int height) {
+  Vec3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+  for (const CsgScene::Node& n : scene.nodes)
+    for (const SceneTriangle& t : n.triangles)
+      for (const Vec3& p : t.p) {
+        lo = Vec3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vec3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+      }
+  scene.width = width;
+  scene.height = height;
+  scene.view = FitViewMatrix(lo, hi, width, height);
+}
+
+CsgScene MakeRingScene(int width, int height) {
+  CsgScene s;
+  std::vector<SceneTriangle> band;
+  AddRingBand(band, 8.5f, 10.0f, -1.5f, 1.5f, 96);
+  const int bandLeaf = s.AddLeaf(band);
+  std::vector<int> holes, stones;
+  for (int k = 0; k < 12; ++k) {
+    const float a = 2.0f * kPi * static_cast<float>(k) / 12.0f;
+    const Vec3 radial(std::cos(a), std::sin(a), 0);
+    std::vector<SceneTriangle> hole, stone;
+    AddCylinder(hole, Vec3(7.5f * radial.x, 7.5f * radial.y, 0), radial, 0.8f, 4.0f, 24);
+    AddRoundStone(stone, Vec3(10.25f * radial.x, 10.25f * radial.y, 0), radial, 1.05f, 24);
+    holes.push_back(s.AddLeaf(hole));
+    stones.push_back(s.AddLeaf(stone));
+  }
+  const int cuts = s.AddNode(kCsgUnion, holes);
+  const int body = s.AddNode(kCsgDifference, {bandLeaf, cuts});
+  std::vector<int> top = {s.AddNode(kCsgUnion, {body})};
+  top.insert(top.end(), stones.begin(), stones.end());
+  s.root = s.AddNode(kCsgUnion, top);
+  TransformScene(s, RotationAboutX(55.0f));
+  FitSceneView(s, width, height);
+  return s;
 }
 
 namespace {

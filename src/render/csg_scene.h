@@ -47,6 +47,19 @@ void AddRoundStone(std::vector<SceneTriangle>& out, Vec3 centre, Vec3 axis, floa
 // looking along -z (model z becomes depth), rows growing downwards.
 Matrix4 FitViewMatrix(Vec3 lo, Vec3 hi, int width, int height);
 
+// A rotation of the given degrees about the x axis (y towards z).
+Matrix4 RotationAboutX(float degrees);
+// Every point of the scene through m.
+void TransformScene(CsgScene& scene, const Matrix4& m);
+// The scene's raster size and a view that fits all its points into it (FitViewMatrix).
+void FitSceneView(CsgScene& scene, int width, int height);
+
+// The ring of the benchmarks: a band of 8.5 to 10 around z, 3 high, cut by 12 radial cylinders, a
+// round stone seated in each hole; tilted by 55 degrees about x and fitted into the raster.
+// Tree: union(union(difference(band, union(12 holes))), 12 stones). Node 0 is the band, then per
+// hole k the hole (1 + 2k) and its stone (2 + 2k).
+CsgScene MakeRingScene(int width, int height);
+
 // The span-CSG tree of the scene in geometry-only mode: every vertex through the scene's view matrix.
 // Counts one live scene; release it with ReleaseRenderScene.
 CCsgNode* BuildSceneTree(const CsgScene& scene);
