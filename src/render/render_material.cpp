@@ -446,7 +446,7 @@ void ShadePixel(const RenderMaterial* material, uint8_t* pixel, int x, int y, fl
 }
 
 void DropThinLeadingPairs(DepthCrossing** cell) {
-  while (*cell != nullptr && (*cell)->next != nullptr && (*cell)->depth - (*cell)->next->depth < 0.001f) {
+  while (LeadingPairIsThin(*cell)) {
     DepthCrossing* first = *cell;
     DepthCrossing* second = first->next;
     *cell = second->next;

@@ -115,6 +115,9 @@ void ShadePixel(const RenderMaterial* material, uint8_t* pixel, int x, int y, fl
 void ShadeCrossingList(DepthCrossing** cell, uint8_t* pixel, int x, int y);
 // Gives back the leading pairs thinner than 0.001.
 void DropThinLeadingPairs(DepthCrossing** cell);
+inline bool LeadingPairIsThin(const DepthCrossing* list) {
+  return list != nullptr && list->next != nullptr && list->depth - list->next->depth < 0.001f;
+}
 
 // Frees materials and textures and puts the shading globals back to their start values.
 void ResetRenderMaterialState();

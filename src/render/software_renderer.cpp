@@ -83,11 +83,13 @@ void RenderRows(CCsgNode* scene, int x1, int x2, int y1, int y2) {
     for (int x = x1; x <= x2; ++x) SampleBackgroundColour(x, y, &row[static_cast<size_t>(x - x1) * 3]);
     if (scene != nullptr && y >= scene->firstRow) {
       CCsgNode::AdvanceScanline(scene, y);
+      // The rectangle lies in the view, so its row of the depth buffer is contiguous.
+      float* depthRow = DepthAt(x1, y);
       for (int x = std::max(x1, scene->xMin); x <= x2; ++x) {
         DepthCrossing* list = CCsgNode::PixelSpans(scene, x);
-        DropThinLeadingPairs(&list);
+        if (LeadingPairIsThin(list)) DropThinLeadingPairs(&list);
         if (list != nullptr) {
-          *DepthAt(x, y) = list->depth;
+          depthRow[x - x1] = list->depth;
           uint8_t* pixel = &row[static_cast<size_t>(x - x1) * 3];
           if (g_spanShadingMode == 0) {
             const SurfaceSample* s = list->span != nullptr ? list->span->sample : nullptr;
