@@ -38,20 +38,7 @@ bool Short() {
 }
 
 CFacetObject* FacetOf(const std::vector<SceneTriangle>& triangles, const char* material) {
-  auto* facet = new CFacetObject;
-  const int n = static_cast<int>(triangles.size()) * 3;
-  Vec3* points = new Vec3[static_cast<size_t>(n)];
-  int32_t* sizes = new int32_t[triangles.size()];
-  int32_t* indices = new int32_t[static_cast<size_t>(n)];
-  for (size_t t = 0; t < triangles.size(); ++t) {
-    sizes[t] = 3;
-    for (int k = 0; k < 3; ++k) {
-      points[t * 3 + static_cast<size_t>(k)] = triangles[t].p[k];
-      indices[t * 3 + static_cast<size_t>(k)] = static_cast<int32_t>(t * 3) + k;
-    }
-  }
-  facet->SetPoints(n, points, nullptr);
-  facet->SetFaces(static_cast<int>(triangles.size()), sizes, indices);
+  CFacetObject* facet = NewFacetObject(triangles);
   facet->materialName = material;
   return facet;
 }
@@ -107,11 +94,7 @@ void BM_SpanScanRing(benchmark::State& state, int width, int height) {
     state.PauseTiming();
     CCsgNode* root = BuildSceneTree(scene);
     state.ResumeTiming();
-    for (int y = 0; y < scene.height; ++y) {
-      if (root != nullptr && y >= root->firstRow) CCsgNode::AdvanceScanline(root, y);
-      if (root == nullptr) continue;
-      for (int x = std::max(0, root->xMin); x < scene.width; ++x) GiveBackCrossings(CCsgNode::PixelSpans(root, x));
-    }
+    benchmark::DoNotOptimize(ScanTree(root, scene.width, scene.height));
     state.PauseTiming();
     ReleaseRenderScene(root);
     state.ResumeTiming();

@@ -132,15 +132,7 @@ void BM_Scan(benchmark::State& state, const char* name) {
     state.PauseTiming();
     CCsgNode* root = BuildSceneTree(scene);
     state.ResumeTiming();
-    for (int y = 0; y < scene.height; ++y) {
-      if (root != nullptr && y >= root->firstRow) CCsgNode::AdvanceScanline(root, y);
-      if (root == nullptr) continue;
-      for (int x = std::max(0, root->xMin); x < scene.width; ++x) {
-        DepthCrossing* list = CCsgNode::PixelSpans(root, x);
-        for (DepthCrossing* c = list; c != nullptr; c = c->next) ++crossings;
-        GiveBackCrossings(list);
-      }
-    }
+    crossings += ScanTree(root, scene.width, scene.height);
     pixels += static_cast<int64_t>(scene.width) * scene.height;
     state.PauseTiming();
     ReleaseRenderScene(root);

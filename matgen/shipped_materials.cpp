@@ -15,38 +15,35 @@ namespace {
 
 constexpr int32_t kMapSize = 128;
 
-// A metal: the reflection of the studio carries its look; the colour tints it.
-ShippedMaterial Metal(const std::string& name, int r, int g, int b, const char* map) {
+// A material of the colour: ambient a share of it, the specular colour as given per channel.
+ShippedMaterial Material(const std::string& name, const int colour[3], int ambientShare, const int specular[3],
+                         int shininess, int transparency, const char* map) {
   ShippedMaterial m;
   m.name = name;
   MaterialRecord& rec = m.record;
-  const int colour[3] = {r, g, b};
   for (int c = 0; c < 3; ++c) {
-    rec.ambient[c] = colour[c] / 4;
+    rec.ambient[c] = colour[c] / ambientShare;
     rec.diffuse[c] = colour[c];
-    rec.specular[c] = std::min(255, 128 + colour[c] / 2);
+    rec.specular[c] = specular[c];
   }
-  rec.shininess = 92;
-  rec.transparency = 0;
+  rec.shininess = shininess;
+  rec.transparency = transparency;
   rec.reflectionMap = map;
   return m;
 }
 
+// A metal: the reflection of the studio carries its look; the colour tints it.
+ShippedMaterial Metal(const std::string& name, int r, int g, int b, const char* map) {
+  const int colour[3] = {r, g, b};
+  const int specular[3] = {std::min(255, 128 + r / 2), std::min(255, 128 + g / 2), std::min(255, 128 + b / 2)};
+  return Material(name, colour, 4, specular, 92, 0, map);
+}
+
 // A stone: its facets flash where the sparkle map is bright and let the setting show elsewhere.
 ShippedMaterial Stone(const std::string& name, int r, int g, int b, int transparency) {
-  ShippedMaterial m;
-  m.name = name;
-  MaterialRecord& rec = m.record;
   const int colour[3] = {r, g, b};
-  for (int c = 0; c < 3; ++c) {
-    rec.ambient[c] = colour[c] / 5;
-    rec.diffuse[c] = colour[c];
-    rec.specular[c] = 255;
-  }
-  rec.shininess = 98;
-  rec.transparency = transparency;
-  rec.reflectionMap = "Sparkle";
-  return m;
+  const int white[3] = {255, 255, 255};
+  return Material(name, colour, 5, white, 98, transparency, "Sparkle");
 }
 
 double Smooth(double edge0, double edge1, double x) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "model/facet_object.h"
 #include "render/render_primitives.h"
 
 namespace {
@@ -299,23 +300,46 @@ CCsgNode* BuildSceneTree(const CsgScene& scene) {
   return BuildNode(scene, scene.root);
 }
 
-int64_t ScanScene(const CsgScene& scene, const PixelVisitor& visit) {
-  g_spanShadingMode = 2;
-  g_rasterWindow = {scene.height - 1, 0, scene.width - 1, 0};
-  CCsgNode* root = BuildSceneTree(scene);
+int64_t ScanTree(CCsgNode* root, int width, int height, const PixelVisitor& visit) {
   int64_t crossings = 0;
-  for (int y = 0; y < scene.height; ++y) {
+  for (int y = 0; y < height; ++y) {
     if (root != nullptr && y >= root->firstRow) CCsgNode::AdvanceScanline(root, y);
     if (root == nullptr) continue;
-    for (int x = std::max(0, root->xMin); x < scene.width; ++x) {
+    for (int x = std::max(0, root->xMin); x < width; ++x) {
       DepthCrossing* list = CCsgNode::PixelSpans(root, x);
       for (const DepthCrossing* c = list; c != nullptr; c = c->next) ++crossings;
       if (visit) visit(x, y, list);
       GiveBackCrossings(list);
     }
   }
+  return crossings;
+}
+
+int64_t ScanScene(const CsgScene& scene, const PixelVisitor& visit) {
+  g_spanShadingMode = 2;
+  g_rasterWindow = {scene.height - 1, 0, scene.width - 1, 0};
+  CCsgNode* root = BuildSceneTree(scene);
+  const int64_t crossings = ScanTree(root, scene.width, scene.height, visit);
   ReleaseRenderScene(root);
   return crossings;
+}
+
+CFacetObject* NewFacetObject(const std::vector<SceneTriangle>& triangles) {
+  auto* facet = new CFacetObject;
+  const size_t n = triangles.size() * 3;
+  Vec3* points = new Vec3[n];
+  int32_t* sizes = new int32_t[triangles.size()];
+  int32_t* indices = new int32_t[n];
+  for (size_t t = 0; t < triangles.size(); ++t) {
+    sizes[t] = 3;
+    for (size_t k = 0; k < 3; ++k) {
+      points[t * 3 + k] = triangles[t].p[k];
+      indices[t * 3 + k] = static_cast<int32_t>(t * 3 + k);
+    }
+  }
+  facet->SetPoints(static_cast<int>(n), points, nullptr);
+  facet->SetFaces(static_cast<int>(triangles.size()), sizes, indices);
+  return facet;
 }
 
 bool WriteSceneFiles(const CsgScene& scene, const std::string& folder) {

@@ -11,6 +11,8 @@
 #include "kernel/vector_math.h"
 #include "render/span_csg.h"
 
+class CFacetObject;
+
 struct SceneTriangle {
   Vec3 p[3];
 };
@@ -69,6 +71,15 @@ CCsgNode* BuildSceneTree(const CsgScene& scene);
 // crossings seen. Sets shading mode 2 and the raster window; builds and releases the tree.
 using PixelVisitor = std::function<void(int x, int y, const DepthCrossing* pairs)>;
 int64_t ScanScene(const CsgScene& scene, const PixelVisitor& visit);
+
+// Scans an existing tree (built for the raster window 0..width-1, 0..height-1) by the calling
+// protocol, handing every pixel's crossing list to visit (when set) and giving it back. Returns the
+// number of crossings seen. The tree stays alive.
+int64_t ScanTree(CCsgNode* root, int width, int height, const PixelVisitor& visit = PixelVisitor());
+
+// A facet object of the triangles: three points of its own per triangle, one 3-point face each. The
+// caller owns it.
+CFacetObject* NewFacetObject(const std::vector<SceneTriangle>& triangles);
 
 // Writes leaf_<n>.stl (binary, model units) for every leaf and tree.txt into folder (created).
 // Returns false when a file cannot be written.

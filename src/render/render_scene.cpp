@@ -75,19 +75,22 @@ void TriangulateInto(const std::vector<std::vector<Vec3>>& contours) {
                       });
 }
 
-// Gives the vertex nodes from *from on their attributes: the node's coordinates are a model point,
-// which becomes the position and is projected to raster space.
+// Gives a vertex node its attributes: the node's coordinates are a model point, which becomes the
+// position and is projected to raster space.
+VertexData* ProjectVertex(VertexNode* v, Vec3 normal) {
+  const Vec3 p(v->x, v->y, v->depth);
+  const Vec3 r = ProjectPoint(p.x, p.y, p.z);
+  v->x = r.x;
+  v->y = r.y;
+  v->depth = r.z;
+  v->data = g_vertexDataPool.Take();
+  v->data->position = p;
+  v->data->normal = normal;
+  return v->data;
+}
+
 void ProjectCapVertices(VertexNode* from, Vec3 normal) {
-  for (VertexNode* v = from; v != nullptr; v = v->next) {
-    const Vec3 p(v->x, v->y, v->depth);
-    const Vec3 r = ProjectPoint(p.x, p.y, p.z);
-    v->x = r.x;
-    v->y = r.y;
-    v->depth = r.z;
-    v->data = g_vertexDataPool.Take();
-    v->data->position = p;
-    v->data->normal = normal;
-  }
+  for (VertexNode* v = from; v != nullptr; v = v->next) ProjectVertex(v, normal);
 }
 
 CPolygonPrim* PrimOf(VertexNode* list, RenderMaterial* material) {
@@ -216,24 +219,17 @@ CCsgNode* ConvertFacetObject(CFacetObject* mesh, const Matrix4& matrix) {
     const Vec3 fn = faceNormals[static_cast<size_t>(f)];
     int32_t corner = 0;
     for (VertexNode* v = *faceStart; v != nullptr; v = v->next, ++corner) {
-      const Vec3 p(v->x, v->y, v->depth);
       Vec3 normal = fn;
       if (size == 3 && !pointNormals.empty()) {
         const Vec3 pn = pointNormals[static_cast<size_t>(mesh->faceIndices[starts[static_cast<size_t>(f)] + corner])];
         if (DotVec3(pn, fn) >= 0.9f) normal = pn;
       }
-      const Vec3 r = ProjectPoint(p.x, p.y, p.z);
-      v->x = r.x;
-      v->y = r.y;
-      v->depth = r.z;
-      v->data = g_vertexDataPool.Take();
-      v->data->position = p;
-      v->data->normal = normal;
+      VertexData* data = ProjectVertex(v, normal);
       if (g_spanShadingMode == 1) {
-        v->data->u = p.x;
-        v->data->v = p.y;
-        v->data->tangentU = TangentForNormal(normal);
-        v->data->tangentV = CrossVec3(normal, v->data->tangentU);
+        data->u = data->position.x;
+        data->v = data->position.y;
+        data->tangentU = TangentForNormal(normal);
+        data->tangentV = CrossVec3(normal, data->tangentU);
       }
     }
   }

@@ -84,20 +84,7 @@ class ShippedLook : public testing::Test {
   std::vector<std::array<int, 3>> Ball(const char* material) {
     std::vector<SceneTriangle> triangles;
     AddSphere(triangles, Vec3(0, 0, 0), 0.9f, 48, 24);
-    auto facet = std::make_unique<CFacetObject>();
-    const int n = static_cast<int>(triangles.size()) * 3;
-    Vec3* points = new Vec3[static_cast<size_t>(n)];
-    int32_t* sizes = new int32_t[triangles.size()];
-    int32_t* indices = new int32_t[static_cast<size_t>(n)];
-    for (size_t t = 0; t < triangles.size(); ++t) {
-      sizes[t] = 3;
-      for (int k = 0; k < 3; ++k) {
-        points[t * 3 + static_cast<size_t>(k)] = triangles[t].p[k];
-        indices[t * 3 + static_cast<size_t>(k)] = static_cast<int32_t>(t * 3) + k;
-      }
-    }
-    facet->SetPoints(n, points, nullptr);
-    facet->SetFaces(static_cast<int>(triangles.size()), sizes, indices);
+    std::unique_ptr<CFacetObject> facet(NewFacetObject(triangles));
     facet->materialName = material;
     const std::string path = folder + "/" + material + ".bmp";
     EXPECT_EQ(RenderMaterialImage(facet.get(), path, 64, 64, 1), 0);

@@ -59,20 +59,7 @@ class RenderToFileCommandTest : public ::testing::Test {
     SetCurrentCamera(&camera);
     std::vector<SceneTriangle> box;
     AddBox(box, Vec3(-10, -10, -10), Vec3(10, 10, 10));
-    auto* facet = new CFacetObject;
-    const int n = static_cast<int>(box.size()) * 3;
-    Vec3* points = new Vec3[static_cast<size_t>(n)];
-    int32_t* sizes = new int32_t[box.size()];
-    int32_t* indices = new int32_t[static_cast<size_t>(n)];
-    for (size_t t = 0; t < box.size(); ++t) {
-      sizes[t] = 3;
-      for (int k = 0; k < 3; ++k) {
-        points[t * 3 + static_cast<size_t>(k)] = box[t].p[k];
-        indices[t * 3 + static_cast<size_t>(k)] = static_cast<int32_t>(t * 3) + k;
-      }
-    }
-    facet->SetPoints(n, points, nullptr);
-    facet->SetFaces(static_cast<int>(box.size()), sizes, indices);
+    CFacetObject* facet = NewFacetObject(box);
     *g_appendCell = facet;
     g_appendCell = &facet->next;
   }

@@ -35,20 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 CFacetObject* Facet(const std::vector<SceneTriangle>& triangles, const char* material, bool smooth) {
-  auto* facet = new CFacetObject;
-  const int n = static_cast<int>(triangles.size()) * 3;
-  Vec3* points = new Vec3[static_cast<size_t>(n)];
-  int32_t* sizes = new int32_t[triangles.size()];
-  int32_t* indices = new int32_t[static_cast<size_t>(n)];
-  for (size_t t = 0; t < triangles.size(); ++t) {
-    sizes[t] = 3;
-    for (int k = 0; k < 3; ++k) {
-      points[t * 3 + static_cast<size_t>(k)] = triangles[t].p[k];
-      indices[t * 3 + static_cast<size_t>(k)] = static_cast<int32_t>(t * 3) + k;
-    }
-  }
-  facet->SetPoints(n, points, nullptr);
-  facet->SetFaces(static_cast<int>(triangles.size()), sizes, indices);
+  CFacetObject* facet = NewFacetObject(triangles);
   facet->materialName = material;
   facet->flatShaded = smooth ? 0 : 1;
   return facet;
