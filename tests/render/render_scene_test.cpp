@@ -11,10 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "model/block_object.h"
 #include "model/facet_object.h"
+#include "model/gem_library.h"
+#include "model/jewel_object.h"
 #include "model/group_object.h"
 #include "model/object_list.h"
 #include "model/surface_object.h"
+#include "model/type_registry.h"
 #include "render/csg_scene.h"
 #include "render/render_primitives.h"
 #include "render/render_scene.h"
@@ -335,6 +339,105 @@ TEST(RenderSceneSurfaces, OpenDirectionsGetCapsAClosedSurfaceIsABareGrid) {
     ResetObjectList();
   }
   ResetRenderPrimitivesState();
+  ResetSpanCsgState();
+}
+
+}  // namespace
+
+namespace {
+
+// An octagon of radius 10 around the raster point (24, 20).
+std::vector<Vec3> Octagon() {
+  std::vector<Vec3> p;
+  for (int k = 0; k < 8; ++k) {
+    const float a = 6.2831853f * static_cast<float>(k) / 8.0f;
+    p.push_back(Vec3(24 + 10 * std::cos(a), 20 + 10 * std::sin(a), 0));
+  }
+  return p;
+}
+
+// Scans the tree and returns the pairs at one pixel (depth of entry minus exit), given back after.
+std::vector<float> PairsAt(CCsgNode* root, int px, int py) {
+  std::vector<float> pairs;
+  ScanTree(root, kWidth, kHeight, [&](int x, int y, const DepthCrossing* list) {
+    if (x != px || y != py) return;
+    for (const DepthCrossing* c = list; c != nullptr && c->next != nullptr; c = c->next->next)
+      pairs.push_back(c->depth - c->next->depth);
+  });
+  return pairs;
+}
+
+TEST(RenderSceneBlocksAndJewels, BlockIsASolidOfItsWallsAndCapsWithOneMaterial) {
+  ResetSpanCsgState();
+  ResetObjectList();
+  for (int mode : {2, 1}) {
+    g_spanShadingMode = static_cast<int16_t>(mode);
+    g_rasterWindow = {kHeight - 1, 0, kWidth - 1, 0};
+    ResetRenderPrimitivesState();
+    g_renderCameraMatrix = View();
+    auto* block = new CBlockObject;
+    const std::vector<Vec3> contour = Octagon();
+    block->contourCount = 1;
+    block->contourSizes = new int32_t[1]{8};
+    block->contourLevels = new int32_t[1]{8};
+    block->contourPoints = new Vec3[8];
+    std::copy(contour.begin(), contour.end(), block->contourPoints);
+    block->thickness = 6;
+    block->placement = kIdentityMatrix;
+    BuildGeometry(*block);
+    Link(block);
+    CCsgNode* root = BuildRenderScene(View(), false);
+    ASSERT_NE(root, nullptr);
+    const CCsgNode* node = root->pending;
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->op, kCsgUnionOfLeaves);
+    int children = 0;
+    for (const CCsgNode* c = node->pending; c != nullptr; c = c->next) {
+      ++children;
+      EXPECT_EQ(c->material, node->material) << mode;
+    }
+    EXPECT_GE(children, 3);  // the walls and the two caps
+    EXPECT_EQ(node->material != nullptr, mode == 1);
+    const std::vector<float> centre = PairsAt(root, 24, 20);
+    ReleaseRenderScene(root);
+    ASSERT_EQ(centre.size(), 1u) << mode;
+    EXPECT_NEAR(centre[0], 6.0f, 0.05f) << mode;
+    EXPECT_EQ(OutstandingSpanRecords(), 0);
+    ResetObjectList();
+  }
+  ResetRenderPrimitivesState();
+  ResetSpanCsgState();
+}
+
+TEST(RenderSceneBlocksAndJewels, JewelRendersItsStoneWhereItIsPlacedAndTheStoneKeepsItsName) {
+  ResetSpanCsgState();
+  ResetObjectList();
+  RegisterObjectFactories();
+  SetGemLibraryPath(std::string(ORVANITE_SOURCE_DATA_DIR) + "/gemlib");
+  CSceneObject* stone = GemStone(0);
+  ASSERT_NE(stone, nullptr);
+  const char* stoneName = stone->materialName;
+  auto* jewel = new CJewelObject;
+  jewel->gemIndex = 0;
+  jewel->materialName = "Ruby";
+  jewel->placement = kIdentityMatrix;
+  for (int k : {0, 5, 10}) jewel->placement[k] = 6;  // about 6 pixels across
+  jewel->placement[12] = 24;
+  jewel->placement[13] = 20;
+  Link(jewel);
+  g_spanShadingMode = 2;
+  g_rasterWindow = {kHeight - 1, 0, kWidth - 1, 0};
+  CCsgNode* root = BuildRenderScene(View(), false);
+  EXPECT_EQ(Describe(root).substr(0, 2), "U(");
+  EXPECT_EQ(stone->materialName, stoneName);
+  EXPECT_EQ(PairsAt(root, 24, 20).size(), 1u);
+  ReleaseRenderScene(root);
+  root = BuildRenderScene(View(), false);
+  EXPECT_TRUE(PairsAt(root, 2, 2).empty());
+  ReleaseRenderScene(root);
+  EXPECT_EQ(OutstandingSpanRecords(), 0);
+  ResetObjectList();
+  ResetGemLibrary();
   ResetSpanCsgState();
 }
 
