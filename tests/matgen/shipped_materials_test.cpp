@@ -13,6 +13,12 @@
 #include <vector>
 
 #include "model/facet_object.h"
+#include "model/object_list.h"
+#include "platform/canvas.h"
+#include "platform/device_context.h"
+#include "tools/current_view.h"
+#include "view/draw_context.h"
+#include "view/view_camera.h"
 #include "model/material_names.h"
 #include "render/csg_scene.h"
 #include "render/render_material.h"
@@ -138,6 +144,42 @@ TEST_F(ShippedLook, GoldIsGoldAndStonesFlashAndShowWhatLiesBehind) {
   for (const auto& p : diamond)
     if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++light;
   EXPECT_GT(light, static_cast<int>(diamond.size()) / 4);
+}
+
+// The window render in mode 400 shows a gold band gold: red above green above blue.
+TEST_F(ShippedLook, GoldBandInARenderedViewIsGold) {
+  CViewCamera camera;
+  camera.viewport[2] = 160;
+  camera.viewport[3] = 120;
+  camera.worldToView = RotationAboutX(55.0f);
+  camera.zoomScale = 2.0f;
+  SetCurrentCamera(&camera);
+  Canvas canvas(160, 120, 0);
+  DeviceContext dc(&canvas);
+  SetDrawDevice(&dc);
+  std::vector<SceneTriangle> band;
+  AddRingBand(band, 8.5f, 10.0f, -1.5f, 1.5f, 96);
+  CFacetObject* ring = NewFacetObject(band);
+  ring->materialName = kMaterialGold;
+  ring->next = nullptr;
+  *g_appendCell = ring;
+  g_appendCell = &ring->next;
+  RenderToWindow(true);
+  int bandPixels = 0, golden = 0;
+  const uint32_t background = 0xC8C8C8;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 160; ++x) {
+      const uint32_t c = canvas.Pixel(x, y) & 0xFFFFFF;
+      if (c == background) continue;
+      ++bandPixels;
+      const int r = static_cast<int>(c & 0xFF), g = static_cast<int>((c >> 8) & 0xFF), b = static_cast<int>(c >> 16);
+      if (r > g && g > b) ++golden;
+    }
+  SetDrawDevice(nullptr);
+  SetCurrentCamera(nullptr);
+  ResetObjectList();
+  EXPECT_GT(bandPixels, 2000);
+  EXPECT_GT(golden, bandPixels * 95 / 100);
 }
 
 }  // namespace
