@@ -20,6 +20,7 @@
 #include "model/surface_object.h"
 #include "model/type_registry.h"
 #include "render/csg_scene.h"
+#include "render/render_material.h"
 #include "render/render_primitives.h"
 #include "render/render_scene.h"
 #include "render/render_standins.h"
@@ -438,6 +439,78 @@ TEST(RenderSceneBlocksAndJewels, JewelRendersItsStoneWhereItIsPlacedAndTheStoneK
   EXPECT_EQ(OutstandingSpanRecords(), 0);
   ResetObjectList();
   ResetGemLibrary();
+  ResetSpanCsgState();
+}
+
+}  // namespace
+
+namespace {
+
+// The normals the converter gives the vertices of a facet mesh in smooth mode.
+TEST(RenderSceneFacetNormals, SmoothMeshesAverageOnlyAcrossGentleEdgesAndQuadsAreFlat) {
+  ResetSpanCsgState();
+  ResetRenderPrimitivesState();
+  g_renderCameraMatrix = View();
+  g_spanShadingMode = 1;
+  // A roof of two triangles meeting at 170 degrees, and a quad folded steeply down from the second.
+  const float lift = std::tan(5.0f * 3.14159265f / 180.0f) * 10;
+  const std::vector<Vec3> p = {Vec3(0, 0, 0),    Vec3(10, 0, lift),  Vec3(10, 10, lift),
+                               Vec3(20, 0, 0),   Vec3(20, 10, -20), Vec3(10, 10, -20)};
+  const std::vector<std::vector<int>> faces = {{0, 1, 2}, {1, 3, 2}, {2, 3, 4, 5}};
+  auto* mesh = new CFacetObject;
+  mesh->SetPoints(6, new Vec3[6]{p[0], p[1], p[2], p[3], p[4], p[5]}, nullptr);
+  mesh->SetFaces(3, new int32_t[3]{3, 3, 4}, new int32_t[10]{0, 1, 2, 1, 3, 2, 2, 3, 4, 5});
+  mesh->flatShaded = 0;
+  // The rule: face normal (P2 - P1) x (P0 - P1); a point's normal the normalised sum over its faces;
+  // a corner of a 3-point face takes the point's normal within the 0.9 cosine, else the face's.
+  std::vector<Vec3> faceNormal, pointNormal(6);
+  for (const std::vector<int>& f : faces) {
+    faceNormal.push_back(CrossVec3(SubtractVec3(p[f[2]], p[f[1]]), SubtractVec3(p[f[0]], p[f[1]])).Normalized());
+    for (int k : f) AddToVec3(pointNormal[static_cast<size_t>(k)], faceNormal.back());
+  }
+  for (Vec3& n : pointNormal) n = n.Normalized();
+  auto pointOf = [&](Vec3 q) {
+    for (size_t k = 0; k < p.size(); ++k)
+      if (!PointsDiffer(p[k], q)) return static_cast<int>(k);
+    return -1;
+  };
+
+  CCsgNode* node = ConvertObjectForRender(mesh, View(), 0);
+  ASSERT_NE(node, nullptr);
+  int triangles = 0, averaged = 0, own = 0;
+  for (VertexNode* v = static_cast<CPolygonPrim*>(node)->triangles; v != nullptr; v = v->next->next->next) {
+    ++triangles;
+    const VertexNode* corners[3] = {v, v->next, v->next->next};
+    std::vector<int> ids;
+    for (const VertexNode* c : corners) ids.push_back(pointOf(c->data->position));
+    // The face of the triangle: the quad's when every corner is one of its points.
+    size_t face = 2;
+    for (size_t f = 0; f < 2; ++f) {
+      std::vector<int> sorted = faces[f], mine = ids;
+      std::sort(sorted.begin(), sorted.end());
+      std::sort(mine.begin(), mine.end());
+      if (sorted == mine) face = f;
+    }
+    for (size_t k = 0; k < 3; ++k) {
+      const Vec3 n = corners[k]->data->normal;
+      Vec3 expected = faceNormal[face];
+      if (face < 2 && DotVec3(pointNormal[static_cast<size_t>(ids[k])], expected) >= 0.9f) {
+        expected = pointNormal[static_cast<size_t>(ids[k])];
+        ++averaged;
+      } else if (face < 2) {
+        ++own;
+      }
+      EXPECT_NEAR(DotVec3(n.Normalized(), expected), 1.0f, 1e-5f) << "face " << face << " point " << ids[k];
+      EXPECT_GT(DotVec3(corners[k]->data->tangentU, corners[k]->data->tangentU), 1e-6f);
+    }
+  }
+  EXPECT_EQ(triangles, 4);  // the quad became two triangles
+  EXPECT_GE(averaged, 2);
+  EXPECT_GE(own, 1);
+  delete node;
+  mesh->Destroy(1);
+  ResetRenderMaterialState();
+  ResetRenderPrimitivesState();
   ResetSpanCsgState();
 }
 

@@ -336,6 +336,22 @@ TEST_F(RendererTest, WindowRenderDrawsRowsIntoTheViewAndWaitsForALiveScene) {
     EXPECT_EQ(canvas.Pixel(1, 1) & 0xFFFFFF, 0xC8C8C8u) << full;
     EXPECT_NEAR(*DepthAt(32, 24), 5.0f * 23.5f / 25.0f, 1e-3f);  // window pixels per model unit
   }
+  // A dirty rectangle renders only its own pixels; an empty one renders nothing.
+  canvas.Fill(0x123456);
+  camera.dirtyRectSet = 1;
+  camera.dirtyRect[0] = 10;
+  camera.dirtyRect[1] = 5;
+  camera.dirtyRect[2] = 30;
+  camera.dirtyRect[3] = 25;
+  RenderToWindow(false);
+  EXPECT_EQ(canvas.CountPixels(0x123456), 64u * 48u - 20u * 20u);
+  EXPECT_NE(canvas.Pixel(10, 5), 0x123456u);
+  EXPECT_EQ(canvas.Pixel(30, 25), 0x123456u);
+  canvas.Fill(0x123456);
+  camera.dirtyRect[2] = 10;
+  RenderToWindow(false);
+  EXPECT_EQ(canvas.CountPixels(0x123456), 64u * 48u);
+  camera.dirtyRectSet = 0;
   EXPECT_EQ(g_spanShadingMode, 0);
   SetDrawDevice(nullptr);
 }
