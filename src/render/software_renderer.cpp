@@ -263,7 +263,8 @@ int OutlineRender(std::FILE* file, CCsgNode* scene, int Wp, int Hp, int a, float
 int RenderToFile(const std::string& path, int w, int h, int a, bool outline, int edgeParameter,
                  RenderOutcome* outcome) {
   CViewCamera* camera = CurrentCamera();
-  if (camera == nullptr || w <= 0 || h <= 0 || a < 1 || a > 3) return Result(RenderOutcome::kFailed, outcome);
+  if (camera == nullptr || w <= 0 || h <= 0 || a < 1 || a > 3 || w > 100000 || h > 100000)
+    return Result(RenderOutcome::kFailed, outcome);
   SavedRenderState saved;
   g_spanShadingMode = 1;
   const int32_t ppm = RenderPixelsPerMetre(camera->zoomScale, h);
@@ -306,7 +307,8 @@ int RenderToFile(const std::string& path, int w, int h, int a, bool outline, int
 }
 
 int RenderMaterialImage(CSceneObject* object, const std::string& path, int w, int h, int a, RenderOutcome* outcome) {
-  if (w <= 0 || h <= 0 || a < 1) return Result(RenderOutcome::kFailed, outcome);
+  // The supersampled size must stay well inside the raster's integer range.
+  if (w <= 0 || h <= 0 || a < 1 || a > 3 || w > 100000 || h > 100000) return Result(RenderOutcome::kFailed, outcome);
   SavedRenderState saved;
   g_spanShadingMode = 1;
   std::FILE* file = WriteBmpHeader(TemporaryFileName(path), w, h, 1000, 1000);
