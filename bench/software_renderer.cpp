@@ -16,6 +16,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/settings.h"
 #include "model/facet_object.h"
 #include "model/group_object.h"
 #include "model/object_list.h"
@@ -75,7 +76,7 @@ struct RingDesign {
     camera.worldToView = MultiplyMatrix4(scene.view, InvertMatrix4(g_drawContext.viewportMatrix, 4));
     SetCurrentCamera(&camera);
     SetDrawDevice(&dc);
-    g_standinDirMaterial = ORVANITE_SOURCE_DATA_DIR "/material";
+    g_settings.DirMaterial = ORVANITE_SOURCE_DATA_DIR "/material";
   }
   ~RingDesign() {
     SetDrawDevice(nullptr);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/settings.h"
 #include "fuzz_support.h"
 #include "model/record_stream.h"
 #include "render/render_material.h"
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fuzz_support::ScratchFile folder("material");
   static const bool made = [] {
     std::filesystem::create_directories(folder.Path());
-    g_standinDirMaterial = folder.Path();
+    g_settings.DirMaterial = folder.Path();
     return true;
   }();
   (void)made;

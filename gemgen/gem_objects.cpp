@@ -7,15 +7,13 @@
 #include "model/document_file.h"
 #include "model/material_names.h"
 #include "model/record_stream.h"
+#include "platform/safe_file.h"
 
 namespace gemgen {
 
 CFacetObject* MakeFacetObject(const GemMesh& mesh, int gemIndex) {
   auto* object = new CFacetObject();
-  const int count = static_cast<int>(mesh.points.size());
-  Vec3* points = count > 0 ? new Vec3[static_cast<size_t>(count)] : nullptr;
-  std::copy(mesh.points.begin(), mesh.points.end(), points);
-  object->SetPoints(count, points, nullptr);
+  object->SetPoints(static_cast<int64_t>(mesh.points.size()), mesh.points.data());
 
   const std::vector<int32_t> sizes = mesh.FaceSizes(), indices = mesh.FaceIndices();
   auto* faceSizes = new int32_t[std::max<size_t>(sizes.size(), 1)];
@@ -55,23 +53,28 @@ void DestroyObjectList(CSceneObject* head) {
 }
 
 bool WriteGemLibraryFile(const std::string& path) {
-  const std::string temporary = path + ".part";
   CSceneObject* library = MakeGemLibraryList();
-  bool ok = false;
+  const bool ok = WriteObjectListFile(library, path);
+  DestroyObjectList(library);
+  return ok;
+}
+
+bool WriteObjectListFile(CSceneObject* list, const std::string& path) {
+  ReplacementFile replacement(path);
+  if (!replacement.IsOpen()) return false;
+  bool written = false;
   {
-    FileRecordStream file(temporary, "wb");
+    FileRecordStream file(replacement.TemporaryPath(), "wb");
     if (file.IsOpen()) {
-      RecordStream* previous = SetCurrentStream(&file);
-      WriteObjectList(library);
-      SetCurrentStream(previous);
-      const bool written = !file.HasWriteError();
-      ok = file.Close() && written;
+      {
+        CurrentStreamGuard guard(&file);
+        WriteObjectList(list);
+      }
+      written = !file.HasWriteError();
+      written = file.Close() && written;
     }
   }
-  DestroyObjectList(library);
-  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temporary.c_str());
-  return ok;
+  return replacement.Place(written);
 }
 
 }  // namespace gemgen

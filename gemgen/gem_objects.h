@@ -20,9 +20,12 @@ CSceneObject* MakeGemLibraryList();
 // Destroys a list made by MakeGemLibraryList.
 void DestroyObjectList(CSceneObject* head);
 
-// Writes the library file through the document writer: first into a file beside the path, which then
-// takes the path's place, so that a failed run leaves neither a half-written library nor a stray file.
-// False when the file cannot be written.
+// Writes the list through the document writer: first into a file beside the path, which then takes the
+// path's place, so that a failed run leaves neither a half-written file nor a stray one. False when the
+// file cannot be written.
+bool WriteObjectListFile(CSceneObject* list, const std::string& path);
+
+// The library file, written as above.
 bool WriteGemLibraryFile(const std::string& path);
 
 }  // namespace gemgen

@@ -1,6 +1,7 @@
 // orvanite_gemgen_tool: builds the stones of the gem library.
 //
 //   orvanite_gemgen_tool --gemlib FILE  writes the library: a document whose n-th object is gem n
+//   orvanite_gemgen_tool --ring FILE    writes the sample ring design
 //   orvanite_gemgen_tool --obj FOLDER   writes each stone as FOLDER/gem<N>-<cut>.obj for looking at it
 //   orvanite_gemgen_tool --stl FOLDER   the same as ASCII STL
 //   orvanite_gemgen_tool                lists the stones with their counts and placed sizes
@@ -11,6 +12,7 @@
 
 #include "gem_cuts.h"
 #include "gem_objects.h"
+#include "ring_sample.h"
 
 namespace {
 
@@ -50,6 +52,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot write the gem library %s\n", argv[2]);
     return 1;
   }
+  if (option == "--ring") {
+    if (gemgen::WriteRingSampleFile(argv[2])) return 0;
+    std::fprintf(stderr, "cannot write the sample design %s\n", argv[2]);
+    return 1;
+  }
   if (option == "--obj" || option == "--stl") {
     for (int index = 0; index < gemgen::kGemCount; ++index) {
       const gemgen::GemMesh mesh = gemgen::BuildGem(index);
@@ -62,6 +69,6 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::fprintf(stderr, "usage: %s [--gemlib FILE | --obj FOLDER | --stl FOLDER]\n", argv[0]);
+  std::fprintf(stderr, "usage: %s [--gemlib FILE | --ring FILE | --obj FOLDER | --stl FOLDER]\n", argv[0]);
   return 2;
 }

@@ -7,6 +7,7 @@
 
 #include "app/language_file.h"
 #include "app/shell.h"
+#include "platform/program_state.h"
 
 std::unique_ptr<ChooseLanguageDialog> g_chooseLanguageDialog;
 
@@ -73,3 +74,7 @@ bool LanguageCommand(std::string& languageStrings, LanguageDialogUi& ui,
 }
 
 void ResetLanguageCommand() { g_chooseLanguageDialog.reset(); }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kApp, ResetLanguageCommand);
+}  // namespace

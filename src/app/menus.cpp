@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "app/hotkeys.h"
 #include "app/language_command.h"
 #include "app/shell.h"
 #include "app/ui_catalogue.h"
@@ -257,6 +258,7 @@ void BuildMenusFrom(Menu& bar, const MenuBuildInput& input, const LanguageFile* 
 
   // 4. Hotkey texts.
   if (input.appendHotkeys) input.appendHotkeys(bar);
+  else AppendHotkeysToMenu(bar);
 
   // 5. The string part.
   FillStringPart(table, stringRow, reader);

@@ -59,7 +59,7 @@ struct MenuBuildInput {
   OutsideProgramWords* words = nullptr;
   // Which outside programs are installed; null: none.
   const OutsideProgramPresence* presence = nullptr;
-  // Puts the hotkey texts into the bar's items and redraws it (the hotkey table's refresh).
+  // Puts the hotkey texts into the bar's items; none given: AppendHotkeysToMenu (hotkeys.h).
   std::function<void(Menu& bar)> appendHotkeys;
   // Lets the main frame set its toolbar titles from the new texts.
   std::function<void()> setToolBarTitles;

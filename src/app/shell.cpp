@@ -1,12 +1,16 @@
 #include "app/shell.h"
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
+#include "platform/common_dialogs.h"
 #include "platform/image24.h"
 #include "platform/jpeg_writer.h"
 #include "platform/process.h"
+#include "platform/program_state.h"
 #include "platform/shell_paths.h"
 #include "tools/tool_services.h"
 #include "view/bmp_file.h"
@@ -14,34 +18,48 @@
 std::string g_statusText;
 
 namespace {
+// Stands in while no host is installed: what needs somebody to see or answer it is reported.
+class MissingShellHost : public ShellHost {
+ public:
+  std::function<void(const std::string&)> report;
+
+  void ShowStatusText(const std::string&) override {}
+  int ShowMessage(const std::string& text, const std::string&) override {
+    Report("message box with no shell host: " + text);
+    return 1;
+  }
+  std::optional<std::string> RunFileDialog(bool open, int&, const std::string&, const char*, const char*,
+                                           const char*) override {
+    Report(std::string("file dialog with no shell host: ") + (open ? "open" : "save"));
+    return std::nullopt;
+  }
+  void SetWaitCursor(bool) override {}
+  void SetCursorById(int) override {}
+  void PostCommand(int) override {}
+  bool PollUserAbort() override { return false; }
+
+ private:
+  void Report(const std::string& what) const {
+    if (report) report(what);
+    else std::fprintf(stderr, "orvanite: %s\n", what.c_str());
+  }
+};
+
+MissingShellHost g_missingHost;
 RecordingShellHost g_recordingHost;
 ShellHost* g_host = nullptr;
 int g_waitCursorCount = 0;
 std::string g_fileDialogResult;
 
-bool HasExtension(const std::string& name) {
-  size_t n = name.size();
-  for (size_t i = (n > 4 ? n - 4 : 0); i < n; ++i) {
-    if (name[i] == '.') return true;
-  }
-  return false;
+void ResetShellState() {
+  g_host = nullptr;
+  g_recordingHost = RecordingShellHost();
+  g_waitCursorCount = 0;
+  g_statusText.clear();
+  g_fileDialogResult.clear();
 }
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kApp, ResetShellState);
 
-// The strings of a '|'-separated filter list, in order.
-std::vector<std::string> SplitFilter(const std::string& filter) {
-  std::vector<std::string> parts;
-  std::string current;
-  for (char c : filter) {
-    if (c == '|') {
-      parts.push_back(current);
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) parts.push_back(current);
-  return parts;
-}
 }  // namespace
 
 std::optional<std::string> RecordingShellHost::RunFileDialog(bool, int& filterIndex,
@@ -56,11 +74,15 @@ std::optional<std::string> RecordingShellHost::RunFileDialog(bool, int& filterIn
 }
 
 void SetShellHost(ShellHost* host) { g_host = host; }
-ShellHost& GetShellHost() { return g_host ? *g_host : g_recordingHost; }
+ShellHost* InstalledShellHost() { return g_host; }
+ShellHost& GetShellHost() { return g_host ? *g_host : g_missingHost; }
+std::function<void(const std::string&)> SetMissingShellHostHandler(std::function<void(const std::string&)> handler) {
+  std::swap(g_missingHost.report, handler);
+  return handler;
+}
 RecordingShellHost& ResetRecordingShellHost() {
-  g_recordingHost = RecordingShellHost();
-  g_waitCursorCount = 0;
-  g_statusText.clear();
+  ResetShellState();
+  g_host = &g_recordingHost;
   return g_recordingHost;
 }
 
@@ -85,37 +107,25 @@ const char* PromptFileName(bool open, int& filterIndex, const std::string& filte
 }
 
 std::string ApplyFilterExtension(const std::string& path, const std::string& filter, int filterIndex) {
-  if (HasExtension(path)) return path;
-  std::vector<std::string> parts = SplitFilter(filter);
-  size_t patternIndex = static_cast<size_t>(2 * (filterIndex > 0 ? filterIndex : 1) - 1);
-  if (patternIndex < parts.size()) {
-    const std::string& pattern = parts[patternIndex];
-    if (pattern.size() >= 3 && pattern[2] != '*' && pattern[2] != '?') return path + pattern.substr(1);
-  }
-  return path;
+  return WithFilterExtension(path, filter, filterIndex);
 }
 
 std::string AppendDefaultExtension(const std::string& name, const std::string& extension) {
-  if (HasExtension(name)) return name;
-  return name + "." + extension;
+  return WithDefaultExtension(name, extension);
 }
 
 int StripExtension(const std::string& name, const std::string& extension, std::string& out) {
   out = name;
-  size_t n = name.size();
-  for (size_t i = (n > 4 ? n - 4 : 0); i < n; ++i) {
-    if (name[i] != '.') continue;
-    std::string rest = name.substr(i + 1);
-    if (rest.size() != extension.size()) return 1;
-    for (size_t k = 0; k < rest.size(); ++k) {
-      if (std::tolower(static_cast<unsigned char>(rest[k])) !=
-          std::tolower(static_cast<unsigned char>(extension[k])))
-        return 1;
-    }
-    out = name.substr(0, i);
-    return 0;
+  const size_t dot = ExtensionDotPosition(name);
+  if (dot == std::string::npos) return 1;
+  std::string rest = name.substr(dot + 1);
+  if (rest.size() != extension.size()) return 1;
+  for (size_t k = 0; k < rest.size(); ++k) {
+    if (std::tolower(static_cast<unsigned char>(rest[k])) != std::tolower(static_cast<unsigned char>(extension[k])))
+      return 1;
   }
-  return 1;
+  out = name.substr(0, dot);
+  return 0;
 }
 
 void BeginWaitCursor() {

@@ -1,14 +1,19 @@
 // The shell helpers: how every part of the program talks to the user and to the desktop.
 //
-// They act on the application's main window through the installed ShellHost. Until the application
-// installs its host (and in tests that install none) a recording host stands in: messages and status
-// texts are kept in order, file prompts are answered from a scripted queue, posted commands queue up.
+// They act on the application's main window through the installed ShellHost. With none installed
+// there is nobody to see a message box or answer a file dialog: asking for one is a fault of the
+// caller and goes to the missing-host handler (the tests make it a failure). Status texts, cursors,
+// posted commands and abort polls need nobody and pass quietly. Tests that want to look at what the
+// shell was asked install the recording host (ResetRecordingShellHost).
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/installation.h"
 
 // What the shell helpers need of the running application's main window.
 class ShellHost {
@@ -28,7 +33,9 @@ class ShellHost {
   virtual bool PollUserAbort() = 0;
 };
 
-// The recording host used when no application is running.
+// A host for tests that run without an application: messages and status texts are kept in order
+// (every message box counts as answered OK), file prompts are answered from a scripted queue,
+// posted commands queue up.
 class RecordingShellHost : public ShellHost {
  public:
   struct FileAnswer {
@@ -60,10 +67,19 @@ class RecordingShellHost : public ShellHost {
   bool PollUserAbort() override { return abortRequested; }
 };
 
-// Installs the host (null puts the recording host back). The shell does not own it.
+// Installs the host (null: none). The shell does not own it.
 void SetShellHost(ShellHost* host);
+// The installed host, or null.
+ShellHost* InstalledShellHost();
+// The installed host, or the stand-in that reports every message box and file dialog as missing.
 ShellHost& GetShellHost();
-// The recording host itself (for tests), cleared.
+// Installs `host` for as long as the object lives, then puts back the host installed before.
+using ShellHostInstallation = Installation<ShellHost, InstalledShellHost, SetShellHost>;
+// Receives what was asked of the shell with no host installed ("message box with no shell host:
+// text"). The default writes it to the standard error; null puts the default back. Returns the
+// handler that was set before.
+std::function<void(const std::string&)> SetMissingShellHostHandler(std::function<void(const std::string&)> handler);
+// Installs the recording host (for tests), cleared, and returns it.
 RecordingShellHost& ResetRecordingShellHost();
 
 // The last text given to ShowStatusText.

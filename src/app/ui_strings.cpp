@@ -1,6 +1,7 @@
 #include "app/ui_strings.h"
 
 #include "app/ui_catalogue.h"
+#include "platform/program_state.h"
 
 UIStringTable g_uiStrings;
 UIStringRing g_uiStringRing;
@@ -53,3 +54,7 @@ void ResetUIStrings() {
   ClearUIStringTable();
   g_uiStringRing = UIStringRing();
 }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kApp, ResetUIStrings);
+}  // namespace

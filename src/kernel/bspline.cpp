@@ -1,6 +1,7 @@
 #include "kernel/bspline.h"
 
 #include "kernel/kernel_arrays.h"
+#include "platform/program_state.h"
 
 namespace {
 Matrix4 MakeBasis() {
@@ -131,3 +132,11 @@ void ComputeCurvePoints(const Vec3* polygon, int32_t n, std::unique_ptr<Vec3[]>&
   }
   count = refinedCount - 2;
 }
+
+namespace {
+void ResetSubdivisionCache() {
+  g_subdivisionLevel = -1;
+  g_subdivisionMatrices.reset();
+}
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kKernel, ResetSubdivisionCache);
+}  // namespace

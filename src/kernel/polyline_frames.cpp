@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kernel/kernel_arrays.h"
+#include "platform/program_state.h"
 
 Matrix4 g_referenceFrame;
 
@@ -194,3 +195,8 @@ std::unique_ptr<Vec3[]> OffsetPolyline(const Vec3* points, int32_t n, int32_t cl
   OffsetPolylineFrames(1, n, closed, out.get(), points);
   return out;
 }
+
+namespace {
+void ResetReferenceFrame() { g_referenceFrame = Matrix4(); }
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kKernel, ResetReferenceFrame);
+}  // namespace

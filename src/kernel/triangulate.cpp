@@ -7,6 +7,7 @@
 // lies between that vertex and the ear's apex, so the diagonal crosses no edge. Diagonals between two
 // rings merge them (holes join the outline); within one ring they split it.
 #include "kernel/triangulate.h"
+#include "platform/program_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -287,3 +288,12 @@ void TriangulatePolygons(int32_t nContours, const int32_t* counts, const Vec3* c
   // The run works on its own copy of the axes; the globals only report them.
   Triangulator(callback, Axes{(drop + 1) % 3, (drop + 2) % 3}).Run(nContours, counts, contourPoints);
 }
+
+namespace {
+void ResetTriangulationAxes() {
+  g_triangulationDropAxis = 2;
+  g_triangulationAxisA = 0;
+  g_triangulationSweepAxis = 1;
+}
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kKernel, ResetTriangulationAxes);
+}  // namespace

@@ -52,7 +52,7 @@ CBlockObject* CreateBlockFromCurves(int32_t frontEnd, int32_t backEnd, float edg
   while (CSceneObject* object = NextObject(&cursor, kStatePicked, kTypeCurve)) {
     RecordUndo(object, kUndoSavedCopy);
     object->state = -1;
-    if (static_cast<CCurveObject*>(object)->pointCount > 2) ++contours;
+    if (static_cast<CCurveObject*>(object)->pointCount() > 2) ++contours;
   }
   if (contours == 0) return nullptr;
 
@@ -63,10 +63,10 @@ CBlockObject* CreateBlockFromCurves(int32_t frontEnd, int32_t backEnd, float edg
   cursor = nullptr;
   while (CSceneObject* object = NextObject(&cursor, -1, 0)) {
     CCurveObject* curve = dynamic_cast<CCurveObject*>(object);
-    if (object->state != -1 || !curve || curve->pointCount <= 2) continue;
-    sizes.push_back(curve->pointCount);
+    if (object->state != -1 || !curve || curve->pointCount() <= 2) continue;
+    sizes.push_back(curve->pointCount());
     levels.push_back(curve->level);
-    points.insert(points.end(), curve->points, curve->points + curve->pointCount);
+    points.insert(points.end(), curve->points.begin(), curve->points.end());
   }
 
   CBlockObject* block = new CBlockObject();

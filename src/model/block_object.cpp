@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -268,7 +267,7 @@ constexpr int kFilletRows = 5;
 
 CSurfaceObject* NewSideSurface(int rows, int n, int level) {
   CSurfaceObject* surface = new CSurfaceObject();
-  surface->SetPoints(rows * n, nullptr, nullptr);
+  surface->SetPoints(static_cast<int64_t>(rows) * n);
   surface->rows = rows;
   surface->cols = n;
   surface->vClosed = 1;
@@ -280,10 +279,10 @@ CSurfaceObject* NewSideSurface(int rows, int n, int level) {
 
 CCurveObject* NewOutline(const Vec3* points, int n, int level, const BlockFrame& f, float depth) {
   CCurveObject* curve = new CCurveObject();
-  curve->SetPoints(n, nullptr, nullptr);
+  curve->SetPoints(n);
   curve->closed = 1;
   curve->level = level;
-  for (int i = 0; i < n; ++i) curve->points[i] = f.At(points[i], depth);
+  for (int i = 0; i < curve->pointCount(); ++i) curve->points[i] = f.At(points[i], depth);
   return curve;
 }
 
@@ -329,9 +328,9 @@ void BuildGeometry(CBlockObject& block) {
     const int n = block.contourSizes[k];
     const int level = block.contourLevels[k];
     if (n < 1 || !p) continue;
-    if (static_cast<int64_t>(n) * kFilletRows > std::numeric_limits<int32_t>::max()) {
-      // A contour read from a file so long that the net of a fillet could not be counted: no
-      // geometry of its own, the contours after it keep their points.
+    // A contour read from a file whose side surfaces (up to a fillet's rows of it) could not be
+    // allocated gets no geometry of its own; the contours after it keep their points.
+    if (!KernelArrayFits(kFilletRows * static_cast<int64_t>(n), static_cast<int64_t>(sizeof(Vec3)))) {
       p += n;
       continue;
     }

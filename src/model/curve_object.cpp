@@ -22,7 +22,6 @@ CSceneObject* CCurveObject::Clone() const {
   copy->closed = closed;
   copy->level = level;
   CopyPointArrays(*copy);
-  copy->pointCount = pointCount;
   return copy;
 }
 
@@ -34,7 +33,7 @@ void CCurveObject::Load() {
   closed = ReadI32();
   level = ReadI32();
   cvsHidden = ReadI16();
-  if (pointCount < 1 || StreamAtEnd()) state = kStateInvalid;
+  if (pointCount() < 1 || StreamAtEnd()) state = kStateInvalid;
 }
 
 void CCurveObject::Save() {

@@ -1,14 +1,9 @@
 #include "model/document_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <vector>
+#include <string>
 
 #include "app/shell.h"
 #include "app/ui_strings.h"
@@ -34,20 +29,7 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
-// Makes the stream current for the life of the guard and puts the previous one back on every path.
-class CurrentStreamGuard {
- public:
-  explicit CurrentStreamGuard(RecordStream* stream) : previous_(SetCurrentStream(stream)) {}
-  ~CurrentStreamGuard() { SetCurrentStream(previous_); }
-  CurrentStreamGuard(const CurrentStreamGuard&) = delete;
-  CurrentStreamGuard& operator=(const CurrentStreamGuard&) = delete;
-
- private:
-  RecordStream* previous_;
-};
-
 bool Writable(const CSceneObject* object) { return object->state >= 0 && object->TypeCode() != 0; }
-
 
 }  // namespace
 
@@ -139,58 +121,24 @@ int SaveModel(CSceneModel& model, const std::string& chosenPath) {
     ShowMessage(GetUIString(10015));
     return 0;
   }
-  std::string folder = ".";
-  size_t slash = path.rfind('/');
-  if (slash != std::string::npos) folder = slash == 0 ? "/" : path.substr(0, slash);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string pattern = folder + "/." + name + ".XXXXXX";
-  std::vector<char> temp(pattern.begin(), pattern.end());
-  temp.push_back(0);
-
   BeginWaitCursor();
   bool ok = false;
-  int fd = mkstemp(temp.data());
-  std::string tempPath = fd >= 0 ? std::string(temp.data()) : std::string();
-  if (fd >= 0) {
-    fchmod(fd, static_cast<mode_t>(ReplacementFileMode(path)));  // a failure only leaves the file private
-    close(fd);
-    FileRecordStream file(tempPath, "wb");
+  ReplacementFile replacement(path);
+  if (replacement.IsOpen()) {
+    FileRecordStream file(replacement.TemporaryPath(), "wb");
+    bool written = false;
     if (file.IsOpen()) {
       g_baseTool = CreatePickTool();
       {
         CurrentStreamGuard guard(&file);
         WriteObjectList(g_objectListHead);
       }
-      // Every byte must be on the disk before the new file replaces the old one.
-      bool written = !file.HasWriteError() && file.Sync();
-      ok = file.Close() && written;
+      written = !file.HasWriteError();
+      written = file.Close() && written;
     }
+    // A document that exists keeps its previous contents as the backup.
+    ok = replacement.Place(written, BackupFileName(path));
   }
-  if (ok) {
-    // A document that exists keeps its previous contents as the backup (unless it is its own).
-    std::string backup = BackupFileName(path);
-    bool movedToBackup = false;
-    if (FileExists(path) && backup != path) {
-      std::remove(backup.c_str());
-      if (link(path.c_str(), backup.c_str()) != 0) {
-        // No hard links here: copy by renaming, the new file follows at once.
-        movedToBackup = std::rename(path.c_str(), backup.c_str()) == 0;
-      }
-    }
-    ok = std::rename(tempPath.c_str(), path.c_str()) == 0;
-    if (ok) {
-      // The new name must reach the disk too before the save counts as done (best effort: some
-      // file systems cannot sync a folder).
-      int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-      if (folderFd >= 0) {
-        fsync(folderFd);
-        close(folderFd);
-      }
-    }
-    // The document must not vanish from its path when the new file cannot take its place.
-    if (!ok && movedToBackup) std::rename(backup.c_str(), path.c_str());
-  }
-  if (!ok && !tempPath.empty()) std::remove(tempPath.c_str());
   EndWaitCursor();
   if (!ok) {
     ShowMessage(GetUIString(10015));
@@ -256,17 +204,8 @@ void WriteViewerFile(CSceneObject* first, int withMagic) {
 
 int ExportViewerFile(CSceneObject* first, const std::string& path) {
   // Written beside the path first, so that a failed export leaves an earlier viewer file whole.
-  std::string temporary = TemporaryFileName(path);
-  FileRecordStream file(temporary, "wb");
-  if (!file.IsOpen()) return 0;
   BeginWaitCursor();
-  {
-    CurrentStreamGuard guard(&file);
-    WriteViewerFile(first, 1);
-  }
-  bool written = !file.HasWriteError();
-  bool closed = file.Close();
-  bool placed = PlaceTemporaryFile(path, written && closed);
+  bool placed = WriteFileWhole(path, [&] { WriteViewerFile(first, 1); });
   EndWaitCursor();
   return placed ? 1 : 0;
 }

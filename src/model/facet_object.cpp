@@ -45,7 +45,6 @@ CSceneObject* CFacetObject::Clone() const {
   copy->flatShaded = flatShaded;
   copy->normalSign = normalSign;
   CopyPointArrays(*copy);
-  copy->pointCount = pointCount;
   copy->faceCount = faceCount;
   int64_t sum = 0;
   if (faceCount > 0 && faceSizes) {
@@ -99,7 +98,7 @@ void CFacetObject::Load() {
       indices = new int32_t[static_cast<size_t>(sum)];
       for (int64_t k = 0; k < sum; ++k) {
         indices[k] = ReadI32();
-        if (indices[k] < 0 || indices[k] >= pointCount) valid = false;
+        if (indices[k] < 0 || indices[k] >= pointCount()) valid = false;
       }
     }
     if (valid) {

@@ -5,6 +5,7 @@
 #include "model/jewel_object.h"
 #include "model/record_stream.h"
 #include "model/scene_object.h"
+#include "platform/program_state.h"
 
 GemLibrary g_gemLibrary;
 
@@ -50,9 +51,10 @@ void LoadGemLibrary(GemLibrary& library) {
   CSceneObject* head = nullptr;
   FileRecordStream file(GemLibraryPath(), "rb");
   if (file.IsOpen()) {
-    RecordStream* previous = SetCurrentStream(&file);
-    count = ReadObjectList(&head);
-    SetCurrentStream(previous);
+    {
+      CurrentStreamGuard guard(&file);
+      count = ReadObjectList(&head);
+    }
     file.Close();
   }
   if (count < 1) {
@@ -101,3 +103,7 @@ void ResetGemLibrary() {
 }
 
 void GetGemFrame(CSceneObject** objectCell, Matrix4& frame) { ResolveGemFrame(objectCell, frame, 0); }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kModel, ResetGemLibrary);
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "model/record_stream.h"
 #include "model/type_registry.h"
+#include "platform/program_state.h"
 
 int g_computingSolidBounds = 0;
 
@@ -209,3 +210,7 @@ void CGroupObject::SwapContents(CSceneObject* other) {
   std::swap(dissolvedCell, group->dissolvedCell);
   std::swap(dissolvedLast, group->dissolvedLast);
 }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kModel, ResetGroupObjectState);
+}  // namespace

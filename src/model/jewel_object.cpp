@@ -4,6 +4,7 @@
 
 #include "model/gem_library.h"
 #include "model/record_stream.h"
+#include "platform/program_state.h"
 #include "view/draw_context.h"
 
 namespace {
@@ -20,6 +21,9 @@ class JewelDepthGuard {
   JewelDepthGuard& operator=(const JewelDepthGuard&) = delete;
   bool TooDeep() const { return g_jewelDepth > kMaxJewelNesting; }
 };
+
+void ResetJewelDepth() { g_jewelDepth = 0; }
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kModel, ResetJewelDepth);
 
 }  // namespace
 

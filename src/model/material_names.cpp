@@ -1,6 +1,7 @@
 #include "model/material_names.h"
 
 #include "platform/utf8.h"
+#include "platform/program_state.h"
 
 #include <cstdint>
 #include <cstring>
@@ -85,3 +86,7 @@ std::string Utf8ToRecordName(const char* name) {
   }
   return out;
 }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kModel, FreeMaterialNamePool);
+}  // namespace

@@ -7,6 +7,7 @@
 #include "tools/current_view.h"
 #include "view/draw_context.h"
 #include "view/view_camera.h"
+#include "platform/program_state.h"
 
 CSceneObject* g_objectListHead = nullptr;
 CSceneObject** g_listCell = &g_objectListHead;
@@ -228,3 +229,7 @@ void ResetObjectList() {
   g_nextSerial = 0;
   g_currentLayer = 0;
 }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kModel, ResetObjectList);
+}  // namespace

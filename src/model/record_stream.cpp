@@ -1,10 +1,12 @@
 #include "model/record_stream.h"
+#include "platform/program_state.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -88,13 +90,6 @@ bool FileRecordStream::Close() {
   if (!file_) return true;
   bool ok = std::fclose(file_) == 0;
   file_ = nullptr;
-  if (!ok) writeError_ = true;
-  return ok;
-}
-
-bool FileRecordStream::Sync() {
-  if (!file_) return false;
-  bool ok = std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
   if (!ok) writeError_ = true;
   return ok;
 }
@@ -281,3 +276,21 @@ void ResetRecordStream() {
   std::memcpy(s.key, kProgramScrambleKey, sizeof s.key);
   s.random = 0x2545F491u;
 }
+
+bool WriteFileWhole(const std::string& path, const std::function<void()>& write) {
+  ReplacementFile replacement(path);
+  if (!replacement.IsOpen()) return false;
+  FileRecordStream file(replacement.TemporaryPath(), "wb");
+  if (!file.IsOpen()) return false;
+  {
+    CurrentStreamGuard guard(&file);
+    write();
+  }
+  bool written = !file.HasWriteError();
+  bool closed = file.Close();
+  return replacement.Place(written && closed);
+}
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kModel, ResetRecordStream);
+}  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,8 +70,6 @@ class FileRecordStream : public RecordStream {
   bool IsOpen() const { return file_ != nullptr; }
   // Closes the file; false when the close (the final flush of a written file) failed.
   bool Close();
-  // Pushes what was written to the disk; false (and the error flag) when that fails.
-  bool Sync();
 
   int64_t ReadRaw(void* buffer, int64_t n) override;
   int64_t WriteRaw(const void* buffer, int64_t n) override;
@@ -83,9 +82,27 @@ class FileRecordStream : public RecordStream {
   int64_t position_ = 0;  // bytes read so far
 };
 
+// Writes a file whole through `write` (the file is the current stream meanwhile): into a temporary
+// file beside `path`, synced and renamed into place only when everything was written; otherwise the
+// file at `path` stays as it was. True when `path` now holds the new file.
+bool WriteFileWhole(const std::string& path, const std::function<void()>& write);
+
 // Replaces the current stream (null: none) and returns the previous one.
 RecordStream* SetCurrentStream(RecordStream* stream);
 RecordStream* GetCurrentStream();
+
+// Makes a stream current for the life of the guard and puts the previous one back on every path.
+class CurrentStreamGuard {
+ public:
+  explicit CurrentStreamGuard(RecordStream* stream) : previous_(SetCurrentStream(stream)) {}
+  ~CurrentStreamGuard() { SetCurrentStream(previous_); }
+  CurrentStreamGuard(const CurrentStreamGuard&) = delete;
+  CurrentStreamGuard& operator=(const CurrentStreamGuard&) = delete;
+
+ private:
+  RecordStream* previous_;
+};
+
 // Switches scrambled writing on (non-zero) or off.
 void SetWriteScramble(int on);
 

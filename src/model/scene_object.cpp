@@ -135,88 +135,74 @@ void CSceneObject::GetBoundingBox(Vec3&, Vec3&, Matrix4) const {}
 
 // ---- CPointListObject ----
 
-CPointListObject::CPointListObject(int count, Vec3* givenPoints, int32_t* givenFlags) {
-  SetPoints(count, givenPoints, givenFlags);
-  cvsHidden = 0;
-}
+CPointListObject::CPointListObject(int64_t count) { SetPoints(count); }
 
-CPointListObject::~CPointListObject() { CPointListObject::FreeContents(); }
+CPointListObject::~CPointListObject() = default;
 
-void CPointListObject::FreeContents() {
-  delete[] points;
-  delete[] pickFlags;
-  points = nullptr;
-  pickFlags = nullptr;
-  pointCount = 0;
-}
+void CPointListObject::FreeContents() { ReplacePoints(0, nullptr, nullptr, 0); }
 
 int CPointListObject::Kind() const { return kKindPointList; }
 
-void CPointListObject::SetPoints(int count, Vec3* givenPoints, int32_t* givenFlags) {
-  delete[] points;
-  delete[] pickFlags;
-  points = nullptr;
-  pickFlags = nullptr;
-  if (count < 0) count = 0;
-  if (count > 0) {
-    points = givenPoints ? givenPoints : new Vec3[static_cast<size_t>(count)];
-    pickFlags = givenFlags ? givenFlags : new int32_t[static_cast<size_t>(count)]();
-  } else {
-    delete[] givenPoints;
-    delete[] givenFlags;
+bool CPointListObject::ReplacePoints(int64_t count, const Vec3* fromPoints, const int32_t* fromFlags, int64_t keep) {
+  if (count <= 0) {
+    points.Adopt(nullptr, 0);
+    pickFlags.Adopt(nullptr, 0);
+    return true;
   }
-  pointCount = count;
+  std::unique_ptr<Vec3[]> newPoints = PointListArray<Vec3>::Allocate(count, fromPoints, keep);
+  if (!newPoints) return false;  // the flags are smaller: nothing is allocated for a refused count
+  std::unique_ptr<int32_t[]> newFlags = PointListArray<int32_t>::Allocate(count, fromFlags, keep);
+  if (!newFlags) return false;
+  points.Adopt(std::move(newPoints), static_cast<int32_t>(count));
+  pickFlags.Adopt(std::move(newFlags), static_cast<int32_t>(count));
+  return true;
+}
+
+bool CPointListObject::SetPoints(int64_t count, const Vec3* givenPoints, const int32_t* givenFlags) {
+  if (ReplacePoints(count, givenPoints, givenFlags, count)) return true;
+  ReplacePoints(0, nullptr, nullptr, 0);
+  return false;
+}
+
+bool CPointListObject::ResizePoints(int64_t count) {
+  int64_t keep = std::min<int64_t>(std::max<int64_t>(count, 0), pointCount());
+  return ReplacePoints(count, points.data(), pickFlags.data(), keep);
 }
 
 void CPointListObject::CopyPointArrays(CPointListObject& destination) const {
-  destination.points = nullptr;
-  destination.pickFlags = nullptr;
-  if (pointCount <= 0 || !points) return;
-  size_t n = static_cast<size_t>(pointCount);
-  destination.points = new Vec3[n];
-  destination.pickFlags = new int32_t[n];
-  std::memcpy(static_cast<void*>(destination.points), points, n * sizeof(Vec3));
-  std::memcpy(destination.pickFlags, pickFlags, n * sizeof(int32_t));
+  destination.SetPoints(pointCount(), points.data(), pickFlags.data());
 }
 
 void CPointListObject::SwapPointListFields(CPointListObject& other) {
   SwapBaseFields(other);
-  std::swap(points, other.points);
-  std::swap(pickFlags, other.pickFlags);
-  std::swap(pointCount, other.pointCount);
+  points.Swap(other.points);
+  pickFlags.Swap(other.pickFlags);
   std::swap(cvsHidden, other.cvsHidden);
 }
 
 int CPointListObject::Transform(Matrix4 m, int whole) {
   CSceneObject::Transform(m, whole);
   if (whole) {
-    for (int i = 0; i < pointCount; ++i) points[i] = TransformPoint(points[i], m);
-    return pointCount;
+    for (Vec3& point : points) point = TransformPoint(point, m);
+    return pointCount();
   }
-  if (cvsHidden || pointCount <= 0) return 0;
-  for (int i = 0; i < pointCount; ++i) {
+  if (cvsHidden || points.empty()) return 0;
+  for (int32_t i = 0; i < pointCount(); ++i) {
     if (pickFlags[i]) points[i] = TransformPoint(points[i], m);
   }
-  return pointCount;
+  return pointCount();
 }
 
 void CPointListObject::LoadPointList() {
-  delete[] points;
-  delete[] pickFlags;
-  points = nullptr;
-  pickFlags = nullptr;
-  pointCount = ReadI32();
-  if (pointCount < 1) return;  // the count stays as read
-  if (static_cast<int64_t>(pointCount) * 16 > StreamBytesLeft()) {
-    // More points than the input holds: the record is cut short and has no usable points.
-    pointCount = 0;
+  ReplacePoints(0, nullptr, nullptr, 0);
+  int32_t count = ReadI32();
+  if (count < 1) return;  // no points (a count below 1 saves as 0)
+  // More points than the input holds: the record is cut short and has no usable points.
+  if (static_cast<int64_t>(count) * 16 > StreamBytesLeft() || !SetPoints(count)) {
     SkipStreamToEnd();
     return;
   }
-  size_t n = static_cast<size_t>(pointCount);
-  points = new Vec3[n];
-  pickFlags = new int32_t[n];
-  for (size_t i = 0; i < n; ++i) {
+  for (int32_t i = 0; i < count; ++i) {
     points[i].x = ReadF32();
     points[i].y = ReadF32();
     points[i].z = ReadF32();
@@ -225,8 +211,8 @@ void CPointListObject::LoadPointList() {
 }
 
 void CPointListObject::SavePointList() {
-  WriteI32(pointCount);
-  for (int i = 0; i < pointCount; ++i) {
+  WriteI32(pointCount());
+  for (int32_t i = 0; i < pointCount(); ++i) {
     WriteF32(points[i].x);
     WriteF32(points[i].y);
     WriteF32(points[i].z);
@@ -247,8 +233,8 @@ void CPointListObject::Save() {
 void ControlPointBoundingBox(const CPointListObject& object, Vec3& min, Vec3& max, const Matrix4& m) {
   min = Vec3(1e30f, 1e30f, 1e30f);
   max = Vec3(-1e30f, -1e30f, -1e30f);
-  for (int i = 0; i < object.pointCount; ++i) {
-    Vec3 q = TransformPoint(object.points[i], m);
+  for (const Vec3& point : object.points) {
+    Vec3 q = TransformPoint(point, m);
     if (q.x < min.x) min.x = q.x;
     if (q.y < min.y) min.y = q.y;
     if (q.z < min.z) min.z = q.z;

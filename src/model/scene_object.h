@@ -2,8 +2,12 @@
 // control-point base class of curves, surfaces and facet meshes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
+#include "kernel/kernel_arrays.h"
 #include "kernel/vector_math.h"
 
 // Object states (the `state` field).
@@ -93,9 +97,56 @@ class CSceneObject {
   void SwapBaseFields(CSceneObject& other);
 };
 
+class CPointListObject;
+
+// One array of a point list: it owns its elements and knows how many there are. Only the point list
+// sizes it, always both of its arrays at once, so `points` and `pickFlags` never disagree on the
+// number of points. Sizes follow the kernel's array rules (refused beyond a 32-bit count or
+// kMaxKernelArrayBytes, never thrown).
+template <typename T>
+class PointListArray {
+ public:
+  PointListArray() = default;
+  PointListArray(const PointListArray&) = delete;
+  PointListArray& operator=(const PointListArray&) = delete;
+
+  T& operator[](int64_t i) { return data_[static_cast<size_t>(i)]; }
+  const T& operator[](int64_t i) const { return data_[static_cast<size_t>(i)]; }
+  // Null when there are no points.
+  T* data() { return data_.get(); }
+  const T* data() const { return data_.get(); }
+  int32_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T* begin() { return data_.get(); }
+  T* end() { return data_.get() + size_; }
+  const T* begin() const { return data_.get(); }
+  const T* end() const { return data_.get() + size_; }
+
+ private:
+  friend class CPointListObject;
+
+  // count new zeroed elements, the first `keep` of them copied from `from` (null: none).
+  static std::unique_ptr<T[]> Allocate(int64_t count, const T* from, int64_t keep) {
+    std::unique_ptr<T[]> fresh = AllocateKernelArray<T>(count);
+    if (fresh && from) std::copy(from, from + keep, fresh.get());
+    return fresh;
+  }
+  void Adopt(std::unique_ptr<T[]> fresh, int32_t count) {
+    data_ = std::move(fresh);
+    size_ = data_ ? count : 0;
+  }
+  void Swap(PointListArray& other) {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+  }
+
+  std::unique_ptr<T[]> data_;
+  int32_t size_ = 0;
+};
+
 class CPointListObject : public CSceneObject {
  public:
-  CPointListObject(int count = 0, Vec3* givenPoints = nullptr, int32_t* givenFlags = nullptr);
+  explicit CPointListObject(int64_t count = 0);
   ~CPointListObject() override;
 
   int Kind() const override;
@@ -103,24 +154,35 @@ class CPointListObject : public CSceneObject {
   void Load() override;
   void Save() override;
 
-  // Takes ownership of given arrays; null gives a new array of count zero points or flags.
-  void SetPoints(int count, Vec3* givenPoints, int32_t* givenFlags);
-  // Gives the destination its own copies of this object's arrays (null when the count is 0 or less);
-  // the destination's count is left to the caller.
+  // Replaces the points by count new ones: copies of givenPoints (null: (0, 0, 0)) with copies of
+  // givenFlags (null: 0). The object keeps no pointer to what it was given. A count of 0 or less
+  // leaves no points; a count too large to allocate leaves none either and gives false.
+  bool SetPoints(int64_t count, const Vec3* givenPoints = nullptr, const int32_t* givenFlags = nullptr);
+  // Makes it count points, keeping the leading ones with their flags; added points are (0, 0, 0) and
+  // not picked. False, with the points left as they were, when the count cannot be allocated.
+  bool ResizePoints(int64_t count);
+  // Gives the destination its own copies of this object's points and flags.
   void CopyPointArrays(CPointListObject& destination) const;
+
+  // The number of points, which both arrays hold.
+  int32_t pointCount() const { return points.size(); }
 
   // The point-list part of the record payload alone.
   void LoadPointList();
   void SavePointList();
 
-  Vec3* points = nullptr;
-  int32_t* pickFlags = nullptr;
-  int32_t pointCount = 0;
+  PointListArray<Vec3> points;
+  PointListArray<int32_t> pickFlags;
   int32_t cvsHidden = 0;
 
  protected:
   void FreeContents() override;
   void SwapPointListFields(CPointListObject& other);
+
+ private:
+  // Puts count new points in place, the first `keep` copied from the given arrays; false, leaving
+  // the points as they were, when the count is refused.
+  bool ReplacePoints(int64_t count, const Vec3* fromPoints, const int32_t* fromFlags, int64_t keep);
 };
 
 // The box of the control points under m; (1e30, ...) and (-1e30, ...) when there are none.

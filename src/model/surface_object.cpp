@@ -71,7 +71,6 @@ CSceneObject* CSurfaceObject::Clone() const {
   copy->normalSign = normalSign;
   copy->surfaceFlag = surfaceFlag;
   CopyPointArrays(*copy);
-  copy->pointCount = pointCount;
   copy->trimLoops = CopyTrimLoops(trimLoops);
   return copy;
 }
@@ -93,7 +92,7 @@ void CSurfaceObject::Load() {
   vReserved = ReadI32();
   normalSign = ReadI32();
   // A net needs a row and a column, and a point for every place of it.
-  bool valid = rows > 0 && cols >= 1 && static_cast<int64_t>(rows) * static_cast<int64_t>(cols) <= pointCount;
+  bool valid = rows > 0 && cols >= 1 && static_cast<int64_t>(rows) * static_cast<int64_t>(cols) <= pointCount();
   uint16_t half = static_cast<uint16_t>(ReadI16());
   cvsHidden = (half >> 1) & 1;
   surfaceFlag = half & 1;

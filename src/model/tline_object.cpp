@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "model/record_stream.h"
+#include "tools/current_view.h"
 #include "view/draw_context.h"
 
 CTLineObject::CTLineObject() = default;
@@ -13,7 +14,7 @@ int CTLineObject::TypeCode() const { return kTypeTLine; }
 
 void CTLineObject::Draw(int) {
   if (!HasValidAxis()) return;
-  int depth = DrawDepthAxis();
+  int depth = ViewAxes(2);
   if (axis == depth) return;  // the plane faces the viewer
   int running = 3 - axis - depth;
   float a[3] = {0, 0, 0};

@@ -190,7 +190,6 @@ std::optional<std::string> Application::FileDialog(const FileDialogRequest& requ
 
 void Application::DispatchMessage(Message& msg, bool preTranslate) {
   if (msg.message != kMsgQuit && msg.window != nullptr && !Window::IsLive(msg.window)) return;
-  uint32_t previous = currentModifiers_;
   if (IsKeyMessage(msg.message) || IsMouseMessage(msg.message)) currentModifiers_ = msg.modifiers;
   bool charAfterConsumedKey = dropNextChar_ && (msg.message == kMsgChar || msg.message == kMsgSysChar);
   if (msg.message == kMsgKeyDown || msg.message == kMsgSysKeyDown || msg.message == kMsgKeyUp) dropNextChar_ = false;
@@ -208,10 +207,9 @@ void Application::DispatchMessage(Message& msg, bool preTranslate) {
   Window* target = msg.window;
   // Mouse input: the set-cursor message first, as a desktop does before every move.
   if (msg.message == kMsgMouseMove && Window::GetCapture() == nullptr)
-    target->Send(kMsgSetCursor, reinterpret_cast<uint64_t>(target), (static_cast<int64_t>(msg.message) << 16) | 1);
+    target->Send(kMsgSetCursor, target->Serial(), (static_cast<int64_t>(msg.message) << 16) | 1);
   if (!target->IsEnabledWithParents() && (IsMouseMessage(msg.message) || IsKeyMessage(msg.message))) return;
   target->WindowProc(msg);
-  (void)previous;
 }
 
 bool Application::PaintMessage(Message& out) {
@@ -238,65 +236,110 @@ bool Application::NextMessage(Message& out) {
   return queue_.TakeDueTimer(out, Now());
 }
 
-bool Application::PumpMessage() {
+bool Application::WaitFor(const LoopPolicy& policy) {
+  int timeout = queue_.MillisecondsToNextTimer(Now());
+  return policy.waitForInput ? policy.waitForInput(timeout) : backend_.WaitForInput(timeout);
+}
+
+bool Application::TakeQuit(const Message& msg, const LoopPolicy& policy) {
+  if (policy.quit == LoopQuit::kEnd) {
+    quit_ = true;
+    exitCode_ = static_cast<int>(msg.wParam);
+    return true;
+  }
+  queue_.Post(msg);  // for the loop outside
+  return policy.quit == LoopQuit::kLeaveQueued;
+}
+
+Application::TurnEnd Application::SingleTurn(const LoopPolicy& policy) {
   // Input comes in between posted messages too (a toolbar that posts itself its own press must still
   // see the button's release).
   backend_.PullPendingInput();
   Message msg;
   while (!NextMessage(msg)) {
-    OnIdle();
-    if (NextMessage(msg)) break;
-    if (!backend_.WaitForInput(queue_.MillisecondsToNextTimer(Now()))) return false;
+    if (policy.idle) {
+      OnIdle();
+      if (NextMessage(msg)) break;
+    }
+    if (!policy.wait || !WaitFor(policy)) return TurnEnd::kDry;
   }
-  if (msg.message == kMsgQuit) {
-    quit_ = true;
-    exitCode_ = static_cast<int>(msg.wParam);
-    return false;
-  }
-  if (msg.message == kMsgPaint) {
-    msg.window->Update();
-    return true;
-  }
-  DispatchMessage(msg, true);
-  return true;
+  if (msg.message == kMsgQuit) return TakeQuit(msg, policy) ? TurnEnd::kQuit : TurnEnd::kGoOn;
+  if (msg.message == kMsgPaint) msg.window->Update();
+  else DispatchMessage(msg, policy.preTranslate);
+  return TurnEnd::kGoOn;
 }
 
-bool Application::PumpPending(bool preTranslate) {
+Application::TurnEnd Application::BatchTurn(const LoopPolicy& policy) {
   backend_.PullPendingInput();
-  if (!preTranslate) ++plainPump_;
+  // Only what is there now: messages posted meanwhile wait for the next turn.
+  uint64_t mark = queue_.Mark();
   bool quitSeen = false;
-  // Only what is there now: messages posted meanwhile wait for the next pump.
-  size_t budget = queue_.Size();
   Message msg;
-  while (budget-- > 0 && queue_.TakeFirst(msg)) {
+  while (queue_.TakeFirstBefore(msg, mark)) {
     if (msg.message == kMsgQuit) {
-      queue_.Post(msg);
+      if (TakeQuit(msg, policy)) return TurnEnd::kQuit;
       quitSeen = true;
       break;
     }
-    DispatchMessage(msg, preTranslate);
+    DispatchMessage(msg, policy.preTranslate);
   }
   while (!quitSeen && PaintMessage(msg)) msg.window->Update();
-  if (!preTranslate) --plainPump_;
-  return !quitSeen;
+  for (int i = 0; i < policy.timersPerTurn; ++i) {
+    if (policy.until && policy.until()) return TurnEnd::kUntil;
+    if (!queue_.TakeDueTimer(msg, Now())) break;
+    DispatchMessage(msg, policy.preTranslate);
+  }
+  if (policy.until && policy.until()) return TurnEnd::kUntil;
+  if (!policy.wait) return TurnEnd::kGoOn;
+  if (!queue_.Empty()) return TurnEnd::kGoOn;
+  return WaitFor(policy) ? TurnEnd::kGoOn : TurnEnd::kDry;
+}
+
+LoopEnd Application::RunLoop(const LoopPolicy& policy) {
+  if (!policy.preTranslate) ++plainPump_;
+  LoopEnd end = LoopEnd::kTurns;
+  for (int turn = 0; policy.turns < 0 || turn < policy.turns; ++turn) {
+    if (policy.until && policy.until()) {
+      end = LoopEnd::kUntil;
+      break;
+    }
+    TurnEnd t = policy.batch ? BatchTurn(policy) : SingleTurn(policy);
+    if (t == TurnEnd::kGoOn) continue;
+    end = t == TurnEnd::kUntil ? LoopEnd::kUntil : t == TurnEnd::kQuit ? LoopEnd::kQuit : LoopEnd::kDry;
+    break;
+  }
+  if (!policy.preTranslate) --plainPump_;
+  return end;
+}
+
+bool Application::PumpMessage() {
+  LoopPolicy policy;
+  policy.turns = 1;
+  return RunLoop(policy) == LoopEnd::kTurns;
+}
+
+bool Application::PumpPending(bool preTranslate) {
+  LoopPolicy policy = LoopPolicy::PendingTurn();
+  policy.preTranslate = preTranslate;
+  return RunLoop(policy) != LoopEnd::kQuit;
 }
 
 bool Application::RunModalLoop(const std::function<bool()>& done) {
-  while (!done()) {
-    Message msg;
-    if (queue_.Peek(&msg, nullptr, kMsgQuit, kMsgQuit, false)) return false;  // leave it for the outer loop
-    if (!PumpMessage()) {
-      if (quit_) queue_.Post(Message{nullptr, kMsgQuit, static_cast<uint64_t>(exitCode_), 0, 0, 0, Rect{}});
-      quit_ = false;
-      return false;
-    }
-  }
-  return true;
+  bool quitWaits = false;
+  LoopPolicy policy;
+  policy.until = [&] {
+    if (done()) return true;
+    // A quit waiting anywhere ends the loop before what stands in front of it; it is left for the loop
+    // outside.
+    quitWaits = queue_.Peek(nullptr, nullptr, kMsgQuit, kMsgQuit);
+    return quitWaits;
+  };
+  policy.quit = LoopQuit::kLeaveQueued;
+  return RunLoop(policy) == LoopEnd::kUntil && !quitWaits;
 }
 
 int Application::Run() {
-  while (PumpMessage()) {
-  }
+  RunLoop(LoopPolicy{});
   return exitCode_;
 }
 
@@ -309,12 +352,12 @@ void Application::PostQuit(int code) {
 
 bool Application::PeekForMainWindow(uint32_t first, uint32_t last, Message* out) {
   backend_.PullPendingInput();
-  return queue_.Peek(out, mainFrame_.get(), first, last, false);
+  return queue_.Peek(out, mainFrame_.get(), first, last);
 }
 
 bool Application::PeekMessage(const Window* window, uint32_t first, uint32_t last, Message* out) {
   backend_.PullPendingInput();
-  return queue_.Peek(out, window, first, last, false);
+  return queue_.Peek(out, window, first, last);
 }
 
 bool Application::PollUserAbort() {
@@ -322,11 +365,11 @@ bool Application::PollUserAbort() {
   Message m;
   // Only the first waiting key press counts: Escape typed after another key (Shift held for a later
   // click, say) is that key's business once the long work stops.
-  if (queue_.Peek(&m, nullptr, kMsgKeyDown, kMsgKeyDown, false) && m.wParam == static_cast<uint64_t>(kVkEscape))
+  if (queue_.Peek(&m, nullptr, kMsgKeyDown, kMsgKeyDown) && m.wParam == static_cast<uint64_t>(kVkEscape))
     return true;
-  return queue_.Peek(nullptr, nullptr, kMsgLButtonDown, kMsgLButtonDown, false) ||
-         queue_.Peek(nullptr, nullptr, kMsgRButtonDown, kMsgRButtonDown, false) ||
-         queue_.Peek(nullptr, nullptr, kMsgMouseWheel, kMsgMouseWheel, false);
+  return queue_.Peek(nullptr, nullptr, kMsgLButtonDown, kMsgLButtonDown) ||
+         queue_.Peek(nullptr, nullptr, kMsgRButtonDown, kMsgRButtonDown) ||
+         queue_.Peek(nullptr, nullptr, kMsgMouseWheel, kMsgMouseWheel);
 }
 
 void Application::PostCommand(int id) {

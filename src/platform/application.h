@@ -47,6 +47,60 @@ class RecentFileList {
 };
 
 // ---------------------------------------------------------------------------------------------------
+// The message loop's policy. Every loop of the program (the main loop, modal loops, modal dialogs, the
+// progress window's pump, drags, the test harness) is Application::RunLoop with one of these, so that
+// they all take messages the same way: posted messages first, then input, then paints, then timers.
+
+// What a quit message does to the loop that takes it.
+enum class LoopQuit {
+  kEnd,               // the loop ends; the quit is taken and its exit code recorded (the main loop)
+  kLeaveQueued,       // the loop ends; the quit stays queued for the loop outside
+  kLeaveQueuedGoOn,   // the quit stays queued; the turn's timers still run and the loop goes on (batch turns)
+};
+
+// Why RunLoop came back.
+enum class LoopEnd {
+  kUntil,  // `until` answered true
+  kQuit,   // a quit was seen
+  kDry,    // nothing was pending (no waiting), or nothing can ever arrive
+  kTurns,  // the number of turns ran out
+};
+
+struct LoopPolicy {
+  // Checked before every turn (and between a batch turn's steps); true ends the loop. Null: never.
+  std::function<bool()> until;
+  // At most this many turns; -1 without limit.
+  int turns = -1;
+  // A single turn handles one thing: the first posted message or input, or else one paint, or else
+  // one due timer. A batch turn handles every message queued when it starts, then every paint, then
+  // up to `timersPerTurn` due timers.
+  bool batch = false;
+  int timersPerTurn = 1;
+  // The application's pre-translation and the accelerators run (false: a progress window's pump).
+  bool preTranslate = true;
+  // The idle handler runs when a single turn finds nothing.
+  bool idle = true;
+  // When nothing is pending, wait for input (false: the loop ends with kDry).
+  bool wait = true;
+  // How to wait (at most `timeoutMs`, -1 without limit); false when nothing can ever arrive. Null:
+  // the backend's WaitForInput.
+  std::function<bool(int timeoutMs)> waitForInput;
+  LoopQuit quit = LoopQuit::kEnd;
+
+  // One batch turn over what waits now, without waiting (no timers unless asked for).
+  static LoopPolicy PendingTurn() {
+    LoopPolicy p;
+    p.turns = 1;
+    p.batch = true;
+    p.timersPerTurn = 0;
+    p.idle = false;
+    p.wait = false;
+    p.quit = LoopQuit::kLeaveQueued;
+    return p;
+  }
+};
+
+// ---------------------------------------------------------------------------------------------------
 // The application.
 
 class Application : public CommandTarget {
@@ -101,8 +155,10 @@ class Application : public CommandTarget {
 
   // Handles one message now (pre-translation first unless `preTranslate` is false).
   void DispatchMessage(Message& msg, bool preTranslate = true);
-  // Takes the next message (posted and input first, then paints, then due timers); false when none.
+  // Takes the next message (posted first, then input, then paints, then due timers); false when none.
   bool NextMessage(Message& out);
+  // The one message loop; see LoopPolicy.
+  LoopEnd RunLoop(const LoopPolicy& policy);
   // One step of the message loop: waits for a message and handles it; false on quit or when
   // nothing can ever arrive.
   bool PumpMessage();
@@ -135,6 +191,13 @@ class Application : public CommandTarget {
 
  private:
   bool PaintMessage(Message& out);
+  // One turn of RunLoop.
+  enum class TurnEnd { kGoOn, kUntil, kQuit, kDry };
+  TurnEnd SingleTurn(const LoopPolicy& policy);
+  TurnEnd BatchTurn(const LoopPolicy& policy);
+  bool WaitFor(const LoopPolicy& policy);
+  // Handles a quit the loop took; true when the loop ends.
+  bool TakeQuit(const Message& msg, const LoopPolicy& policy);
   Backend& backend_;
   std::string appName_;
   std::string registryKey_;

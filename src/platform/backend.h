@@ -60,7 +60,13 @@ class Backend {
   // Moves the toolkit input that is pending now into the queue without waiting; shows what was
   // painted meanwhile.
   virtual void PullPendingInput() {}
+  // A press on the toolkit's own parts of the main window (kMsgNcLButtonDown and the like) that
+  // pre-translation left: the toolkit handles it now.
+  virtual void OnNonClientPress(const Message&) {}
   // Milliseconds since the program started.
   virtual uint32_t TickCount() = 0;
   virtual Profile& GetProfile() = 0;
+  // True when the toolkit lays out the frames (Qt): the framework then takes the sizes the toolkit
+  // reports instead of computing the document area and the views itself.
+  virtual bool OwnsLayout() const { return false; }
 };

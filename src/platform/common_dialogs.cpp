@@ -103,6 +103,30 @@ int FilterIndexOfToolkitFilter(const std::string& filter, const std::string& nam
   return fallback;
 }
 
+size_t ExtensionDotPosition(const std::string& name) {
+  const size_t n = name.size();
+  for (size_t i = (n > 4 ? n - 4 : 0); i < n; ++i)
+    if (name[i] == '.') return i;
+  return std::string::npos;
+}
+
+std::string WithDefaultExtension(const std::string& name, const std::string& extension) {
+  if (ExtensionDotPosition(name) != std::string::npos) return name;
+  return name + "." + extension;
+}
+
+std::string WithFilterExtension(const std::string& name, const std::string& filter, int filterIndex) {
+  std::vector<FileFilterEntry> entries = ParseFileFilter(filter);
+  const size_t index = static_cast<size_t>(filterIndex > 0 ? filterIndex - 1 : 0);
+  if (index >= entries.size()) return name;
+  const std::string& pattern = entries[index].patterns.front();
+  // Only a pattern that names one extension gives it ("*.stl"); "*.*" or "*.st?" give none.
+  if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0) return name;
+  const std::string extension = pattern.substr(2);
+  if (extension.find_first_of("*?") != std::string::npos) return name;
+  return WithDefaultExtension(name, extension);
+}
+
 std::optional<std::string> RunFileDialog(Application& app, const FileDialogRequest& request, int& filterIndex) {
   FileDialogRequest shown = request;
   shown.confirmOverwrite = false;
@@ -110,9 +134,7 @@ std::optional<std::string> RunFileDialog(Application& app, const FileDialogReque
   // Each No to the question shows the dialog again; a Cancel ends it.
   for (;;) {
     int chosen = filterIndex;
-    std::optional<std::string> path;
-    DialogBackend* dialogs = GetDialogBackend();
-    if (dialogs == nullptr || !dialogs->FileDialog(shown, chosen, path)) path = app.GetBackend().FileDialog(shown, chosen);
+    std::optional<std::string> path = app.GetBackend().FileDialog(shown, chosen);
     if (!path) return std::nullopt;
     std::string finalName = request.finalName ? request.finalName(*path, chosen) : *path;
     std::error_code ec;

@@ -56,6 +56,17 @@ std::vector<std::string> ToolkitNameFilters(const std::string& filter);
 // The index (from 1) of a toolkit name filter among those of the filter; `fallback` when it is none.
 int FilterIndexOfToolkitFilter(const std::string& filter, const std::string& nameFilter, int fallback);
 
+// The program's one default-extension rule (extensions are at most three characters long): a name
+// has an extension when a '.' stands among its last four characters. The position of that '.', or
+// npos when the name has none.
+size_t ExtensionDotPosition(const std::string& name);
+// The name plus "." and the extension (given without its dot) unless the name has one.
+std::string WithDefaultExtension(const std::string& name, const std::string& extension);
+// The chosen filter's extension (from its first pattern "*.ext"; none for patterns such as "*.*")
+// by the same rule; `filterIndex` counts from 1 among the entries of ParseFileFilter, as the
+// dialog's own index does.
+std::string WithFilterExtension(const std::string& name, const std::string& filter, int filterIndex);
+
 // The open or save dialog of the application. For save, the backend's own overwrite question is off
 // and the question "%1 already exists.\nDo you want to replace it?" is asked about the final name
 // (request.finalName); No shows the dialog again. Cancel leaves `filterIndex` as it was.

@@ -9,12 +9,24 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/program_state.h"
 #include "platform/utf8.h"
 
 namespace {
 DialogBackend* g_dialogBackend = nullptr;
 // The modal runs under way, innermost last: a dialog opened from a modal dialog belongs to it.
 std::vector<Dialog*> g_modalRuns;
+// The modeless dialogs open now, in the order they opened.
+std::vector<Dialog*> g_modelessDialogs;
+void ForgetModeless(Dialog* d) {
+  g_modelessDialogs.erase(std::remove(g_modelessDialogs.begin(), g_modelessDialogs.end(), d), g_modelessDialogs.end());
+}
+
+void ResetDialogState() {
+  g_dialogBackend = nullptr;
+  g_modalRuns.clear();
+}
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kPlatform, ResetDialogState);
 
 std::string Trimmed(const std::string& s) {
   size_t b = 0, e = s.size();
@@ -302,7 +314,23 @@ void DataExchange::RestoreFields() {
 
 Dialog::Dialog(DialogTemplate tmpl) : template_(std::move(tmpl)) {}
 
-Dialog::~Dialog() { DestroyDialog(); }
+Dialog::~Dialog() {
+  DestroyDialog();
+  ForgetModeless(this);
+}
+
+std::vector<Dialog*> Dialog::OpenModelessDialogs(const Window* owner) {
+  std::vector<Dialog*> found;
+  for (Dialog* d : g_modelessDialogs)
+    if (d->IsCreated() && d->Owner() == owner) found.push_back(d);
+  return found;
+}
+
+void Dialog::EnableDialog(bool enabled) {
+  if (IsEnabled() == enabled) return;
+  Enable(enabled);
+  if (DialogBackend* backend = GetDialogBackend(); backend && IsCreated()) backend->OnDialogChanged(*this);
+}
 
 DialogBaseUnits Dialog::BaseUnits() const { return TemplateBaseUnits(template_); }
 
@@ -338,11 +366,13 @@ bool Dialog::Open(Window* owner, bool modal) {
     controls_.push_back(std::move(c));
   }
   modal_ = modal;
+  ownerSerial_ = owner ? owner->Serial() : 0;
   ended_ = false;
   endCode_ = 0;
   focusId_ = 0;
   Rect r = DialogUnitsToPixels(units, template_.x, template_.y, template_.cx, template_.cy);
   if (!Create(nullptr, r, template_.caption, false)) return false;
+  if (!modal) g_modelessDialogs.push_back(this);
   backend->OnDialogCreated(*this);
   if (modal && owner && owner->IsEnabled()) {
     owner->Enable(false);
@@ -372,21 +402,19 @@ int Dialog::DoModal(Window* owner) {
     return ended_ ? endCode_ : -1;
   }
   g_modalRuns.push_back(this);
-  // Bounded by the input: each turn handles what waits, then lets the backend bring more.
-  while (!ended_) {
-    if (!app->PumpPending()) {  // a quit: it stays queued for the outer loop
-      EndDialog(kIdCancel);
-      break;
-    }
-    ::Message timer;
-    if (!ended_ && app->Queue().TakeDueTimer(timer, app->Now())) app->DispatchMessage(timer);
-    if (ended_) break;
-    if (!app->Queue().Empty()) continue;
+  // Bounded by the input: each turn handles what waits and one due timer, then lets the dialog
+  // backend bring more. A quit cancels the dialog and stays queued for the loop outside.
+  LoopPolicy policy;
+  policy.until = [this] { return ended_; };
+  policy.batch = true;
+  policy.timersPerTurn = 1;
+  policy.idle = false;
+  policy.waitForInput = [this](int timeoutMs) {
     DialogBackend* backend = GetDialogBackend();
-    if (backend == nullptr || !backend->WaitForDialogInput(*this, app->Queue().MillisecondsToNextTimer(app->Now()))) {
-      if (!ended_) EndDialog(kIdCancel);
-    }
-  }
+    return backend != nullptr && backend->WaitForDialogInput(*this, timeoutMs);
+  };
+  policy.quit = LoopQuit::kLeaveQueued;
+  if (app->RunLoop(policy) != LoopEnd::kUntil && !ended_) EndDialog(kIdCancel);
   g_modalRuns.erase(std::remove(g_modalRuns.begin(), g_modalRuns.end(), this), g_modalRuns.end());
   int code = endCode_;
   DestroyDialog();
@@ -406,6 +434,7 @@ void Dialog::DestroyDialog() {
   // The owner comes back before the window goes, so the focus has somewhere to return to.
   if (disabledOwner_ && Window::IsLive(disabledOwner_)) disabledOwner_->Enable(true);
   disabledOwner_ = nullptr;
+  ForgetModeless(this);
   if (!IsCreated()) return;
   if (DialogBackend* backend = GetDialogBackend()) backend->OnDialogDestroyed(*this);
   Destroy();

@@ -19,6 +19,7 @@
 #include "platform/dialog_template.h"
 #include "platform/framework.h"
 #include "platform/image24.h"
+#include "platform/installation.h"
 
 class Dialog;
 struct FileDialogRequest;
@@ -125,16 +126,14 @@ class DialogBackend {
   virtual std::optional<uint32_t> ChooseColour(uint32_t initial, uint32_t customColours[16]) = 0;
   virtual std::optional<FontDescription> ChooseFont(const FontDescription& initial, bool trueTypeOnly) = 0;
   virtual std::optional<std::string> BrowseForFolder(const std::string& title, const std::string& initial) = 0;
-  // The open or save dialog, when this backend shows it itself: true with `result` set (nothing:
-  // cancelled). False leaves it to the framework backend.
-  virtual bool FileDialog(const FileDialogRequest&, int& /*filterIndex*/, std::optional<std::string>& /*result*/) {
-    return false;
-  }
+  // The open and save dialogs are the framework backend's (Backend::FileDialog).
 };
 
 // Installs the dialog backend (null: none; dialogs then fail to open). Not owned.
 void SetDialogBackend(DialogBackend* backend);
 DialogBackend* GetDialogBackend();
+// Installs a dialog backend for as long as the object lives (installation.h).
+using DialogBackendInstallation = Installation<DialogBackend, GetDialogBackend, SetDialogBackend>;
 
 // Data exchange between a dialog's controls and its fields. Saving, a value that does not parse or is
 // out of range shows the framework's message, puts the focus on the control and fails the exchange;
@@ -206,6 +205,12 @@ class Dialog : public Window {
   bool CreateModeless(Window* owner = nullptr);
   bool IsModal() const { return modal_; }
   bool IsOpen() const { return IsCreated(); }
+  // The window the dialog was opened over (the top-level one), null when none or gone.
+  Window* Owner() const { return Window::FromSerial(ownerSerial_); }
+  // The modeless dialogs open now over `owner`, in the order they opened.
+  static std::vector<Dialog*> OpenModelessDialogs(const Window* owner);
+  // Enables or disables the whole dialog (the toolkit's window greys with it).
+  void EnableDialog(bool enabled);
   // Ends the dialog with `code`: a modal run returns it; a modeless dialog is destroyed now.
   void EndDialog(int code);
   bool Ended() const { return ended_; }
@@ -336,6 +341,7 @@ class Dialog : public Window {
   int endCode_ = 0;
   int focusId_ = 0;
   Window* disabledOwner_ = nullptr;
+  uint64_t ownerSerial_ = 0;
 };
 
 // Replaces the text of an "%1" / "%2" form.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/program_state.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -87,3 +88,7 @@ const Canvas* FindDialogImage(int id) {
 }
 
 void ClearDialogImages() { Images().clear(); }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kPlatform, ClearDialogImages);
+}  // namespace

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/common_dialogs.h"
 #include "platform/framework.h"
 
 // ---------------------------------------------------------------------------------------------------
@@ -139,14 +140,8 @@ bool Document::DoSave(const std::string& path, bool replace) {
     // The template's extension when the name has none; the question before replacing a file names
     // the file that is really written.
     request.finalName = [this](const std::string& name, int) {
-      std::string out = name;
-      if (template_ && !template_->Strings().filterExt.empty()) {
-        std::string ext = template_->Strings().filterExt.substr(1);
-        size_t dot = out.rfind('.');
-        size_t slash = out.rfind('/');
-        if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) out += "." + ext;
-      }
-      return out;
+      if (!template_ || template_->Strings().filterExt.empty()) return name;
+      return WithDefaultExtension(name, template_->Strings().filterExt.substr(1));
     };
     int filterIndex = 1;
     std::optional<std::string> answer = app->FileDialog(request, filterIndex);

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <unordered_set>
 
 namespace {
 
@@ -33,7 +35,12 @@ struct DisplayState {
   FramebufferCalls calls;
   std::string failure;
   bool reported = false;
+  // The failure waits here until the lock is released: the handler shows a message box, whose pump
+  // may paint a view that asks for a context again.
+  bool reportDue = false;
   std::function<void(const std::string&)> handler;
+  // The contexts that exist now; a saved context is only made current again while it is one of them.
+  std::unordered_set<EGLContext> live;
 };
 
 DisplayState& Display() {
@@ -41,16 +48,34 @@ DisplayState& Display() {
   return *state;
 }
 
-// Records the failure and reports it the first time (the lock is held).
+// Records the failure (the lock is held); the first one is reported once the lock is released.
 void Fail(DisplayState& s, const std::string& reason) {
   if (s.failure.empty()) s.failure = reason;
   if (s.reported) return;
   s.reported = true;
-  if (s.handler) {
-    s.handler(s.failure);
+  s.reportDue = true;
+}
+
+struct FailureReport {
+  std::function<void(const std::string&)> handler;
+  std::string reason;
+};
+
+// The report Fail left behind, taken while the lock is held.
+std::optional<FailureReport> TakeReport(DisplayState& s) {
+  if (!s.reportDue) return std::nullopt;
+  s.reportDue = false;
+  return FailureReport{s.handler, s.failure};
+}
+
+// Delivers a report; the lock is not held.
+void Deliver(const std::optional<FailureReport>& report) {
+  if (!report) return;
+  if (report->handler) {
+    report->handler(report->reason);
   } else {
     std::fprintf(stderr, "Orvanite: OpenGL is not available (%s); views are drawn without it.\n",
-                 s.failure.c_str());
+                 report->reason.c_str());
   }
 }
 
@@ -124,10 +149,45 @@ struct OffscreenGLContext::State {
   GLuint depth = 0;
 };
 
+CurrentGLContextGuard::CurrentGLContextGuard()
+    : display_(eglGetCurrentDisplay()),
+      context_(eglGetCurrentContext()),
+      draw_(eglGetCurrentSurface(EGL_DRAW)),
+      read_(eglGetCurrentSurface(EGL_READ)) {}
+
+CurrentGLContextGuard::~CurrentGLContextGuard() {
+  DisplayState& s = Display();
+  std::lock_guard<std::mutex> lock(s.lock);
+  if (context_ != EGL_NO_CONTEXT && s.live.count(context_) != 0) {
+    eglMakeCurrent(display_, draw_, read_, context_);
+  } else if (s.display != EGL_NO_DISPLAY) {
+    // The saved context is gone (or there was none): none stays current rather than a stale one.
+    eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
+}
+
 std::unique_ptr<OffscreenGLContext> OffscreenGLContext::Create(int width, int height) {
   if (width < 1 || height < 1) return nullptr;
   DisplayState& s = Display();
-  std::lock_guard<std::mutex> lock(s.lock);
+  // Saved before the new context becomes current; the context hands it back when it goes.
+  auto previous = std::make_unique<CurrentGLContextGuard>();
+  std::unique_ptr<OffscreenGLContext> made;
+  std::optional<FailureReport> report;
+  {
+    std::lock_guard<std::mutex> lock(s.lock);
+    if (std::unique_ptr<State> state = MakeState(width, height)) {
+      s.live.insert(state->context);
+      made.reset(new OffscreenGLContext(std::move(state), width, height));
+    }
+    report = TakeReport(s);
+  }
+  Deliver(report);
+  if (made) made->previous_ = std::move(previous);
+  return made;
+}
+
+std::unique_ptr<OffscreenGLContext::State> OffscreenGLContext::MakeState(int width, int height) {
+  DisplayState& s = Display();
   if (!s.failure.empty() || !OpenDisplay(s)) return nullptr;
   eglBindAPI(EGL_OPENGL_API);  // per thread
   auto state = std::make_unique<State>();
@@ -173,7 +233,7 @@ std::unique_ptr<OffscreenGLContext> OffscreenGLContext::Create(int width, int he
   }
   // As a window's fresh context: the viewport covers the whole picture.
   glViewport(0, 0, width, height);
-  return std::unique_ptr<OffscreenGLContext>(new OffscreenGLContext(std::move(state), width, height));
+  return state;
 }
 
 OffscreenGLContext::OffscreenGLContext(std::unique_ptr<State> state, int width, int height)
@@ -181,6 +241,10 @@ OffscreenGLContext::OffscreenGLContext(std::unique_ptr<State> state, int width, 
 
 OffscreenGLContext::~OffscreenGLContext() {
   DisplayState& s = Display();
+  {
+    std::lock_guard<std::mutex> lock(s.lock);
+    s.live.erase(state_->context);
+  }
   if (eglMakeCurrent(state_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, state_->context)) {
     s.calls.bindFramebuffer(GL_FRAMEBUFFER, 0);
     s.calls.deleteFramebuffers(1, &state_->framebuffer);
@@ -189,6 +253,7 @@ OffscreenGLContext::~OffscreenGLContext() {
   }
   eglMakeCurrent(state_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroyContext(state_->display, state_->context);
+  // The context that was current before this one comes back (previous_ goes after this body).
 }
 
 bool OffscreenGLContext::MakeCurrent() {
@@ -256,6 +321,7 @@ void SetOffscreenGLDisabledForTests(bool disabled) {
   if (!disabled) {
     s.failure.clear();
     s.reported = false;
+    s.reportDue = false;
     if (s.display == EGL_NO_DISPLAY) s.tried = false;
   }
 }

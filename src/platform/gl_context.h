@@ -18,12 +18,31 @@
 
 #include "platform/canvas.h"
 
+// Saves the calling thread's current context and makes it current again when the guard goes, so a
+// frame that pumps messages (an abort poll) while another view paints with its own context carries on
+// with its own. A saved context destroyed meanwhile is not brought back; then none is current.
+class CurrentGLContextGuard {
+ public:
+  CurrentGLContextGuard();
+  ~CurrentGLContextGuard();
+  CurrentGLContextGuard(const CurrentGLContextGuard&) = delete;
+  CurrentGLContextGuard& operator=(const CurrentGLContextGuard&) = delete;
+
+ private:
+  void* display_;
+  void* context_;
+  void* draw_;
+  void* read_;
+};
+
 class OffscreenGLContext {
  public:
   // A context whose framebuffer is width x height (both at least 1), made current on the calling
-  // thread. Null when OpenGL is not available or the size cannot be made.
+  // thread. Null when OpenGL is not available or the size cannot be made. The context that was
+  // current before is saved.
   static std::unique_ptr<OffscreenGLContext> Create(int width, int height);
-  // Releases and destroys the context (and its framebuffer).
+  // Releases and destroys the context (and its framebuffer); the context that was current when this
+  // one was made is current again.
   ~OffscreenGLContext();
   OffscreenGLContext(const OffscreenGLContext&) = delete;
   OffscreenGLContext& operator=(const OffscreenGLContext&) = delete;
@@ -44,6 +63,9 @@ class OffscreenGLContext {
  private:
   struct State;
   explicit OffscreenGLContext(std::unique_ptr<State> state, int width, int height);
+  // Makes the context and its framebuffer (the display lock is held).
+  static std::unique_ptr<State> MakeState(int width, int height);
+  std::unique_ptr<CurrentGLContextGuard> previous_;
   std::unique_ptr<State> state_;
   int width_ = 0;
   int height_ = 0;
@@ -54,7 +76,8 @@ bool OffscreenGLAvailable();
 // The reason of the failure (empty while none happened).
 std::string OffscreenGLFailure();
 // Where the failure is reported, once per process: by default a line on standard error. The
-// application installs a handler that tells the user.
+// application installs a handler that tells the user; it runs with no lock held, so it may show a
+// message box whose pump paints (and asks for a context again).
 void SetOffscreenGLFailureHandler(std::function<void(const std::string&)> handler);
 // Tests: makes every following Create fail as if OpenGL were missing (true), or puts the start-up
 // state back (false): the failure is forgotten and will be reported again.

@@ -32,8 +32,10 @@ bool WriteJpegFile(const std::string& path, const Image24& image, int quality) {
   if (path.empty()) return false;
   std::vector<uint8_t> data = EncodeJpeg(image, quality);
   if (data.empty()) return false;
-  std::FILE* file = std::fopen(TemporaryFileName(path).c_str(), "wb");
+  ReplacementFile replacement(path);
+  if (!replacement.IsOpen()) return false;
+  std::FILE* file = std::fopen(replacement.TemporaryPath().c_str(), "wb");
   if (!file) return false;
   const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
-  return FinishTemporaryFile(file, written, path);
+  return FinishTemporaryFile(file, written, replacement);
 }

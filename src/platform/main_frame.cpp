@@ -8,6 +8,10 @@ Backend* BackendOrNull() {
   Application* app = Application::Current();
   return app ? &app->GetBackend() : nullptr;
 }
+bool BackendOwnsLayout() {
+  Backend* b = BackendOrNull();
+  return b != nullptr && b->OwnsLayout();
+}
 constexpr int kStatusBarHeight = 22;
 constexpr int kSeparatorWidth = 8;
 }  // namespace
@@ -53,6 +57,26 @@ bool ChildFrame::OnMessage(const Message& msg, int64_t& result) {
     result = 0;
     return true;
   }
+  if (msg.message == kMsgSysCommand) {
+    // The state the user gave the window in the toolkit, unless it has that state by now.
+    MainFrame* main = GetMainFrame();
+    if (main == nullptr) return false;
+    switch (static_cast<uint32_t>(msg.wParam & 0xFFF0)) {
+      case kScMaximize:
+        if (!IsMaximized()) main->MDIMaximize(this);
+        break;
+      case kScMinimize:
+        if (!IsMinimized()) main->MDIMinimize(this);
+        break;
+      case kScRestore:
+        if (IsMaximized() || IsMinimized()) main->MDIRestore(this);
+        break;
+      default:
+        return false;
+    }
+    result = 0;
+    return true;
+  }
   return false;
 }
 
@@ -67,7 +91,7 @@ bool ChildFrame::RouteUpdate(CommandUI& ui) {
 }
 
 void ChildFrame::OnClientSizeChanged() {
-  if (g_backendOwnsLayout) return;
+  if (BackendOwnsLayout()) return;
   if (view_ && view_->IsCreated()) view_->SetWindowRect(ClientRect());
 }
 
@@ -150,6 +174,13 @@ bool ToolBar::OnMessage(const Message& msg, int64_t& result) {
       OnMouseMove(KeyFlags(msg.wParam), ParamPoint(msg.lParam));
       result = 0;
       return true;
+    case kMsgDockSide:
+      // Where the user moved the bar in the toolkit; the backend lays its buttons out again.
+      if (msg.wParam > static_cast<uint64_t>(DockSide::kFloating)) return false;
+      SetSide(static_cast<DockSide>(msg.wParam));
+      if (Backend* b = BackendOrNull()) b->OnWindowChanged(*this);
+      result = 0;
+      return true;
     default:
       return false;
   }
@@ -197,10 +228,11 @@ void StatusBar::SetText(const std::string& text) {
 
 bool MdiClient::OnMessage(const Message& msg, int64_t& result) {
   if (msg.message == kMsgMdiActivate) {
-    // wParam: the child frame to activate (posted by the backend when the user picks a window).
-    Window* w = reinterpret_cast<Window*>(msg.wParam);
+    // wParam: the serial of the child frame to activate (posted by the backend when the user picks a
+    // window; a frame closed meanwhile is not found).
+    Window* w = Window::FromSerial(msg.wParam);
     MainFrame* main = static_cast<MainFrame*>(Parent());
-    if (main && Window::IsLive(w) && w->Kind() == WindowKind::kChildFrame && w->Parent() == this)
+    if (main && w != nullptr && w->Kind() == WindowKind::kChildFrame && w->Parent() == this)
       main->MDIActivate(static_cast<ChildFrame*>(w));
     result = 0;
     return true;
@@ -352,9 +384,9 @@ void MainFrame::MDIActivate(ChildFrame* child) {
   if (!child->IsVisible()) child->Show(true);
   View* oldView = previous ? previous->GetActiveView() : nullptr;
   View* newView = child->GetActiveView();
-  if (previous) previous->Send(kMsgMdiActivate, reinterpret_cast<uint64_t>(previous), reinterpret_cast<int64_t>(child));
+  if (previous) previous->Send(kMsgMdiActivate, previous->Serial(), static_cast<int64_t>(child->Serial()));
   if (oldView) oldView->OnActivateView(false, newView, oldView);
-  child->Send(kMsgMdiActivate, reinterpret_cast<uint64_t>(previous), reinterpret_cast<int64_t>(child));
+  child->Send(kMsgMdiActivate, previous ? previous->Serial() : 0, static_cast<int64_t>(child->Serial()));
   if (newView) newView->OnActivateView(true, newView, oldView);
   OnUpdateFrameTitle();
   if (Backend* b = BackendOrNull()) b->OnMdiChanged(*this);
@@ -439,7 +471,7 @@ void MainFrame::DockToolBar(ToolBar* bar, DockSide side) {
 }
 
 void MainFrame::RecalcLayout() {
-  if (!mdiClient_ || g_backendOwnsLayout) return;
+  if (!mdiClient_ || BackendOwnsLayout()) return;
   // Toolbars stack at their sides in dock order; the status bar takes the bottom; the rest is the
   // document area.
   Rect area = ClientRect();

@@ -46,6 +46,12 @@ enum : uint32_t {
   kMsgEraseBackground = 0x0014,
   kMsgShowWindow = 0x0018,
   kMsgSetCursor = 0x0020,
+  // Presses on the toolkit's own parts of the main window (menu bar, title bars): wParam the key
+  // flags, lParam the backend's token for the press. Pre-translation sees them first; unhandled, the
+  // backend lets the toolkit have the press.
+  kMsgNcLButtonDown = 0x00A1,
+  kMsgNcRButtonDown = 0x00A4,
+  kMsgNcMButtonDown = 0x00A7,
   kMsgMouseActivate = 0x0021,
   kMsgKeyDown = 0x0100,
   kMsgKeyUp = 0x0101,
@@ -54,6 +60,9 @@ enum : uint32_t {
   kMsgSysKeyUp = 0x0105,
   kMsgSysChar = 0x0106,
   kMsgCommand = 0x0111,
+  // To a child frame: wParam one of kScMaximize, kScMinimize, kScRestore (the user changed its state
+  // in the toolkit).
+  kMsgSysCommand = 0x0112,
   kMsgTimer = 0x0113,
   kMsgMenuSelect = 0x011F,
   kMsgMouseMove = 0x0200,
@@ -73,7 +82,12 @@ enum : uint32_t {
   kMsgDropFiles = 0x0233,
   kMsgCaptureChanged = 0x0215,
   kMsgUser = 0x0400,
+  // To a toolbar: wParam the DockSide the user moved it to in the toolkit.
+  kMsgDockSide = kMsgUser + 0x7D0,
 };
+
+// System commands of kMsgSysCommand.
+enum : uint32_t { kScMinimize = 0xF020, kScMaximize = 0xF030, kScRestore = 0xF120 };
 
 // Size kinds of kMsgSize.
 enum : int { kSizeRestored = 0, kSizeMinimized = 1, kSizeMaximized = 2 };
@@ -196,7 +210,11 @@ enum : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 //   bit 31 released; char: wParam = the character code;
 // - size: wParam = size kind, lParam = width low, height high;
 // - timer: wParam = timer id; command: wParam low word = command id;
-// - set cursor: lParam low word = hit code (1 = client area);
+// - set cursor: wParam = the window's serial (Window::Serial), lParam low word = hit code (1 = client area);
+// - MDI activate: sent to the MDI client, wParam = the serial of the child frame to activate; sent to
+//   child frames, wParam = the serial of the frame losing activation (0: none), lParam that of the one
+//   gaining it. Windows travel in parameters by serial, never by address: an address can be reused by
+//   another window before a queued message is handled.
 // - paint: the clip box is `rect`.
 struct Message {
   Window* window = nullptr;

@@ -22,26 +22,40 @@ bool ProgressWindow::Open(Window* owner) {
     owner_->Enable(false);
     ownerDisabled_ = true;
   }
+  for (Dialog* d : OpenModelessDialogs(owner_)) {
+    if (d == this || !d->IsEnabled()) continue;
+    d->EnableDialog(false);
+    disabledDialogs_.push_back(d->Serial());
+  }
   if (CreateModeless(owner_)) return true;
+  EnableAgain();
+  return false;
+}
+
+void ProgressWindow::EnableAgain() {
   if (ownerDisabled_ && Window::IsLive(owner_)) owner_->Enable(true);
   ownerDisabled_ = false;
-  return false;
+  for (uint64_t serial : disabledDialogs_)
+    if (auto* d = static_cast<Dialog*>(Window::FromSerial(serial))) d->EnableDialog(true);
+  disabledDialogs_.clear();
 }
 
 void ProgressWindow::Close() {
   // The owner first, so that it is enabled again before the window goes.
-  if (ownerDisabled_ && Window::IsLive(owner_)) owner_->Enable(true);
-  ownerDisabled_ = false;
+  EnableAgain();
   DestroyDialog();
 }
 
 void ProgressWindow::PumpMessages() {
   Application* app = Application::Current();
   if (app == nullptr) return;
-  app->PumpPending(false);
-  // Timers go on while the operation runs (one turn each, so a fast timer cannot hold the pump).
-  Message timer;
-  for (int i = 0; i < 16 && app->Queue().TakeDueTimer(timer, app->Now()); ++i) app->DispatchMessage(timer, false);
+  // One turn of what waits now, without pre-translation. Timers go on while the operation runs (up to
+  // 16 a turn, so a fast timer cannot hold the pump), and a quit waits for the operation to end.
+  LoopPolicy policy = LoopPolicy::PendingTurn();
+  policy.timersPerTurn = 16;
+  policy.preTranslate = false;
+  policy.quit = LoopQuit::kLeaveQueuedGoOn;
+  app->RunLoop(policy);
 }
 
 bool ProgressWindow::TakeCancelRequest() {

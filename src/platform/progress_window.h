@@ -4,7 +4,9 @@
 // and Escape or the close box leave a cancel request that the operation reads at its next step.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/dialog.h"
 
@@ -18,10 +20,11 @@ class ProgressWindow : public Dialog {
   explicit ProgressWindow(DialogTemplate tmpl = DefaultTemplate(), int barId = kBarId);
   ~ProgressWindow() override;
 
-  // Disables the owner (null: the main window) when it is enabled, then creates the window. When the
-  // window cannot be made the owner is enabled again and false comes back.
+  // Disables the owner (null: the main window) when it is enabled, and the modeless dialogs open over
+  // it (a tool dialog must not start a second operation from inside this one's pumps), then creates
+  // the window. When the window cannot be made they are enabled again and false comes back.
   bool Open(Window* owner = nullptr);
-  // Enables the owner again, then destroys the window.
+  // Enables the owner and those dialogs again, then destroys the window.
   void Close();
   bool OwnerDisabled() const { return ownerDisabled_; }
 
@@ -51,4 +54,7 @@ class ProgressWindow : public Dialog {
   Window* owner_ = nullptr;
   bool ownerDisabled_ = false;
   bool cancelRequested_ = false;
+  // The modeless dialogs this window disabled, by serial.
+  std::vector<uint64_t> disabledDialogs_;
+  void EnableAgain();
 };

@@ -1,7 +1,8 @@
-// Files written whole or not at all: the data goes to a temporary file next to the file it replaces,
-// which is renamed into place only once everything is written and closed, so an existing file is never
-// left half overwritten. A path that is a symbolic link has its target replaced (not the link), and
-// the new file keeps the permissions of the one it replaces.
+// Files written whole or not at all: the data goes to a new temporary file beside the file it
+// replaces, which is pushed to the disk and renamed into place only once everything is written and
+// closed, so an existing file is never left half overwritten, nor empty after a crash. A path that is
+// a symbolic link has its target replaced (not the link), and the new file keeps the permissions of
+// the one it replaces.
 #pragma once
 
 #include <cstdio>
@@ -14,13 +15,33 @@ std::string ReplacementTarget(const std::string& path);
 // new file (0666 less the umask).
 unsigned ReplacementFileMode(const std::string& target);
 
-// The name a file is written under until it is complete ("<target>.part", beside the target).
-std::string TemporaryFileName(const std::string& path);
+// The temporary file that takes the place of a path once it is written whole. It is created at once,
+// private and empty, as ".<name>.XXXXXX" beside the target; the writer opens it by TemporaryPath().
+// A temporary file that is not placed is removed with the object.
+class ReplacementFile {
+ public:
+  explicit ReplacementFile(const std::string& path);
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-// Gives the complete temporary file of `path` the replaced file's permissions and renames it into
-// place when `written` is true; otherwise, or when that fails, removes it and leaves `path` as it was.
-// True when `path` now holds the new file.
-bool PlaceTemporaryFile(const std::string& path, bool written);
+  // False when the temporary file could not be created (no such folder, no right to write in it).
+  bool IsOpen() const { return !temporary_.empty(); }
+  const std::string& Target() const { return target_; }
+  const std::string& TemporaryPath() const { return temporary_; }
 
-// Closes `file` (opened on TemporaryFileName(path)), then PlaceTemporaryFile.
-bool FinishTemporaryFile(std::FILE* file, bool written, const std::string& path);
+  // Call once the temporary file is written and closed. With `written` true: pushes the file to the
+  // disk, gives it the replaced file's permissions, keeps an existing target under `backup` when one
+  // is named (and puts it back should the new file fail to take its place), renames the file into
+  // place and pushes the folder's new entry to the disk. When `written` is false or a step fails, the
+  // temporary file goes and the target stays as it was. True when the target now holds the new file.
+  bool Place(bool written, const std::string& backup = std::string());
+
+ private:
+  std::string target_;
+  std::string folder_;
+  std::string temporary_;
+};
+
+// Closes `file` (opened on replacement.TemporaryPath()), then places the replacement.
+bool FinishTemporaryFile(std::FILE* file, bool written, ReplacementFile& replacement);

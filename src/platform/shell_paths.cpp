@@ -1,4 +1,5 @@
 #include "platform/shell_paths.h"
+#include "platform/program_state.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -239,3 +240,7 @@ std::string MakePrivateTempFile(const std::string& prefix, const std::string& su
   close(fd);
   return std::string(buffer.data());
 }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kPlatform, ResetPreparedUserDataDirectoryForTests);
+}  // namespace

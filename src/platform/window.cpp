@@ -1,8 +1,10 @@
 // Command maps, windows, the message queue and cursors.
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/framework.h"
+#include "platform/program_state.h"
 
 Rect Rect::United(const Rect& o) const {
   if (IsEmpty()) return o;
@@ -87,6 +89,11 @@ std::unordered_set<const Window*>& LiveWindows() {
   static std::unordered_set<const Window*> live;
   return live;
 }
+std::unordered_map<uint64_t, Window*>& WindowsBySerial() {
+  static std::unordered_map<uint64_t, Window*> windows;
+  return windows;
+}
+uint64_t g_lastSerial = 0;
 void NotifyCursor() {
   if (Application* app = Application::Current())
     app->GetBackend().OnCursorChanged(g_waitShown ? kCursorWait : g_cursorShape);
@@ -114,8 +121,6 @@ void SetWaitCursorShown(bool on) {
   NotifyCursor();
 }
 
-bool g_backendOwnsLayout = false;
-
 bool IsKeyHeld(int vk) {
   Application* app = Application::Current();
   uint32_t m = app ? app->CurrentModifiers() : 0;
@@ -141,16 +146,25 @@ void ResetFrameworkState() {
 // ---------------------------------------------------------------------------------------------------
 // Windows.
 
-Window::Window() { LiveWindows().insert(this); }
+Window::Window() : serial_(++g_lastSerial) {
+  LiveWindows().insert(this);
+  WindowsBySerial()[serial_] = this;
+}
 
 Window::~Window() {
   // Derived parts are gone already; the last steps only unhook the window.
   if (created_) Destroy();
   LiveWindows().erase(this);
+  WindowsBySerial().erase(serial_);
   if (g_capture == this) g_capture = nullptr;
 }
 
 bool Window::IsLive(const Window* w) { return w != nullptr && LiveWindows().count(w) != 0; }
+
+Window* Window::FromSerial(uint64_t serial) {
+  auto it = WindowsBySerial().find(serial);
+  return it == WindowsBySerial().end() ? nullptr : it->second;
+}
 
 bool Window::Create(Window* parent, const Rect& rect, const std::string& caption, bool visible) {
   if (created_) return false;
@@ -359,6 +373,11 @@ int64_t Window::DefaultProc(const Message& msg) {
     case kMsgClose:
       Destroy();
       return 0;
+    case kMsgNcLButtonDown:
+    case kMsgNcRButtonDown:
+    case kMsgNcMButtonDown:
+      if (Application* app = Application::Current()) app->GetBackend().OnNonClientPress(msg);
+      return 0;
     default:
       return 0;
   }
@@ -381,7 +400,13 @@ bool Window::RouteUpdate(CommandUI& ui) {
 // ---------------------------------------------------------------------------------------------------
 // The message queue.
 
-void MessageQueue::Post(const Message& msg) { messages_.push_back(msg); }
+void MessageQueue::Add(std::deque<Entry>& lane, const Message& msg) {
+  lane.push_back(Entry{msg, nextSequence_++, msg.window != nullptr ? msg.window->Serial() : 0});
+}
+
+void MessageQueue::Post(const Message& msg) { Add(msg.message == kMsgQuit ? quits_ : posted_, msg); }
+
+void MessageQueue::PostInput(const Message& msg) { Add(input_, msg); }
 
 namespace {
 bool Matches(const Message& m, const Window* window, uint32_t first, uint32_t last) {
@@ -391,31 +416,59 @@ bool Matches(const Message& m, const Window* window, uint32_t first, uint32_t la
 }
 }  // namespace
 
-bool MessageQueue::Peek(Message* out, const Window* window, uint32_t first, uint32_t last, bool remove) const {
-  for (auto it = messages_.begin(); it != messages_.end(); ++it) {
-    if (!Matches(*it, window, first, last)) continue;
-    if (out) *out = *it;
-    if (remove) messages_.erase(it);
-    return true;
+std::pair<const std::deque<MessageQueue::Entry>*, size_t> MessageQueue::Find(const Window* window, uint32_t first,
+                                                                              uint32_t last) const {
+  // Every lane, in arrival order.
+  const std::deque<Entry>* lanes[] = {&posted_, &input_, &quits_};
+  size_t at[] = {0, 0, 0};
+  for (;;) {
+    int next = -1;
+    for (int l = 0; l < 3; ++l) {
+      if (at[l] >= lanes[l]->size()) continue;
+      if (next < 0 || (*lanes[l])[at[l]].sequence < (*lanes[next])[at[next]].sequence) next = l;
+    }
+    if (next < 0) return {nullptr, 0};
+    if (Matches((*lanes[next])[at[next]].msg, window, first, last)) return {lanes[next], at[next]};
+    ++at[next];
+  }
+}
+
+bool MessageQueue::Peek(Message* out, const Window* window, uint32_t first, uint32_t last) const {
+  auto [lane, at] = Find(window, first, last);
+  if (lane == nullptr) return false;
+  if (out) *out = (*lane)[at].msg;
+  return true;
+}
+
+bool MessageQueue::PeekAndRemove(Message* out, const Window* window, uint32_t first, uint32_t last) {
+  auto [lane, at] = Find(window, first, last);
+  if (lane == nullptr) return false;
+  std::deque<Entry>& own = lane == &posted_ ? posted_ : lane == &input_ ? input_ : quits_;
+  if (out) *out = own[at].msg;
+  own.erase(own.begin() + static_cast<std::ptrdiff_t>(at));
+  return true;
+}
+
+bool MessageQueue::TakeFirst(Message& out) { return TakeFirstBefore(out, UINT64_MAX); }
+
+bool MessageQueue::TakeFirstBefore(Message& out, uint64_t mark) {
+  for (std::deque<Entry>* lane : {&posted_, &input_, &quits_}) {
+    while (!lane->empty() && lane->front().sequence < mark) {
+      Entry e = lane->front();
+      lane->pop_front();
+      // A message for a window that is gone, even when another window now has its address, is dropped.
+      if (e.msg.window != nullptr && Window::FromSerial(e.windowSerial) != e.msg.window) continue;
+      out = e.msg;
+      return true;
+    }
   }
   return false;
 }
 
-bool MessageQueue::PeekAndRemove(Message* out, const Window* window, uint32_t first, uint32_t last) {
-  return Peek(out, window, first, last, true);
-}
-
-bool MessageQueue::TakeFirst(Message& out) {
-  if (messages_.empty()) return false;
-  out = messages_.front();
-  messages_.pop_front();
-  return true;
-}
-
 void MessageQueue::RemoveFor(const Window* window) {
-  messages_.erase(std::remove_if(messages_.begin(), messages_.end(),
-                                 [window](const Message& m) { return m.window == window; }),
-                  messages_.end());
+  for (std::deque<Entry>* lane : {&posted_, &input_, &quits_})
+    lane->erase(std::remove_if(lane->begin(), lane->end(), [window](const Entry& e) { return e.msg.window == window; }),
+                lane->end());
 }
 
 void MessageQueue::SetTimer(Window* window, int id, int milliseconds, uint32_t now) {
@@ -434,12 +487,13 @@ void MessageQueue::KillTimer(Window* window, int id) {
   timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
                                [&](const Timer& t) { return t.window == window && t.id == id; }),
                 timers_.end());
-  messages_.erase(std::remove_if(messages_.begin(), messages_.end(),
-                                 [&](const Message& m) {
-                                   return m.window == window && m.message == kMsgTimer &&
-                                          m.wParam == static_cast<uint64_t>(id);
-                                 }),
-                  messages_.end());
+  for (std::deque<Entry>* lane : {&posted_, &input_})
+    lane->erase(std::remove_if(lane->begin(), lane->end(),
+                               [&](const Entry& e) {
+                                 return e.msg.window == window && e.msg.message == kMsgTimer &&
+                                        e.msg.wParam == static_cast<uint64_t>(id);
+                               }),
+                lane->end());
 }
 
 void MessageQueue::KillTimersOf(const Window* window) {
@@ -476,3 +530,7 @@ int MessageQueue::MillisecondsToNextTimer(uint32_t now) const {
   }
   return best;
 }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kPlatform, ResetFrameworkState);
+}  // namespace

@@ -132,6 +132,11 @@ class Window : public CommandTarget {
 
   // True while the window object is alive (for messages still queued for it).
   static bool IsLive(const Window* w);
+  // A number that no other window of this run has had, not even one at the same address after this
+  // one is gone: messages carry windows in their parameters by it.
+  uint64_t Serial() const { return serial_; }
+  // The live window with the serial, or null.
+  static Window* FromSerial(uint64_t serial);
 
   // The backend's object for this window.
   void* peer = nullptr;
@@ -154,27 +159,41 @@ class Window : public CommandTarget {
   bool destroying_ = false;
   int controlId_ = 0;
   int classCursor_ = kCursorArrow;
+  uint64_t serial_ = 0;
 };
-
-// True when the backend's toolkit lays out the frames (Qt): the framework then takes the sizes the
-// toolkit reports instead of computing the document area and the views itself.
-extern bool g_backendOwnsLayout;
 
 // ---------------------------------------------------------------------------------------------------
 // The message queue.
 
+// Posted messages and input wait apart, as on the desktop: the loop takes posted messages first, then
+// input, so that a command a tool posts on a press runs before a second press already waiting. A quit
+// comes after both (what the user typed before it is still handled, and a quit a pump leaves queued
+// cannot hold back the input behind it). Peeks (an abort poll, a toolbar looking for its release)
+// see them all, in arrival order.
 class MessageQueue {
  public:
+  // A posted message (Window::Post, commands, quit).
   void Post(const Message& msg);
-  // Looks for the first message for `window` or a window below it (null: any window) whose number
-  // lies in [first, last] (0, 0: any); copies it out, removing it only when asked.
-  bool Peek(Message* out, const Window* window, uint32_t first, uint32_t last, bool remove) const;
+  // Input from the toolkit (keys, mouse, wheel).
+  void PostInput(const Message& msg);
+  // Looks for the first message, in arrival order, for `window` or a window below it (null: any
+  // window) whose number lies in [first, last] (0, 0: any) and copies it out.
+  bool Peek(Message* out, const Window* window, uint32_t first, uint32_t last) const;
+  // The same, and removes the message found.
   bool PeekAndRemove(Message* out, const Window* window, uint32_t first, uint32_t last);
-  bool Empty() const { return messages_.empty(); }
-  size_t Size() const { return messages_.size(); }
+  bool Empty() const { return posted_.empty() && input_.empty() && quits_.empty(); }
+  size_t Size() const { return posted_.size() + input_.size() + quits_.size(); }
+  // The first posted message, or else the first input, or else a quit.
   bool TakeFirst(Message& out);
+  // As TakeFirst, among the messages that were queued before `Mark()` answered `mark`.
+  bool TakeFirstBefore(Message& out, uint64_t mark);
+  uint64_t Mark() const { return nextSequence_; }
   void RemoveFor(const Window* window);
-  void Clear() { messages_.clear(); }
+  void Clear() {
+    posted_.clear();
+    input_.clear();
+    quits_.clear();
+  }
 
   // Timers: at most one timer message per timer waits at a time.
   void SetTimer(Window* window, int id, int milliseconds, uint32_t now);
@@ -186,12 +205,23 @@ class MessageQueue {
   int MillisecondsToNextTimer(uint32_t now) const;
 
  private:
+  struct Entry {
+    Message msg;
+    uint64_t sequence;
+    uint64_t windowSerial;  // the serial of msg.window when it was queued (0: none)
+  };
   struct Timer {
     Window* window;
     int id;
     int interval;
     uint32_t due;
   };
-  mutable std::deque<Message> messages_;
+  void Add(std::deque<Entry>& lane, const Message& msg);
+  // The entry Peek finds: the lane and the position in it (lane null: none).
+  std::pair<const std::deque<Entry>*, size_t> Find(const Window* window, uint32_t first, uint32_t last) const;
+  std::deque<Entry> posted_;
+  std::deque<Entry> input_;
+  std::deque<Entry> quits_;
+  uint64_t nextSequence_ = 1;
   std::vector<Timer> timers_;
 };

@@ -327,7 +327,7 @@ int64_t ScanScene(const CsgScene& scene, const PixelVisitor& visit) {
 CFacetObject* NewFacetObject(const std::vector<SceneTriangle>& triangles) {
   auto* facet = new CFacetObject;
   const size_t n = triangles.size() * 3;
-  Vec3* points = new Vec3[n];
+  std::vector<Vec3> points(n);
   int32_t* sizes = new int32_t[triangles.size()];
   int32_t* indices = new int32_t[n];
   for (size_t t = 0; t < triangles.size(); ++t) {
@@ -337,7 +337,7 @@ CFacetObject* NewFacetObject(const std::vector<SceneTriangle>& triangles) {
       indices[t * 3 + k] = static_cast<int32_t>(t * 3 + k);
     }
   }
-  facet->SetPoints(static_cast<int>(n), points, nullptr);
+  facet->SetPoints(static_cast<int64_t>(n), points.data());
   facet->SetFaces(static_cast<int>(triangles.size()), sizes, indices);
   return facet;
 }

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/settings.h"
 #include "app/shell.h"
 #include "model/material_names.h"
 #include "model/record_stream.h"
-#include "platform/safe_file.h"
+#include "platform/program_state.h"
 #include "platform/shell_paths.h"
-#include "render/render_standins.h"
 #include "view/bmp_file.h"
 
 const char kMaterialFileMagic[16] = {'Q', 'U', 'I', 'L', 'L', 'E', 'R', 'N', 'M', 'A', 'T', 'L', '0', '1', '0', '0'};
@@ -88,30 +88,17 @@ int WriteMaterialRecord(const MaterialRecord& record) {
 bool ReadMaterialFile(const std::string& path, MaterialRecord& record) {
   FileRecordStream stream(path, "rb");
   if (!stream.IsOpen()) return false;
-  RecordStream* previous = SetCurrentStream(&stream);
-  const int result = ReadMaterialRecord(record);
-  SetCurrentStream(previous);
-  return result == 1;
+  CurrentStreamGuard guard(&stream);
+  return ReadMaterialRecord(record) == 1;
 }
 
 bool WriteMaterialFile(const std::string& path, const MaterialRecord& record) {
   if (path.empty()) return false;
-  bool written = false;
-  {
-    FileRecordStream stream(TemporaryFileName(path), "wb");
-    if (stream.IsOpen()) {
-      RecordStream* previous = SetCurrentStream(&stream);
-      WriteMaterialRecord(record);
-      SetCurrentStream(previous);
-      written = !stream.HasWriteError();
-      written = stream.Close() && written;
-    }
-  }
-  return PlaceTemporaryFile(path, written);
+  return WriteFileWhole(path, [&record] { WriteMaterialRecord(record); });
 }
 
 std::string GetMaterialFolder() {
-  const std::string& setting = SettingDirMaterial();
+  const std::string& setting = g_settings.DirMaterial;
   if (setting.empty()) return std::string();
   std::string folder = setting[0] == '/' ? setting : GetProgramDirectory() + StoredNameToPath(setting);
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -476,3 +463,5 @@ void ResetRenderMaterialState() {
   for (float& f : g_renderViewport) f = 0;
   g_shadedDepth = 0;
 }
+
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kRender, ResetRenderMaterialState);

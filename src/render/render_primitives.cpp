@@ -1,5 +1,6 @@
 // Render matrix stack, projection and the triangle primitive.
 #include "render/render_primitives.h"
+#include "platform/program_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -358,3 +359,7 @@ void CPolygonPrim::FeedRow(int32_t y) {
   *spanCell = nullptr;
   rowSpans = spans;
 }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kRender, ResetRenderPrimitivesState);
+}  // namespace

@@ -18,10 +18,11 @@
 #include "model/jewel_object.h"
 #include "model/object_list.h"
 #include "model/surface_object.h"
+#include "platform/program_state.h"
 #include "render/grid_prim.h"
 #include "render/render_material.h"
 #include "render/render_primitives.h"
-#include "render/render_standins.h"
+#include "tools/current_view.h"
 
 int32_t g_booleanDepth = 0;
 CCsgNode** g_sceneJewelTail = nullptr;
@@ -105,7 +106,7 @@ std::unique_ptr<Vec3[]> SurfaceGrid(const CSurfaceObject& s, bool transform, con
                                     int32_t& nC) {
   std::unique_ptr<Vec3[]> grid;
   nR = nC = 0;
-  BuildSurfaceGrid(s.points, s.rows, s.cols, s.uStartFree, s.uEndFree, s.uClosed, s.vStartFree, s.vEndFree,
+  BuildSurfaceGrid(s.points.data(), s.rows, s.cols, s.uStartFree, s.uEndFree, s.uClosed, s.vStartFree, s.vEndFree,
                    s.vClosed, grid, nR, nC);
   if (!grid || nR > 32767 || nC > 32767) {
     nR = nC = 0;
@@ -127,7 +128,7 @@ CGridPrim* GridPrimOf(const CSurfaceObject& s, const std::unique_ptr<Vec3[]>& gr
 }
 
 CCsgNode* ConvertSurfaceObject(CSurfaceObject* surface, const Matrix4& matrix) {
-  if (surface->rows < 2 || surface->cols < 2 || surface->points == nullptr) return nullptr;
+  if (surface->rows < 2 || surface->cols < 2 || surface->points.empty()) return nullptr;
   int32_t nR = 0, nC = 0;
   std::unique_ptr<Vec3[]> grid = SurfaceGrid(*surface, g_spanShadingMode == 2, matrix, nR, nC);
   if (!grid) return nullptr;
@@ -162,11 +163,11 @@ CCsgNode* ConvertSurfaceObject(CSurfaceObject* surface, const Matrix4& matrix) {
 }
 
 CCsgNode* ConvertFacetObject(CFacetObject* mesh, const Matrix4& matrix) {
-  if (mesh->faceCount <= 0 || mesh->faceSizes == nullptr || mesh->faceIndices == nullptr || mesh->points == nullptr)
+  if (mesh->faceCount <= 0 || mesh->faceSizes == nullptr || mesh->faceIndices == nullptr || mesh->points.empty())
     return nullptr;
   const bool shaded = g_spanShadingMode != 2;
   const Matrix4 linear = CurrentRenderMatrix();
-  const int32_t n = mesh->pointCount;
+  const int32_t n = mesh->pointCount();
   // Face offsets, and faces whose indices all lie in the mesh.
   std::vector<int64_t> starts(static_cast<size_t>(mesh->faceCount));
   std::vector<bool> usable(static_cast<size_t>(mesh->faceCount), false);
@@ -245,10 +246,10 @@ CCsgNode* ConvertFacetObject(CFacetObject* mesh, const Matrix4& matrix) {
 // repeated first point dropped.
 std::vector<Vec3> BlockOutline(const CCurveObject& curve, const Matrix4& pointMatrix) {
   std::vector<Vec3> out;
-  if (curve.pointCount < 2 || curve.points == nullptr) return out;
+  if (curve.pointCount() < 2) return out;
   int32_t count = 0;
   std::unique_ptr<Vec3[]> polygon;
-  BuildCurveControlPolygon(curve.pointCount, curve.points, 0, 0, 1, count, polygon);
+  BuildCurveControlPolygon(curve.pointCount(), curve.points.data(), 0, 0, 1, count, polygon);
   if (!polygon) return out;
   for (int32_t k = 0; k < count; ++k) TransformPointInPlace(polygon[static_cast<size_t>(k)], pointMatrix);
   std::unique_ptr<Vec3[]> points;
@@ -267,7 +268,7 @@ CCsgNode* ConvertBlockObject(CBlockObject* block, const Matrix4& matrix) {
   for (CSceneObject* o = block->sideSurfaces; o != nullptr; o = o->next) {
     if (o->TypeCode() != kTypeSurface) continue;
     auto* s = static_cast<CSurfaceObject*>(o);
-    if (s->rows < 2 || s->cols < 2 || s->points == nullptr) continue;
+    if (s->rows < 2 || s->cols < 2 || s->points.empty()) continue;
     int32_t nR = 0, nC = 0;
     std::unique_ptr<Vec3[]> grid = SurfaceGrid(*s, true, pointMatrix, nR, nC);
     if (!grid) continue;
@@ -517,3 +518,5 @@ void ResetRenderSceneState() {
   g_sceneJewelTail = nullptr;
   g_sceneSuperSubtractorTail = nullptr;
 }
+
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kRender, ResetRenderSceneState);

@@ -1,51 +1,16 @@
-// The renderer's small forms of the view, settings, background and progress services.
+// The renderer's small forms of the background and progress services.
 #include "render/render_standins.h"
 
-#include <vector>
-
-#include "tools/current_view.h"
-#include "view/draw_context.h"
-#include "view/view_camera.h"
-
-std::string g_standinDirMaterial = "material";
-uint32_t g_standinColorBack = 0xC8C8C8;
-
-const std::string& SettingDirMaterial() { return g_standinDirMaterial; }
-uint32_t SettingColorBack() { return g_standinColorBack; }
-
-bool IsObjectInView(CSceneObject* /*object*/) { return true; }
+#include "app/settings.h"
+#include "platform/program_state.h"
 
 namespace {
-
-std::vector<float> g_depthBuffer;
-int g_depthWidth = 0;
-int g_depthHeight = 0;
 
 uint8_t g_renderBackground[3] = {0xC8, 0xC8, 0xC8};  // blue, green, red
 int g_progressCancelAt = 0;
 int g_progressSteps = 0;
 
 }  // namespace
-
-float* DepthAt(int x, int y) {
-  int width = 1, height = 1;
-  if (CViewCamera* camera = CurrentCamera()) {
-    if (camera->viewport[2] > 0) width = camera->viewport[2];
-    if (camera->viewport[3] > 0) height = camera->viewport[3];
-  }
-  if (width != g_depthWidth || height != g_depthHeight) {
-    g_depthWidth = width;
-    g_depthHeight = height;
-    g_depthBuffer.assign(static_cast<size_t>(width) * static_cast<size_t>(height), -1e20f);
-  }
-  const int px = ((x % width) + width) % width;
-  const int py = ((y % height) + height) % height;
-  return &g_depthBuffer[static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)];
-}
-
-void DrawDibRows(int x, int y, int width, int height, const uint8_t* pixels) {
-  if (g_drawContext.dc != nullptr) g_drawContext.dc->DrawImageRows(x, y, width, height, pixels);
-}
 
 void GetRenderBackgroundColour(uint8_t out[3]) {
   for (int c = 0; c < 3; ++c) out[c] = g_renderBackground[c];
@@ -58,7 +23,7 @@ void SetRenderBackgroundColour(int red, int green, int blue) {
 }
 
 void ResetRenderBackgroundColour() {
-  const uint32_t c = SettingColorBack();
+  const uint32_t c = g_settings.ColorBack;
   SetRenderBackgroundColour(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
                             static_cast<int>((c >> 16) & 0xFF));
 }
@@ -88,11 +53,9 @@ void SetProgressCancelAtStep(int n) {
 }
 
 void ResetRenderStandins() {
-  g_standinDirMaterial = "material";
-  g_standinColorBack = 0xC8C8C8;
-  g_depthBuffer.clear();
-  g_depthWidth = g_depthHeight = 0;
-  ResetRenderBackgroundColour();
+  g_renderBackground[0] = g_renderBackground[1] = g_renderBackground[2] = 0xC8;
   g_progressCancelAt = 0;
   g_progressSteps = 0;
 }
+
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kRender, ResetRenderStandins);

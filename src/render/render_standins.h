@@ -1,29 +1,10 @@
-// What the renderer needs of the view windows, the settings, the background picture and the
-// progress window, in the small form the renderer alone can give until those parts are in place.
-// Each declaration carries the name its owner will have; the renderer includes only this header
-// for them.
+// What the renderer needs of the background picture and of the progress window, in the small form
+// the renderer alone can give until those parts are in place. Each declaration carries the name its
+// owner will have; the renderer includes only this header for them.
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-class CSceneObject;
-
-// Settings: the material folder setting ("material" by default; relative values are below the
-// program folder) and the display background colour (red in the low byte).
-extern std::string g_standinDirMaterial;
-extern uint32_t g_standinColorBack;
-const std::string& SettingDirMaterial();
-uint32_t SettingColorBack();
-
-// Whether the object's projected box touches the current view; every object counts as in view here.
-bool IsObjectInView(CSceneObject* object);
-
-// The depth of pixel (x, y) of the current drawing view's buffer (x modulo width, y modulo height).
-float* DepthAt(int x, int y);
-
-// Copies a 24-bit bottom-up image of `height` rows to the drawing device at (x, y).
-void DrawDibRows(int x, int y, int width, int height, const uint8_t* pixels);
 
 // The render background: a colour (three bytes blue, green, red) that the renderer's rows start with.
 void GetRenderBackgroundColour(uint8_t out[3]);

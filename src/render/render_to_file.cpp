@@ -8,7 +8,7 @@
 
 #include "app/shell.h"
 #include "app/ui_strings.h"
-#include "platform/common_dialogs.h"
+#include "platform/program_state.h"
 #include "platform/shell_paths.h"
 #include "render/render_standins.h"
 #include "render/software_renderer.h"
@@ -79,6 +79,7 @@ bool CRenderToFileDialog::OnInitDialog() {
   SetTextFromTable(*this, kRenderOutlineId, 32405);
   ResetContent(kRenderResolutionListId);
   for (const char* r : kResolutions) AddString(kRenderResolutionListId, r);
+  backgroundSwatch_.Attach(*this, kRenderBackgroundId);
   ResetContent(kRenderAntiAliasId);
   for (const char* a : {"1", "2", "3"}) AddString(kRenderAntiAliasId, a);
   return Dialog::OnInitDialog();
@@ -92,9 +93,9 @@ void CRenderToFileDialog::DoDataExchange(DataExchange& dx) {
   dx.Int(kRenderEdgeId, edgeParameter, 1, 100);
   dx.ComboIndex(kRenderAntiAliasId, antiAliasIndex);
   if (dx.Saving())
-    background = GetColour(kRenderBackgroundId);
+    background = backgroundSwatch_.Colour();
   else
-    SetColour(kRenderBackgroundId, background);
+    backgroundSwatch_.SetColour(background);
 }
 
 void CRenderToFileDialog::OnResolutionChange() {
@@ -119,11 +120,7 @@ void CRenderToFileDialog::OnImageFile() {
   UpdateData(false);
 }
 
-void CRenderToFileDialog::OnBackground() {
-  static uint32_t customColours[16] = {0};
-  const std::optional<uint32_t> colour = ChooseColour(GetColour(kRenderBackgroundId), customColours);
-  if (colour) SetColour(kRenderBackgroundId, *colour);
-}
+void CRenderToFileDialog::OnBackground() { backgroundSwatch_.PickColor(); }
 
 CRenderToFileDialog& RenderToFileDialog() {
   if (!g_renderToFileDialog) g_renderToFileDialog = std::make_unique<CRenderToFileDialog>();
@@ -170,3 +167,5 @@ void RenderToFileCommand() {
   }
   ShellOpen(picture);
 }
+
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kRender, DestroyRenderToFileDialog);

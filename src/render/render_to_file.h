@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/color_swatch_button.h"
 #include "platform/dialog.h"
 
 constexpr int kRenderToFileDialogId = 240;
@@ -41,6 +42,7 @@ class CRenderToFileDialog : public Dialog {
   uint32_t background = 0xE4E4E4;  // red in the low byte
 
  private:
+  CColorSwatchButton backgroundSwatch_;
   void OnResolutionChange();
   void OnImageFile();
   void OnBackground();

@@ -19,6 +19,7 @@
 #include "tools/current_view.h"
 #include "tools/tool_services.h"
 #include "view/bmp_file.h"
+#include "view/depth_buffer.h"
 #include "view/draw_context.h"
 #include "view/view_camera.h"
 
@@ -51,11 +52,17 @@ struct SavedRenderState {
   }
 };
 
-// Moves the picture written beside `path` into place (done or cancelled) or drops it (failed).
-int FinishPicture(std::FILE* file, const std::string& path, RenderOutcome outcome, RenderOutcome* out) {
+// Moves the picture written beside its path into place (done or cancelled) or drops it (failed).
+int FinishPicture(std::FILE* file, ReplacementFile& replacement, RenderOutcome outcome, RenderOutcome* out) {
   const bool keep = outcome != RenderOutcome::kFailed;
-  if (!FinishTemporaryFile(file, keep, path) && keep) outcome = RenderOutcome::kFailed;
+  if (!FinishTemporaryFile(file, keep, replacement) && keep) outcome = RenderOutcome::kFailed;
   return Result(outcome, out);
+}
+
+// The header of a picture written beside `path`; null when that file cannot be made.
+std::FILE* StartPicture(ReplacementFile& replacement, int w, int h, int32_t ppm) {
+  if (!replacement.IsOpen()) return nullptr;
+  return WriteBmpHeader(replacement.TemporaryPath(), w, h, ppm, ppm);
 }
 
 }  // namespace
@@ -83,13 +90,15 @@ void RenderRows(CCsgNode* scene, int x1, int x2, int y1, int y2) {
     for (int x = x1; x <= x2; ++x) SampleBackgroundColour(x, y, &row[static_cast<size_t>(x - x1) * 3]);
     if (scene != nullptr && y >= scene->firstRow) {
       CCsgNode::AdvanceScanline(scene, y);
-      // The rectangle lies in the view, so its row of the depth buffer is contiguous.
+      // Where the row's depths lie side by side in the buffer (the rectangle lies in the view) they
+      // are written through one pointer; otherwise pixel by pixel.
       float* depthRow = DepthAt(x1, y);
+      if (DepthAt(x2, y) != depthRow + (x2 - x1)) depthRow = nullptr;
       for (int x = std::max(x1, scene->xMin); x <= x2; ++x) {
         DepthCrossing* list = CCsgNode::PixelSpans(scene, x);
         if (LeadingPairIsThin(list)) DropThinLeadingPairs(&list);
         if (list != nullptr) {
-          depthRow[x - x1] = list->depth;
+          *(depthRow != nullptr ? depthRow + (x - x1) : DepthAt(x, y)) = list->depth;
           uint8_t* pixel = &row[static_cast<size_t>(x - x1) * 3];
           if (g_spanShadingMode == 0) {
             const SurfaceSample* s = list->span != nullptr ? list->span->sample : nullptr;
@@ -267,12 +276,9 @@ int RenderToFile(const std::string& path, int w, int h, int a, bool outline, int
     return Result(RenderOutcome::kFailed, outcome);
   SavedRenderState saved;
   g_spanShadingMode = 1;
-  const int32_t ppm = RenderPixelsPerMetre(camera->zoomScale, h);
-  std::FILE* file = WriteBmpHeader(TemporaryFileName(path), w, h, ppm, ppm);
-  if (file == nullptr) {
-    PlaceTemporaryFile(path, false);
-    return Result(RenderOutcome::kFailed, outcome);
-  }
+  ReplacementFile replacement(path);
+  std::FILE* file = StartPicture(replacement, w, h, RenderPixelsPerMetre(camera->zoomScale, h));
+  if (file == nullptr) return Result(RenderOutcome::kFailed, outcome);
   const int W = w * a, H = h * a;
   PrepareCurrentView();
   PushRenderMatrix();
@@ -301,7 +307,7 @@ int RenderToFile(const std::string& path, int w, int h, int a, bool outline, int
     RenderImage(file, scene, W, H, a, &result);
   ReleaseRenderScene(scene);
   PopRenderMatrix();
-  const int code = FinishPicture(file, path, result, outcome);
+  const int code = FinishPicture(file, replacement, result, outcome);
   RedrawAllViews();
   return code;
 }
@@ -311,11 +317,9 @@ int RenderMaterialImage(CSceneObject* object, const std::string& path, int w, in
   if (w <= 0 || h <= 0 || a < 1 || a > 3 || w > 100000 || h > 100000) return Result(RenderOutcome::kFailed, outcome);
   SavedRenderState saved;
   g_spanShadingMode = 1;
-  std::FILE* file = WriteBmpHeader(TemporaryFileName(path), w, h, 1000, 1000);
-  if (file == nullptr) {
-    PlaceTemporaryFile(path, false);
-    return Result(RenderOutcome::kFailed, outcome);
-  }
+  ReplacementFile replacement(path);
+  std::FILE* file = StartPicture(replacement, w, h, 1000);
+  if (file == nullptr) return Result(RenderOutcome::kFailed, outcome);
   const int W = w * a, H = h * a;
   const Matrix4 savedTop = g_renderMatrixTop->matrix;
   const Matrix4 savedCamera = g_renderCameraMatrix;
@@ -333,7 +337,7 @@ int RenderMaterialImage(CSceneObject* object, const std::string& path, int w, in
   ReleaseRenderScene(scene);
   g_renderMatrixTop->matrix = savedTop;
   g_renderCameraMatrix = savedCamera;
-  const int code = FinishPicture(file, path, result, outcome);
+  const int code = FinishPicture(file, replacement, result, outcome);
   RedrawAllViews();
   return code;
 }

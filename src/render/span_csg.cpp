@@ -1,5 +1,6 @@
 // Span-CSG scan-line engine: pools, list sort, node advance and per-pixel interval operations.
 #include "render/span_csg.h"
+#include "platform/program_state.h"
 
 #include <cmath>
 #include <cstring>
@@ -931,3 +932,7 @@ void ReleaseRenderScene(CCsgNode* root) {
   g_surfaceSamplePool.FreeAll();
   g_vertexDataPool.FreeAll();
 }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kRender, ResetSpanCsgState);
+}  // namespace

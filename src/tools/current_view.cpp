@@ -1,12 +1,17 @@
 #include "tools/current_view.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/layer_table.h"
+#include "app/settings.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
 #include "model/scene_object.h"
 #include "view/draw_context.h"
 #include "tools/tool_services.h"
 #include "view/view_camera.h"
+#include "platform/program_state.h"
 
 CViewCamera* g_currentCamera = nullptr;
 
@@ -51,4 +56,75 @@ void DrawPickableObjects(int type) {
   }
 }
 
+int ViewAxesOf(const Matrix4& m, int which, int* sign) {
+  int d = std::fabs(m[2]) > std::fabs(m[10]) ? 0 : 2;
+  if (std::fabs(m[6]) > std::fabs(m[4 * d + 2])) d = 1;
+  int axis = d;
+  if (which == 0 || which == 1) {
+    const int a1 = (d + 1) % 3;
+    const int a2 = (d + 2) % 3;
+    const int horizontal = std::fabs(m[4 * a2]) > std::fabs(m[4 * a1]) ? a2 : a1;
+    axis = which == 0 ? horizontal : (horizontal == a1 ? a2 : a1);
+  }
+  if (sign) {
+    const int column = which >= 0 && which <= 2 ? which : 2;
+    *sign = m[4 * axis + column] > 0 ? 1 : -1;
+  }
+  return axis;
+}
+
+int ViewAxes(int which, int* sign) {
+  return ViewAxesOf(g_currentCamera ? g_currentCamera->worldToView : GetModelMatrix(), which, sign);
+}
+
+void SetObjectPen(int state, int layer) {
+  SetPenColor(state == kStatePicked ? g_settings.ColorPick : IsLayerIndex(layer) ? g_layerColors[layer] : 0);
+}
+
+int IsObjectInView(CSceneObject* object) {
+  if (!object) return 0;
+  if (object->TypeCode() == kTypeTLine || !g_currentCamera) return 1;
+  const CViewCamera& camera = *g_currentCamera;
+  Vec3 min, max;
+  object->GetBoundingBox(min, max, kIdentityMatrix);
+  const Matrix4 composed = GetComposedMatrix();
+  float sx0 = 1e30f, sy0 = 1e30f, sx1 = -1e30f, sy1 = -1e30f;
+  for (int corner = 0; corner < 8; ++corner) {
+    Vec3 p((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y, (corner & 4) ? max.z : min.z);
+    Vec3 q = TransformPoint(p, composed);
+    sx0 = std::min(sx0, q.x);
+    sy0 = std::min(sy0, q.y);
+    sx1 = std::max(sx1, q.x);
+    sy1 = std::max(sy1, q.y);
+  }
+  float left, top, right, bottom;
+  if (camera.dirtyRectSet == 1) {
+    left = static_cast<float>(camera.dirtyRect[0]);
+    top = static_cast<float>(camera.dirtyRect[1]);
+    right = static_cast<float>(camera.dirtyRect[2]);
+    bottom = static_cast<float>(camera.dirtyRect[3]);
+  } else {
+    left = static_cast<float>(camera.viewport[0]);
+    top = static_cast<float>(camera.viewport[1]);
+    right = static_cast<float>(camera.viewport[0] + camera.viewport[2]);
+    bottom = static_cast<float>(camera.viewport[1] + camera.viewport[3]);
+  }
+  if (camera.renderMode == 0 || camera.renderMode == 100) {
+    sx0 -= 10;
+    sy0 -= 50;
+    sx1 += 50;
+    sy1 += 10;
+  } else {
+    sx0 -= 2;
+    sy0 -= 2;
+    sx1 += 2;
+    sy1 += 2;
+  }
+  return sx0 < right && sy0 < bottom && sx1 > left && sy1 > top ? 1 : 0;
+}
+
 void ResetCurrentView() { g_currentCamera = nullptr; }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kTools, ResetCurrentView);
+}  // namespace

@@ -3,6 +3,10 @@
 // is activated or double-clicked. Its model receives every undo entry.
 #pragma once
 
+#include <cstdint>
+
+#include "kernel/vector_math.h"
+
 class CViewCamera;
 class CSceneObject;
 
@@ -27,6 +31,22 @@ void PrepareCurrentView();
 // picked on an editable layer becomes the pick candidate and is drawn in the current camera's
 // wire-frame mode (shaded modes draw as normal wire frames). Nothing without a camera.
 void DrawPickableObjects(int type);
+
+// The world axis (0 X, 1 Y, 2 Z) that the current view shows horizontally (which 0), vertically (1)
+// or in depth (2); `sign`, when given, receives +1 when the axis points along that screen direction,
+// else -1. Ties go to z before x and to x or z before y. Without a current camera the draw and pick
+// layer's model matrix stands for the view.
+int ViewAxes(int which, int* sign = nullptr);
+// The same rule on a given world-to-view matrix.
+int ViewAxesOf(const Matrix4& m, int which, int* sign = nullptr);
+
+// The pen of an object: the picked colour for state 1, else its layer's colour.
+void SetObjectPen(int state, int layer);
+
+// 1 when the object's projected box, widened by a margin (10 left, 50 above, 50 right, 10 below in
+// render modes 0 and 100, else 2 on each side), overlaps the current camera's dirty rectangle (when
+// set) or viewport; T-lines are always in view. 1 without a camera.
+int IsObjectInView(CSceneObject* object);
 
 // Start-up state: no camera is current (tests).
 void ResetCurrentView();

@@ -4,13 +4,17 @@
 #include "app/ui_strings.h"
 #include "model/scene_model.h"
 #include "tools/current_view.h"
+#include "platform/program_state.h"
+#include "tools/interactive_tool.h"
 
-// Until the tool framework is in place no tool object exists: the slot stays empty, no tool is ever
-// active, and what a new pick tool does to the model (the status text and the new undo step) is
-// done here.
+// Until the pick tools are in place no pick tool object exists: the base slot stays empty, and what a
+// new pick tool does to the model (the status text and the new undo step) is done here.
 CInteractiveTool* g_baseTool = nullptr;
 
-int ActiveToolCommandId() { return 0; }
+int ActiveToolCommandId() {
+  CInteractiveTool* tool = GetTool(0);
+  return tool ? tool->CommandId() : 0;
+}
 
 void ReturnToPickTool() {
   g_baseTool = CreatePickTool();
@@ -29,4 +33,12 @@ void DetachToolsFromModel(CSceneModel* model) {
   (void)model;
 }
 
-void ResetToolSlots() { g_baseTool = nullptr; }
+void ResetToolSlots() {
+  g_baseTool = nullptr;
+  g_commandTool = nullptr;
+  g_overrideTool = nullptr;
+}
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kTools, ResetToolSlots);
+}  // namespace

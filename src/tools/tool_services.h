@@ -23,5 +23,5 @@ CInteractiveTool* CreatePickTool();
 // so that it records nothing), otherwise a base tool of that model is unbound from its camera.
 void DetachToolsFromModel(CSceneModel* model);
 
-// Start-up state of the tool slots (tests).
+// Start-up state of the tool slots: all three empty; nothing is deleted (tests keep their own tools).
 void ResetToolSlots();

@@ -323,9 +323,11 @@ bool WriteBmpFile(const std::string& path, const Image24& image, int32_t xPixels
   std::vector<const uint8_t*> rows(static_cast<size_t>(image.height));
   for (int32_t y = 0; y < image.height; ++y)
     rows[static_cast<size_t>(y)] = image.pixels + static_cast<size_t>(y) * static_cast<size_t>(image.rowBytes);
+  ReplacementFile replacement(path);
+  if (!replacement.IsOpen()) return false;
   std::FILE* file =
-      WriteBmpHeader(TemporaryFileName(path), image.width, image.height, xPixelsPerMetre, yPixelsPerMetre);
+      WriteBmpHeader(replacement.TemporaryPath(), image.width, image.height, xPixelsPerMetre, yPixelsPerMetre);
   if (!file) return false;
   const bool written = WriteBmpRows(file, rows.data(), image.width, image.height);
-  return FinishTemporaryFile(file, written, path);
+  return FinishTemporaryFile(file, written, replacement);
 }

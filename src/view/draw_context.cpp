@@ -6,12 +6,16 @@
 #include <memory>
 
 #include "kernel/bspline.h"
+#include "platform/program_state.h"
+#include "view/orva_view.h"
 
 DrawContext g_drawContext;
 
 namespace {
 
 uint16_t g_pickAperture = 2;
+// The device context of the drawing target's canvas, owned by the layer.
+std::unique_ptr<DeviceContext> g_viewDevice;
 std::vector<RecordedPrimitive>* g_primitiveRecorder = nullptr;
 
 // Truncates towards zero; values far outside any window are held at a bound, so the conversion
@@ -69,11 +73,27 @@ void ComposeMatrices() {
 
 void ResetDrawContext() {
   delete[] g_drawContext.hitList.items;
+  g_viewDevice.reset();
   g_drawContext = DrawContext();
   g_drawContext.hitList.capacity = 256;
   g_drawContext.hitList.items = new CSceneObject*[256]();
   g_pickAperture = 2;
   g_primitiveRecorder = nullptr;
+}
+
+COrvaView* GetDrawView() { return g_drawContext.view; }
+
+COrvaView* SetDrawView(COrvaView* view) {
+  COrvaView* previous = g_drawContext.view;
+  if (view == previous) return previous;
+  g_drawContext.view = view;
+  g_drawContext.dc = nullptr;
+  g_viewDevice.reset();
+  if (view) {
+    g_viewDevice = std::make_unique<DeviceContext>(view->GetCanvas());
+    SetDrawDevice(g_viewDevice.get());
+  }
+  return previous;
 }
 
 DeviceContext* SetDrawDevice(DeviceContext* device) {
@@ -108,13 +128,6 @@ void MultiplyModelMatrix(const Matrix4& m) {
 Matrix4 GetModelMatrix() { return g_drawContext.modelMatrix; }
 Matrix4 GetComposedMatrix() { return g_drawContext.composedMatrix; }
 Matrix4 GetInverseComposedMatrix() { return InvertMatrix4(g_drawContext.composedMatrix, 4); }
-
-int DrawDepthAxis() {
-  const Matrix4& m = g_drawContext.modelMatrix;
-  int d = std::fabs(m[2]) > std::fabs(m[10]) ? 0 : 2;
-  if (std::fabs(m[6]) > std::fabs(m[4 * d + 2])) d = 1;
-  return d;
-}
 
 void ScreenToPlanePoint(int axis, float x, float y, Vec3& p) {
   if (axis < 0 || axis > 2) return;
@@ -278,6 +291,29 @@ uint32_t SetPenColor(uint32_t colour) {
   return previous;
 }
 
+const DibHeader& GetDibInfo(int width, int height) {
+  DibHeader& h = g_drawContext.dibHeader;
+  if (h.size == 0) {
+    h = DibHeader();
+    h.size = 40;
+    h.planes = 1;
+    h.bitCount = 24;
+  }
+  h.width = width;
+  h.height = height;
+  return h;
+}
+
+void DrawDibRows(int x, int y, int width, int height, const uint8_t* pixels) {
+  if (g_drawContext.dc && pixels) g_drawContext.dc->DrawImageRows(x, y, width, height, pixels);
+}
+
+void StretchDib(int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh, int imageWidth, int imageHeight,
+                const uint8_t* pixels) {
+  if (g_drawContext.dc && pixels)
+    g_drawContext.dc->StretchImage(dx, dy, dw, dh, sx, sy, sw, sh, imageWidth, imageHeight, pixels);
+}
+
 void SetPickRect(int left, int top, int right, int bottom) {
   int32_t* r = g_drawContext.pickRect;
   r[0] = left;
@@ -405,3 +441,7 @@ std::vector<RecordedPrimitive>* SetPrimitiveRecorder(std::vector<RecordedPrimiti
   g_primitiveRecorder = recorder;
   return previous;
 }
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kView, ResetDrawContext);
+}  // namespace

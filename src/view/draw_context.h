@@ -70,8 +70,16 @@ extern DrawContext g_drawContext;
 // 256 slots, everything else zero. Tests call it to start from a clean layer.
 void ResetDrawContext();
 
+// The drawing target: the view whose canvas draw mode draws on; null when none.
+COrvaView* GetDrawView();
+// Makes the view the drawing target with a new device context on its canvas (none for null), the
+// layer's pen selected, and returns the previous target. The current target is returned unchanged and
+// keeps its device context.
+COrvaView* SetDrawView(COrvaView* view);
+
 // The device context that draw mode draws on (null: draw mode draws nothing); the layer's pen is
-// selected into it. Returns the previous one.
+// selected into it. Returns the previous one. The drawing target stays as it is (off-screen drawing
+// swaps the device for a while; tests draw without a view).
 DeviceContext* SetDrawDevice(DeviceContext* device);
 
 void SetViewport(int width, int height, float scale, float ySign);
@@ -84,10 +92,6 @@ Matrix4 GetInverseComposedMatrix();
 // Keeps p[axis] and gives the point under pixel (x, y) whose coordinate `axis` has that value. The axis must
 // not lie in the screen plane (callers pass the depth axis).
 void ScreenToPlanePoint(int axis, float x, float y, Vec3& p);
-
-// The world axis (0 to 2) that the model matrix shows in depth, by the rule of the view axes: x when
-// it has more depth than z, y when it has more than that one.
-int DrawDepthAxis();
 
 void BeginPrimitive(int mode);
 void AddVertex(Vec3 p);
@@ -102,6 +106,15 @@ void DrawCurvePolyline(int level, const Vec3* polygon, int count);
 void DrawStrokeDigits(Vec3 p, const char* text);
 // Replaces the pen by a solid pen of that colour; returns the previous colour.
 uint32_t SetPenColor(uint32_t colour);
+
+// The header of a 24-bit bottom-up image of that size (filled on first use).
+const DibHeader& GetDibInfo(int width, int height);
+// Puts all rows of a 24-bit bottom-up image on the device context with its top-left corner at (x, y).
+void DrawDibRows(int x, int y, int width, int height, const uint8_t* pixels);
+// Stretches part (sx, sy, sw, sh; bottom-up) of a 24-bit image onto (dx, dy, dw, dh) of the device
+// context.
+void StretchDib(int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh, int imageWidth, int imageHeight,
+                const uint8_t* pixels);
 
 // Pick mode.
 void SetPickRect(int left, int top, int right, int bottom);

@@ -11,12 +11,10 @@
 #include "model/curve_object.h"
 #include "model/facet_object.h"
 #include "model/surface_object.h"
+#include "tools/current_view.h"
 #include "view/draw_context.h"
 
 namespace {
-
-// The colour of picked control points (the default picked-object colour).
-constexpr uint32_t kPickedPointColour = 0xFFFFFF;
 
 // True when the two points differ by 0.0001 or more in some coordinate (or a difference is NaN).
 bool PointsDifferBy(const Vec3& a, const Vec3& b) {
@@ -41,7 +39,8 @@ void DrawPolyline(const Vec3* points, int count, bool closed) {
 
 // The picked control points in the picked colour, then the pen as it was.
 void DrawPickedPoints(const Vec3* points, const int32_t* flags, int count) {
-  uint32_t previous = SetPenColor(kPickedPointColour);
+  const uint32_t previous = g_drawContext.pen.colour;
+  SetObjectPen(1, 0);
   BeginPrimitive(0);
   for (int i = 0; i < count; ++i) {
     if (flags[i]) AddVertex(points[i]);
@@ -113,28 +112,27 @@ int ReducedLevel(int level, int divisor) {
 }  // namespace
 
 void DrawCurveWireFrame(const CCurveObject& curve, int mode) {
-  int n = curve.pointCount;
-  if (n < 1 || !curve.points) return;
+  const Vec3* points = curve.points.data();
+  int n = curve.pointCount();
+  if (n < 1) return;
   if (curve.level < 2) {
-    DrawPolyline(curve.points, n, curve.closed != 0);
+    DrawPolyline(points, n, curve.closed != 0);
   } else {
     int level = mode == 10 && curve.level >= 4 ? curve.level / 2 : curve.level;
-    DrawPaddedCurve(curve.points, n, 1, curve.startFree, curve.endFree, curve.closed, level);
+    DrawPaddedCurve(points, n, 1, curve.startFree, curve.endFree, curve.closed, level);
   }
   if (mode == 10) return;
   if (curve.cvsHidden && (mode == 0 || mode == 20 || mode < 0)) return;
-  DrawMarkers(curve.points, n);
-  DrawPointNumbers(curve.points, n);
+  DrawMarkers(points, n);
+  DrawPointNumbers(points, n);
   if (mode != 0 && mode != 20) return;
-  DrawPickedPoints(curve.points, curve.pickFlags, n);
+  DrawPickedPoints(points, curve.pickFlags.data(), n);
 }
 
 void DrawSurfaceWireFrame(const CSurfaceObject& surface, int mode) {
   int rows = surface.rows, cols = surface.cols;
-  if (rows < 1 || cols < 1 || !surface.points ||
-      static_cast<int64_t>(rows) * static_cast<int64_t>(cols) > surface.pointCount)
-    return;
-  const Vec3* p = surface.points;
+  if (rows < 1 || cols < 1 || static_cast<int64_t>(rows) * static_cast<int64_t>(cols) > surface.pointCount()) return;
+  const Vec3* p = surface.points.data();
   auto at = [&](int i, int j) { return static_cast<size_t>(i) * static_cast<size_t>(cols) + static_cast<size_t>(j); };
 
   if (mode == 10) {
@@ -210,8 +208,8 @@ void DrawSurfaceWireFrame(const CSurfaceObject& surface, int mode) {
     DrawPaddedCurve(knots.data() + at(i, 0), cols, 1, surface.vStartFree, surface.vEndFree, surface.vClosed, lv);
   }
   if (!surface.cvsHidden) {
-    DrawMarkers(p, surface.pointCount);
-    if (mode == 0) DrawPickedPoints(p, surface.pickFlags, surface.pointCount);
+    DrawMarkers(p, surface.pointCount());
+    if (mode == 0) DrawPickedPoints(p, surface.pickFlags.data(), surface.pointCount());
   }
 }
 
@@ -219,8 +217,8 @@ void DrawFacetWireFrame(const CFacetObject& facet, int mode) {
   int faces = facet.faceCount;
   const int32_t* sizes = facet.faceSizes;
   const int32_t* indices = facet.faceIndices;
-  const Vec3* points = facet.points;
-  int count = facet.pointCount;
+  const Vec3* points = facet.points.data();
+  int count = facet.pointCount();
   auto pointAt = [&](int32_t k) { return points[k]; };
   auto indexOk = [&](int32_t k) { return k >= 0 && k < count; };
 
@@ -258,7 +256,7 @@ void DrawFacetWireFrame(const CFacetObject& facet, int mode) {
   } else if (mode == 0) {
     walk(1, faces <= 4096);
     if (markers) DrawMarkers(points, count);
-    if (points && count > 0) DrawPickedPoints(points, facet.pickFlags, count);
+    if (points && count > 0) DrawPickedPoints(points, facet.pickFlags.data(), count);
   } else if (mode > 0) {
     walk(1, true);
     if (markers) DrawMarkers(points, count);

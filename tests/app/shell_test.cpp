@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/common_dialogs.h"
+
 namespace {
 
 struct PromptCase {
@@ -29,6 +31,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, PromptFileNameTest,
                                            PromptCase{"model", 2, "model"},
                                            PromptCase{"ring.abc", 1, "ring.abc"},
                                            PromptCase{"ring.abcd", 1, "ring.abcd.ozd"}));
+
+// The filter's extension comes from the entries the dialog shows, so the index the dialog gives back
+// names the same entry: a list of patterns gives its first, an entry without patterns is no entry.
+TEST(Shell, FilterExtensionFollowsTheEntriesTheDialogShows) {
+  struct Case {
+    const char* filter;
+    int index;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Pictures|*.bmp;*.jpg|", 1, "pic.bmp"},
+      {"Empty||STL Files (*.stl)|*.stl|", 1, "pic.stl"},
+      {"All Files (*.*)|*.*|", 1, "pic"},
+      {"Any|*.st?|", 1, "pic"},
+      {"STL|*.stl|", 3, "pic"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ApplyFilterExtension("pic", c.filter, c.index), c.expected) << c.filter;
+  EXPECT_EQ(ToolkitNameFilters("Empty||STL Files (*.stl)|*.stl|"), std::vector<std::string>{"STL Files (*.stl)"});
+}
 
 TEST(Shell, CancelKeepsTheFilterIndex) {
   ResetRecordingShellHost();

@@ -6,10 +6,10 @@
 #include <fstream>
 
 #include "app/shell.h"
+#include "app/shell_host.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialog.h"
 #include "platform/progress_window.h"
-#include "platform/shell_host.h"
 #include "support/headless_app.h"
 #include "support/test_paths.h"
 
@@ -523,6 +523,32 @@ TEST_F(ProgressTest, AnOwnerThatWasAlreadyDisabledStaysDisabled) {
   EXPECT_FALSE(p.Open());
   EXPECT_TRUE(h.frame()->IsEnabled());
   SetDialogBackend(&h.dialogs);
+}
+
+// A tool dialog left open must not start a second operation from inside a running one's pumps (a scan
+// in the middle of a render): it is disabled with the main window and comes back with it.
+TEST_F(ProgressTest, ModelessDialogsOverTheOwnerAreDisabledWhileItRuns) {
+  SampleDialog tool;
+  ASSERT_TRUE(tool.CreateModeless());
+  SampleDialog resting;
+  ASSERT_TRUE(resting.CreateModeless());
+  resting.EnableDialog(false);
+  {
+    ProgressWindow p;
+    ASSERT_TRUE(p.Open());
+    EXPECT_FALSE(tool.IsEnabled());
+    EXPECT_FALSE(tool.OnUserText(kEditValue, "12"));
+    EXPECT_FALSE(tool.OnUserClick(kIdOk));
+    h.PostKeyDown(&tool, kVkReturn);
+    p.PumpMessages();
+    EXPECT_TRUE(tool.IsOpen());
+    EXPECT_TRUE(p.IsEnabled());
+  }
+  EXPECT_TRUE(tool.IsEnabled());
+  EXPECT_FALSE(resting.IsEnabled());  // disabled before, and so it stays
+  EXPECT_TRUE(tool.OnUserClick(kIdOk));
+  h.RunUntilIdle();
+  EXPECT_FALSE(tool.IsOpen());
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "app/shell.h"
+#include "app/shell_host.h"
 #include "platform/framework.h"
-#include "platform/shell_host.h"
 #include "support/headless_app.h"
 #include "support/test_paths.h"
 
@@ -362,7 +362,7 @@ TEST_F(FrameworkTest, SaveChangesCancelKeepsEverything) {
   h.backend.messageBoxAnswers.push_back(kIdCancel);
   h.frame()->Send(kMsgCommand, kCmdAppExit);
   EXPECT_NE(h.app->GetMainFrame(), nullptr);
-  EXPECT_FALSE(h.app->Queue().Peek(nullptr, nullptr, kMsgQuit, kMsgQuit, false));
+  EXPECT_FALSE(h.app->Queue().Peek(nullptr, nullptr, kMsgQuit, kMsgQuit));
 
   // No: the window goes, and the document with its last view.
   h.backend.messageBoxAnswers.push_back(kIdNo);
@@ -385,6 +385,26 @@ TEST_F(FrameworkTest, SaveAsAsksForNameAndTakesIt) {
   EXPECT_EQ(doc->GetTitle(), "orvanite-saved.ozd");
   EXPECT_FALSE(doc->IsModified());
   EXPECT_EQ(h.frame()->Caption(), "Orvanite Test - orvanite-saved.ozd");
+}
+
+// Save As gives the typed name the document's extension by the same rule as every file prompt of the
+// program: a '.' among the last four characters means the name has one.
+TEST_F(FrameworkTest, SaveAsAppendsTheExtensionByTheProgramsOneRule) {
+  struct Case {
+    const char* typed;
+    const char* saved;
+  };
+  const Case cases[] = {{"/tmp/ring.abc", "/tmp/ring.abc"},
+                        {"/tmp/ring.abcd", "/tmp/ring.abcd.ozd"},
+                        {"/tmp/ring", "/tmp/ring.ozd"}};
+  h.app->OnFileNew();
+  auto* doc = static_cast<SampleDoc*>(h.frame()->GetActiveDocument());
+  for (const Case& c : cases) {
+    h.backend.fileDialogAnswers.push_back(std::string(c.typed));
+    ASSERT_TRUE(doc->DoSave(std::string(), false)) << c.typed;
+    EXPECT_EQ(doc->saved.back(), c.saved);
+    EXPECT_EQ(doc->saved.back(), AppendDefaultExtension(c.typed, "ozd"));
+  }
 }
 
 TEST_F(FrameworkTest, BadPathIsRefusedBeforeAnythingChanges) {
@@ -480,6 +500,35 @@ TEST_F(FrameworkTest, MaximisedStatePassesToTheActivatedChildAndPlacingDoesNotAc
   EXPECT_EQ(b->WindowRect(), (Rect{10, 10, 110, 90}));
   EXPECT_EQ(b->GetActiveView()->GetCanvas()->Width(), 100);
   EXPECT_EQ(b->GetActiveView()->GetCanvas()->Height(), 80);
+}
+
+// With the toolkit laying out the frames (as the program runs on Qt) the framework takes the sizes it
+// is given: a larger main window leaves the document area, and a resized child frame its view, to
+// the toolkit.
+TEST_F(FrameworkTest, FramesLaidOutByTheToolkitKeepTheSizesTheToolkitGives) {
+  SampleDoc* doc = OpenWithTwoViews();
+  ChildFrame* child = doc->Views()[0]->GetParentFrame();
+  View* view = child->GetActiveView();
+  h.frame()->MDIRestore(child);
+  const Rect area = h.frame()->GetMdiClient()->WindowRect();
+  const Rect viewRect = view->WindowRect();
+
+  h.backend.ownsLayout = true;
+  h.frame()->SetWindowRect(Rect{0, 0, 1000, 700});
+  EXPECT_EQ(h.frame()->GetMdiClient()->WindowRect(), area);
+  child->SetWindowRect(Rect{0, 0, 300, 200});
+  EXPECT_EQ(view->WindowRect(), viewRect);
+  // The toolkit sizes the view itself; its canvas follows.
+  view->SetWindowRect(Rect{0, 0, 290, 170});
+  EXPECT_EQ(view->GetCanvas()->Width(), 290);
+  EXPECT_EQ(view->GetCanvas()->Height(), 170);
+
+  // The framework's own layout, as the headless runs use it.
+  h.backend.ownsLayout = false;
+  h.frame()->SetWindowRect(Rect{0, 0, 1100, 750});
+  EXPECT_GT(h.frame()->GetMdiClient()->WindowRect().Width(), area.Width());
+  child->SetWindowRect(Rect{0, 0, 320, 240});
+  EXPECT_EQ(view->WindowRect(), child->ClientRect());
 }
 
 TEST_F(FrameworkTest, PaintClipIsTheAreaInvalidatedSinceTheLastPaint) {

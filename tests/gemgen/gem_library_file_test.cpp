@@ -53,7 +53,7 @@ class GemLibraryFile : public testing::TestWithParam<const char*> {
 // The points and faces of a facet object as a mesh (without roles).
 gemgen::GemMesh MeshOf(const CFacetObject& facet) {
   gemgen::GemMesh mesh;
-  mesh.points.assign(facet.points, facet.points + facet.pointCount);
+  mesh.points.assign(facet.points.begin(), facet.points.end());
   const int32_t* index = facet.faceIndices;
   for (int f = 0; f < facet.faceCount; ++f) {
     mesh.faces.emplace_back(index, index + facet.faceSizes[f]);

@@ -55,8 +55,8 @@ TEST_F(GemObjectTest, EveryStoneSavesAndLoadsAsTheSameFacetObject) {
     EXPECT_EQ(facet->normalSign, 1);
     ASSERT_NE(facet->materialName, nullptr);
     EXPECT_STREQ(facet->materialName, gemgen::GemMaterialName(gem));
-    ASSERT_EQ(facet->pointCount, static_cast<int>(mesh.points.size()));
-    for (int i = 0; i < facet->pointCount; ++i) {
+    ASSERT_EQ(facet->pointCount(), static_cast<int>(mesh.points.size()));
+    for (int i = 0; i < facet->pointCount(); ++i) {
       EXPECT_TRUE(EqualVec3(facet->points[i], mesh.points[i])) << "point " << i;
     }
     const std::vector<int32_t> sizes = mesh.FaceSizes(), indices = mesh.FaceIndices();
@@ -76,7 +76,7 @@ TEST_F(GemObjectTest, LibraryListRunsInGemIndexOrder) {
   for (CSceneObject* o = library; o; o = o->next, ++gem) {
     ASSERT_LT(gem, gemgen::kGemCount);
     auto* facet = static_cast<CFacetObject*>(o);
-    EXPECT_EQ(facet->pointCount, static_cast<int>(gemgen::BuildGem(gem).points.size()));
+    EXPECT_EQ(facet->pointCount(), static_cast<int>(gemgen::BuildGem(gem).points.size()));
     EXPECT_EQ(facet->faceCount, gemgen::BuildGem(gem).FaceCount());
   }
   EXPECT_EQ(gem, gemgen::kGemCount);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
 #include "model/facet_object.h"
 #include "model/object_list.h"
 #include "platform/canvas.h"
@@ -77,7 +78,7 @@ class ShippedLook : public testing::Test {
   void SetUp() override {
     ResetSpanCsgState();
     ResetRenderStandins();
-    g_standinDirMaterial = ORVANITE_SOURCE_MATERIALS;
+    g_settings.DirMaterial = ORVANITE_SOURCE_MATERIALS;
     SetRenderBackgroundColour(255, 255, 255);
     folder = testing_support::ScratchDirectory();
   }

@@ -110,7 +110,7 @@ TEST_F(BlockTest, WallsEdgesAndOutlinesFollowTheEndTypes) {
     for (size_t i = 0; i < surfaces.size(); ++i) {
       EXPECT_EQ(surfaces[i]->rows, c.rows[i]);
       EXPECT_EQ(surfaces[i]->cols, 8);
-      EXPECT_EQ(surfaces[i]->pointCount, 8 * c.rows[i]);
+      EXPECT_EQ(surfaces[i]->pointCount(), 8 * c.rows[i]);
       EXPECT_EQ(surfaces[i]->vClosed, 1);
       EXPECT_EQ(surfaces[i]->uLevel, c.rows[i] == 2 ? 0 : 4);
       EXPECT_EQ(surfaces[i]->normalSign, -1);
@@ -122,7 +122,7 @@ TEST_F(BlockTest, WallsEdgesAndOutlinesFollowTheEndTypes) {
     std::vector<CCurveObject*> outlines = Outlines(*block);
     ASSERT_EQ(outlines.size(), 2u);
     EXPECT_EQ(outlines[0]->closed, 1);
-    EXPECT_EQ(outlines[0]->pointCount, 8);
+    EXPECT_EQ(outlines[0]->pointCount(), 8);
     EXPECT_FLOAT_EQ(Coord(outlines[0]->points[0], c.depthAxis), 0);
     EXPECT_FLOAT_EQ(Coord(outlines[1]->points[0], c.depthAxis), c.frontDepth);
     Vec3 min, max;

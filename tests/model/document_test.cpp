@@ -28,6 +28,7 @@
 #include "model/tline_object.h"
 #include "platform/safe_file.h"
 #include "placed_test_support.h"
+#include "model_test_support.h"
 
 namespace {
 
@@ -472,7 +473,9 @@ TEST_F(DocumentTest, ViewerFiles) {
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadFile(path), before);
-  EXPECT_FALSE(std::filesystem::exists(TemporaryFileName(path)));
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".v.ozv."), std::string::npos) << "temporary left";
+  }
 }
 
 TEST_F(DocumentTest, WalksDoNotVisitObjectsAppendedDuringThem) {

@@ -8,6 +8,7 @@
 #include "app/ui_strings.h"
 #include "model/jewel_count.h"
 #include "model/object_list.h"
+#include "model/record_stream.h"
 #include "model/scene_model.h"
 #include "tools/current_view.h"
 #include "view/view_camera.h"
@@ -145,7 +146,12 @@ TEST_F(JewelTest, LibrariesThatAreNotDocumentsStayEmpty) {
     }
     SetGemLibraryPath(path);
     FreeGemLibrary(g_gemLibrary);
+    // The library loads on demand, perhaps while a document is read: that stream stays current.
+    MemoryRecordStream reading;
+    SetCurrentStream(&reading);
     EXPECT_EQ(GemStone(0), nullptr);
+    EXPECT_EQ(GetCurrentStream(), &reading);
+    SetCurrentStream(nullptr);
     EXPECT_EQ(g_gemLibrary.count, 0);
     EXPECT_EQ(g_gemLibrary.gems, nullptr);
   }

@@ -133,12 +133,7 @@ inline ObjectPtr LoadFromBytes(const std::vector<uint8_t>& bytes, bool* atEnd = 
 // Writes one seed file of the fuzz target's corpus (fuzz/corpus/<target>/<name>).
 inline void WriteSeed(const std::string& name, const std::vector<uint8_t>& bytes,
                       const char* target = "object_records") {
-  std::filesystem::path folder =
-      std::filesystem::path(testing_support::TestSourceDirectory()) / ".." / "fuzz" / "corpus" / target;
-  std::filesystem::create_directories(folder);
-  std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << name;
+  testing_support::WriteSeedFile(target, name, bytes);
 }
 
 inline std::vector<uint8_t> Le32(int32_t v) { return Bytes().I32(v).data; }

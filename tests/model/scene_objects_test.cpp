@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <type_traits>
 
 #include "model/curve_object.h"
 #include "model/facet_object.h"
@@ -22,8 +23,8 @@ int32_t I32At(const std::vector<uint8_t>& b, size_t at) {
 
 CCurveObject* MakeCurve() {
   CCurveObject* curve = new CCurveObject();
-  Vec3* p = new Vec3[3]{Vec3(0, 0, 0), Vec3(1, 2, 3), Vec3(-4, 0.5f, 9)};
-  int32_t* f = new int32_t[3]{0, 1, 0};
+  const Vec3 p[3] = {Vec3(0, 0, 0), Vec3(1, 2, 3), Vec3(-4, 0.5f, 9)};
+  const int32_t f[3] = {0, 1, 0};
   curve->SetPoints(3, p, f);
   curve->state = 1;
   curve->layer = 3;
@@ -300,8 +301,8 @@ TEST_F(SceneObjectTest, BrokenRecordsGiveInvalidObjects) {
       EXPECT_EQ(facet->faceCount, 0) << c.name;
     }
     if (auto* points = dynamic_cast<CPointListObject*>(object.get())) {
-      if (points->pointCount > 0) {
-        EXPECT_NE(points->points, nullptr) << c.name;
+      if (points->pointCount() > 0) {
+        EXPECT_NE(points->points.data(), nullptr) << c.name;
       }
     }
   }
@@ -447,7 +448,7 @@ TEST_F(SceneObjectTest, ClonesOwnTheirArraysAndSwapExchangesThem) {
   CFacetObject* facet = static_cast<CFacetObject*>(owner.get());
   ObjectPtr cloneOwner(facet->Clone());
   CFacetObject* clone = static_cast<CFacetObject*>(cloneOwner.get());
-  EXPECT_NE(clone->points, facet->points);
+  EXPECT_NE(clone->points.data(), facet->points.data());
   EXPECT_NE(clone->faceIndices, facet->faceIndices);
   clone->points[1].x = 50;
   clone->faceIndices[0] = 3;
@@ -457,20 +458,86 @@ TEST_F(SceneObjectTest, ClonesOwnTheirArraysAndSwapExchangesThem) {
   CFacetObject other;
   other.next = facet;
   facet->next = nullptr;
-  Vec3* points = facet->points;
+  Vec3* points = facet->points.data();
   facet->SwapContents(&other);
-  EXPECT_EQ(other.points, points);
+  EXPECT_EQ(other.points.data(), points);
   EXPECT_EQ(other.faceCount, 2);
-  EXPECT_EQ(facet->pointCount, 0);
+  EXPECT_EQ(facet->pointCount(), 0);
   EXPECT_EQ(other.next, facet);  // next stays
   other.SwapContents(facet);
-  EXPECT_EQ(facet->points, points);
+  EXPECT_EQ(facet->points.data(), points);
 
   ObjectPtr curveOwner(MakeCurve());
   CCurveObject* curve = static_cast<CCurveObject*>(curveOwner.get());
   ObjectPtr curveClone(curve->Clone());
   static_cast<CCurveObject*>(curveClone.get())->points[0].x = 99;
   EXPECT_EQ(curve->points[0].x, 0);
+}
+
+// The points and their pick flags are one list: every way of sizing it sizes both, copies what it is
+// given, and a count that cannot be allocated leaves a consistent list.
+static_assert(!std::is_copy_assignable_v<PointListArray<Vec3>> && !std::is_move_assignable_v<PointListArray<Vec3>>,
+              "only the point list sizes its arrays");
+
+TEST_F(SceneObjectTest, PointsAndFlagsKeepOneCount) {
+  auto expectSize = [](const CPointListObject& list, int32_t count, const char* what) {
+    EXPECT_EQ(list.pointCount(), count) << what;
+    EXPECT_EQ(list.points.size(), count) << what;
+    EXPECT_EQ(list.pickFlags.size(), count) << what;
+    EXPECT_EQ(list.points.data() == nullptr, count == 0) << what;
+    EXPECT_EQ(list.pickFlags.data() == nullptr, count == 0) << what;
+  };
+  CCurveObject curve;
+  Vec3 given[3] = {Vec3(1, 2, 3), Vec3(4, 5, 6), Vec3(7, 8, 9)};
+  int32_t flags[3] = {0, 1, 1};
+  ASSERT_TRUE(curve.SetPoints(3, given, flags));
+  given[0].x = 99;  // the list holds copies
+  flags[0] = 7;
+  expectSize(curve, 3, "given arrays");
+  EXPECT_EQ(curve.points[0].x, 1);
+  EXPECT_EQ(curve.pickFlags[0], 0);
+  EXPECT_EQ(curve.pickFlags[2], 1);
+
+  ASSERT_TRUE(curve.ResizePoints(5));
+  expectSize(curve, 5, "grown");
+  EXPECT_EQ(curve.points[2].z, 9);
+  EXPECT_EQ(curve.pickFlags[2], 1);
+  EXPECT_EQ(curve.points[4].x, 0);
+  EXPECT_EQ(curve.pickFlags[4], 0);
+  ASSERT_TRUE(curve.ResizePoints(2));
+  expectSize(curve, 2, "shrunk");
+  EXPECT_EQ(curve.points[1].y, 5);
+
+  // Counts beyond a 32-bit count or the array limit are refused without allocating.
+  for (int64_t huge : {int64_t{1} << 31, kMaxKernelArrayBytes / static_cast<int64_t>(sizeof(Vec3)) + 1}) {
+    EXPECT_FALSE(curve.ResizePoints(huge));
+    expectSize(curve, 2, "refused resize keeps the points");
+    EXPECT_FALSE(curve.SetPoints(huge));
+    expectSize(curve, 0, "refused count");
+    ASSERT_TRUE(curve.SetPoints(2, given));
+  }
+  for (int64_t none : {int64_t{0}, int64_t{-4}}) {
+    ASSERT_TRUE(curve.SetPoints(2));
+    EXPECT_TRUE(curve.SetPoints(none));
+    expectSize(curve, 0, "no points");
+  }
+  ASSERT_TRUE(curve.SetPoints(2));
+  curve.Destroy(0);
+  expectSize(curve, 0, "destroyed contents");
+
+  // A record's count below 1 reads as no points and saves as 0: a mesh of no points and no faces
+  // loads valid either way and writes the same record.
+  auto emptyFacet = [](int32_t count) {
+    Bytes b;
+    b.Head(4).I32(count).I32(0);
+    return b;
+  };
+  ObjectPtr negative = LoadFromBytes(emptyFacet(-5).data);
+  ObjectPtr zero = LoadFromBytes(emptyFacet(0).data);
+  ASSERT_NE(negative, nullptr);
+  EXPECT_NE(negative->state, kStateInvalid);
+  expectSize(*static_cast<CPointListObject*>(negative.get()), 0, "negative count");
+  EXPECT_EQ(SaveToBytes(*negative), SaveToBytes(*zero));
 }
 
 TEST_F(SceneObjectTest, BoundingBoxes) {

@@ -3,9 +3,12 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -157,6 +160,71 @@ TEST_F(OffscreenGL, FailureIsReportedOnceAndCallersGetNull) {
   EXPECT_NE(OffscreenGLContext::Create(8, 8), nullptr);
   EXPECT_EQ(OffscreenGLContext::Create(0, 8), nullptr);
   EXPECT_TRUE(OffscreenGLAvailable());  // a bad size is no failure of OpenGL
+}
+
+// A frame that polls for an abort lets another view paint with its own context inside; when that frame
+// is done the outer one draws on and reads its own picture, not the inner one's (nor nothing).
+TEST_F(OffscreenGL, NestedFramesEachKeepTheirOwnContext) {
+  auto outer = OffscreenGLContext::Create(6, 4);
+  ASSERT_NE(outer, nullptr) << OffscreenGLFailure();
+  glClearColor(1, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  {
+    auto inner = OffscreenGLContext::Create(5, 3);
+    ASSERT_NE(inner, nullptr);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Canvas canvas;
+    inner->ReadColour(canvas);
+    EXPECT_EQ(canvas.CountPixels(MakeColour(0, 255, 0)), 15u);
+    {
+      // A guard around a pump that may switch contexts brings the inner one back.
+      CurrentGLContextGuard guard;
+      auto third = OffscreenGLContext::Create(2, 2);
+      ASSERT_NE(third, nullptr);
+      third->MakeCurrent();
+    }
+    glClearColor(0, 0, 1, 1);
+    glScissor(0, 0, 1, 1);
+    glEnable(GL_SCISSOR_TEST);
+    glClear(GL_COLOR_BUFFER_BIT);
+    inner->ReadColour(canvas);
+    EXPECT_EQ(canvas.CountPixels(MakeColour(0, 0, 255)), 1u);
+    EXPECT_EQ(canvas.CountPixels(MakeColour(0, 255, 0)), 14u);
+  }
+  // The outer context is current again, with its own state (no scissor) and its own picture.
+  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+  Canvas canvas;
+  outer->ReadColour(canvas);
+  EXPECT_EQ(canvas.CountPixels(MakeColour(255, 0, 0)), 24u);
+  glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  outer->ReadColour(canvas);
+  EXPECT_EQ(canvas.CountPixels(MakeColour(255, 255, 255)), 24u);
+}
+
+// The failure handler shows a message box; its pump may paint a view that asks for a context again.
+// That must come back null, not lock the display a second time.
+TEST_F(OffscreenGL, FailureHandlerThatAsksForAContextDoesNotDeadlock) {
+  int reports = 0;
+  bool innerNull = false;
+  SetOffscreenGLFailureHandler([&](const std::string&) {
+    ++reports;
+    innerNull = OffscreenGLContext::Create(8, 8) == nullptr && !OffscreenGLAvailable();
+  });
+  SetOffscreenGLDisabledForTests(true);
+  std::promise<bool> finished;
+  std::future<bool> result = finished.get_future();
+  std::thread worker([&finished] { finished.set_value(OffscreenGLContext::Create(8, 8) == nullptr); });
+  if (result.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    worker.detach();
+    FAIL() << "the failure handler deadlocked on the display lock";
+  }
+  worker.join();
+  EXPECT_TRUE(result.get());
+  EXPECT_EQ(reports, 1);
+  EXPECT_TRUE(innerNull);
+  SetOffscreenGLFailureHandler(nullptr);
 }
 
 }  // namespace

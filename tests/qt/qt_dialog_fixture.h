@@ -24,7 +24,7 @@ class QtDialogFixture : public ::testing::Test {
     app = std::make_unique<Application>(*backend, name_);
     app->SetMainFrame(std::make_unique<MainFrame>());
     app->GetMainFrame()->CreateFrame(Rect{0, 0, 640, 480}, name_);
-    InstallQtDialogs();
+    dialogsInstalled = std::make_unique<DialogBackendInstallation>(dialogs);
     rescue.setSingleShot(true);
     QObject::connect(&rescue, &QTimer::timeout, [] {
       for (QWidget* w : QApplication::topLevelWidgets())
@@ -36,8 +36,11 @@ class QtDialogFixture : public ::testing::Test {
     app->DestroyMainFrame();
     app.reset();
     backend.reset();
+    dialogsInstalled.reset();
   }
 
+  QtDialogBackend dialogs;
+  std::unique_ptr<DialogBackendInstallation> dialogsInstalled;
   std::unique_ptr<QtBackend> backend;
   std::unique_ptr<Application> app;
   QTimer rescue;

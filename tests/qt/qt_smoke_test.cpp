@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/program_state_listener.h"
 #include "support/test_paths.h"
 
 #include <QApplication>
@@ -29,6 +30,16 @@ class ColourView : public View {
  private:
   uint32_t colour_;
 };
+
+// A main frame of the size whose documents show green views; null when it cannot be made.
+MainFrame* FrameWithGreenDocuments(Application& app, int width, int height) {
+  app.AddDocTemplate(std::make_unique<DocTemplate>(
+      129, DocStrings{}, [] { return std::make_unique<Document>(); }, [] { return std::make_unique<ChildFrame>(); },
+      [] { return std::make_unique<ColourView>(MakeColour(0, 255, 0)); }));
+  app.SetMainFrame(std::make_unique<MainFrame>());
+  MainFrame* frame = app.GetMainFrame();
+  return frame->CreateFrame(Rect{0, 0, width, height}, "Orvanite Qt Test") ? frame : nullptr;
+}
 
 void Settle(Application& app) {
   for (int i = 0; i < 20; ++i) {
@@ -172,12 +183,8 @@ TEST(QtSmokeTest, PullingInputDuringInlineWorkQueuesEscapeWithoutHandlingIt) {
   qputenv("XDG_CONFIG_HOME", QByteArray(ORVANITE_TEST_BINARY_DIR) + "/qt-config");
   QtBackend backend("Tamsford", "Orvanite Qt Test");
   Application app(backend, "Orvanite Qt Test");
-  app.AddDocTemplate(std::make_unique<DocTemplate>(
-      129, DocStrings{}, [] { return std::make_unique<Document>(); }, [] { return std::make_unique<ChildFrame>(); },
-      [] { return std::make_unique<ColourView>(MakeColour(0, 255, 0)); }));
-  app.SetMainFrame(std::make_unique<MainFrame>());
-  MainFrame* frame = app.GetMainFrame();
-  ASSERT_TRUE(frame->CreateFrame(Rect{0, 0, 600, 400}, "Orvanite Qt Test"));
+  MainFrame* frame = FrameWithGreenDocuments(app, 600, 400);
+  ASSERT_NE(frame, nullptr);
   app.OnFileNew();
   frame->Show(true);
   backend.MainWindow()->show();
@@ -188,7 +195,7 @@ TEST(QtSmokeTest, PullingInputDuringInlineWorkQueuesEscapeWithoutHandlingIt) {
   QApplication::postEvent(widget, esc);
   EXPECT_TRUE(app.PollUserAbort());  // pulled the key into the queue
   Message m;
-  ASSERT_TRUE(app.Queue().Peek(&m, nullptr, kMsgKeyDown, kMsgKeyDown, false));
+  ASSERT_TRUE(app.Queue().Peek(&m, nullptr, kMsgKeyDown, kMsgKeyDown));
   EXPECT_EQ(m.wParam, static_cast<uint64_t>(kVkEscape));
   EXPECT_EQ(m.window, view);
   app.Queue().Clear();
@@ -222,7 +229,7 @@ class SplashLikeApp : public Application {
  public:
   using Application::Application;
   bool PreTranslateMessage(Message& msg) override {
-    if (splashShown && (msg.message == kMsgLButtonDown || msg.message == kMsgKeyDown)) {
+    if (splashShown && (msg.message == kMsgLButtonDown || msg.message == kMsgNcLButtonDown || msg.message == kMsgKeyDown)) {
       splashShown = false;  // the first press closes the splash and does nothing else
       ++consumed;
       return true;
@@ -253,11 +260,92 @@ TEST(QtSmokeTest, PressOnTheMenuBarIsOfferedToPreTranslationFirst) {
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(item.center()), menuBar->mapToGlobal(QPointF(item.center())),
                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(menuBar, &press);
+  // Held back until the loop hands it over: nothing of ours runs inside the toolkit's event handling.
+  EXPECT_EQ(app.consumed, 0);
+  EXPECT_EQ(menuBar->activeAction(), nullptr);
+  app.PumpPending();
   EXPECT_EQ(app.consumed, 1);
   EXPECT_EQ(menuBar->activeAction(), nullptr);  // the consumed press opened no menu
   QMouseEvent release(QEvent::MouseButtonRelease, QPointF(item.center()), menuBar->mapToGlobal(QPointF(item.center())),
                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(menuBar, &release);
+  app.DestroyMainFrame();
+}
+
+class CountingApp : public Application {
+ public:
+  using Application::Application;
+  bool PreTranslateMessage(Message& msg) override {
+    if (msg.message == kMsgNcLButtonDown) ++nonClientPresses;
+    return Application::PreTranslateMessage(msg);
+  }
+  int nonClientPresses = 0;
+};
+
+// A render polls for an abort while the user maximises a document window, docks a toolbar and presses
+// on the menu bar: the poll pulls the toolkit's events, but none of our handlers runs until the loop
+// hands the messages over.
+TEST(QtSmokeTest, PullingInputDuringARenderRunsNothingOfOurs) {
+  qputenv("XDG_CONFIG_HOME", QByteArray(ORVANITE_TEST_BINARY_DIR) + "/qt-config");
+  QtBackend backend("Tamsford", "Orvanite Qt Test");
+  CountingApp app(backend, "Orvanite Qt Test");
+  MainFrame* frame = FrameWithGreenDocuments(app, 700, 500);
+  ASSERT_NE(frame, nullptr);
+  auto bar = std::make_unique<Menu>();
+  auto file = std::make_unique<Menu>();
+  file->AppendItem(kCmdAppExit, "E&xit");
+  bar->AppendPopup(std::move(file), "&File");
+  frame->SetMenuBar(std::move(bar));
+  ToolBar* tb = frame->AddToolBar(std::make_unique<ToolBar>(), 130, "File Toolbar", DockSide::kTop);
+  tb->SetButtons({kCmdFileNew});
+  app.OnFileNew();
+  frame->Show(true);
+  backend.MainWindow()->show();
+  Settle(app);
+  ASSERT_EQ(frame->ChildFrames().size(), 1u);
+  ChildFrame* child = frame->ChildFrames().front();
+  ASSERT_FALSE(child->IsMaximized());
+  auto* sub = static_cast<QMdiSubWindow*>(child->peer);
+  auto* qtBar = static_cast<QToolBar*>(tb->peer);
+  QMenuBar* menuBar = backend.MainWindow()->menuBar();
+  QRect item = menuBar->actionGeometry(menuBar->actions().front());
+  struct PressCounter : QObject {
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseButtonPress) ++presses;
+      return false;
+    }
+  } toolkitPresses;
+  menuBar->installEventFilter(&toolkitPresses);
+
+  // What the user does arrives as toolkit events, delivered by the render's poll.
+  QMetaObject::invokeMethod(sub, [sub] { sub->showMaximized(); }, Qt::QueuedConnection);
+  QMainWindow* window = backend.MainWindow();
+  QMetaObject::invokeMethod(window, [window, qtBar] { window->addToolBar(Qt::LeftToolBarArea, qtBar); },
+                            Qt::QueuedConnection);
+  QApplication::postEvent(menuBar, new QMouseEvent(QEvent::MouseButtonPress, QPointF(item.center()),
+                                                   menuBar->mapToGlobal(QPointF(item.center())), Qt::LeftButton,
+                                                   Qt::LeftButton, Qt::NoModifier));
+  for (int poll = 0; poll < 3; ++poll) EXPECT_FALSE(app.PollUserAbort());  // a press on the menu bar is no abort
+  EXPECT_TRUE(sub->isMaximized());
+  EXPECT_EQ(window->toolBarArea(qtBar), Qt::LeftToolBarArea);
+  EXPECT_FALSE(child->IsMaximized());
+  EXPECT_EQ(tb->Side(), DockSide::kTop);
+  EXPECT_EQ(app.nonClientPresses, 0);
+  EXPECT_EQ(toolkitPresses.presses, 0);
+
+  // The loop hands them over in the order they came.
+  app.PumpPending();
+  EXPECT_TRUE(child->IsMaximized());
+  EXPECT_EQ(tb->Side(), DockSide::kLeft);
+  EXPECT_EQ(app.nonClientPresses, 1);
+  // Pre-translation left the press: the menu bar has it now.
+  EXPECT_EQ(toolkitPresses.presses, 1);
+  menuBar->removeEventFilter(&toolkitPresses);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(item.center()), menuBar->mapToGlobal(QPointF(item.center())),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(menuBar, &release);
+  if (QMenu* open = menuBar->actions().front()->menu()) open->hide();
   app.DestroyMainFrame();
 }
 
@@ -269,5 +357,6 @@ int main(int argc, char** argv) {
   testing_support::OwnProgramFolder programFolder;
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  testing_support::InstallProgramStateListener();
   return RUN_ALL_TESTS();
 }

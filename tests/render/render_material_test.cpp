@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
 #include "model/record_stream.h"
 #include "render/render_material.h"
 #include "render/render_scene.h"
@@ -64,7 +65,7 @@ class MaterialFolderTest : public ::testing::Test {
     ResetRenderStandins();
     folder = testing_support::ScratchDirectory() + "/materials";
     fs::create_directories(folder + "/TxtrMap");
-    g_standinDirMaterial = folder;
+    g_settings.DirMaterial = folder;
   }
   void TearDown() override {
     ResetRenderMaterialState();

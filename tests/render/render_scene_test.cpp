@@ -41,15 +41,15 @@ Matrix4 View() {
   return m;
 }
 
-// A facet object of the triangles (3 points each); quads when `pairs` joins every two triangles that
+// A facet object of the triangles (3 points each); with `quads` it joins every two triangles that
 // share a diagonal into one 4-point face.
 CFacetObject* MakeFacet(const std::vector<SceneTriangle>& triangles, bool quads = false) {
   auto* facet = new CFacetObject;
   const int n = static_cast<int>(triangles.size()) * 3;
-  Vec3* points = new Vec3[static_cast<size_t>(n)];
+  std::vector<Vec3> points(static_cast<size_t>(n));
   for (size_t t = 0; t < triangles.size(); ++t)
     for (int k = 0; k < 3; ++k) points[t * 3 + static_cast<size_t>(k)] = triangles[t].p[k];
-  facet->SetPoints(n, points, nullptr);
+  facet->SetPoints(n, points.data());
   std::vector<int32_t> sizes, indices;
   for (int t = 0; t < static_cast<int>(triangles.size()); ++t) {
     if (quads && t % 2 == 0) {
@@ -283,13 +283,13 @@ CSurfaceObject* MakeTube(bool closedV) {
   auto* s = new CSurfaceObject;
   s->rows = 6;
   s->cols = 4;
-  Vec3* points = new Vec3[24];
+  Vec3 points[24];
   for (int i = 0; i < 6; ++i)
     for (int j = 0; j < 4; ++j) {
       const float a = 6.2831853f * static_cast<float>(i) / 6.0f;
       points[i * 4 + j] = Vec3(24 + 10 * std::cos(a), 20 + 10 * std::sin(a), 4.0f * static_cast<float>(j));
     }
-  s->SetPoints(24, points, nullptr);
+  s->SetPoints(24, points);
   s->uClosed = 1;
   s->vClosed = closedV ? 1 : 0;
   s->uLevel = s->vLevel = 4;
@@ -458,7 +458,7 @@ TEST(RenderSceneFacetNormals, SmoothMeshesAverageOnlyAcrossGentleEdgesAndQuadsAr
                                Vec3(20, 0, 0),   Vec3(20, 10, -20), Vec3(10, 10, -20)};
   const std::vector<std::vector<int>> faces = {{0, 1, 2}, {1, 3, 2}, {2, 3, 4, 5}};
   auto* mesh = new CFacetObject;
-  mesh->SetPoints(6, new Vec3[6]{p[0], p[1], p[2], p[3], p[4], p[5]}, nullptr);
+  mesh->SetPoints(6, p.data());
   mesh->SetFaces(3, new int32_t[3]{3, 3, 4}, new int32_t[10]{0, 1, 2, 1, 3, 2, 2, 3, 4, 5});
   mesh->flatShaded = 0;
   // The rule: face normal (P2 - P1) x (P0 - P1); a point's normal the normalised sum over its faces;

@@ -173,8 +173,7 @@ TEST_F(RenderToFileCommandTest, CancelIsQuietAFailedWriteIsReported) {
   EXPECT_EQ(fs::file_size(folder + "/cancelled.bmp"), 54u + 3u * 64u * 3u);
   SetProgressCancelAtStep(0);
 
-  fs::create_directory(folder + "/blocked.bmp.part");
-  Answer(folder + "/blocked.bmp", 64, 48, 0);
+  Answer(folder + "/missing/blocked.bmp", 64, 48, 0);
   RenderToFileCommand();
   ASSERT_EQ(host->messages.size(), 1u);
   EXPECT_EQ(host->messages[0], "Cannot write to file!");

@@ -1,9 +1,13 @@
 // The software renderer: a shaded unit sphere against the lighting model, the anti-aliasing box
 // filter, pictures of the view in BMP (read back by ImageMagick, converted to JPEG and compared),
-// cancelled and failed renders, the outline drawing, and the window render.
+// cancelled and failed renders, the outline drawing, and the window render (its depths with a view
+// are checked by the view renderer's tests).
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
 #include "app/shell.h"
 #include "model/facet_object.h"
 #include "model/object_list.h"
@@ -62,9 +67,7 @@ CFacetObject* SmoothSphere(float radius, const char* material) {
       indices.push_back(found);
     }
   CFacetObject* facet = Facet(triangles, material, true);
-  Vec3* points = new Vec3[unique.size()];
-  std::copy(unique.begin(), unique.end(), points);
-  facet->SetPoints(static_cast<int>(unique.size()), points, nullptr);
+  facet->SetPoints(static_cast<int64_t>(unique.size()), unique.data());
   std::copy(indices.begin(), indices.end(), facet->faceIndices);
   return facet;
 }
@@ -108,7 +111,7 @@ class RendererTest : public ::testing::Test {
     ResetRecordingShellHost();
     folder = testing_support::ScratchDirectory();
     fs::create_directories(folder + "/material");
-    g_standinDirMaterial = folder + "/material";
+    g_settings.DirMaterial = folder + "/material";
     MaterialRecord fixture;
     fixture.ambient[0] = fixture.ambient[1] = fixture.ambient[2] = 0;
     fixture.diffuse[0] = 200;
@@ -244,11 +247,22 @@ TEST_F(RendererTest, CancelKeepsTheRowsSoFarFailureKeepsTheEarlierPicture) {
   EXPECT_EQ(fs::file_size(path), 54u + 10u * 300u);
   SetProgressCancelAtStep(0);
 
-  // The picture cannot be written beside its path: the earlier picture stays as it was.
+  // The disk fills up halfway through the picture: the earlier picture stays as it was.
   const std::string old = folder + "/old.bmp";
   std::ofstream(old) << "earlier picture";
-  fs::create_directory(old + ".part");
-  EXPECT_EQ(RenderToFile(old, 100, 100, 3, false, 10, &outcome), -1);
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 10000;
+  std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int full = RenderToFile(old, 100, 100, 3, false, 10, &outcome);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(full, -1);
+  EXPECT_EQ(outcome, RenderOutcome::kFailed);
+  // Nor can a picture be made in a folder that does not exist.
+  EXPECT_EQ(RenderToFile(folder + "/missing/picture.bmp", 10, 10, 1, false, 10, &outcome), -1);
   EXPECT_EQ(outcome, RenderOutcome::kFailed);
   std::ifstream in(old);
   std::string kept;
@@ -334,7 +348,6 @@ TEST_F(RendererTest, WindowRenderDrawsRowsIntoTheViewAndWaitsForALiveScene) {
     EXPECT_NEAR(static_cast<int>(centre & 0xFF), 200, 2) << full;
     EXPECT_NEAR(static_cast<int>((centre >> 16) & 0xFF), 50, 2) << full;
     EXPECT_EQ(canvas.Pixel(1, 1) & 0xFFFFFF, 0xC8C8C8u) << full;
-    EXPECT_NEAR(*DepthAt(32, 24), 5.0f * 23.5f / 25.0f, 1e-3f);  // window pixels per model unit
   }
   // A dirty rectangle renders only its own pixels; an empty one renders nothing.
   canvas.Fill(0x123456);

@@ -5,8 +5,10 @@
 HeadlessApp::HeadlessApp(int width, int height, const std::string& appName) {
   backend.onUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
   dialogs.onUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
-  SetDialogBackend(&dialogs);
+  dialogsInstalled_ = std::make_unique<DialogBackendInstallation>(dialogs);
   app = std::make_unique<Application>(backend, appName);
+  shellHost_ = std::make_unique<FrameworkShellHost>(*app);
+  shellHostInstalled_ = std::make_unique<ShellHostInstallation>(*shellHost_);
   auto frame = std::make_unique<MainFrame>();
   MainFrame* raw = frame.get();
   app->SetMainFrame(std::move(frame));
@@ -15,27 +17,21 @@ HeadlessApp::HeadlessApp(int width, int height, const std::string& appName) {
 }
 
 HeadlessApp::~HeadlessApp() {
+  // Documents that close with the frame may still ask the shell.
   app->DestroyMainFrame();
+  shellHostInstalled_.reset();
+  shellHost_.reset();
   app.reset();
-  if (GetDialogBackend() == &dialogs) SetDialogBackend(nullptr);
+  dialogsInstalled_.reset();
 }
 
 void HeadlessApp::RunUntilIdle() {
-  // Bounded: a handler that posts forever cannot hang the test.
-  for (int i = 0; i < 100000; ++i) {
-    Message msg;
-    if (!app->NextMessage(msg)) {
-      app->OnIdle();
-      if (!app->NextMessage(msg)) return;
-    }
-    if (msg.message == kMsgQuit) {
-      app->Queue().Post(msg);
-      return;
-    }
-    if (msg.message == kMsgPaint) msg.window->Update();
-    else app->DispatchMessage(msg);
-  }
-  ADD_FAILURE() << "the message queue never ran dry";
+  // The program's own loop without waiting. Bounded: a handler that posts forever cannot hang the test.
+  LoopPolicy policy;
+  policy.turns = 100000;
+  policy.wait = false;
+  policy.quit = LoopQuit::kLeaveQueued;
+  if (app->RunLoop(policy) == LoopEnd::kTurns) ADD_FAILURE() << "the message queue never ran dry";
 }
 
 void HeadlessApp::AdvanceTime(uint32_t ms) {
@@ -47,8 +43,11 @@ void HeadlessApp::AdvanceTime(uint32_t ms) {
     if (next < 0 || static_cast<int64_t>(backend.now) + next > static_cast<int64_t>(end)) break;
     backend.now += static_cast<uint32_t>(next == 0 ? 0 : next);
     if (next == 0) {
-      Message msg;
-      if (app->Queue().TakeDueTimer(msg, backend.now)) app->DispatchMessage(msg);
+      // Due now although the loop ran dry: a quit waits in front. The timer still gets its turn.
+      LoopPolicy oneTimer = LoopPolicy::PendingTurn();
+      oneTimer.timersPerTurn = 1;
+      oneTimer.quit = LoopQuit::kLeaveQueuedGoOn;
+      app->RunLoop(oneTimer);
     }
   }
   backend.now = end;
@@ -64,7 +63,7 @@ void PostTo(Application& app, Window* w, uint32_t message, uint64_t wParam, int6
   msg.lParam = lParam;
   msg.modifiers = modifiers;
   msg.time = app.Now();
-  app.Queue().Post(msg);
+  app.Queue().PostInput(msg);
 }
 }  // namespace
 

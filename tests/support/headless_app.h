@@ -1,20 +1,25 @@
 // The headless test application: a main frame of known size with its document area, a backend that
-// answers dialogs from scripts (an unexpected one fails the test), and input helpers that go through
-// the real message path.
+// answers dialogs from scripts (an unexpected one fails the test), the framework's shell host (so a
+// message box that model or tool code shows goes through the same scripts), and input helpers that
+// go through the real message path.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "app/shell.h"
 #include "platform/framework.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/headless_dialogs.h"
+#include "app/shell_host.h"
 
 class HeadlessApp {
  public:
   // Main frame `width` x `height` pixels; the application is named `appName`.
   explicit HeadlessApp(int width = 800, int height = 600, const std::string& appName = "Orvanite Test");
   ~HeadlessApp();
+  HeadlessApp(const HeadlessApp&) = delete;
+  HeadlessApp& operator=(const HeadlessApp&) = delete;
 
   HeadlessBackend backend;
   // Scripted dialogs (installed as the dialog backend while the application lives).
@@ -33,4 +38,10 @@ class HeadlessApp {
   void PostKeyDown(Window* w, int vk, uint32_t modifiers = 0, bool repeat = false);
   void PostKeyUp(Window* w, int vk, uint32_t modifiers = 0);
   void PostChar(Window* w, int code, uint32_t modifiers = 0);
+
+ private:
+  // The seams, installed while the application lives.
+  std::unique_ptr<DialogBackendInstallation> dialogsInstalled_;
+  std::unique_ptr<FrameworkShellHost> shellHost_;
+  std::unique_ptr<ShellHostInstallation> shellHostInstalled_;
 };

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <thread>
 
@@ -25,6 +26,14 @@ std::string ScratchDirectory() {
 }
 
 std::string TestSourceDirectory() { return ORVANITE_TEST_SOURCE_DIR; }
+
+void WriteSeedFile(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes) {
+  std::filesystem::path folder = std::filesystem::path(TestSourceDirectory()) / ".." / "fuzz" / "corpus" / target;
+  std::filesystem::create_directories(folder);
+  std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  EXPECT_TRUE(out.good()) << name;
+}
 
 bool WaitForFile(const std::filesystem::path& path) {
   for (int i = 0; i < 1000; ++i) {

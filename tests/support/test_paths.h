@@ -2,13 +2,17 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 // A fresh, empty folder for the running test (under the build tree), created on demand.
 std::string ScratchDirectory();
 // The repository's tests/ folder.
 std::string TestSourceDirectory();
+// Writes one seed file of a fuzz target's corpus (fuzz/corpus/<target>/<name>); a failure fails the test.
+void WriteSeedFile(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes);
 // Waits (a bounded number of short naps) until a file exists and has content; false when it never does.
 bool WaitForFile(const std::filesystem::path& path);
 

@@ -36,7 +36,11 @@ class HeadlessBackend : public Backend {
   bool WaitForInput(int timeoutMs) override;
   uint32_t TickCount() override { return now; }
   Profile& GetProfile() override { return profile; }
+  bool OwnsLayout() const override { return ownsLayout; }
 
   uint32_t now = 1;
+  // True: the test lays out the frames as the toolkit would (the program's own path), and the
+  // framework takes the sizes it is given.
+  bool ownsLayout = false;
   MemoryProfile profile;
 };

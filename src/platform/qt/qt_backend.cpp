@@ -1,5 +1,7 @@
 #include "platform/qt/qt_backend.h"
 
+#include <cctype>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -7,7 +9,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QHelpEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -28,6 +29,7 @@
 #include <QWheelEvent>
 
 #include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_dialogs.h"
 
 namespace {
 
@@ -60,11 +62,9 @@ void QueueKey(Window* target, QKeyEvent* e, bool down) {
                      mods);
   }
   if (down) {
-    QString text = e->text();
-    for (QChar c : text) {
-      if (c.unicode() == 0) continue;
-      g_qt->QueueInput(target, alt ? kMsgSysChar : kMsgChar, c.unicode(), MakeKeyParam(1, e->isAutoRepeat(), false, alt),
-                       mods);
+    const bool ctrl = (e->modifiers() & Qt::ControlModifier) != 0;
+    for (char32_t c : TypedCharacters(e->key(), ctrl, e->text())) {
+      g_qt->QueueInput(target, alt ? kMsgSysChar : kMsgChar, c, MakeKeyParam(1, e->isAutoRepeat(), false, alt), mods);
     }
   }
 }
@@ -317,6 +317,17 @@ const KeyPair kKeys[] = {
 
 }  // namespace
 
+std::u32string TypedCharacters(int qtKey, bool ctrl, const QString& text) {
+  const bool controlCode = text.isEmpty() || (text.size() == 1 && (text[0].unicode() < 0x20 || text[0].unicode() == 0x7F));
+  const bool punctuation = qtKey > 0x20 && qtKey < 0x7F && !std::isalnum(qtKey);
+  if (ctrl && controlCode && punctuation) return std::u32string(1, static_cast<char32_t>(qtKey));
+  std::u32string out;
+  for (QChar c : text) {
+    if (c.unicode() != 0) out.push_back(c.unicode());
+  }
+  return out;
+}
+
 int VirtualKeyFromQt(int qtKey, bool keypad) {
   if (keypad) {
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return kVkNumpad0 + (qtKey - Qt::Key_0);
@@ -395,33 +406,46 @@ QtBackend::QtBackend(const QString& maker, const QString& application)
     : profile_(std::make_unique<QtProfile>(maker, application)) {
   clock_.start();
   g_qt = this;
-  g_backendOwnsLayout = true;
   if (QApplication::instance()) QApplication::instance()->installEventFilter(this);
 }
 
 bool QtBackend::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::MouseButtonPress || frame_ == nullptr) return false;
+  if (event->type() != QEvent::MouseButtonPress || frame_ == nullptr || replayingPress_) return false;
   // Our own widgets queue their presses; pre-translation sees those when they are handled.
   if (dynamic_cast<ViewWidget*>(watched) != nullptr || dynamic_cast<ToolStrip*>(watched) != nullptr) return false;
   if (!watched->isWidgetType()) return false;
-  Application* app = Application::Current();
-  if (app == nullptr || app->InPlainPump()) return false;
+  // Nothing of ours runs here (this may be a pull of input in the middle of a render): the press is
+  // queued for the framework and held back from the toolkit, which gets it once pre-translation has
+  // left it (OnNonClientPress).
   auto* mouse = static_cast<QMouseEvent*>(event);
-  Message msg;
-  msg.window = frame_;
-  msg.message = mouse->button() == Qt::RightButton    ? kMsgRButtonDown
-                : mouse->button() == Qt::MiddleButton ? kMsgMButtonDown
-                                                      : kMsgLButtonDown;
-  msg.wParam = MouseFlags(mouse->buttons(), mouse->modifiers());
-  msg.modifiers = Modifiers(mouse->modifiers(), mouse->buttons());
-  msg.time = TickCount();
-  return app->PreTranslateMessage(msg);
+  int64_t token = ++lastPressToken_;
+  heldPresses_[token] = HeldPress{QPointer<QWidget>(static_cast<QWidget*>(watched)), mouse->position(),
+                                  mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers()};
+  // Presses whose messages never came back (a queue cleared meanwhile) are not kept for ever.
+  while (heldPresses_.size() > 64) heldPresses_.erase(heldPresses_.begin());
+  uint32_t message = mouse->button() == Qt::RightButton    ? kMsgNcRButtonDown
+                     : mouse->button() == Qt::MiddleButton ? kMsgNcMButtonDown
+                                                           : kMsgNcLButtonDown;
+  QueueInput(frame_, message, MouseFlags(mouse->buttons(), mouse->modifiers()), token,
+             Modifiers(mouse->modifiers(), mouse->buttons()));
+  return true;
+}
+
+void QtBackend::OnNonClientPress(const Message& msg) {
+  auto it = heldPresses_.find(msg.lParam);
+  if (it == heldPresses_.end()) return;
+  HeldPress press = it->second;
+  heldPresses_.erase(it);
+  if (press.widget.isNull()) return;
+  QMouseEvent event(QEvent::MouseButtonPress, press.local, press.global, press.button, press.buttons, press.modifiers);
+  replayingPress_ = true;
+  QApplication::sendEvent(press.widget.data(), &event);
+  replayingPress_ = false;
 }
 
 QtBackend::~QtBackend() {
   if (QApplication::instance()) QApplication::instance()->removeEventFilter(this);
   if (g_qt == this) g_qt = nullptr;
-  g_backendOwnsLayout = false;
   profile_->Flush();
   delete mainWindow_;
   // Widgets whose deletion was deferred go now, while the toolkit still runs.
@@ -450,7 +474,7 @@ void QtBackend::QueueInput(Window* w, uint32_t message, uint64_t wParam, int64_t
   msg.lParam = lParam;
   msg.modifiers = modifiers;
   msg.time = TickCount();
-  app->Queue().Post(msg);
+  app->Queue().PostInput(msg);
 }
 
 void QtBackend::OnWindowCreated(Window& w) {
@@ -472,7 +496,7 @@ void QtBackend::OnWindowCreated(Window& w) {
         if (syncing || sub == nullptr || frame_ == nullptr) return;
         Window* child = reinterpret_cast<Window*>(sub->property("orvaniteWindow").value<quintptr>());
         if (Window::IsLive(child) && frame_->GetMdiClient())
-          frame_->GetMdiClient()->Post(kMsgMdiActivate, reinterpret_cast<uint64_t>(child));
+          frame_->GetMdiClient()->Post(kMsgMdiActivate, child->Serial());
       });
       break;
     }
@@ -511,15 +535,17 @@ void QtBackend::OnWindowCreated(Window& w) {
         }
       };
       sub->installEventFilter(new CloseFilter(&w, sub));
+      // The user's maximise, minimise or restore is posted: handlers of ours never run inside the
+      // toolkit's event handling (it may be a pull of input in the middle of a render).
       QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub,
                        [this, &w](Qt::WindowStates, Qt::WindowStates now) {
                          if (syncing || frame_ == nullptr || !Window::IsLive(&w)) return;
                          auto* child = static_cast<ChildFrame*>(&w);
-                         if ((now & Qt::WindowMaximized) && !child->IsMaximized()) frame_->MDIMaximize(child);
-                         else if ((now & Qt::WindowMinimized) && !child->IsMinimized()) frame_->MDIMinimize(child);
+                         if ((now & Qt::WindowMaximized) && !child->IsMaximized()) child->Post(kMsgSysCommand, kScMaximize);
+                         else if ((now & Qt::WindowMinimized) && !child->IsMinimized()) child->Post(kMsgSysCommand, kScMinimize);
                          else if (!(now & (Qt::WindowMaximized | Qt::WindowMinimized)) &&
                                   (child->IsMaximized() || child->IsMinimized()))
-                           frame_->MDIRestore(child);
+                           child->Post(kMsgSysCommand, kScRestore);
                        });
       w.peer = sub;
       break;
@@ -544,20 +570,29 @@ void QtBackend::OnWindowCreated(Window& w) {
       tb->addWidget(strip);
       strip->Relayout();
       tb->setProperty("orvaniteStrip", QVariant::fromValue(reinterpret_cast<quintptr>(strip)));
-      QObject::connect(tb, &QToolBar::topLevelChanged, tb, [this, tb, &bar](bool floating) {
+      // Where the user docks the bar is posted to it, as the other toolkit signals are.
+      QObject::connect(tb, &QToolBar::topLevelChanged, tb, [this, &bar](bool floating) {
         if (syncing || !Window::IsLive(&bar)) return;
-        if (floating) bar.SetSide(DockSide::kFloating);
+        if (floating) bar.Post(kMsgDockSide, static_cast<uint64_t>(DockSide::kFloating));
       });
       QObject::connect(tb, &QToolBar::orientationChanged, tb, [this, tb, &bar](Qt::Orientation) {
         if (syncing || !Window::IsLive(&bar) || mainWindow_ == nullptr) return;
-        switch (mainWindow_->toolBarArea(tb)) {
-          case Qt::LeftToolBarArea: bar.SetSide(DockSide::kLeft); break;
-          case Qt::RightToolBarArea: bar.SetSide(DockSide::kRight); break;
-          case Qt::BottomToolBarArea: bar.SetSide(DockSide::kBottom); break;
-          default: bar.SetSide(DockSide::kTop); break;
-        }
-        auto* s = reinterpret_cast<ToolStrip*>(tb->property("orvaniteStrip").value<quintptr>());
-        if (s) s->Relayout();
+        // The toolkit turns the bar before it records the new area: the area is read once it has.
+        QMetaObject::invokeMethod(
+            tb,
+            [this, tb, serial = bar.Serial()] {
+              auto* live = static_cast<ToolBar*>(Window::FromSerial(serial));
+              if (live == nullptr || mainWindow_ == nullptr) return;
+              DockSide side = DockSide::kTop;
+              switch (mainWindow_->toolBarArea(tb)) {
+                case Qt::LeftToolBarArea: side = DockSide::kLeft; break;
+                case Qt::RightToolBarArea: side = DockSide::kRight; break;
+                case Qt::BottomToolBarArea: side = DockSide::kBottom; break;
+                default: break;
+              }
+              live->Post(kMsgDockSide, static_cast<uint64_t>(side));
+            },
+            Qt::QueuedConnection);
       });
       w.peer = tb;
       break;
@@ -658,7 +693,7 @@ void DropSubmenus(QWidget* menu) {
 }
 }  // namespace
 
-void QtBackend::RebuildMenu(QMenu* menu, Menu& model, MainFrame& frame) {
+void QtBackend::RebuildMenu(QMenu* menu, Menu& model) {
   DropSubmenus(menu);
   menu->clear();
   for (int pos = 0; pos < model.Count(); ++pos) {
@@ -667,7 +702,7 @@ void QtBackend::RebuildMenu(QMenu* menu, Menu& model, MainFrame& frame) {
       continue;
     }
     QString text = ToQt(model.GetItemText(pos));
-    if (Menu* sub = model.GetSubMenu(pos)) {
+    if (model.GetSubMenu(pos) != nullptr) {
       QMenu* child = menu->addMenu(text);
       child->setProperty("orvanitePath", menu->property("orvanitePath").toString() + QString("/%1").arg(pos));
       QObject::connect(child, &QMenu::aboutToShow, child, [this, child]() {
@@ -679,12 +714,11 @@ void QtBackend::RebuildMenu(QMenu* menu, Menu& model, MainFrame& frame) {
         }
         if (m == nullptr) return;
         frame_->UpdateMenuPopup(*m);
-        RebuildMenu(child, *m, *frame_);
+        RebuildMenu(child, *m);
       });
       QObject::connect(child, &QMenu::aboutToHide, child, [this]() {
         if (frame_) frame_->Post(kMsgMenuSelect, 0xFFFF0000u);
       });
-      (void)sub;
       continue;
     }
     int id = model.GetItemId(pos);
@@ -699,7 +733,6 @@ void QtBackend::RebuildMenu(QMenu* menu, Menu& model, MainFrame& frame) {
       if (frame_) frame_->Post(kMsgMenuSelect, static_cast<uint64_t>(id & 0xFFFF));
     });
   }
-  (void)frame;
 }
 
 void QtBackend::OnMenuChanged(MainFrame& frame) {
@@ -722,13 +755,13 @@ void QtBackend::OnMenuChanged(MainFrame& frame) {
     }
     QMenu* menu = bar->addMenu(text);
     menu->setProperty("orvanitePath", QString("/%1").arg(pos));
-    RebuildMenu(menu, *model->GetSubMenu(pos), frame);
+    RebuildMenu(menu, *model->GetSubMenu(pos));
     QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu]() {
       if (frame_ == nullptr || frame_->GetMenuBar() == nullptr) return;
       Menu* m = frame_->GetMenuBar()->GetSubMenu(menu->property("orvanitePath").toString().mid(1).toInt());
       if (m == nullptr) return;
       frame_->UpdateMenuPopup(*m);
-      RebuildMenu(menu, *m, *frame_);
+      RebuildMenu(menu, *m);
     });
     QObject::connect(menu, &QMenu::aboutToHide, menu, [this]() {
       if (frame_) frame_->Post(kMsgMenuSelect, 0xFFFF0000u);
@@ -854,27 +887,7 @@ int QtBackend::MessageBox(const std::string& text, const std::string& caption, i
 }
 
 std::optional<std::string> QtBackend::FileDialog(const FileDialogRequest& request, int& filterIndex) {
-  // "desc|*.ext|desc|*.ext|" into Qt's "desc (*.ext);;desc (*.ext)".
-  QStringList parts = ToQt(request.filter).split('|');
-  QStringList filters;
-  for (int i = 0; i + 1 < parts.size(); i += 2) {
-    if (parts[i].isEmpty()) continue;
-    QString patterns = parts[i + 1];
-    patterns.replace(';', ' ');
-    filters << QString("%1 (%2)").arg(parts[i], patterns);
-  }
-  QFileDialog dialog(mainWindow_, ToQt(request.title));
-  dialog.setNameFilters(filters);
-  if (filterIndex >= 1 && filterIndex <= filters.size()) dialog.selectNameFilter(filters[filterIndex - 1]);
-  dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-  // The open dialog takes names that do not exist yet (the program reports them itself).
-  dialog.setFileMode(QFileDialog::AnyFile);
-  if (!request.initialFolder.empty()) dialog.setDirectory(ToQt(request.initialFolder));
-  if (!request.initialName.empty()) dialog.selectFile(ToQt(request.initialName));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
-  if (chosen >= 0) filterIndex = chosen + 1;
-  return FromQt(dialog.selectedFiles().front());
+  return RunQtFileDialog(request, filterIndex);
 }
 
 void QtBackend::DeferGeometry(Window* w, QWidget* widget) {

@@ -3,11 +3,15 @@
 // toolbars drawn from the framework's models, and the profile in a QSettings INI file.
 #pragma once
 
+#include <string>
+
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QObject>
+#include <QPointer>
 #include <QSettings>
 #include <QWidget>
+#include <map>
 #include <memory>
 
 #include "platform/framework.h"
@@ -55,10 +59,12 @@ class QtBackend : public QObject, public Backend {
   void OnCursorChanged(int id) override;
   int MessageBox(const std::string& text, const std::string& caption, int type) override;
   std::optional<std::string> FileDialog(const FileDialogRequest& request, int& filterIndex) override;
+  void OnNonClientPress(const Message& msg) override;
   bool WaitForInput(int timeoutMs) override;
   void PullPendingInput() override;
   uint32_t TickCount() override;
   Profile& GetProfile() override { return *profile_; }
+  bool OwnsLayout() const override { return true; }
 
   QMainWindow* MainWindow() const { return mainWindow_; }
   QMdiArea* MdiArea() const { return mdiArea_; }
@@ -77,14 +83,26 @@ class QtBackend : public QObject, public Backend {
  protected:
   // Offers presses on the toolkit's own widgets (menu bar, menus, sub-window title bars) to the
   // application's pre-translation first, so that a splash window sees the first press anywhere and a
-  // press it consumes opens no menu.
+  // press it consumes opens no menu: the press is held back and queued as a non-client press, and
+  // the toolkit gets it when the framework leaves it.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void RebuildMenu(QMenu* menu, Menu& model, MainFrame& frame);
+  void RebuildMenu(QMenu* menu, Menu& model);
   void ApplyCursor(QWidget* widget) const;
   void ApplyDeferredGeometry();
   std::vector<std::pair<Window*, QWidget*>> deferred_;
+  struct HeldPress {
+    QPointer<QWidget> widget;
+    QPointF local;
+    QPointF global;
+    Qt::MouseButton button;
+    Qt::MouseButtons buttons;
+    Qt::KeyboardModifiers modifiers;
+  };
+  std::map<int64_t, HeldPress> heldPresses_;
+  int64_t lastPressToken_ = 0;
+  bool replayingPress_ = false;
   std::unique_ptr<QtProfile> profile_;
   QElapsedTimer clock_;
   QMainWindow* mainWindow_ = nullptr;
@@ -98,3 +116,7 @@ class QtBackend : public QObject, public Backend {
 
 // Virtual-key code of a Qt key (0 when it has none); `keypad` for keys of the number pad.
 int VirtualKeyFromQt(int qtKey, bool keypad = false);
+// The characters a key press types. Under X11, Ctrl with some punctuation types a control code ("["
+// gives ESC, "`" gives 0); such a press types the key's own character instead, so that a binding of
+// Ctrl and that character can match it.
+std::u32string TypedCharacters(int qtKey, bool ctrl, const QString& text);

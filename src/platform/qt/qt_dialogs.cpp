@@ -147,8 +147,6 @@ class FocusWatcher : public QObject {
   int id_;
 };
 
-QtDialogBackend* g_installed = nullptr;
-
 }  // namespace
 
 QtDialogBackend::QtDialogBackend() = default;
@@ -159,12 +157,6 @@ QtDialogBackend::~QtDialogBackend() {
     if (QApplication::instance() != nullptr) delete w;
   }
   if (GetDialogBackend() == this) SetDialogBackend(nullptr);
-}
-
-void InstallQtDialogs() {
-  static QtDialogBackend backend;
-  g_installed = &backend;
-  SetDialogBackend(g_installed);
 }
 
 QStringList QtNameFilters(const std::string& filter) {
@@ -614,7 +606,7 @@ std::optional<std::string> QtDialogBackend::BrowseForFolder(const std::string& t
   return FromQt(chosen);
 }
 
-bool QtDialogBackend::FileDialog(const FileDialogRequest& request, int& filterIndex, std::optional<std::string>& result) {
+std::optional<std::string> RunQtFileDialog(const FileDialogRequest& request, int& filterIndex) {
   QStringList filters = QtNameFilters(request.filter);
   QFileDialog dialog(OwnerWidget(), ToQt(request.title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -627,9 +619,7 @@ bool QtDialogBackend::FileDialog(const FileDialogRequest& request, int& filterIn
   if (!request.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (!request.initialFolder.empty()) dialog.setDirectory(ToQt(request.initialFolder));
   if (!request.initialName.empty()) dialog.selectFile(ToQt(request.initialName));
-  result.reset();
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return true;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   filterIndex = FilterIndexOfToolkitFilter(request.filter, FromQt(dialog.selectedNameFilter()), filterIndex);
-  result = FromQt(dialog.selectedFiles().front());
-  return true;
+  return FromQt(dialog.selectedFiles().front());
 }

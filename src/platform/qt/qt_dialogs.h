@@ -28,7 +28,6 @@ class QtDialogBackend : public DialogBackend {
   std::optional<uint32_t> ChooseColour(uint32_t initial, uint32_t customColours[16]) override;
   std::optional<FontDescription> ChooseFont(const FontDescription& initial, bool trueTypeOnly) override;
   std::optional<std::string> BrowseForFolder(const std::string& title, const std::string& initial) override;
-  bool FileDialog(const FileDialogRequest& request, int& filterIndex, std::optional<std::string>& result) override;
 
   // The toolkit dialog of a dialog (tests), null when it has none.
   QDialog* WidgetOf(const Dialog& d) const;
@@ -42,9 +41,9 @@ class QtDialogBackend : public DialogBackend {
   std::map<const Dialog*, QDialog*> dialogs_;
 };
 
-// Installs one Qt dialog backend for the run (the program calls it once after making the
-// QApplication).
-void InstallQtDialogs();
-
 // The framework's filter list as QFileDialog name filters (common_dialogs.h).
 QStringList QtNameFilters(const std::string& filter);
+// The program's open and save dialog (QtBackend::FileDialog shows it): Qt's own file dialog over the
+// main window with the program's filters; `filterIndex` counts from 1 and comes back as chosen.
+// Nothing when cancelled.
+std::optional<std::string> RunQtFileDialog(const FileDialogRequest& request, int& filterIndex);

@@ -3,27 +3,17 @@
 #include <QApplication>
 #include <clocale>
 
+#include "app/orva_doc.h"
 #include "app/shell.h"
+#include "app/shell_host.h"
+#include "model/type_registry.h"
 #include "platform/framework.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_dialogs.h"
-#include "platform/shell_host.h"
+#include "view/draw_context.h"
+#include "view/orva_view.h"
 
 namespace {
-
-// Until the application's own start-up takes over: an empty design window that shows its size.
-class PlaceholderView : public View {
- public:
-  void OnDraw(Canvas& canvas, const Rect& clip) override {
-    for (int y = clip.top; y < clip.bottom; ++y) {
-      uint32_t* row = canvas.Row(y);
-      for (int x = clip.left; x < clip.right; ++x) {
-        bool grid = x % 50 == 0 || y % 50 == 0;
-        row[x] = grid ? MakeColour(160, 160, 160) : MakeColour(200, 200, 200);
-      }
-    }
-  }
-};
 
 // Simple toolbar pictures drawn on pixels.
 Canvas ButtonImage(int kind) {
@@ -85,11 +75,16 @@ int RunQtProgram(int argc, char** argv) {
   const char* kAppName = "Orvanite";
   QApplication::setApplicationName(kAppName);
   QtBackend backend("Tamsford", kAppName);
-  InstallQtDialogs();
+  QtDialogBackend dialogs;
+  DialogBackendInstallation dialogsInstalled(dialogs);
   Application app(backend, kAppName);
   app.SetRegistryKey("Tamsford");
+  // Installed until the end, so documents that close with the main frame can still ask the user.
   FrameworkShellHost host(app);
-  SetShellHost(&host);
+  ShellHostInstallation hostInstalled(host);
+  // Before any file is read: the object types the reader knows and the draw layer's start values.
+  RegisterObjectFactories();
+  ResetDrawContext();
 
   DocStrings strings;
   strings.docName = "Orva";
@@ -99,8 +94,8 @@ int RunQtProgram(int argc, char** argv) {
   strings.regFileTypeId = "Orvanite.Document";
   strings.regFileTypeName = "Orva Document";
   app.AddDocTemplate(std::make_unique<DocTemplate>(
-      129, strings, [] { return std::make_unique<Document>(); }, [] { return std::make_unique<ChildFrame>(); },
-      [] { return std::make_unique<PlaceholderView>(); }));
+      129, strings, [] { return std::make_unique<COrvaDoc>(); }, [] { return std::make_unique<ChildFrame>(); },
+      [] { return std::make_unique<COrvaView>(); }));
 
   app.SetMainFrame(std::make_unique<MainFrame>());
   MainFrame* frame = app.GetMainFrame();
@@ -126,7 +121,6 @@ int RunQtProgram(int argc, char** argv) {
   int code = app.Run();
   app.SaveRecentFiles();
   app.GetProfile().Flush();
-  SetShellHost(nullptr);
   app.DestroyMainFrame();
   return code;
 }

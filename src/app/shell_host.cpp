@@ -1,4 +1,4 @@
-#include "platform/shell_host.h"
+#include "app/shell_host.h"
 
 #include "platform/framework.h"
 

@@ -1,0 +1,15 @@
+#include "app/settings.h"
+
+#include "platform/program_state.h"
+
+Settings g_settings;
+float g_gridSpacing = 10.0f;
+
+void ResetSettings() {
+  g_settings = Settings();
+  g_gridSpacing = 10.0f;
+}
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kApp, ResetSettings);
+}  // namespace
