@@ -266,9 +266,8 @@ CCsgNode* ConvertBlockObject(CBlockObject* block, const Matrix4& matrix) {
   CCsgNode* children = nullptr;
   CCsgNode** tail = &children;
   for (CSceneObject* o = block->sideSurfaces; o != nullptr; o = o->next) {
-    if (o->TypeCode() != kTypeSurface) continue;
-    auto* s = static_cast<CSurfaceObject*>(o);
-    if (s->rows < 2 || s->cols < 2 || s->points.empty()) continue;
+    auto* s = dynamic_cast<CSurfaceObject*>(o);
+    if (s == nullptr || s->rows < 2 || s->cols < 2 || s->points.empty()) continue;
     int32_t nR = 0, nC = 0;
     std::unique_ptr<Vec3[]> grid = SurfaceGrid(*s, true, pointMatrix, nR, nC);
     if (!grid) continue;
@@ -277,8 +276,9 @@ CCsgNode* ConvertBlockObject(CBlockObject* block, const Matrix4& matrix) {
   std::vector<std::vector<Vec3>> back, front;
   bool isBack = true;
   for (CSceneObject* o = block->outlineCurves; o != nullptr; o = o->next, isBack = !isBack) {
-    if (o->TypeCode() != kTypeCurve) continue;
-    std::vector<Vec3> outline = BlockOutline(*static_cast<CCurveObject*>(o), pointMatrix);
+    auto* curve = dynamic_cast<CCurveObject*>(o);
+    if (curve == nullptr) continue;
+    std::vector<Vec3> outline = BlockOutline(*curve, pointMatrix);
     if (outline.size() < 3) continue;
     if (isBack) {
       back.push_back(std::move(outline));
@@ -451,17 +451,23 @@ CCsgNode* BuildSurfaceCap(const Vec3* points, int32_t count, int32_t level, int3
 
 CCsgNode* ConvertObjectForRender(CSceneObject* object, const Matrix4& matrix, int jewelContext) {
   if (object == nullptr) return nullptr;
+  // By the type code, and only for objects of the class the code names.
   switch (object->TypeCode()) {
     case kTypeSurface:
-      return ConvertSurfaceObject(static_cast<CSurfaceObject*>(object), matrix);
+      if (auto* surface = dynamic_cast<CSurfaceObject*>(object)) return ConvertSurfaceObject(surface, matrix);
+      return nullptr;
     case kTypeFacet:
-      return ConvertFacetObject(static_cast<CFacetObject*>(object), matrix);
+      if (auto* mesh = dynamic_cast<CFacetObject*>(object)) return ConvertFacetObject(mesh, matrix);
+      return nullptr;
     case kTypeBlock:
-      return ConvertBlockObject(static_cast<CBlockObject*>(object), matrix);
+      if (auto* block = dynamic_cast<CBlockObject*>(object)) return ConvertBlockObject(block, matrix);
+      return nullptr;
     case kTypeGroup:
-      return ConvertBooleanObject(static_cast<CGroupObject*>(object), matrix, jewelContext);
+      if (auto* group = dynamic_cast<CGroupObject*>(object)) return ConvertBooleanObject(group, matrix, jewelContext);
+      return nullptr;
     case kTypeJewel:
-      return ConvertJewelObject(static_cast<CJewelObject*>(object), matrix);
+      if (auto* jewel = dynamic_cast<CJewelObject*>(object)) return ConvertJewelObject(jewel, matrix);
+      return nullptr;
     default:
       return nullptr;
   }
