@@ -1,29 +1,11 @@
 // The application: the recent-file list, the message loop, documents opened and commands routed.
 #pragma once
 
-#include <cstdint>
-#include <deque>
-#include <functional>
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "platform/accelerators.h"
 #include "platform/backend.h"
 #include "platform/document.h"
 #include "platform/frames.h"
 #include "platform/profile.h"
-
-class Application;
-class Backend;
-class ChildFrame;
-class DocTemplate;
-class Document;
-class MainFrame;
-class View;
-class Window;
 
 class RecentFileList {
  public:
