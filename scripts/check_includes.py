@@ -37,6 +37,7 @@ CLOSED = {"kernel": {"kernel"}, "platform": {"platform"}, "platform/qt": {"platf
 # The services a lower layer calls in a higher one, by the header that declares them.
 ALLOWED_UPWARD = {
     "app/color_swatch_button.h",  # the colour swatch of the dialogs below the shell
+    "app/dialog_texts.h",    # the texts of the dialogs below the shell in the active language
     "app/layer_table.h",     # layer visibility, read when drawing and picking
     "app/settings.h",        # the colours, grid and zoom settings the views and tools read
     "app/shell.h",           # message boxes, file prompts, status texts, cursors, abort polling
