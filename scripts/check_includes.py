@@ -38,6 +38,7 @@ CLOSED = {"kernel": {"kernel"}, "platform": {"platform"}, "platform/qt": {"platf
 ALLOWED_UPWARD = {
     "app/layer_table.h",     # layer visibility, read when drawing and picking
     "app/settings.h",        # the colours, grid and zoom settings the views and tools read
+    "app/dialog_texts.h",    # the dialogs' texts in the active language
     "app/shell.h",           # message boxes, file prompts, status texts, cursors, abort polling
     "app/ui_strings.h",      # the UI texts of messages
     "tools/current_view.h",  # the view a command or a drawing works in

@@ -3,6 +3,7 @@
 #include "app/shell.h"
 #include "model/scene_model.h"
 #include "platform/framework.h"
+#include "view/background_image.h"
 #include "view/draw_context.h"
 
 const int kStandardViewAxes[7][6] = {
@@ -20,6 +21,10 @@ COrvaView::COrvaView() {
   orientation = 1;
   SetStandardView(orientation);
   renderMode = 0;
+  MapCommand(kCmdBackgroundImage, [] {
+    BackgroundImageCommand();
+    SetToolCursor();
+  });
 }
 
 COrvaView::~COrvaView() {

@@ -10,6 +10,7 @@
 #include "model/object_list.h"
 #include "model/scene_object.h"
 #include "tools/current_view.h"
+#include "view/background_image.h"
 #include "view/draw_context.h"
 #include "view/opengl_shading.h"
 #include "view/orva_view.h"
@@ -121,6 +122,8 @@ void DrawView() {
   }
   DeviceContext* dc = g_drawContext.dc;
 
+  // Without OpenGL a fast-shaded view shows its normal wire frame (its mode stays as it is).
+  if (m >= 100 && !RenderOpenGL(dc)) m = 0;
   if (m < 100) {
     if (dc) {
       // The area includes its right and bottom edge pixels.
@@ -130,9 +133,7 @@ void DrawView() {
                                        cam->viewport[1] + cam->viewport[3] + 1};
       dc->FillRect(area, g_settings.ColorBack);
     }
-  } else {
-    // Fast shading; the software-rendered modes show it too until the software renderer comes.
-    RenderOpenGL(dc);
+    DrawBackgroundImage();
   }
 
   if (cam->orientation != 0 && cam->renderMode <= 100) DrawGridAndAxes(g_gridSpacing);
