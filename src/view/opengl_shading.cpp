@@ -80,16 +80,10 @@ void SetFixedState(int width, int height) {
   glDisable(GL_SCISSOR_TEST);
 }
 
-// A u or v level lowered while it is above 1 and its samples over the whole net exceed the cap.
-int32_t CappedLevel(int32_t level, int32_t count) {
-  while (level > 1 && static_cast<int64_t>(level) * count > kMostSamplesPerDirection) --level;
-  return level;
-}
-
 void DrawSurfaceObjectGL(const CSurfaceObject& surface) {
   if (surface.rows < 2 || surface.cols < 2 || surface.pointCount() < surface.rows * surface.cols) return;
-  const int32_t uLevel = CappedLevel(surface.uLevel, surface.rows);
-  const int32_t vLevel = CappedLevel(surface.vLevel, surface.cols);
+  const int32_t uLevel = ShadedSurfaceLevel(surface.uLevel, surface.rows);
+  const int32_t vLevel = ShadedSurfaceLevel(surface.vLevel, surface.cols);
   std::unique_ptr<Vec3[]> grid;
   int32_t nR = 0, nC = 0;
   BuildSurfaceGrid(surface.points.data(), surface.rows, surface.cols, surface.uStartFree, surface.uEndFree,
@@ -227,6 +221,11 @@ void ReadBackDepth(OffscreenGLContext& context, DepthBuffer* buffer, float h, fl
 [[maybe_unused]] const bool kResetRegistered = RegisterStateReset(StateLayer::kView, ResetOpenGLShading);
 
 }  // namespace
+
+int32_t ShadedSurfaceLevel(int32_t level, int32_t count) {
+  while (level > 1 && static_cast<int64_t>(level) * count > kMostSamplesPerDirection) --level;
+  return level;
+}
 
 bool RenderOpenGL(DeviceContext* dc) {
   CViewCamera* cam = g_currentCamera;

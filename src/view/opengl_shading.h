@@ -20,6 +20,10 @@ extern int32_t g_depthReadback;
 // OpenGL could not give a context: nothing was drawn and the caller shows its wire frame instead.
 bool RenderOpenGL(DeviceContext* dc);
 
+// A surface's u or v level as the frame samples it: lowered while it is above 1 and the samples of
+// the direction (level x rows or columns of the net) exceed 256.
+int32_t ShadedSurfaceLevel(int32_t level, int32_t count);
+
 // The per-type drawing, on the current OpenGL context with the current material.
 void DrawObjectGL(CSceneObject* object);
 // A padded grid (nR x nC) tessellated at the levels, as one indexed call of lit quads.
