@@ -13,18 +13,12 @@
 #include "model/type_registry.h"
 #include "platform/framework.h"
 #include "platform/qt/qt_backend.h"
+#include "qt_settle.h"
 #include "support/program_state_listener.h"
 #include "support/test_paths.h"
 #include "view/orva_view.h"
 
 namespace {
-
-void Settle(Application& app) {
-  for (int i = 0; i < 20; ++i) {
-    app.GetBackend().WaitForInput(0);
-    app.PumpPending();
-  }
-}
 
 TEST(QtOpenGLViewTest, TheSampleRingShowsInLitShadesOfItsBandColour) {
   qputenv("XDG_CONFIG_HOME", QByteArray(ORVANITE_TEST_BINARY_DIR) + "/qt-config");

@@ -11,11 +11,10 @@
 
 #include "bmp_test_files.h"
 #include "platform/gl_context.h"
-#include "support/headless_app.h"
 #include "tools/background_image_dialog.h"
 #include "view/background_image.h"
 #include "view/orva_view.h"
-#include "view_test_support.h"
+#include "view_window_fixture.h"
 
 namespace {
 
@@ -46,39 +45,12 @@ std::string WriteBmp(const std::string& name, int w, int h, Colour&& colour) {
 constexpr uint32_t kPictureRgb = 0x3080C0;
 constexpr uint32_t kPictureOnCanvas = 0xC08030;  // the same colour as the canvas holds it
 
-class BackgroundImageTest : public ViewStateTest {
+class BackgroundImageTest : public ViewWindowTest {
  protected:
   void SetUp() override {
-    ViewStateTest::SetUp();
-    app = std::make_unique<HeadlessApp>(800, 600);
-    doc = std::make_unique<COrvaDoc>();
-    OpenView(320, 240);
+    ViewWindowTest::SetUp();
     plain = WriteBmp("background_plain.bmp", 200, 100, [](int, int) { return kPictureRgb; });
   }
-  void TearDown() override {
-    CloseView();
-    doc.reset();
-    app.reset();
-    ViewStateTest::TearDown();
-  }
-  void OpenView(int w, int h) {
-    view = std::make_unique<COrvaView>();
-    view->Create(app->frame()->GetMdiClient(), Rect{0, 0, w, h}, "", true);
-    doc->AddView(view.get());
-    view->OnActivateView(true, view.get(), nullptr);
-    view->SetStandardView(0);
-    view->orientation = 0;  // no grid over the picture
-  }
-  void CloseView() {
-    if (!view) return;
-    view->Destroy();
-    view.reset();
-  }
-  void Paint() {
-    view->Invalidate();
-    view->Update();
-  }
-  const Canvas& canvas() { return *view->GetCanvas(); }
   // The smallest box around the pixels of the colour.
   PixelBox BoxOf(uint32_t colour) {
     PixelBox b;
@@ -93,9 +65,6 @@ class BackgroundImageTest : public ViewStateTest {
     return b;
   }
 
-  std::unique_ptr<HeadlessApp> app;
-  std::unique_ptr<COrvaDoc> doc;
-  std::unique_ptr<COrvaView> view;
   std::string plain;
 };
 

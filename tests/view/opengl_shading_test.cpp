@@ -17,11 +17,10 @@
 #include "model/jewel_object.h"
 #include "model/surface_object.h"
 #include "platform/gl_context.h"
-#include "support/headless_app.h"
 #include "view/depth_buffer.h"
 #include "view/opengl_shading.h"
 #include "view/orva_view.h"
-#include "view_test_support.h"
+#include "view_window_fixture.h"
 
 namespace {
 
@@ -93,42 +92,18 @@ CFacetObject* MakeSquare(float x0, float z0, float x1, float z1, float y0 = 0.0f
   return f;
 }
 
-class OpenGLShadingTest : public ViewStateTest {
+class OpenGLShadingTest : public ViewWindowTest {
  protected:
   void SetUp() override {
-    ViewStateTest::SetUp();
-    app = std::make_unique<HeadlessApp>(800, 600);
-    doc = std::make_unique<COrvaDoc>();
-    OpenView(320, 240);
+    ViewWindowTest::SetUp();
+    view->renderMode = 100;
   }
   void TearDown() override {
     g_drawContext.dragList = nullptr;
-    CloseView();
-    doc.reset();
-    app.reset();
+    ViewWindowTest::TearDown();
     SetOffscreenGLDisabledForTests(false);
     SetOffscreenGLFailureHandler(nullptr);
-    ViewStateTest::TearDown();
   }
-  void OpenView(int w, int h) {
-    view = std::make_unique<COrvaView>();
-    view->Create(app->frame()->GetMdiClient(), Rect{0, 0, w, h}, "", true);
-    doc->AddView(view.get());
-    view->OnActivateView(true, view.get(), nullptr);
-    view->SetStandardView(0);  // 3-D, seen like the front view: no grid
-    view->orientation = 0;
-    view->renderMode = 100;
-  }
-  void CloseView() {
-    if (!view) return;
-    view->Destroy();
-    view.reset();
-  }
-  void Paint() {
-    view->Invalidate();
-    view->Update();
-  }
-  const Canvas& canvas() { return *view->GetCanvas(); }
   uint32_t Centre() { return canvas().Pixel(canvas().Width() / 2, canvas().Height() / 2); }
   // The pixel under a model point (front-view axes).
   std::pair<int, int> PixelOf(Vec3 p) {
@@ -137,9 +112,6 @@ class OpenGLShadingTest : public ViewStateTest {
     return {static_cast<int>(std::floor(q.x + 0.5f)), static_cast<int>(std::floor(q.y + 0.5f))};
   }
 
-  std::unique_ptr<HeadlessApp> app;
-  std::unique_ptr<COrvaDoc> doc;
-  std::unique_ptr<COrvaView> view;
 };
 
 TEST_F(OpenGLShadingTest, ASphereShowsItsLitLayerColourOnTheBackgroundAndThePickedColourWhenPicked) {
@@ -243,6 +215,7 @@ TEST_F(OpenGLShadingTest, ObjectsDraggedAfterAJewelAppearAtTheirDraggedPlace) {
 TEST_F(OpenGLShadingTest, TheDepthReadBackGivesTheDrawLayersScreenDepthTopRowFirst) {
   CloseView();
   OpenView(320, 241);  // odd: the middle row stays where it is
+  view->renderMode = 100;
   // A plane tilted in depth (it comes nearer the viewer towards the bottom), over the upper part.
   LinkObject(MakeSquare(-30, -4, 30, 30, 0.0f, 0.5f), 0);
   g_depthReadback = 1;
