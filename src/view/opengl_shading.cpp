@@ -234,7 +234,11 @@ bool RenderOpenGL(DeviceContext* dc) {
   const int h = cam->viewport[3];
   if (w < 1 || h < 1) return true;
   std::unique_ptr<OffscreenGLContext> context = OffscreenGLContext::Create(w, h);
-  if (!context) return false;
+  if (!context) {
+    if (!g_pendingFailure.empty())
+      if (auto* view = dynamic_cast<COrvaView*>(cam)) view->Post(kMsgOpenGLFailure);
+    return false;
+  }
   SetFixedState(w, h);
 
   const float z = cam->zoomScale / cam->halfSize;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kernel/vector_math.h"
+#include "platform/messages.h"
 
 class CSceneObject;
 class DeviceContext;
@@ -44,10 +45,13 @@ void DrawImageRect(int x, int y, int width, int height, int sx, int sy, int sw, 
                    int imageHeight, const uint8_t* pixels);
 
 // The program tells the user once when OpenGL is missing. The report arrives while a view paints, so
-// the message box waits for the next turn of the message loop: the handler only keeps the reason,
-// and ShowPendingOpenGLFailure (called when the loop is idle) shows it with the caption "Error".
+// the message box must wait: the handler only keeps the reason, the failed frame posts
+// kMsgOpenGLFailure to its view, and the view shows the box (caption "Error") when the message
+// comes, out of the paint.
 void InstallOpenGLFailureMessage();
 // Shows the kept reason, if any, and forgets it. True when a box was shown.
 bool ShowPendingOpenGLFailure();
+// The view's private message for that.
+constexpr uint32_t kMsgOpenGLFailure = kMsgUser + 0x7F0;
 // Start-up state: no reason kept, read-back off.
 void ResetOpenGLShading();

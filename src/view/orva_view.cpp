@@ -5,6 +5,7 @@
 #include "platform/framework.h"
 #include "view/background_image.h"
 #include "view/draw_context.h"
+#include "view/opengl_shading.h"
 
 const int kStandardViewAxes[7][6] = {
     {0, 2, 1, 1, 1, -1},   // 3-D starts like front
@@ -117,6 +118,9 @@ bool COrvaView::OnMessage(const Message& msg, int64_t& result) {
       }
       return false;  // the framework's view sizes its canvas
     }
+    case kMsgOpenGLFailure:
+      ShowPendingOpenGLFailure();
+      return true;
     case kMsgEraseBackground:
       // The renderer paints every pixel.
       result = 0;

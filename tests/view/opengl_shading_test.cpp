@@ -280,11 +280,14 @@ TEST_F(OpenGLShadingTest, WithoutOpenGLTheViewShowsItsWireFrameAndTheUserIsToldO
   EXPECT_GT(canvas().CountPixels(g_layerColors[0]), 200u);
   EXPECT_GT(canvas().CountPixels(g_settings.ColorBack), 320u * 240u / 2);
   EXPECT_TRUE(app->backend.messageBoxTexts.empty());  // not from inside the paint
+  // The box comes with the next turn of the message loop, once.
   app->backend.messageBoxAnswers.push_back(kIdOk);
-  EXPECT_TRUE(ShowPendingOpenGLFailure());
-  EXPECT_FALSE(ShowPendingOpenGLFailure());
+  app->RunUntilIdle();
+  Paint();
+  app->RunUntilIdle();
   ASSERT_EQ(app->backend.messageBoxTexts.size(), 1u);
   EXPECT_FALSE(app->backend.messageBoxTexts[0].empty());
+  EXPECT_FALSE(ShowPendingOpenGLFailure());
 }
 
 // The sample ring as the program shows it in Fast Shading: the band in lit shades of its layer's
