@@ -61,8 +61,12 @@ void SetDiffuse(uint32_t colour) {
 
 void SetNormal(Vec3 n) { glNormal3f(n.x, n.y, n.z); }
 
-// The fixed state every frame starts from (on a fresh context, so everything else is GL's default).
-void SetFixedState(int width, int height) {
+// The frame's context at the view's size with the fixed state every frame starts from (on a fresh
+// context, so everything else is OpenGL's default: light 0 white, shining from the viewer into the
+// picture; the default material). Null when OpenGL cannot give one.
+std::unique_ptr<OffscreenGLContext> CreateGLContext(int width, int height) {
+  std::unique_ptr<OffscreenGLContext> context = OffscreenGLContext::Create(width, height);
+  if (!context) return nullptr;
   glViewport(0, 0, width, height);
   glEnable(GL_LIGHT0);
   glEnable(GL_LIGHTING);
@@ -78,6 +82,7 @@ void SetFixedState(int width, int height) {
   glDisable(GL_POINT_SMOOTH);
   glDisable(GL_POLYGON_SMOOTH);
   glDisable(GL_SCISSOR_TEST);
+  return context;
 }
 
 void DrawSurfaceObjectGL(const CSurfaceObject& surface) {
@@ -233,13 +238,12 @@ bool RenderOpenGL(DeviceContext* dc) {
   const int w = cam->viewport[2];
   const int h = cam->viewport[3];
   if (w < 1 || h < 1) return true;
-  std::unique_ptr<OffscreenGLContext> context = OffscreenGLContext::Create(w, h);
+  std::unique_ptr<OffscreenGLContext> context = CreateGLContext(w, h);
   if (!context) {
     if (!g_pendingFailure.empty())
       if (auto* view = dynamic_cast<COrvaView*>(cam)) view->Post(kMsgOpenGLFailure);
     return false;
   }
-  SetFixedState(w, h);
 
   const float z = cam->zoomScale / cam->halfSize;
   glMatrixMode(GL_PROJECTION);
