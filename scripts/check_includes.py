@@ -64,6 +64,8 @@ ALLOWED_FILES = {
     ("platform/qt/qt_main.cpp", "app/orva_doc.h"),
     ("platform/qt/qt_main.cpp", "view/orva_view.h"),
     ("platform/qt/qt_main.cpp", "view/draw_context.h"),
+    # ... and a failure of OpenGL is told to the user from the start.
+    ("platform/qt/qt_main.cpp", "view/opengl_shading.h"),
     ("platform/qt/qt_main.cpp", "model/type_registry.h"),
 }
 
