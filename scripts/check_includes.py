@@ -40,6 +40,7 @@ ALLOWED_UPWARD = {
     "app/dialog_texts.h",    # the texts of the dialogs below the shell in the active language
     "app/layer_table.h",     # layer visibility, read when drawing and picking
     "app/settings.h",        # the colours, grid and zoom settings the views and tools read
+    "app/dialog_texts.h",    # the dialogs' texts in the active language
     "app/shell.h",           # message boxes, file prompts, status texts, cursors, abort polling
     "app/ui_strings.h",      # the UI texts of messages
     "render/software_renderer.h",  # the shaded views the view renderer hands to the renderer
@@ -66,6 +67,8 @@ ALLOWED_FILES = {
     ("platform/qt/qt_main.cpp", "app/orva_doc.h"),
     ("platform/qt/qt_main.cpp", "view/orva_view.h"),
     ("platform/qt/qt_main.cpp", "view/draw_context.h"),
+    # ... and a failure of OpenGL is told to the user from the start.
+    ("platform/qt/qt_main.cpp", "view/opengl_shading.h"),
     ("platform/qt/qt_main.cpp", "model/type_registry.h"),
 }
 

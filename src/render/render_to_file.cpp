@@ -12,6 +12,7 @@
 #include "platform/program_state.h"
 #include "platform/shell_paths.h"
 #include "render/render_standins.h"
+#include "view/background_image.h"
 #include "render/software_renderer.h"
 #include "tools/tool_services.h"
 

@@ -24,6 +24,7 @@
 #include "render/csg_scene.h"
 #include "render/render_material.h"
 #include "render/render_standins.h"
+#include "view/background_image.h"
 #include "render/software_renderer.h"
 #include "render/span_csg.h"
 #include "shipped_materials.h"

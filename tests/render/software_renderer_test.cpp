@@ -27,6 +27,7 @@
 #include "render/render_primitives.h"
 #include "render/render_scene.h"
 #include "render/render_standins.h"
+#include "view/background_image.h"
 #include "render/software_renderer.h"
 #include "render/span_csg.h"
 #include "support/test_paths.h"
