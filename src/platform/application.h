@@ -197,6 +197,12 @@ class Application : public CommandTarget {
   uint32_t currentModifiers_ = 0;
 };
 
+// Work that waits for the loop to be idle (objects retired from their own handlers are freed there).
+// Each task runs after the application's OnIdle whenever a loop that runs the idle handler finds
+// nothing to do. Registering the same task twice counts once; returns true (for namespace-scope
+// registration).
+bool RegisterIdleTask(void (*task)());
+
 // The framework's own status texts and tool tips for its command ids ("Ready" for the idle id).
 std::string FrameworkPromptText(int id);
 std::string FrameworkToolTipText(int id);

@@ -14,6 +14,7 @@
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/single_instance.h"
+#include "view/opengl_shading.h"
 
 int RunQtProgram(int argc, char** argv) {
   QApplication qapp(argc, argv);
@@ -33,6 +34,8 @@ int RunQtProgram(int argc, char** argv) {
   // Installed until the end, so documents that close with the main frame can still ask the user.
   FrameworkShellHost host(app);
   ShellHostInstallation hostInstalled(host);
+  // A machine without OpenGL tells the user once; fast-shaded views then show wire frames.
+  InstallOpenGLFailureMessage();
 
   QLocalServer server;
   ListenForLaterStarts(server, [&app](const std::string& path) {
