@@ -95,6 +95,17 @@ status_after=$(convert "$picked_shot" -crop 300x20+0+748 -format '%#' info:)
 [ "$failed" -eq 0 ] || exit 1
 echo "the click picked the band"
 
+# The picked design is modified now; the next part starts afresh, so that nothing asks to save it.
+kill "$app" 2>/dev/null
+wait "$app" 2>/dev/null
+"$program" "$design" >>"$work/app.log" 2>&1 &
+app=$!
+for _ in $(seq 100); do
+  xdotool search --name " - ring.ozd" >/dev/null 2>&1 && break
+  sleep 0.1
+done
+sleep 1.5  # the splash closes
+
 # A second start with another design hands it over and ends; the running window shows it.
 cp "$design" "$work/x.ozd"
 timeout 10 "$program" "$work/x.ozd" >"$work/second.log" 2>&1
