@@ -60,20 +60,13 @@ OPEN_TO_ALL = {
 # Files that may break a rule, with the reason.
 ALLOWED_FILES = {
     # The program's start-up joins the application to the Qt backend.
-    ("platform/qt/qt_main.cpp", "app/shell.h"),
-    ("platform/qt/qt_main.cpp", "app/shell_host.h"),
-    ("platform/qt/qt_main.cpp", "app/main_frame.h"),
-    ("platform/qt/qt_main.cpp", "app/orva_app.h"),
-    ("platform/qt/qt_main.cpp", "app/program_statics.h"),
-    ("platform/qt/qt_main.cpp", "app/version.h"),
-    # Its document template makes the design's documents and views; the object types and the draw
-    # layer's start values stand before any file is read.
-    ("platform/qt/qt_main.cpp", "app/orva_doc.h"),
-    ("platform/qt/qt_main.cpp", "view/orva_view.h"),
-    ("platform/qt/qt_main.cpp", "view/draw_context.h"),
-    # ... and a failure of OpenGL is told to the user from the start.
+    ("platform/qt/qt_program.h", "app/main_frame.h"),
+    ("platform/qt/qt_program.h", "app/orva_app.h"),
+    ("platform/qt/qt_program.h", "app/program_statics.h"),
+    ("platform/qt/qt_program.h", "app/shell_host.h"),
+    ("platform/qt/qt_program.h", "app/version.h"),
+    # A failure of OpenGL is told to the user from the start.
     ("platform/qt/qt_main.cpp", "view/opengl_shading.h"),
-    ("platform/qt/qt_main.cpp", "model/type_registry.h"),
 }
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")

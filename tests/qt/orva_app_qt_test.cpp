@@ -4,18 +4,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLocalServer>
 #include <QProcess>
 #include <filesystem>
 
-#include "app/main_frame.h"
-#include "app/orva_app.h"
-#include "app/program_statics.h"
-#include "app/shell_host.h"
-#include "app/version.h"
-#include "platform/qt/qt_backend.h"
-#include "platform/qt/qt_dialogs.h"
-#include "platform/qt/single_instance.h"
+#include "platform/qt/qt_program.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -27,17 +19,9 @@ TEST(QtProgram, ALaterStartHandsItsFileToTheRunningProgramAndEnds) {
   const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
   const QByteArray userDataHome = qgetenv("XDG_DATA_HOME");
   qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir + "/data"));
-  ProgramStatics statics;
-  QtBackend backend(kMakerName, kApplicationName);
-  QtDialogBackend dialogs;
-  DialogBackendInstallation dialogsInstalled(dialogs);
-  COrvaApp app(backend);
-  FrameworkShellHost host(app);
-  ShellHostInstallation hostInstalled(host);
-  QLocalServer server;
-  ASSERT_TRUE(ListenForLaterStarts(server, [&app](const std::string& path) {
-    if (CMainFrame* frame = app.Frame()) frame->QueueShellOpenRequest(path);
-  }));
+  QtProgram program;
+  COrvaApp& app = program.app;
+  ASSERT_TRUE(program.listening);
   const bool started = app.InitInstance({});
   if (hadDataHome) qputenv("XDG_DATA_HOME", userDataHome);
   else qunsetenv("XDG_DATA_HOME");

@@ -1,19 +1,9 @@
 #include "platform/qt/qt_main.h"
 
 #include <QApplication>
-#include <QLocalServer>
 #include <clocale>
 
-#include "app/main_frame.h"
-#include "app/orva_app.h"
-#include "app/program_statics.h"
-#include "app/shell.h"
-#include "app/shell_host.h"
-#include "app/version.h"
-#include "platform/framework.h"
-#include "platform/qt/qt_backend.h"
-#include "platform/qt/qt_dialogs.h"
-#include "platform/qt/single_instance.h"
+#include "platform/qt/qt_program.h"
 #include "view/opengl_shading.h"
 
 int RunQtProgram(int argc, char** argv) {
@@ -26,21 +16,10 @@ int RunQtProgram(int argc, char** argv) {
   const QString file = FileArgument(argc, argv);
   if (!file.isEmpty() && HandToRunningProgram(file)) return 0;
 
-  ProgramStatics statics;
-  QtBackend backend(kMakerName, kApplicationName);
-  QtDialogBackend dialogs;
-  DialogBackendInstallation dialogsInstalled(dialogs);
-  COrvaApp app(backend);
-  // Installed until the end, so documents that close with the main frame can still ask the user.
-  FrameworkShellHost host(app);
-  ShellHostInstallation hostInstalled(host);
+  QtProgram program;
+  COrvaApp& app = program.app;
   // A machine without OpenGL tells the user once; fast-shaded views then show wire frames.
   InstallOpenGLFailureMessage();
-
-  QLocalServer server;
-  ListenForLaterStarts(server, [&app](const std::string& path) {
-    if (CMainFrame* frame = app.Frame()) frame->QueueShellOpenRequest(path);
-  });
 
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
