@@ -39,8 +39,8 @@ ALLOWED_UPWARD = {
     "app/color_swatch_button.h",  # the colour swatch of the dialogs below the shell
     "app/dialog_texts.h",    # the texts of the dialogs below the shell in the active language
     "app/layer_table.h",     # layer visibility, read when drawing and picking
+    "app/progress.h",        # the progress window of long operations (renders, slicing, estimates)
     "app/settings.h",        # the colours, grid and zoom settings the views and tools read
-    "app/dialog_texts.h",    # the dialogs' texts in the active language
     "app/shell.h",           # message boxes, file prompts, status texts, cursors, abort polling
     "app/ui_strings.h",      # the UI texts of messages
     "render/software_renderer.h",  # the shaded views the view renderer hands to the renderer

@@ -45,3 +45,7 @@ class CProgress {
   // The main window this holder keeps disabled itself, because the window could not be made.
   uint64_t disabledMainWindow_ = 0;
 };
+
+// Tests of long operations: the n-th Step from now on (over all holders) reports a confirmed cancel,
+// as if the user had pressed Escape and answered Yes; 0 never.
+void SetProgressCancelAtStep(int n);
