@@ -43,6 +43,13 @@ void RedrawAllViews() {
   PrepareCurrentView();
 }
 
+void ApplyGridSetting(bool gridOn, float spacing) {
+  g_gridSpacing = gridOn ? spacing : 0.0f;
+  RedrawAllViews();
+}
+
+float CurrentZoomScale() { return g_currentCamera ? g_currentCamera->zoomScale : 0.0f; }
+
 void DrawPickableObjects(int type) {
   if (!g_currentCamera) return;
   int mode = g_currentCamera->renderMode < 100 ? g_currentCamera->renderMode : 0;

@@ -13,6 +13,11 @@ int ActiveToolCommandId();
 void ReturnToPickTool();
 // Redraws every view of the current model in its render mode (with the current view services).
 void RedrawAllViews();
+// The grid of the wire-frame views: `spacing` apart, or none (spacing 0) when the grid is off; every
+// view is redrawn.
+void ApplyGridSetting(bool gridOn, float spacing);
+// The zoom scale of the current view camera; 0 without one.
+float CurrentZoomScale();
 
 // Shows "Picking..." and creates the default pick tool in object mode; installed as a new base tool
 // while a camera is current, it begins a new undo step on the camera's model. The caller stores the
