@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -289,29 +291,64 @@ TEST_F(ModelLibraryTest, RelativeLibrarySettingsLieUnderTheProgramFolder) {
   EXPECT_EQ(GetLibraryDirectory(), "");
 }
 
-TEST_F(ModelLibraryTest, AFolderThatCannotBeListedOrLinksBackUpAppearsOnceWithoutChildren) {
-  const fs::path rings = library / "Rings";
-  fs::create_directories(rings / "Locked" / "Inner");
-  fs::create_directory_symlink(library, rings / "Back");
-  fs::create_directory_symlink(rings / "Rings1", library / "Shortcut");  // a link that does not loop
-  const bool canLock = geteuid() != 0;
-  if (canLock) chmod((rings / "Locked").c_str(), 0);
+// The tree's items as paths, sorted.
+std::vector<std::string> FilledPaths(const std::string& folder, bool* listed = nullptr) {
   Dialog d(ModelLibraryDialogTemplate());
-  ASSERT_TRUE(d.CreateModeless());
-  EXPECT_TRUE(FillFolderTree(d, kLibraryTreeId, -1, library.string()));
-  if (canLock) chmod((rings / "Locked").c_str(), 0755);
+  EXPECT_TRUE(d.CreateModeless());
+  const bool ok = FillFolderTree(d, kLibraryTreeId, -1, folder);
+  if (listed) *listed = ok;
   std::vector<std::string> paths;
   for (const ControlItem& item : d.Control(kLibraryTreeId)->items)
     paths.push_back(TreeItemPath(d, kLibraryTreeId, item.handle));
-  std::vector<std::string> expected = {"Empty",       "Rings",    "Rings/Back", "Rings/Locked",
-                                       "Rings/Rings1", "Shortcut", "Titles"};
-  if (!canLock) expected.insert(expected.begin() + 4, "Rings/Locked/Inner");
-  std::vector<std::string> sortedPaths = paths;
-  std::sort(sortedPaths.begin(), sortedPaths.end());
-  EXPECT_EQ(sortedPaths, expected);
-  EXPECT_EQ(d.TreeChildren(kLibraryTreeId, d.TreeChildren(kLibraryTreeId, -1)[2]).size(), 0u);  // Shortcut
+  std::sort(paths.begin(), paths.end());
   d.DestroyDialog();
-  EXPECT_FALSE(FillFolderTree(d, kLibraryTreeId, -1, (library / "missing").string()));
+  return paths;
+}
+
+TEST_F(ModelLibraryTest, LinksBackUpAppearOnceWithoutChildrenAndOtherLinksAsFolders) {
+  const fs::path rings = library / "Rings";
+  fs::create_directory_symlink(library, rings / "Back");
+  fs::create_directory_symlink(rings, rings / "Rings1" / "Up");
+  fs::create_directories(scratch / "elsewhere" / "Inside");
+  fs::create_directory_symlink(scratch / "elsewhere", library / "Shortcut");  // a link that does not loop
+  bool listed = false;
+  EXPECT_EQ(FilledPaths(library.string(), &listed),
+            (std::vector<std::string>{"Empty", "Rings", "Rings/Back", "Rings/Rings1", "Rings/Rings1/Up", "Shortcut",
+                                      "Shortcut/Inside", "Titles"}));
+  EXPECT_TRUE(listed);
+  EXPECT_TRUE(FilledPaths((library / "missing").string(), &listed).empty());
+  EXPECT_FALSE(listed);
+}
+
+TEST_F(ModelLibraryTest, AFolderThatCannotBeEnteredAppearsOnceWithoutChildren) {
+  // The walk runs as a user whom the folder's mode 000 keeps out; root is let in everywhere, so under
+  // root a child process takes the nobody user first.
+  const auto walk = [](const fs::path& top) -> bool {
+    fs::create_directories(top / "Rings" / "Locked" / "Inner");
+    fs::create_directories(top / "Rings" / "Rings1");
+    chmod((top / "Rings" / "Locked").c_str(), 0);
+    const std::vector<std::string> paths = FilledPaths(top.string());
+    chmod((top / "Rings" / "Locked").c_str(), 0755);
+    return paths == std::vector<std::string>{"Rings", "Rings/Locked", "Rings/Rings1"};
+  };
+  if (geteuid() != 0) {
+    EXPECT_TRUE(walk(scratch / "locked"));
+    return;
+  }
+  char pattern[] = "/tmp/orvanite-locked-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path top = pattern;
+  ASSERT_EQ(chown(top.c_str(), 65534, 65534), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
+    _exit(dropped && walk(top) ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  fs::remove_all(top);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(ModelLibraryTitles, FoldCaseCharacterByCharacterAndKeepTheOrderOfEquals) {
