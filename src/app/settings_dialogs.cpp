@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "platform/common_dialogs.h"
 #include "platform/program_state.h"
+#include "tools/current_view.h"
 #include "tools/tool_services.h"
 
 namespace {
