@@ -5,39 +5,25 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "app/color_config_dialog.h"
 #include "app/settings.h"
 #include "app/ui_strings.h"
-#include "support/headless_app.h"
 #include "support/test_paths.h"
-#include "view/orva_view.h"
-#include "view/view_test_support.h"
+#include "view/view_window_fixture.h"
 
 namespace {
 
-class SettingsDialogsTest : public ViewStateTest {
+// A front view in normal wire frame, with its grid and axes, painted once.
+class SettingsDialogsTest : public ViewWindowTest {
  protected:
   void SetUp() override {
-    ViewStateTest::SetUp();
+    ViewWindowTest::SetUp();
     LoadBuiltInUIStrings();
-    app = std::make_unique<HeadlessApp>(800, 600);
-    doc = std::make_unique<COrvaDoc>();
-    view = std::make_unique<COrvaView>();
-    view->Create(app->frame()->GetMdiClient(), Rect{0, 0, 320, 240}, "", true);
-    doc->AddView(view.get());
-    view->OnActivateView(true, view.get(), nullptr);
-    view->Invalidate();
-    view->Update();
-  }
-  void TearDown() override {
-    view->Destroy();
-    view.reset();
-    doc.reset();
-    app.reset();
-    ViewStateTest::TearDown();
+    view->SetStandardView(1);
+    view->orientation = 1;
+    Paint();
   }
   Canvas& canvas() { return *view->GetCanvas(); }
   HeadlessDialogs& h() { return app->dialogs; }
@@ -46,10 +32,6 @@ class SettingsDialogsTest : public ViewStateTest {
     view->ApplyProjection();
     return static_cast<int>(TransformPoint(Vec3(x, 0, 0), GetComposedMatrix()).x + 0.5f);
   }
-
-  std::unique_ptr<HeadlessApp> app;
-  std::unique_ptr<COrvaDoc> doc;
-  std::unique_ptr<COrvaView> view;
 };
 
 TEST_F(SettingsDialogsTest, ColorsResetChangesOnlyTheSwatchesUntilOkAndOkRedrawsTheViews) {
