@@ -275,6 +275,9 @@ class Dialog : public Window {
   void SetImageList(int id, std::vector<Canvas> images);
   int AddImage(int id, const Image24& picture);
   void EnsureVisible(int id, int index);
+  // List view: the image list and every item at once (item i with text i shows image i), the
+  // selection cleared; the toolkit builds the list once instead of once per item.
+  void SetImageItems(int id, std::vector<Canvas> images, const std::vector<std::string>& texts);
   // Tree view: items under a parent handle (-1 the root); returns the new item's handle.
   int InsertTreeItem(int id, const std::string& text, int parentHandle = -1);
   int TreeParent(int id, int handle) const;
