@@ -271,7 +271,8 @@ class Dialog : public Window {
   int FindStringExact(int id, const std::string& text) const;
   void SetTabStops(int id, std::vector<int> dialogUnits);
   void SetColumnWidth(int id, int pixels);
-  // List view: the image list (pictures of one size), and scrolling an item into view.
+  // List view: the image list (pictures of one size), and scrolling an item into view (a list view
+  // scrolls it to its top).
   void SetImageList(int id, std::vector<Canvas> images);
   int AddImage(int id, const Image24& picture);
   void EnsureVisible(int id, int index);
