@@ -1,6 +1,8 @@
+#include "app/settings.h"
 #include "app/shell.h"
 
 #include <cctype>
+#include <optional>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
