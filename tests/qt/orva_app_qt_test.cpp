@@ -4,10 +4,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocalServer>
 #include <QProcess>
 #include <filesystem>
+#include <stdlib.h>
+#include <sys/stat.h>
 
 #include "platform/qt/qt_program.h"
+#include "platform/qt/single_instance.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -52,6 +56,24 @@ TEST(QtProgram, ALaterStartHandsItsFileToTheRunningProgramAndEnds) {
   EXPECT_FALSE(fs::exists(dir + "/second-data/applications/orvanite.desktop"));
   EXPECT_EQ(app.GetMainFrame()->Caption(), wanted);
   app.DestroyMainFrame();
+}
+
+TEST(QtProgram, TheHandOverSocketIsTheUsersAlone) {
+  // A runtime folder as short as the desktop's own (/run/user/N): a socket path has little room.
+  char folder[] = "/tmp/orva-run-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string runtime = folder;
+  const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime));
+  EXPECT_TRUE(HandOverName().startsWith(QString::fromStdString(runtime) + "/")) << HandOverName().toStdString();
+  QLocalServer server;
+  ASSERT_TRUE(ListenForLaterStarts(server, [](const std::string&) {}));
+  struct stat info {};
+  ASSERT_EQ(stat(server.fullServerName().toLocal8Bit().constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 077, 0u) << "no other user may connect";
+  server.close();
+  qputenv("XDG_RUNTIME_DIR", before);
+  std::filesystem::remove_all(runtime);
 }
 
 }  // namespace

@@ -8,9 +8,18 @@
 #include "platform/shell_paths.h"
 
 // One running program per user data folder takes the files that later starts are given: the name of
-// its local socket follows the folder, so separate folders (tests) never meet.
+// its local socket follows the folder, so separate folders (tests) never meet. The socket lives in
+// the user's own runtime folder where there is one, so no other user can take its name first and
+// receive the files; elsewhere it is made for this user alone.
 QString HandOverName() {
-  return QString("orvanite-%1").arg(qHash(QString::fromStdString(UserDataDirectory())), 0, 16);
+  const QString name = QString("orvanite-%1").arg(qHash(QString::fromStdString(UserDataDirectory())), 0, 16);
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  const QFileInfo folder(QString::fromLocal8Bit(runtime));
+  // A socket path must fit the address of a local socket (108 bytes with its end).
+  if (!runtime.isEmpty() && folder.isAbsolute() && folder.isDir() && folder.isWritable() &&
+      runtime.size() + 1 + name.size() < 100)
+    return folder.absoluteFilePath() + "/" + name;
+  return name;
 }
 
 // The first file argument, made absolute against this start's folder.
@@ -38,6 +47,7 @@ bool HandToRunningProgram(const QString& file) {
 // Listens for the files of later starts; each line that arrives is one file, opened as the desktop's
 // open request would be.
 bool ListenForLaterStarts(QLocalServer& server, const std::function<void(const std::string&)>& open) {
+  server.setSocketOptions(QLocalServer::UserAccessOption);
   if (!server.listen(HandOverName())) {
     // Another program that listens keeps its name (this start had no file to give it).
     QLocalSocket probe;
