@@ -3,6 +3,7 @@
 #include "platform/program_state.h"
 
 Settings g_settings;
+const DefaultColors g_defaultColors = {0xC8C8C8, 0x808080, 0xA0A0A0, 0xFFFFFF};
 float g_gridSpacing = 10.0f;
 
 void ResetSettings() {

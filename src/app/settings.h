@@ -12,9 +12,18 @@ struct Settings {
   uint32_t ColorBack = 0xC8C8C8;  // view background, OpenGL clear colour, renderer background
   float ZoomFactor = 0.2f;        // the zoom scale of Zoom 1:1
   std::string DirMaterial = "material";  // relative values lie below the program folder
+  std::string DirDataBase = "database";  // the model library
+  uint32_t CustomColors[16] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
+                               0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
 };
 
 extern Settings g_settings;
+
+// The built-in view colours (back, axis, grid, pick), which the Colors dialog's Default button uses too.
+struct DefaultColors {
+  uint32_t back, axis, grid, pick;
+};
+extern const DefaultColors g_defaultColors;
 
 // The grid spacing of the axis views in model units; 0 while the grid is switched off.
 extern float g_gridSpacing;

@@ -1,6 +1,8 @@
+#include "app/settings.h"
 #include "app/shell.h"
 
 #include <cctype>
+#include <optional>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -186,4 +188,9 @@ bool ConvertImageFile(const std::string& source, const std::string& target) {
   const bool written = format == ImageFormat::kBmp ? WriteBmpFile(target, image) : WriteJpegFile(target, image);
   FreeImage24(image);
   return written;
+}
+
+int32_t PickColour(uint32_t initial) {
+  std::optional<uint32_t> chosen = ChooseColour(initial, g_settings.CustomColors);
+  return chosen ? static_cast<int32_t>(*chosen) : -1;
 }

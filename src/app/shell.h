@@ -7,6 +7,7 @@
 // shell was asked install the recording host (ResetRecordingShellHost).
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -117,6 +118,11 @@ bool PollUserAbort();
 
 // The folder where the program's own files live, with a trailing '/'.
 const std::string& GetProgramDirectory();
+
+// The colour dialog with the custom-colour panel open, starting at `initial` (red in the low byte):
+// the chosen colour, or -1 (all bits set) when cancelled. Its custom colours are the settings' own,
+// so what the user leaves there comes back in every later use and in the next run.
+int32_t PickColour(uint32_t initial);
 
 // Opens a document or web address with the desktop's default program, without waiting for it. The
 // target goes to the desktop's opener as one argument (no shell and no script file stands between, so

@@ -129,6 +129,11 @@ int TruncatePixel(float v) {
   return static_cast<int>(v);
 }
 
+void ApplyGridSetting(bool gridOn, float spacing) {
+  g_gridSpacing = gridOn ? spacing : 0.0f;
+  RedrawAllViews();
+}
+
 void DrawPickableObjects(int type) {
   if (!g_currentCamera) return;
   int mode = g_currentCamera->renderMode < 100 ? g_currentCamera->renderMode : 0;

@@ -12,6 +12,9 @@ int ActiveToolCommandId();
 void ReturnToPickTool();
 // Redraws every view of the current model in its render mode (with the current view services).
 void RedrawAllViews();
+// The grid of the wire-frame views: `spacing` apart, or none (spacing 0) when the grid is off; every
+// view is redrawn.
+void ApplyGridSetting(bool gridOn, float spacing);
 
 // Shows "Picking..." and creates the default pick tool in object mode; installed as a new base tool
 // while a camera is current, it begins a new undo step on the camera's model. The caller hands the
