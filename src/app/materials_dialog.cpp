@@ -62,8 +62,6 @@ void DeleteTreeBranch(Dialog& dialog, int treeId, int handle) {
   if (tree != nullptr) dialog.DeleteString(treeId, tree->IndexOfHandle(handle));
 }
 
-std::string StoredToRelativePath(const std::string& name) { return StoredNameToPath(name); }
-
 std::string PathToStoredName(std::string path) {
   std::replace(path.begin(), path.end(), '/', '\\');
   return path;
@@ -195,7 +193,7 @@ std::optional<std::string> BrowseMaterials() {
   CMaterialsDialog& dialog = *g_materialsDialog;
   const std::string folder = GetMaterialFolder();
   dialog.chosenPath = !g_currentMaterial.empty() && g_currentMaterial.front() == '/' ? g_currentMaterial
-                                                       : folder + "/" + StoredToRelativePath(g_currentMaterial);
+                                                       : folder + "/" + StoredNameToPath(g_currentMaterial);
   if (dialog.DoModal() != kIdOk) return std::nullopt;
   return ShortenBelowFolder(dialog.chosenPath, dialog.materialFolder);
 }

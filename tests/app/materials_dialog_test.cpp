@@ -28,6 +28,7 @@
 #include "support/test_paths.h"
 #include "tools/interactive_tool.h"
 #include "tools/tool_services.h"
+#include "view/background_image.h"
 #include "view/bmp_file.h"
 
 namespace fs = std::filesystem;
@@ -262,6 +263,31 @@ TEST_F(MaterialsTest, TheEditorSavesTheFileByteForByteAndShowsChangedValuesWhenR
   EXPECT_EQ(diffuse, 0x00336699u);
 }
 
+TEST_F(MaterialsTest, BrowseLoadsAMaterialByItsNameBelowTheFolderAndAFileOfAnotherKindChangesNothing) {
+  std::ofstream(folder / "Other.mtl", std::ios::binary) << "NotAMaterial0000 and more bytes";
+  shell->fileAnswers = {{(folder / "sub" / "Inner.mtl").string(), 1}, {(folder / "Other.mtl").string(), 1}};
+  std::string name, other;
+  uint32_t diffuse = 0, kept = 0;
+  h.dialogs.Expect(kMaterialEditDialogId)
+      .Click(kMaterialBrowseId)
+      .Call([&](Dialog& d) {
+        name = d.GetItemText(kMaterialNameId);
+        diffuse = d.GetColour(kMaterialDiffuseId);
+      })
+      .Click(kMaterialBrowseId)
+      .Call([&](Dialog& d) {
+        other = d.GetItemText(kMaterialNameId);
+        kept = d.GetColour(kMaterialDiffuseId);
+      })
+      .Cancel();
+  EditMaterialCommand();
+  EXPECT_EQ(name, "sub\\Inner");
+  EXPECT_EQ(diffuse, MakeColour(11, 22, 33));
+  EXPECT_EQ(other, "Other");
+  EXPECT_EQ(kept, MakeColour(11, 22, 33));
+  EXPECT_EQ(g_currentMaterial, "Gold");  // Cancel
+}
+
 TEST_F(MaterialsTest, ASaveThatCannotBeWrittenSaysSoAndMakesNoPreview) {
   fs::create_directories(folder / "Blocked.mtl");
   CSceneObject* object = AddPickedCurve(kMaterialGold);
@@ -272,6 +298,15 @@ TEST_F(MaterialsTest, ASaveThatCannotBeWrittenSaysSoAndMakesNoPreview) {
   EXPECT_TRUE(fs::is_directory(folder / "Blocked.mtl"));
   EXPECT_FALSE(fs::exists(folder / "Blocked.bmp"));
   EXPECT_EQ(object->materialName, kMaterialGold);
+
+  // With no material folder a relative name has nowhere to go: nothing lands in the current folder.
+  g_settings.DirMaterial.clear();
+  g_currentMaterial = "Loose";
+  h.dialogs.Expect(kMaterialEditDialogId).Ok();
+  EditMaterialCommand();
+  EXPECT_EQ(shell->messages.size(), 2u);
+  EXPECT_FALSE(fs::exists("Loose.mtl"));
+  EXPECT_FALSE(fs::exists("Loose.bmp"));
 }
 
 TEST_F(MaterialsTest, TheEditorsPreviewIsTheSoftwareRenderersBall) {
@@ -296,6 +331,11 @@ TEST_F(MaterialsTest, TheEditorsPreviewIsTheSoftwareRenderersBall) {
   const uint8_t* side = picture.pixels + 50 * picture.rowBytes + 3 * 15;
   EXPECT_LT(side[0] + side[1] + side[2], 3 * 128);
   FreeImage24(picture);
+  // The background pictures are back on and the render background is the display's again.
+  EXPECT_EQ(g_backgroundImage.drawEnabled, 1);
+  uint8_t background[3];
+  GetRenderBackgroundColour(background);
+  EXPECT_EQ(MakeColour(background[2], background[1], background[0]), g_settings.ColorBack);
 }
 
 class GetObjectMaterial : public MaterialsTest, public testing::WithParamInterface<int> {};
