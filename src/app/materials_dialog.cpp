@@ -104,14 +104,13 @@ std::string ShortenBelowFolder(const std::string& path, const std::string& folde
 // ---------------------------------------------------------------------------------------------------
 // The browser.
 
+static_assert(kMaterialsTreeId == kLibraryTreeId && kMaterialsListId == kLibraryListId);
+
 DialogTemplate MaterialsDialogTemplate() {
-  DialogTemplate t;
+  // The model library's layout: the folder tree on the left, the thumbnails beside it, same ids.
+  DialogTemplate t = ModelLibraryDialogTemplate();
   t.id = kMaterialsDialogId;
   t.caption = "Orvanite Materials";
-  t.cx = 474;
-  t.cy = 321;
-  t.Add(ControlKind::kTreeView, kMaterialsTreeId, "", 2, 2, 72, 317, kStyleBorder | kStyleTabStop | kStyleTreeLines);
-  t.Add(ControlKind::kListView, kMaterialsListId, "", 75, 2, 397, 317, kStyleBorder | kStyleTabStop);
   return t;
 }
 

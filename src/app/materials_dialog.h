@@ -21,7 +21,7 @@ inline constexpr int kCmdMaterial = 2600;
 inline constexpr int kCmdEditMaterial = 2601;
 
 inline constexpr int kMaterialsDialogId = 221;
-inline constexpr int kMaterialsTreeId = 1831;
+inline constexpr int kMaterialsTreeId = 1831;  // as the model library's tree and list
 inline constexpr int kMaterialsListId = 1401;
 
 inline constexpr int kMaterialEditDialogId = 250;
