@@ -342,15 +342,30 @@ class GetObjectMaterial : public MaterialsTest, public testing::WithParamInterfa
 
 TEST_P(GetObjectMaterial, ReopensTheEditorOnTheClickedObjectsMaterial) {
   const std::string longName(static_cast<size_t>(GetParam()), 'm');
+  // A line across the view (pixels 50 to 150 of row 100), and one unpicked elsewhere.
+  camera.worldToView = kIdentityMatrix;
+  camera.Resize(201, 201);
+  camera.zoomScale = 2.5f;
   CSceneObject* object = AddPickedCurve(GetParam() == 0 ? nullptr : PoolMaterialName(longName));
+  auto* line = static_cast<CCurveObject*>(object);
+  line->SetPoints(3);
+  line->points[0] = Vec3(-5, 0, 0);
+  line->points[2] = Vec3(5, 0, 0);
+  line->cvsHidden = 1;
+  object->state = kStateShown;
   g_currentMaterial = "A";
   h.dialogs.Expect(kMaterialEditDialogId).Click(kGetObjectMaterialId);
   EditMaterialCommand();
   auto* tool = dynamic_cast<CMaterialPickTool*>(g_baseTool.get());
   ASSERT_NE(tool, nullptr);
   EXPECT_EQ(g_currentMaterial, "A");  // taken, not saved
-  tool->picked = object;  // what the press over the object found
-  tool->OnLButtonUp(0, 0, 0);
+  tool->OnLButtonDown(0, 60, 60);  // nothing there: the release does nothing
+  tool->OnLButtonUp(0, 60, 60);
+  EXPECT_EQ(g_baseTool.get(), tool);
+  EXPECT_TRUE(shell->postedCommands.empty());
+  tool->OnLButtonDown(0, 60, 100);
+  EXPECT_EQ(tool->picked, object);
+  tool->OnLButtonUp(0, 60, 100);
   EXPECT_EQ(dynamic_cast<CMaterialPickTool*>(g_baseTool.get()), nullptr);
   EXPECT_EQ(shell->postedCommands, (std::vector<int>{kCmdEditMaterial}));
   EXPECT_EQ(g_currentMaterial, longName);
