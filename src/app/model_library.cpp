@@ -254,7 +254,7 @@ void ModelLibraryDialog::OnTreeSelChanged() {
   fileNames_.clear();
   std::vector<std::string> names;
   if (!ListFolder(currentFolder, names)) {
-    SetImageList(kLibraryListId, {});
+    SetImageItems(kLibraryListId, {}, {});
     return;
   }
   // The documents with their pictures: "*.ozd" and the same title with ".bmp", in any case; each
@@ -279,6 +279,7 @@ void ModelLibraryDialog::OnTreeSelChanged() {
   std::stable_sort(documents.begin(), documents.end(),
                    [](const Entry& a, const Entry& b) { return TitleLess(a.title, b.title); });
   std::vector<Canvas> thumbnails;
+  std::vector<std::string> titles;
   thumbnails.reserve(documents.size());
   int selected = 0;
   for (size_t i = 0; i < documents.size(); ++i) {
@@ -286,12 +287,10 @@ void ModelLibraryDialog::OnTreeSelChanged() {
     const std::string base = currentFolder + "/";
     if (base + d.file == currentFile || base + d.title + ".ozd" == currentFile) selected = static_cast<int>(i);
     thumbnails.push_back(LibraryThumbnail(d.picture.empty() ? std::string() : base + d.picture));
+    titles.push_back(d.title);
+    fileNames_.push_back(d.file);
   }
-  SetImageList(kLibraryListId, std::move(thumbnails));
-  for (size_t i = 0; i < documents.size(); ++i) {
-    AddString(kLibraryListId, documents[i].title, static_cast<int>(i));
-    fileNames_.push_back(documents[i].file);
-  }
+  SetImageItems(kLibraryListId, std::move(thumbnails), titles);
   if (!documents.empty()) {
     SetCurSel(kLibraryListId, selected);
     EnsureVisible(kLibraryListId, selected);

@@ -5,14 +5,17 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "app/color_config_dialog.h"
 #include "app/model_library.h"
 #include "app/settings.h"
+#include "app/settings_dialogs.h"
 #include "qt_dialog_fixture.h"
 
 namespace {
@@ -98,6 +101,38 @@ TEST_F(QtLibraryColoursTest, TheDatabaseDialogShowsTheShippedRingsWithTheirThumb
   EXPECT_EQ(title, "001");
   EXPECT_EQ(iconSize, QSize(kThumbnailSize, kThumbnailSize));
   EXPECT_TRUE(iconDrawn);
+}
+
+TEST_F(QtLibraryColoursTest, TheGridDialogOpensWithoutFocusInTheSpacingSoNoGridStaysChosen) {
+  ResetSettingsDialogs();
+  int noGrid = -1, focus = -1;
+  for (int opening = 0; opening < 2; ++opening) {
+    QTimer::singleShot(200, [&, opening] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (dialog == nullptr || !dialog->isVisible()) continue;
+        if (opening == 0) {
+          // "No grid", accepted with OK.
+          const QList<QRadioButton*> radios = dialog->findChildren<QRadioButton*>();
+          if (radios.size() == 2) radios[1]->click();  // "No grid"
+          app->PumpPending();
+          for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->isDefault()) b->click();
+        } else {
+          app->PumpPending();
+          const QList<QRadioButton*> radios = dialog->findChildren<QRadioButton*>();
+          if (radios.size() == 2) noGrid = radios[1]->isChecked();
+          focus = dialog->findChild<QLineEdit*>() && dialog->findChild<QLineEdit*>()->hasFocus();
+          dialog->reject();
+        }
+      }
+    });
+    GridSettingCommand();
+  }
+  EXPECT_EQ(g_gridSpacing, 0.0f);
+  EXPECT_EQ(noGrid, 1);
+  EXPECT_EQ(focus, 0);
+  ResetSettingsDialogs();
 }
 
 }  // namespace
