@@ -1,5 +1,5 @@
-// orvanite_matgen_tool FOLDER: writes the shipped materials into FOLDER (<name>.mtl and
-// TxtrMap/<map>.bmp).
+// orvanite_matgen_tool FOLDER: writes the shipped materials into FOLDER (<name>.mtl, their
+// thumbnails <name>.bmp and TxtrMap/<map>.bmp).
 #include <cstdio>
 
 #include "shipped_materials.h"

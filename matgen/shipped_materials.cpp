@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/settings.h"
 #include "model/material_names.h"
+#include "render/material_preview.h"
 #include "view/bmp_file.h"
 
 namespace matgen {
@@ -140,7 +142,14 @@ bool WriteShippedMaterials(const std::string& folder) {
     if (!WriteMaterialFile(folder + "/" + m.name + ".mtl", m.record)) return false;
   for (const ShippedMap& map : ShippedMaps())
     if (!WriteBmpFile(folder + "/TxtrMap/" + map.name + ".bmp", map.Image())) return false;
-  return true;
+  // The browser's thumbnails, rendered from the files just written as the editor renders them.
+  const std::string savedFolder = g_settings.DirMaterial;
+  g_settings.DirMaterial = std::filesystem::absolute(folder, ec).string();
+  bool rendered = !ec;
+  for (const ShippedMaterial& m : ShippedMaterials())
+    if (rendered && MaterialPreview(m.name) != 0) rendered = false;
+  g_settings.DirMaterial = savedFolder;
+  return rendered;
 }
 
 }  // namespace matgen

@@ -30,7 +30,8 @@ std::vector<ShippedMaterial> ShippedMaterials();
 std::vector<ShippedMap> ShippedMaps();
 
 // Writes <folder>/<name>.mtl for every material and <folder>/TxtrMap/<map>.bmp for every map
-// through the program's own writers. False when a file cannot be written.
+// through the program's own writers, then each material's thumbnail <folder>/<name>.bmp as the
+// material editor renders it. False when a file cannot be written.
 bool WriteShippedMaterials(const std::string& folder);
 
 }  // namespace matgen
