@@ -61,6 +61,10 @@ ALLOWED_FILES = {
     # The program's start-up joins the application to the Qt backend.
     ("platform/qt/qt_main.cpp", "app/shell.h"),
     ("platform/qt/qt_main.cpp", "app/shell_host.h"),
+    ("platform/qt/qt_main.cpp", "app/main_frame.h"),
+    ("platform/qt/qt_main.cpp", "app/orva_app.h"),
+    ("platform/qt/qt_main.cpp", "app/program_statics.h"),
+    ("platform/qt/qt_main.cpp", "app/version.h"),
     # Its document template makes the design's documents and views; the object types and the draw
     # layer's start values stand before any file is read.
     ("platform/qt/qt_main.cpp", "app/orva_doc.h"),
