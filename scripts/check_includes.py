@@ -36,10 +36,12 @@ CLOSED = {"kernel": {"kernel"}, "platform": {"platform"}, "platform/qt": {"platf
 
 # The services a lower layer calls in a higher one, by the header that declares them.
 ALLOWED_UPWARD = {
+    "app/color_swatch_button.h",  # the colour swatch of the dialogs below the shell
     "app/layer_table.h",     # layer visibility, read when drawing and picking
     "app/settings.h",        # the colours, grid and zoom settings the views and tools read
     "app/shell.h",           # message boxes, file prompts, status texts, cursors, abort polling
     "app/ui_strings.h",      # the UI texts of messages
+    "render/software_renderer.h",  # the shaded views the view renderer hands to the renderer
     "tools/current_view.h",  # the view a command or a drawing works in
     "tools/interactive_tool.h",  # the active tool that a view's input and feedback go to
     "tools/tool_services.h", # undo, redraws, the base tool

@@ -9,6 +9,7 @@
 #include "app/shell.h"
 #include "model/object_list.h"
 #include "model/scene_object.h"
+#include "render/software_renderer.h"
 #include "tools/current_view.h"
 #include "view/draw_context.h"
 #include "view/opengl_shading.h"
@@ -130,8 +131,11 @@ void DrawView() {
                                        cam->viewport[1] + cam->viewport[3] + 1};
       dc->FillRect(area, g_settings.ColorBack);
     }
+  } else if (m == 300) {
+    RenderToWindow(false);
+  } else if (m == 400) {
+    RenderToWindow(true);
   } else {
-    // Fast shading; the software-rendered modes show it too until the software renderer comes.
     RenderOpenGL(dc);
   }
 
