@@ -39,6 +39,7 @@ ALLOWED_UPWARD = {
     "app/color_swatch_button.h",  # the colour swatch of the dialogs below the shell
     "app/dialog_texts.h",    # the texts of the dialogs below the shell in the active language
     "app/layer_table.h",     # layer visibility, read when drawing and picking
+    "app/progress.h",        # the progress window that long operations below the shell step
     "app/settings.h",        # the colours, grid and zoom settings the views and tools read
     "app/shell.h",           # message boxes, file prompts, status texts, cursors, abort polling
     "app/ui_strings.h",      # the UI texts of messages

@@ -4,6 +4,26 @@
 
 #include "app/ui_strings.h"
 #include "platform/framework.h"
+#include "platform/program_state.h"
+
+namespace {
+
+int g_progressCancelAt = 0;
+int g_progressSteps = 0;
+
+void ResetProgressTestHook() {
+  g_progressCancelAt = 0;
+  g_progressSteps = 0;
+}
+
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kApp, ResetProgressTestHook);
+
+}  // namespace
+
+void SetProgressCancelAtStep(int n) {
+  g_progressCancelAt = n;
+  g_progressSteps = 0;
+}
 
 void CProgressDialog::ShowPercent(int position) {
   // A window without a range is done at once.
@@ -50,6 +70,8 @@ CProgress::~CProgress() {
 }
 
 bool CProgress::Step() {
+  ++g_progressSteps;
+  if (g_progressCancelAt > 0 && g_progressSteps == g_progressCancelAt) return true;
   dialog_->PumpMessages();
   if (!shown_) return false;
   int before = dialog_->StepBar();

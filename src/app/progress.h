@@ -45,3 +45,7 @@ class CProgress {
   // The main window this holder keeps disabled itself, because the window could not be made.
   uint64_t disabledMainWindow_ = 0;
 };
+
+// Tests: Step() reports a confirmed cancel at its n-th call (counted over all progress windows from
+// now on; 0 never).
+void SetProgressCancelAtStep(int n);

@@ -7,8 +7,6 @@
 namespace {
 
 uint8_t g_renderBackground[3] = {0xC8, 0xC8, 0xC8};  // blue, green, red
-int g_progressCancelAt = 0;
-int g_progressSteps = 0;
 
 }  // namespace
 
@@ -36,26 +34,8 @@ void SampleBackgroundColour(int /*x*/, int /*y*/, uint8_t* out) {
   for (int c = 0; c < 3; ++c) out[c] = g_renderBackground[c];
 }
 
-CProgress::CProgress(int range, const std::string& /*caption*/, int step) : range_(range), step_(step) {}
-CProgress::CProgress(int range, int /*uiStringId*/, int step) : range_(range), step_(step) {}
-CProgress::~CProgress() = default;
-
-bool CProgress::Step() {
-  position_ += step_;
-  if (position_ > range_) position_ = range_;
-  ++g_progressSteps;
-  return g_progressCancelAt > 0 && g_progressSteps == g_progressCancelAt;
-}
-
-void SetProgressCancelAtStep(int n) {
-  g_progressCancelAt = n;
-  g_progressSteps = 0;
-}
-
 void ResetRenderStandins() {
   g_renderBackground[0] = g_renderBackground[1] = g_renderBackground[2] = 0xC8;
-  g_progressCancelAt = 0;
-  g_progressSteps = 0;
 }
 
 [[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kRender, ResetRenderStandins);

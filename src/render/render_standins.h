@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+// The progress window of long operations and its test hook SetProgressCancelAtStep.
+#include "app/progress.h"
+
 // The render background: a colour (three bytes blue, green, red) that the renderer's rows start with.
 void GetRenderBackgroundColour(uint8_t out[3]);
 void SetRenderBackgroundColour(int red, int green, int blue);
@@ -18,25 +21,5 @@ void PrepareBackgroundSampling(float ax, float ay, float bx, float by);
 // The background at renderer pixel (x, y), three bytes blue, green, red.
 void SampleBackgroundColour(int x, int y, uint8_t* out);
 
-// The progress window of long operations: a bar whose caption shows the text and the percentage.
-// Step() advances it and returns true when the user confirmed a cancel.
-class CProgress {
- public:
-  CProgress(int range, const std::string& caption, int step);
-  CProgress(int range, int uiStringId, int step);
-  ~CProgress();
-  CProgress(const CProgress&) = delete;
-  CProgress& operator=(const CProgress&) = delete;
-  bool Step();
-
- private:
-  int range_;
-  int step_;
-  int position_ = 0;
-};
-
-// Tests: the progress window's Step() reports a confirmed cancel at its n-th call (counted over all
-// progress windows from now on; 0 never).
-void SetProgressCancelAtStep(int n);
 // Puts the stand-in state back to its start-up values.
 void ResetRenderStandins();
