@@ -102,9 +102,11 @@ float CenterOfGravity(float minX, float minY, float minZ, float maxX, float maxY
 }
 
 bool SolidsCenterOfGravity(Vec3& centre, float cell) {
-  centre = Vec3(0, 0, 0);
   Vec3 min, max;
-  if (!SolidsBoundingBox(min, max)) return true;
+  if (!SolidsBoundingBox(min, max)) {
+    centre = Vec3(0, 0, 0);
+    return true;
+  }
   bool cancelled = false;
   Vec3 result(0, 0, 0);
   CenterOfGravity(min.x, min.y, min.z, max.x, max.y, max.z, cell, cell, cell, result, &cancelled);
