@@ -17,6 +17,7 @@
 #include "slc_support.h"
 #include "platform/program_state.h"
 #include "support/peer_programs.h"
+#include "support/test_paths.h"
 
 using mesh_test::CollectingWriter;
 using testing_support::RunCommand;
@@ -234,4 +235,30 @@ TEST(HeightSampling, GridsPastTheBoundCancelsAndUnwritableFiles) {
   EXPECT_EQ(OneSideStl3Axis(path, 0.5f, 0.5f, 0), OneSideResult::kWritten);  // ASCII
   ResetProgramState();
   EXPECT_EQ(OneSideStl3Axis(path, 0.5f, 0.5f, 1), OneSideResult::kNothing);
+}
+
+// Seeds of the grid-to-mesh fuzz target: counts, a matrix, the rotary step, then the heights.
+TEST(GridMesh, WritesTheFuzzSeeds) {
+  auto seed = [](const std::string& name, uint8_t columns, uint8_t rows, Matrix4 m, float step,
+                 const std::vector<float>& grid) {
+    std::vector<uint8_t> bytes{static_cast<uint8_t>(columns - 1), static_cast<uint8_t>(rows - 1)};
+    auto put = [&](const float* f, size_t n) {
+      const auto* b = reinterpret_cast<const uint8_t*>(f);
+      bytes.insert(bytes.end(), b, b + n * sizeof(float));
+    };
+    put(&m[0], 16);
+    put(&step, 1);
+    put(grid.data(), grid.size());
+    testing_support::WriteSeedFile("grid_mesh", name, bytes);
+  };
+  std::vector<float> box = Grid(4, 4, -1e8f, 1e8f);
+  for (int j = 1; j <= 2; ++j)
+    for (int i = 1; i <= 2; ++i) box[j * 4 + i] = 5, box[16 + j * 4 + i] = 1;
+  seed("box.grid", 4, 4, kIdentityMatrix, 1.5707964f, box);
+  Matrix4 odd = kIdentityMatrix;
+  odd[0] = NAN, odd[5] = INFINITY, odd[10] = 1e30f, odd[14] = -INFINITY;
+  seed("odd_matrix.grid", 4, 4, odd, NAN, box);
+  std::vector<float> wild = Grid(3, 5, INFINITY, -1e30f);
+  wild[2] = NAN;
+  seed("wild_heights.grid", 3, 5, kIdentityMatrix, 1e30f, wild);
 }
