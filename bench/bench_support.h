@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,21 @@ inline std::string ScratchFolder(const std::string& name) {
       std::filesystem::temp_directory_path() / ("orvanite-bench-" + name + "-" + std::to_string(getpid()));
   std::filesystem::create_directories(p);
   return p.string();
+}
+
+}  // namespace bench_support
+
+namespace bench_support {
+
+// Runs a shell command line and returns what it printed on standard output.
+inline std::string RunProgram(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
 }
 
 }  // namespace bench_support
