@@ -9,6 +9,7 @@
 #include "app/dialog_texts.h"
 #include "app/shell.h"
 #include "app/ui_strings.h"
+#include "manufacturing/dialog_layout.h"
 #include "manufacturing/estimates.h"
 #include "platform/program_state.h"
 #include "tools/facet_commands.h"
@@ -48,11 +49,6 @@ DialogTemplate NewTemplate(int id, int cx, int cy) {
   t.cx = cx;
   t.cy = cy;
   return t;
-}
-
-void AddOkCancel(DialogTemplate& t, int x, int y) {
-  t.Add(ControlKind::kDefaultButton, kIdOk, "OK", x, y, 50, 14, kStyleTabStop | kStyleGroup);
-  t.Add(ControlKind::kPushButton, kIdCancel, "Cancel", x + 56, y, 50, 14, kStyleTabStop);
 }
 
 const double kGravities[7] = {19.3, 18.1800698, 16.47650237, 14.51900223, 12.8, 10.5, 21.4};
@@ -98,7 +94,7 @@ CEstimateDialog::CEstimateDialog() : Dialog([] {
   DialogTemplate t = NewTemplate(254, 200, 60);
   t.Add(ControlKind::kStatic, 1801, "Specific gravity", 7, 9, 70, 8);
   t.Add(ControlKind::kComboDropDown, 1201, "", 80, 7, 110, 80, kStyleTabStop);
-  AddOkCancel(t, 80, 38);
+  AddOkCancelButtons(t, 80, 38);
   return t;
 }()) {}
 
@@ -146,7 +142,7 @@ CRingSizeDialog::CRingSizeDialog() : Dialog([] {
   t.Add(ControlKind::kListBox, 1401, "", 95, 7, 118, 95,
         kStyleTabStop | kStyleBorder | kStyleGroup | kStyleMultiColumn | kStyleNotify)
       .columnWidth = 64;
-  AddOkCancel(t, 100, 110);
+  AddOkCancelButtons(t, 100, 110);
   return t;
 }()) {}
 
@@ -198,7 +194,7 @@ CDiamondSizeDialog::CDiamondSizeDialog() : Dialog([] {
   DialogTemplate t = NewTemplate(153, 180, 50);
   t.Add(ControlKind::kEdit, 1301, "", 7, 7, 70, 12, kStyleTabStop | kStyleBorder);
   t.Add(ControlKind::kComboDropList, 1201, "", 84, 7, 60, 40, kStyleTabStop);
-  AddOkCancel(t, 60, 30);
+  AddOkCancelButtons(t, 60, 30);
   return t;
 }()) {}
 
@@ -231,7 +227,7 @@ CExtendFacetDialog::CExtendFacetDialog() : Dialog([] {
     t.Add(ControlKind::kEdit, 1302 + k, "", 17 + 62 * k, 7, 48, 12, kStyleTabStop | kStyleBorder);
   }
   t.Add(ControlKind::kPushButton, 1001, "Setup", 7, 38, 50, 14, kStyleTabStop);
-  AddOkCancel(t, 80, 38);
+  AddOkCancelButtons(t, 80, 38);
   return t;
 }()) {}
 

@@ -8,6 +8,7 @@
 #include "app/dialog_texts.h"
 #include "app/shell.h"
 #include "app/ui_strings.h"
+#include "manufacturing/dialog_layout.h"
 #include "manufacturing/nc_generator.h"
 #include "manufacturing/nc_path.h"
 #include "manufacturing/nc_writers.h"
@@ -33,11 +34,6 @@ void ResetNcCommands() {
 }
 
 [[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kApp, ResetNcCommands);
-
-void AddOkCancel(DialogTemplate& t, int x, int y) {
-  t.Add(ControlKind::kDefaultButton, kIdOk, "OK", x, y, 50, 14, kStyleTabStop | kStyleGroup);
-  t.Add(ControlKind::kPushButton, kIdCancel, "Cancel", x + 56, y, 50, 14, kStyleTabStop);
-}
 
 // Runs the scale chooser and sets the scale edit from its choice, the other fields as typed.
 void ChooseScale(Dialog& dialog, int scaleEditId) {
@@ -148,7 +144,7 @@ CNcMachiningDialog::CNcMachiningDialog() : Dialog([] {
   t.Add(ControlKind::kRadioButton, 1503, "Fine cut", 246, 181, 60, 10);
   t.Add(ControlKind::kCheckBox, 1101, "To and fro machining", 7, 210, 120, 10, kStyleTabStop | kStyleGroup);
   t.Add(ControlKind::kPushButton, 1001, "Setup", 7, 228, 50, 14, kStyleTabStop);
-  AddOkCancel(t, 210, 228);
+  AddOkCancelButtons(t, 210, 228);
   return t;
 }()) {}
 
@@ -238,7 +234,7 @@ CNcShowPathDialog::CNcShowPathDialog() : Dialog([] {
   t.Add(ControlKind::kStatic, 1802, "Object scale", 7, 26, 60, 8);
   t.Add(ControlKind::kEdit, 1302, "", 70, 24, 60, 12, kStyleTabStop | kStyleBorder);
   t.Add(ControlKind::kPushButton, 1001, "<", 135, 24, 14, 12, kStyleTabStop);
-  AddOkCancel(t, 100, 48);
+  AddOkCancelButtons(t, 100, 48);
   return t;
 }()) {}
 

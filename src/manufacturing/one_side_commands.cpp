@@ -6,6 +6,7 @@
 
 #include "app/shell.h"
 #include "app/ui_strings.h"
+#include "manufacturing/dialog_layout.h"
 #include "manufacturing/height_sampling.h"
 #include "platform/program_state.h"
 
@@ -53,8 +54,7 @@ COneSideStlDialog::COneSideStlDialog() : Dialog([] {
   t.Add(ControlKind::kEdit, 1302, "", 100, 7, 60, 12, kStyleTabStop | kStyleBorder);
   t.Add(ControlKind::kStatic, 1802, "Y Resolution (mm)", 7, 26, 90, 8);
   t.Add(ControlKind::kEdit, 1303, "", 100, 24, 60, 12, kStyleTabStop | kStyleBorder);
-  t.Add(ControlKind::kDefaultButton, kIdOk, "OK", 70, 48, 50, 14, kStyleTabStop | kStyleGroup);
-  t.Add(ControlKind::kPushButton, kIdCancel, "Cancel", 126, 48, 50, 14, kStyleTabStop);
+  AddOkCancelButtons(t, 70, 48);
   return t;
 }()) {}
 
