@@ -44,8 +44,11 @@ ALLOWED_UPWARD = {
     "app/shell.h",           # message boxes, file prompts, status texts, cursors, abort polling
     "app/ui_strings.h",      # the UI texts of messages
     "render/software_renderer.h",  # the shaded views the view renderer hands to the renderer
+    "tools/box_pick_tool.h", # the machining box the NC dialog lets the user pick in the views
     "tools/current_view.h",  # the view a command or a drawing works in
+    "tools/facet_commands.h",  # Extend to Solid, which the output side's dialog runs
     "tools/interactive_tool.h",  # the active tool that a view's input and feedback go to
+    "tools/point_input.h",   # the vector input that a dialog's Setup hands over to
     "tools/tool_services.h", # undo, redraws, the base tool
     "view/draw_context.h",   # the draw and pick layer that objects draw through
     "view/view_camera.h",    # the camera that jewels and text face

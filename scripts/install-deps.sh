@@ -10,6 +10,7 @@ PACKAGES=(
   libturbojpeg0-dev libjpeg62-turbo-dev
   xvfb xauth imagemagick xdotool
   libocct-data-exchange-dev libtbb-dev python3-ezdxf admesh python3-stl python3-numpy
+  python3-shapely slic3r linuxcnc-uspace
 )
 
 missing=()

@@ -1,0 +1,373 @@
+// Slicing the solid model: contour tracing over the span engine's crossings, the layer loop that
+// writes the SLC file, and the entry points of the slicing commands.
+#include "manufacturing/slicing.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "manufacturing/slc_file.h"
+#include "manufacturing/slc_mesh.h"
+#include "model/group_object.h"
+#include "model/object_list.h"
+#include "model/scene_object.h"
+#include "platform/program_state.h"
+#include "platform/shell_paths.h"
+#include "render/render_scene.h"
+#include "app/progress.h"
+#include "render/span_csg.h"
+
+PointNodePool g_pointNodePool;
+
+namespace {
+
+void ResetSlicingState() { FreeContourPointBlocks(); }
+
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kRender, ResetSlicingState);
+
+ContourPoint* NewPoint(float x, float y) {
+  ContourPoint* p = AllocContourPoint();
+  p->next = nullptr;
+  p->x = x;
+  p->y = y;
+  return p;
+}
+
+ContourChainEnd* NewEnd(float depth, float column, RowSpan* source) {
+  auto* end = new ContourChainEnd;
+  end->point = NewPoint(depth, column);
+  end->source = source;
+  return end;
+}
+
+// Joins the end at *here with the one after it and takes both out of the active list; a pair of
+// partners becomes a ring at the front of the result.
+void JoinEnds(ContourChainEnd** here, SliceContour*& result) {
+  ContourChainEnd* c = *here;
+  ContourChainEnd* c2 = c->next;
+  if (c->point->next == nullptr)
+    c->point->next = c2->point;
+  else
+    c2->point->next = c->point;
+  if (c->partner == c2) {
+    result = new SliceContour{result, c2->point};
+  } else {
+    c->partner->partner = c2->partner;
+    c2->partner->partner = c->partner;
+  }
+  *here = c2->next;
+  delete c;
+  delete c2;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Point pool
+
+ContourPoint* AllocContourPoint() {
+  PointNodePool& pool = g_pointNodePool;
+  if (pool.freeList == nullptr) {
+    auto* block = new ContourPoint[PointNodePool::kBlockSize];
+    auto** table = new ContourPoint*[static_cast<size_t>(pool.blockCount) + 1];
+    for (int32_t k = 0; k < pool.blockCount; ++k) table[k] = pool.blocks[k];
+    table[pool.blockCount] = block;
+    delete[] pool.blocks;
+    pool.blocks = table;
+    ++pool.blockCount;
+    for (int k = 1; k < PointNodePool::kBlockSize - 1; ++k) block[k].next = &block[k + 1];
+    block[PointNodePool::kBlockSize - 1].next = nullptr;
+    pool.freeList = &block[1];
+    return &block[0];
+  }
+  ContourPoint* p = pool.freeList;
+  pool.freeList = p->next;
+  return p;
+}
+
+void FreeContourPointBlocks() {
+  PointNodePool& pool = g_pointNodePool;
+  for (int32_t k = 0; k < pool.blockCount; ++k) delete[] pool.blocks[k];
+  delete[] pool.blocks;
+  pool = PointNodePool();
+}
+
+uint32_t RingPointCount(const ContourPoint* ring) {
+  if (ring == nullptr) return 0;
+  uint32_t n = 0;
+  const ContourPoint* p = ring;
+  do {
+    ++n;
+    p = p->next;
+  } while (p != nullptr && p != ring);
+  return n;
+}
+
+void FreeContours(SliceContour*& list) {
+  while (list != nullptr) {
+    SliceContour* c = list;
+    list = c->next;
+    ContourPoint* p = c->ring;
+    if (p != nullptr) {
+      // Break the cycle, then splice the whole ring onto the free list.
+      ContourPoint* last = p;
+      while (last->next != nullptr && last->next != p) last = last->next;
+      last->next = g_pointNodePool.freeList;
+      g_pointNodePool.freeList = p;
+    }
+    delete c;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tracing
+
+SliceContour* TraceContours(CCsgNode* scene, int32_t columnCount) {
+  ContourChainEnd* active = nullptr;
+  SliceContour* result = nullptr;
+  for (int32_t column = 0; column < columnCount; ++column) {
+    DepthCrossing* next = (scene != nullptr && column >= scene->xMin) ? CCsgNode::PixelSpans(scene, column) : nullptr;
+    const float y = static_cast<float>(column);
+    int parity = 1;
+    float d = next != nullptr ? next->depth : -1.0f;
+    float consumedDepth = 0.0f;
+    RowSpan* consumedSource = nullptr;
+    // Takes the next crossing: its depth (as raised) and source are kept, and d becomes the depth of
+    // the one after it; the second crossing of a pair never lies below depth 0.
+    auto consume = [&]() {
+      consumedDepth = d;
+      consumedSource = next->span;
+      DepthCrossing* after = next->next;
+      g_depthCrossingPool.GiveBack(next);
+      next = after;
+      parity ^= 1;
+      if (next != nullptr) {
+        d = next->depth;
+        if (parity == 0 && d < 0.0f) d = 0.0f;
+      } else {
+        d = -1.0f;
+      }
+    };
+    ContourChainEnd** here = &active;
+    for (;;) {
+      ContourChainEnd* c = *here;
+      if (c == nullptr && next == nullptr) break;
+      if (c != nullptr && c->next != nullptr && c->next->point->x > d) {
+        JoinEnds(here, result);
+        continue;
+      }
+      if (next == nullptr) break;  // an end without a partner after it: nothing left to pair
+      consume();
+      if (c != nullptr && c->point->x > d) {
+        if (c->source == consumedSource && c->sameSource != 0) {
+          c->point->x = consumedDepth;
+          c->point->y = y;
+        } else {
+          ContourPoint* p = NewPoint(consumedDepth, y);
+          if (c->point->next != nullptr)
+            p->next = c->point;
+          else
+            c->point->next = p;
+          c->point = p;
+          if (c->source == consumedSource) {
+            c->sameSource = 1;
+          } else {
+            c->source = consumedSource;
+            c->sameSource = 0;
+          }
+        }
+        here = &c->next;
+        continue;
+      }
+      if (next == nullptr) break;  // an unpaired last crossing is dropped
+      ContourChainEnd* a = NewEnd(consumedDepth, y, consumedSource);
+      ContourChainEnd* b = NewEnd(d, y, next->span);
+      a->partner = b;
+      b->partner = a;
+      if (parity == 0)
+        b->point->next = a->point;
+      else
+        a->point->next = b->point;
+      *here = a;
+      a->next = b;
+      b->next = c;
+      consume();
+      here = &b->next;
+    }
+    GiveBackCrossings(next);
+  }
+  while (active != nullptr && active->next != nullptr) JoinEnds(&active, result);
+  if (active != nullptr) {
+    // A lone end cannot close; its chain goes back to the pool.
+    ContourPoint* p = active->point;
+    while (p != nullptr) {
+      ContourPoint* n = p->next;
+      p->next = g_pointNodePool.freeList;
+      g_pointNodePool.freeList = p;
+      p = n;
+    }
+    delete active;
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bounds
+
+bool SolidsBoundingBox(Vec3& min, Vec3& max) {
+  g_computingSolidBounds = 1;
+  min = Vec3(1e30f, 1e30f, 1e30f);
+  max = Vec3(-1e30f, -1e30f, -1e30f);
+  CSceneObject* cursor = nullptr;
+  for (CSceneObject* object = NextObject(&cursor, -1, 0); object != nullptr; object = NextObject(&cursor, -1, 0)) {
+    if (object->state != kStateShown && object->state != kStatePicked) continue;
+    const int kind = object->Kind();
+    if ((kind != kKindPointList && kind != kKindPlaced) || object->TypeCode() == kTypeCurve) continue;
+    Vec3 lo, hi;
+    object->GetBoundingBox(lo, hi, kIdentityMatrix);
+    min = Vec3(std::fmin(min.x, lo.x), std::fmin(min.y, lo.y), std::fmin(min.z, lo.z));
+    max = Vec3(std::fmax(max.x, hi.x), std::fmax(max.y, hi.y), std::fmax(max.z, hi.z));
+  }
+  g_computingSolidBounds = 0;
+  return min.x < max.x && min.y < max.y && min.z < max.z;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The slicing run
+
+SliceGrid MakeSliceGrid(Vec3 min, Vec3 max, const SliceParameters& p) {
+  Matrix4 rotation = kIdentityMatrix;
+  if (p.axis == 1) {
+    // A quarter turn about y: (x, y, z) -> (z, y, -x).
+    min = Vec3(min.z, min.y, -max.x);
+    max = Vec3(max.z, max.y, -min.x);
+    rotation = Matrix4();
+    rotation[8] = 1.0f;
+    rotation[5] = 1.0f;
+    rotation[2] = -1.0f;
+  } else if (p.axis == 2) {
+    // (x, y, z) -> (x, z, -y).
+    min = Vec3(min.x, min.z, -max.y);
+    max = Vec3(max.x, max.z, -min.y);
+    rotation = Matrix4();
+    rotation[0] = 1.0f;
+    rotation[9] = 1.0f;
+    rotation[6] = -1.0f;
+  }
+  const float c = p.resolution * p.modelUnitFactor;
+  const float t = p.thickness * p.modelUnitFactor;
+  const float k = p.outputUnitFactor / p.modelUnitFactor;
+  SliceGrid grid;
+  grid.rowOrigin = std::trunc(-min.z * p.scaleZ / t);
+  Matrix4 g;
+  g[4] = p.scaleY / c;
+  g[12] = -min.y * p.scaleY / c;
+  g[9] = p.scaleZ / t;
+  g[13] = grid.rowOrigin;
+  g[2] = p.scaleX / c;
+  g[14] = -min.x * p.scaleX / c;
+  grid.matrix = p.axis == 1 || p.axis == 2 ? MultiplyMatrix4(rotation, g) : g;
+  if (p.xyOffset != 0) {
+    grid.offsetX = grid.offsetY = 2000.0f;
+  } else {
+    grid.offsetX = min.x * p.scaleX / c;
+    grid.offsetY = min.y * p.scaleY / c;
+  }
+  grid.offsetZ = p.startAtZero != 0 ? 0.0f : -grid.rowOrigin;
+  grid.depthCells = static_cast<int32_t>(std::ceil(std::fabs(max.x - min.x) * p.scaleX / c));
+  grid.columns = static_cast<int32_t>(std::ceil(std::fabs(max.y - min.y) * p.scaleY / c));
+  grid.rows = static_cast<int32_t>(std::ceil(std::fabs(max.z - min.z) * p.scaleZ / t));
+  grid.outputScaleX = c * k;
+  grid.outputScaleY = c * k;
+  grid.outputScaleZ = t * k;
+  return grid;
+}
+
+int SliceSceneIntoFile(CCsgNode* scene, std::FILE* file, const SliceGrid& grid, const SliceParameters& p) {
+  const float sx = grid.outputScaleX, sy = grid.outputScaleY, sz = grid.outputScaleZ;
+  g_rasterWindow = {grid.rows - 1, 0, grid.columns - 1, 0};
+  ResetSlcWriter();
+  g_slcWriter.offsetX = grid.offsetX;
+  g_slcWriter.offsetY = grid.offsetY;
+  g_slcWriter.offsetZ = grid.offsetZ;
+  g_slcWriter.counting = p.startAtZero == 0;
+  g_slcWriter.gridMinX = grid.offsetX * sx;
+  g_slcWriter.gridMaxX = (static_cast<float>(grid.depthCells) + grid.offsetX) * sx;
+  g_slcWriter.gridMinY = grid.offsetY * sy;
+  g_slcWriter.gridMaxY = (static_cast<float>(grid.columns) + grid.offsetY) * sy;
+  const float minZ = grid.offsetZ * sz;
+  const float maxZ = (static_cast<float>(grid.rows) + grid.offsetZ) * sz;
+  WriteSlcHeader(file, p.unit, g_slcWriter.gridMinX, g_slcWriter.gridMaxX, g_slcWriter.gridMinY,
+                 g_slcWriter.gridMaxY, minZ, maxZ, sz);
+  int result = 0;
+  {
+    CProgress progress(grid.rows, 10126, 1);
+    for (int32_t row = 0; row < grid.rows; ++row) {
+      SliceContour* contours = nullptr;
+      if (scene != nullptr && row >= scene->firstRow) {
+        CCsgNode::AdvanceScanline(scene, row);
+        contours = TraceContours(scene, grid.columns);
+      }
+      WriteSlcLayer(contours, file, sx, sy, sz);
+      FreeContours(contours);
+      if (progress.Step()) {
+        result = -1;
+        break;
+      }
+    }
+    WriteSlcTermination(file, sz);
+    SlcWriter& w = g_slcWriter;
+    float x0 = w.gridMinX, x1 = w.gridMaxX, y0 = w.gridMinY, y1 = w.gridMaxY;
+    if (w.minX <= w.maxX) {
+      x0 = w.minX - sx;
+      x1 = w.maxX + sx;
+      y0 = w.minY - sy;
+      y1 = w.maxY + sy;
+    }
+    std::fflush(file);
+    std::fseek(file, 0, SEEK_SET);
+    WriteSlcHeader(file, p.unit, x0, x1, y0, y1, minZ, maxZ, sz);
+    std::fflush(file);
+  }
+  return result;
+}
+
+int SliceToSlcFile(const std::string& path, const SliceParameters& p) {
+  if (!(p.thickness >= 0.00001f)) return -1;
+  Vec3 min, max;
+  if (!SolidsBoundingBox(min, max)) return -1;
+  std::FILE* file = std::fopen(path.c_str(), "wb+");
+  if (file == nullptr) return -1;
+  g_spanShadingMode = 2;
+  const SliceGrid grid = MakeSliceGrid(min, max, p);
+  g_rasterWindow = {grid.rows - 1, 0, grid.columns - 1, 0};
+  CCsgNode* scene = BuildRenderScene(grid.matrix, false);
+  const int result = SliceSceneIntoFile(scene, file, grid, p);
+  ReleaseRenderScene(scene);
+  FreeContourPointBlocks();
+  std::fclose(file);
+  return result;
+}
+
+int SliceToSlcFile(const std::string& path, int unit, float thickness, float resolution, float scaleX, float scaleY,
+                   float scaleZ, float modelUnitFactor, float outputUnitFactor, int xyOffset, int startAtZero,
+                   int axis) {
+  SliceParameters p;
+  p.unit = unit;
+  p.thickness = thickness;
+  p.resolution = resolution;
+  p.scaleX = scaleX;
+  p.scaleY = scaleY;
+  p.scaleZ = scaleZ;
+  p.modelUnitFactor = modelUnitFactor;
+  p.outputUnitFactor = outputUnitFactor;
+  p.xyOffset = xyOffset;
+  p.startAtZero = startAtZero;
+  p.axis = axis;
+  return SliceToSlcFile(path, p);
+}
+
+void SliceToStlFile(const std::string& stlPath, float thickness, float resolution) {
+  const std::string slice = PrivateTempDirectory() + "/orvanite.slc";
+  if (SliceToSlcFile(slice, 0, thickness, resolution, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0) == 0)
+    ConvertSlcToMesh(slice, stlPath, 1, 1, 0);
+}

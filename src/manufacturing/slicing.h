@@ -1,0 +1,106 @@
+// Slicing the solid model into SLC files on the span-CSG engine.
+//
+// The engine is driven with a matrix that maps a model point to (column, row, depth) grid units:
+// rows are layers, columns run along one horizontal axis and depth along the other. Each row's
+// crossings are traced into closed rings (outer boundaries counter-clockwise, holes clockwise in
+// (depth, column) seen from increasing rows) and written as one SLC layer.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "kernel/vector_math.h"
+
+class CCsgNode;
+struct RowSpan;
+
+// One vertex of a contour: x is the depth, y the column, both in grid units.
+struct ContourPoint {
+  ContourPoint* next = nullptr;
+  float x = 0.0f;
+  float y = 0.0f;
+};
+
+// The free list of contour points, fed by blocks of 1024 records.
+struct PointNodePool {
+  static constexpr int kBlockSize = 1024;
+  ContourPoint* freeList = nullptr;
+  ContourPoint** blocks = nullptr;
+  int32_t blockCount = 0;
+};
+extern PointNodePool g_pointNodePool;
+
+ContourPoint* AllocContourPoint();
+// Releases every block of the pool (the points of all contours with them).
+void FreeContourPointBlocks();
+
+// One end of an open chain still being traced.
+struct ContourChainEnd {
+  ContourChainEnd* next = nullptr;     // the next end of the active list
+  ContourChainEnd* partner = nullptr;  // the chain's other end
+  ContourPoint* point = nullptr;       // the point at this end
+  RowSpan* source = nullptr;           // the engine record of the last crossing taken here
+  int32_t sameSource = 0;
+};
+
+// A closed ring of one layer (the points' next pointers form a cycle).
+struct SliceContour {
+  SliceContour* next = nullptr;
+  ContourPoint* ring = nullptr;
+};
+
+// The number of points of a ring (0 for null).
+uint32_t RingPointCount(const ContourPoint* ring);
+
+// Traces the current row of the engine over columns 0 to columnCount - 1 into closed rings; the
+// most recently closed ring comes first. The scene may be null (no rings).
+SliceContour* TraceContours(CCsgNode* scene, int32_t columnCount);
+// Gives every point of every contour back to the pool and frees the list.
+void FreeContours(SliceContour*& list);
+
+// The box of the shown and picked solids (surfaces, facet meshes, blocks, jewels, Boolean objects)
+// on any layer; true only when min lies strictly below max on all three axes.
+bool SolidsBoundingBox(Vec3& min, Vec3& max);
+
+// Everything a slicing run needs besides the model.
+struct SliceParameters {
+  int unit = 0;                 // 0 millimetres ("MM"), 1 inches ("INCH")
+  float thickness = 0.1f;       // millimetres
+  float resolution = 0.1f;      // XY cell size, millimetres
+  float scaleX = 1.0f, scaleY = 1.0f, scaleZ = 1.0f;
+  float modelUnitFactor = 1.0f;   // 1 for a model in millimetres, 1/25.4 in inches
+  float outputUnitFactor = 1.0f;  // the same for the output unit
+  int xyOffset = 0;
+  int startAtZero = 0;
+  int axis = 0;                 // 0 z, 1 x, 2 y
+};
+
+// Slices the visible solids into an SLC file. 0 when every layer was written; -1 for a thickness
+// below 0.00001, no solid box, a file that cannot be created, or a cancel (the file is then whole up
+// to the cancelled layer).
+int SliceToSlcFile(const std::string& path, int unit, float thickness, float resolution, float scaleX, float scaleY,
+                   float scaleZ, float modelUnitFactor, float outputUnitFactor, int xyOffset, int startAtZero,
+                   int axis);
+int SliceToSlcFile(const std::string& path, const SliceParameters& p);
+
+// The grid of a slicing run over the box: the matrix from model space to (column, row, depth), the
+// counts and the writer's offsets. Exposed so that tests can slice their own span scenes.
+struct SliceGrid {
+  Matrix4 matrix;
+  int32_t depthCells = 0;  // nx
+  int32_t columns = 0;     // ny
+  int32_t rows = 0;        // nz
+  float rowOrigin = 0.0f;  // R: the row of model height 0 (a whole number)
+  float offsetX = 0.0f, offsetY = 0.0f, offsetZ = 0.0f;
+  float outputScaleX = 0.0f, outputScaleY = 0.0f, outputScaleZ = 0.0f;
+};
+SliceGrid MakeSliceGrid(Vec3 min, Vec3 max, const SliceParameters& p);
+
+// The layer loop over a built scene (null allowed) into an open file: header, rows, termination,
+// final header. 0 when all rows were done, -1 after a cancel.
+int SliceSceneIntoFile(CCsgNode* scene, std::FILE* file, const SliceGrid& grid, const SliceParameters& p);
+
+// Slices into orvanite.slc in the private temporary folder and turns that into a binary STL file
+// with caps. Nothing is reported when slicing fails.
+void SliceToStlFile(const std::string& stlPath, float thickness, float resolution);

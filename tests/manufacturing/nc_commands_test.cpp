@@ -1,0 +1,136 @@
+// The NC program and Show NC program commands end to end: the dialog answered by control id, the box
+// picked in the views, the program written, and its path shown.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "command_support.h"
+#include "manufacturing/nc_commands.h"
+#include "manufacturing/nc_path.h"
+#include "platform/messages.h"
+#include "slc_support.h"
+#include "support/test_paths.h"
+#include "tools/box_pick_tool.h"
+#include "tools/interactive_tool.h"
+#include "view/draw_context.h"
+
+using command_test::CommandTest;
+
+namespace {
+
+struct Seen {
+  std::string box[6];
+  std::string steps[5];
+  std::string name, scale, rounding, tipRadius, tipAngle;
+  bool tipEnabled = true;
+};
+
+void Look(Dialog& d, Seen& s) {
+  for (int k = 0; k < 6; ++k) s.box[k] = d.GetItemText(1301 + k);
+  for (int k = 0; k < 5; ++k) s.steps[k] = d.GetItemText(1307 + k);
+  s.name = d.GetItemText(1312);
+  s.scale = d.GetItemText(1319);
+  s.rounding = d.GetItemText(1318);
+  s.tipRadius = d.GetItemText(1322);
+  s.tipAngle = d.GetItemText(1323);
+  s.tipEnabled = d.IsItemEnabled(1322) && d.IsItemEnabled(1323);
+}
+
+}  // namespace
+
+TEST_F(CommandTest, NcProgramSetupPicksTheBoxAndOkWritesTheProgramThatShowNcDraws) {
+  slc_test::AddBoxSolid(Vec3(-1, -1, -1), Vec3(1, 1, 0.5f));
+  const std::string dir = testing_support::ScratchDirectory();
+  // The first run shows the defaults; Setup hands over to the box-pick tool.
+  Seen first;
+  h.dialogs.Expect(222).Call([&](Dialog& d) { Look(d, first); }).Click(1001);
+  NcProgramCommand();
+  EXPECT_EQ(first.box[0], "-10");
+  EXPECT_EQ(first.box[5], "10");
+  EXPECT_EQ(first.steps[0], "0.1");
+  EXPECT_EQ(first.steps[3], "1");
+  EXPECT_EQ(first.name, "orva");
+  EXPECT_EQ(first.rounding, "0.001");
+  EXPECT_EQ(first.tipRadius, "0.5");
+  EXPECT_EQ(first.tipAngle, "30");
+  EXPECT_FALSE(first.tipEnabled);
+  auto* tool = dynamic_cast<CBoxPickTool*>(GetTool(0));
+  ASSERT_NE(tool, nullptr);
+  // The user drags the box to -2..3 and finishes with the right button (corners come back ordered).
+  tool->cornerA = Vec3(3, 3, 1);
+  tool->cornerB = Vec3(-2, -2, -2);
+  tool->OnRButtonDown(kMkRButton, 10, 10);
+  EXPECT_FLOAT_EQ(g_ncBoxCorner1.x, -2);
+  EXPECT_FLOAT_EQ(g_ncBoxCorner2.z, 1);
+  // The posted command reopens the dialog with that box; OK writes part.nc.
+  Seen second;
+  h.dialogs.Expect(222)
+      .Call([&](Dialog& d) { Look(d, second); })
+      .SetText(1312, dir + "/part")
+      .SetText(1307, "0.25")
+      .SetText(1308, "0.25")
+      .Select(1201, 2)
+      .Call([&](Dialog& d) { EXPECT_TRUE(d.IsItemEnabled(1322)); })
+      .Ok();
+  NcProgramCommand();
+  EXPECT_EQ(second.box[0], "-2");
+  EXPECT_EQ(second.box[5], "1");
+  std::ifstream in(dir + "/part.nc", std::ios::binary);
+  const std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(program.rfind("G90\r\nG94\r\nM03\r\n", 0), 0u);
+  EXPECT_NE(program.find("M02\r\n"), std::string::npos);
+  // Show NC offers that file and scale and draws its points.
+  Seen shown;
+  std::string offered;
+  h.dialogs.Expect(224).Call([&](Dialog& d) { offered = d.GetItemText(1301); }).Ok();
+  ShowNcPathCommand();
+  EXPECT_EQ(offered, dir + "/part");
+  auto* path = dynamic_cast<CNcPathObject*>(g_objectListHead->next);
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->path, dir + "/part.nc");
+  std::vector<RecordedPrimitive> drawn;
+  std::vector<RecordedPrimitive>* before = SetPrimitiveRecorder(&drawn);
+  path->Draw(0);
+  SetPrimitiveRecorder(before);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_GT(drawn[0].vertices.size(), 10u);
+}
+
+TEST_F(CommandTest, NcDialogRefusesZeroStepsScaleAndTipAnglesPast180) {
+  for (auto [id, text] : {std::pair{1307, "0"}, {1311, "0"}, {1318, "0"}, {1319, "0"}, {1323, "181"}, {1310, "0.04"}}) {
+    SCOPED_TRACE(id);
+    h.backend.messageBoxAnswers.push_back(kIdOk);  // the refusal's message
+    bool stillOpen = false;
+    h.dialogs.Expect(222).Select(1201, 2).SetText(id, text).Ok().Call([&](Dialog&) { stillOpen = true; }).Cancel();
+    NcProgramCommand();
+    EXPECT_TRUE(stillOpen);
+  }
+  // An offset radius of -0.5 is accepted; "mm -> inch" sets the scale.
+  const std::string dir = testing_support::ScratchDirectory();
+  h.dialogs.Expect(222).SetText(1317, "-0.5").SetText(1312, dir + "/part.txt").Click(1002).Ok();
+  h.dialogs.Expect(223).Click(1004);
+  NcProgramCommand();
+  EXPECT_FLOAT_EQ(NcMachiningDialog().objectScale, 0.03937f);
+  EXPECT_TRUE(std::filesystem::exists(dir + "/part.txt"));
+  EXPECT_FLOAT_EQ(NcShowPathDialog().objectScale, 0.03937f);
+  h.backend.messageBoxAnswers.push_back(kIdOk);
+  h.dialogs.Expect(224).SetText(1302, "0").Ok().Cancel();
+  ShowNcPathCommand();
+}
+
+TEST_F(CommandTest, AnNcFileThatCannotBeWrittenIsReported) {
+  h.backend.messageBoxAnswers.push_back(kIdOk);
+  h.dialogs.Expect(222).SetText(1312, "/nonexistent-folder/part").Ok();
+  NcProgramCommand();
+  ASSERT_EQ(h.backend.messageBoxTexts.size(), 1u);
+  EXPECT_EQ(h.backend.messageBoxTexts[0], "Cannot write to file!");
+  h.backend.messageBoxAnswers.push_back(kIdOk);
+  const std::string dir = testing_support::ScratchDirectory();
+  h.dialogs.Expect(222).SetText(1312, dir + "/huge").SetText(1307, "0.00001").SetText(1308, "0.00001").Ok();
+  NcProgramCommand();
+  ASSERT_EQ(h.backend.messageBoxTexts.size(), 2u);
+  EXPECT_EQ(h.backend.messageBoxTexts[1], "Not enough memory to perform operations!");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/huge.nc"));
+}

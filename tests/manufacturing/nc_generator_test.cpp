@@ -1,0 +1,258 @@
+// The NC milling program generator: golden programs, the pass sequence and the cutter offsets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "manufacturing/nc_generator.h"
+#include "manufacturing/nc_writers.h"
+#include "nc_support.h"
+#include "app/progress.h"
+#include "slc_support.h"
+
+using nc_test::Lines;
+using nc_test::OneRowBox;
+using nc_test::Program;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+// The Y words of a G-code program's move lines.
+std::vector<double> YWords(const std::string& program) {
+  std::vector<double> ys;
+  for (const std::string& line : Lines(program)) {
+    const size_t at = line.find(" Y");
+    if (at != std::string::npos) ys.push_back(std::atof(line.c_str() + at + 2));
+  }
+  return ys;
+}
+
+// Lines of the program that are moves (they begin with a blank).
+Strings Moves(const std::string& program) {
+  Strings moves;
+  for (const std::string& line : Lines(program))
+    if (!line.empty() && line[0] == ' ') moves.push_back(line);
+  return moves;
+}
+
+// A grid of the run's shape filled by hand, milled with a writer to memory.
+struct HandZMap {
+  HandZMap(int32_t cols, int32_t rows, float step) : file(std::tmpfile()), writer(NewNcWriter(0, file)) {
+    ZMap& z = g_zMap;
+    z = ZMap();
+    z.cols = z.rowStride = cols;
+    z.rows = z.rowsSampled = rows;
+    z.heights.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0.0f);
+    z.xStep = z.yStep = step;
+    z.rounding = 0.001f;
+    z.writer = writer.get();
+    // As the pass sequence leaves it: the first move writes every axis.
+    writer->lastX = writer->lastY = writer->lastZ = 9.0f;
+  }
+  ~HandZMap() {
+    g_zMap = ZMap();
+    std::fclose(file);
+  }
+  float& At(int32_t r, int32_t c) { return g_zMap.heights[static_cast<size_t>(r) * g_zMap.cols + c]; }
+  std::string Text() { return nc_test::FileText(file); }
+  std::FILE* file;
+  std::unique_ptr<CNcWriter> writer;
+};
+
+}  // namespace
+
+// One run over three cells in each dialect: the plunge, the collapsed straight cut and the retract.
+TEST(NcGenerator, GoldenProgramsOfOneRunInEveryDialect) {
+  const Strings expected[kNcDialectCount] = {
+      {"G90", "G94", "M03", "G00", " X0 Y0 Z2", "G01", " Z-1", " X2", " Z2", "M05", "M00", "M02"},
+      {"REM/ *** Micromaster CNC Program***", "REM/", "REM/TE,** Press Return **", "REM/", "CYCLE/STEP",
+       "CYCLE/AUTO", "MOV/RAP,0,0,2,", "MOV/FEED,0,0,-1,", "MOV/FEED,2,0,-1,", "MOV/FEED,2,0,2,",
+       "MOV/RAP,0.,0.,20.,"},
+      {";;^IN;", "!MC1;", "^PR;", "V15.0;", "Z0,0,162.6;", "^PA;", "F15.0;", "V15.0;", "Z0,0,80;", "F2.0;", "V2.0;",
+       "Z0,0,-40;", "Z80,0,-40;", "Z80,0,80;", "H;"},
+      {";;^IN;", "!MC1;", "V85.0;", "^PR;", "Z0,0,10500;", "^PA;", "Z0,0,406;", "V15.0;", "F85.0;", "V85.0;",
+       "Z0,0,200;", "F2.0;", "V2.0;", "Z0,0,-100;", "Z200,0,-100;", "Z200,0,200;", "H;", ";"},
+  };
+  for (int dialect = 0; dialect < kNcDialectCount; ++dialect)
+    EXPECT_EQ(Lines(Program(OneRowBox(dialect))), expected[dialect]) << kNcDialectNames[dialect];
+}
+
+TEST(NcGenerator, BoxCornersInAnyOrderGiveTheSameProgram) {
+  NcParameters p = OneRowBox(0);
+  p.y2 = 1;
+  p.toAndFro = true;
+  const std::string program = Program(p);
+  std::swap(p.x1, p.x2);
+  std::swap(p.z1, p.z2);
+  EXPECT_EQ(Program(p), program);
+  std::swap(p.y1, p.y2);
+  EXPECT_EQ(Program(p), program);
+}
+
+// Positive mode over an empty box mills it all down to z1; roughing has its levels, then the allowance.
+TEST(NcGenerator, RoughingLevelsThenTheAllowanceThenTheFinePass) {
+  NcParameters p = OneRowBox(0);
+  p.z1 = -3.5f;
+  p.rough = true;
+  p.roughZStep = 1.0f;
+  p.allowance = 0.5f;
+  // n = ceil((3.5 - 0.5) / 1) - 1 = 2 levels: -3.5 + 2, -3.5 + 1, then -3.5 + 0.5, then the bottom.
+  Strings plunges;
+  for (const std::string& line : Moves(Program(p)))
+    if (line.rfind(" Z", 0) == 0 && line != " Z2") plunges.push_back(line);
+  EXPECT_EQ(plunges, (Strings{" Z-1.5", " Z-2.5", " Z-3", " Z-3.5"}));
+  p.allowance = 3.0f;  // n = ceil(0.5) - 1 = 0: the allowance pass alone
+  p.fine = false;
+  plunges.clear();
+  for (const std::string& line : Moves(Program(p)))
+    if (line.rfind(" Z", 0) == 0 && line != " Z2") plunges.push_back(line);
+  EXPECT_EQ(plunges, (Strings{" Z-0.5"}));
+}
+
+TEST(NcGenerator, RowIntervalToAndFroAndNothingToCut) {
+  NcParameters p = OneRowBox(0);
+  p.y2 = 4;  // five rows
+  p.rough = true;
+  p.fine = false;
+  p.roughRowInterval = 2;
+  p.allowance = 0.5f;
+  p.z1 = -1;
+  EXPECT_EQ(YWords(Program(p)), (std::vector<double>{0, 2, 4}));
+  // With to and fro the second visited row runs from the last column to the first.
+  p.toAndFro = true;
+  const Strings moves = Moves(Program(p));
+  ASSERT_GE(moves.size(), 6u);
+  EXPECT_EQ(moves[0], " X0 Y0 Z2");
+  EXPECT_EQ(moves[4], " Y2");  // the rapid to the second row's start, still at X2 and the safe height
+  EXPECT_EQ(moves[6], " X0");
+  // Negative mode over an empty box: nothing is in material, only the begin and end lines remain.
+  p.negative = true;
+  EXPECT_EQ(Lines(Program(p)), (Strings{"G90", "G94", "M03", "M05", "M00", "M02"}));
+}
+
+TEST(NcGenerator, FiveCellsOnASlopeGiveOnePlungeOneMoveAndTheRetract) {
+  {
+    HandZMap z(5, 1, 1.0f);
+    for (int c = 0; c < 5; ++c) z.At(0, c) = -1.0f - 0.5f * static_cast<float>(c);
+    MachineZMapLevel(1, 0.0f, 0.0f, false);
+    EXPECT_EQ(Moves(z.Text()), (Strings{" X0 Y0 Z2", " Z-1", " X4 Z-3", " Z2"}));
+  }
+  {  // Backward: the second row of a to-and-fro pass, after a first row without any cut.
+    HandZMap z(5, 2, 1.0f);
+    for (int c = 0; c < 5; ++c) z.At(1, c) = -1.0f - 0.5f * static_cast<float>(c);
+    MachineZMapLevel(1, 0.0f, 0.0f, true);
+    EXPECT_EQ(Moves(z.Text()), (Strings{" X4 Y1 Z2", " Z-3", " X0 Z-1", " Z2"}));
+  }
+  // A bend is written where it is.
+  HandZMap z(5, 1, 1.0f);
+  const float heights[5] = {-1, -1, -1, -2, -3};
+  for (int c = 0; c < 5; ++c) z.At(0, c) = heights[c];
+  MachineZMapLevel(1, 0.0f, 0.0f, false);
+  EXPECT_EQ(Moves(z.Text()), (Strings{" X0 Y0 Z2", " Z-1", " X2", " X4 Z-3", " Z2"}));
+}
+
+TEST(NcGenerator, RoundingMakesEveryCoordinateAMultipleOfIt) {
+  NcParameters p = OneRowBox(0);
+  p.x1 = 0.1234f, p.x2 = 0.7f, p.xStep = 0.0777f, p.y2 = 0.3f, p.yStep = 0.0777f, p.z1 = -0.4321f;
+  p.rounding = 0.01f;
+  const std::string program = Program(p);
+  for (const std::string& line : Moves(program))
+    for (size_t at = 0; (at = line.find_first_of("XYZ", at)) != std::string::npos; ++at) {
+      const double v = std::atof(line.c_str() + at + 1);
+      EXPECT_NEAR(v / 0.01, std::round(v / 0.01), 1e-6) << line;
+    }
+}
+
+TEST(NcGenerator, NegativeModeMirrorsXAndGrowsTheCavityByOneCell) {
+  HandZMap z(5, 5, 1.0f);
+  z.At(2, 2) = 1.5f;
+  z.At(0, 0) = -2.0f;
+  InvertZMapNegative();
+  EXPECT_FLOAT_EQ(z.At(0, 0), 0.0f);  // below the box bottom: nothing to cut
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 3; ++c) EXPECT_FLOAT_EQ(z.At(r, c), -1.5f) << r << "," << c;
+  EXPECT_FLOAT_EQ(z.At(4, 2), 0.0f);  // border cells keep theirs
+  // A block on the design: its X is written mirrored about the box.
+  slc_test::AddBoxSolid(Vec3(2, 0, -1), Vec3(3, 1, 0));
+  NcParameters p = OneRowBox(0);
+  p.x1 = 0, p.x2 = 10, p.y1 = -2, p.y2 = 3, p.z1 = -2, p.z2 = 0;
+  p.negative = true;
+  const std::string program = Program(p);
+  double lo = 1e9, hi = -1e9;
+  for (const std::string& line : Moves(program))
+    if (const size_t at = line.find('X'); at != std::string::npos) {
+      lo = std::min(lo, std::atof(line.c_str() + at + 1));
+      hi = std::max(hi, std::atof(line.c_str() + at + 1));
+    }
+  // The block's cell at x 3 is written at X -3, grown by one cell to each side.
+  EXPECT_EQ(lo, -4);
+  EXPECT_EQ(hi, -2);
+}
+
+TEST(NcGenerator, CutterOffsets) {
+  {  // A ball of radius 1 over one raised cell: the tip stays R + d from the part, R below the centre.
+    HandZMap z(7, 1, 0.5f);
+    z.At(0, 3) = 1.0f;
+    OffsetZMapForTool(kCutterBallPoint, 1.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(z.At(0, 3), 1.0f);
+    EXPECT_NEAR(z.At(0, 2), 1.0f + std::sqrt(0.75f) - 1.0f, 1e-6);
+    EXPECT_NEAR(z.At(0, 0), 0.0f, 1e-6);  // beyond the radius only the ground
+  }
+  {  // Conical at 180 degrees cuts like a flat cutter of the radius R + d.
+    HandZMap flat(7, 1, 0.5f);
+    flat.At(0, 3) = 1.0f;
+    OffsetZMapForTool(kCutterFlatEnd, 1.0f, 0.0f, 0.0f, 0.0f);
+    const std::vector<float> flatHeights = g_zMap.heights;
+    HandZMap cone(7, 1, 0.5f);
+    cone.At(0, 3) = 1.0f;
+    OffsetZMapForTool(kCutterConical, 1.0f, 0.0f, 0.0f, 180.0f);
+    for (int c = 0; c < 7; ++c) EXPECT_NEAR(cone.At(0, c), flatHeights[static_cast<size_t>(c)], 1e-5) << c;
+  }
+  {  // A tip angle of 0: the cone beyond its round tip reaches nothing, and no height becomes NaN.
+    HandZMap z(9, 1, 0.25f);
+    z.At(0, 4) = 1.0f;
+    OffsetZMapForTool(kCutterConical, 1.0f, 0.0f, 0.5f, 0.0f);
+    for (float v : g_zMap.heights) EXPECT_TRUE(std::isfinite(v));
+    EXPECT_FLOAT_EQ(z.At(0, 4), 1.0f);
+    EXPECT_FLOAT_EQ(z.At(0, 0), 0.0f);  // 1 away: beyond the tip radius 0.5
+  }
+}
+
+// A cancelled sampling mills only the rows done so far, never the untouched box bottom beyond them.
+TEST(NcGenerator, ACancelledSamplingMachinesOnlyTheRowsSampled) {
+  slc_test::AddBoxSolid(Vec3(-5, -5, -1), Vec3(5, 5, 0));
+  NcParameters p = OneRowBox(0);
+  p.x1 = -5, p.x2 = 5, p.y1 = -5, p.y2 = 5, p.z1 = -3, p.z2 = 0;
+  p.xStep = p.yStep = 1;
+  SetProgressCancelAtStep(3);
+  const std::string program = Program(p);
+  const std::vector<double> ys = YWords(program);
+  ASSERT_FALSE(ys.empty());
+  EXPECT_LE(*std::max_element(ys.begin(), ys.end()), -3.0);
+  EXPECT_NE(program.find("M02"), std::string::npos);
+}
+
+TEST(NcGenerator, RefusesStepsAndScalesOfZeroAndGridsPastTheBound) {
+  const std::string program = Program(OneRowBox(0));
+  NcResult result = NcResult::kWritten;
+  for (auto spoil : {+[](NcParameters& p) { p.xStep = 0; }, +[](NcParameters& p) { p.yStep = 0; },
+                     +[](NcParameters& p) { p.roughZStep = 0; }, +[](NcParameters& p) { p.rounding = 0; },
+                     +[](NcParameters& p) { p.roughRowInterval = 0; }, +[](NcParameters& p) { p.objectScale = 0; }}) {
+    NcParameters p = OneRowBox(0);
+    spoil(p);
+    EXPECT_EQ(Program(p, &result), "");
+    EXPECT_EQ(result, NcResult::kBadParameters);
+  }
+  NcParameters p = OneRowBox(0);
+  p.xStep = p.yStep = 1e-6f;
+  p.y2 = 20;
+  EXPECT_EQ(Program(p, &result), "");
+  EXPECT_EQ(result, NcResult::kNoMemory);
+  int32_t cols = 0, rows = 0;
+  EXPECT_TRUE(NcGridCounts(OneRowBox(0), cols, rows));
+  EXPECT_EQ(cols, 3);
+  EXPECT_EQ(rows, 1);
+}
