@@ -5,8 +5,11 @@
 Settings g_settings;
 float g_gridSpacing = 10.0f;
 
+ConfigFileOptions g_configOptions;
+
 void ResetSettings() {
   g_settings = Settings();
+  g_configOptions = ConfigFileOptions();
   g_gridSpacing = 10.0f;
 }
 

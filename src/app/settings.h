@@ -19,5 +19,15 @@ extern Settings g_settings;
 // The grid spacing of the axis views in model units; 0 while the grid is switched off.
 extern float g_gridSpacing;
 
+// The start-up words of the configuration file: five flags, all false at start and never saved.
+struct ConfigFileOptions {
+  bool cimagraphi = false;
+  bool deskProto = false;
+  bool objet = false;
+  bool perfactory = false;
+  bool meiko = false;  // the slicing dialog offers "Generate Meiko NC File"
+};
+extern ConfigFileOptions g_configOptions;
+
 // The built-in values again (tests).
 void ResetSettings();
