@@ -35,8 +35,15 @@ void Line(const char* text) {
   std::fputs("\r\n", g_meikoScan.out);
 }
 
+// A whole number for the program text; a file's point far outside its extents saturates.
+int ProgramNumber(double value) {
+  if (!(value > -2e9)) return value != value ? 0 : -2000000000;
+  if (value > 2e9) return 2000000000;
+  return static_cast<int>(value);
+}
+
 int Hundredths(float gridValue) {
-  return static_cast<int>(std::floor(static_cast<double>(gridValue) / g_meikoScan.g * 100.0 + 0.5));
+  return ProgramNumber(std::floor(static_cast<double>(gridValue) / g_meikoScan.g * 100.0 + 0.5));
 }
 
 void ScanMoveTo(float x, float y) {
@@ -49,7 +56,7 @@ void ScanMoveTo(float x, float y) {
   char text[96];
   if (s.firstMove != 0) {
     std::snprintf(text, sizeof text, "G02 %d %d %d", Hundredths(x), Hundredths(y),
-                  static_cast<int>(std::floor(static_cast<double>(s.z) * 100.0 + 0.5)));
+                  ProgramNumber(std::floor(static_cast<double>(s.z) * 100.0 + 0.5)));
     s.firstMove = 0;
   } else {
     std::snprintf(text, sizeof text, "G03 %d %d", Hundredths(x), Hundredths(y));
@@ -74,12 +81,16 @@ Rings LayerRings(const SlcLayer& layer) {
   Rings rings;
   for (const SlcBoundary& b : layer.boundaries) {
     if (b.vertices.empty()) continue;
-    Ring& r = rings.emplace_back();
+    Ring r;
+    bool finite = true;
     for (const SlcVertex& v : b.vertices) {
       GridPoint p{(v.x - s.minX) * s.g, (v.y - s.minY) * s.g};
       if (s.swap != 0) std::swap(p.x, p.y);
+      finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
       r.push_back(p);
     }
+    // A boundary with points beyond any number is damage: it has no place on the grid.
+    if (finite) rings.push_back(std::move(r));
   }
   return rings;
 }
@@ -137,7 +148,11 @@ std::vector<ScanRow> ScanConvertContours(const Rings& rings) {
   };
   std::vector<Edge> active;
   size_t waiting = 0;
-  int32_t row = chains.empty() ? n : std::max(0, static_cast<int32_t>(std::floor(chains[0].points[0].y + 0.9999f)));
+  int32_t row = n;
+  if (!chains.empty()) {
+    const double first = std::floor(static_cast<double>(chains[0].points[0].y) + 0.9999);
+    row = first < 0.0 ? 0 : first < n ? static_cast<int32_t>(first) : n;
+  }
   for (; row < n; ++row) {
     if (active.empty() && waiting == chains.size()) break;
     const float y = static_cast<float>(row);
@@ -338,17 +353,18 @@ int ConvertSlcBytesToScan(const uint8_t* data, size_t size, std::FILE* out) {
   s.minX = e[0], s.minY = e[2], s.minZ = e[4];
   s.maxX = e[1] - e[0], s.maxY = e[3] - e[2], s.maxZ = e[5] - e[4];
   const double cells = std::ceil(static_cast<double>(std::max(s.maxX, s.maxY)) * s.g) + 1.0;
-  if (!(cells >= 1.0) || cells > g_meikoRowLimit) {
+  if (!(cells >= 1.0) || cells > g_meikoRowLimit || !std::isfinite(s.maxX) || !std::isfinite(s.maxY) ||
+      !std::isfinite(s.maxZ)) {
     ShowMessage(GetUIString(10014));
     return kScanTooLarge;
   }
   s.rows = static_cast<int32_t>(cells);
   char text[128];
-  std::snprintf(text, sizeof text, "BOX %d %d %d", static_cast<int>(std::ceil(static_cast<double>(s.maxX) * 100)),
-                static_cast<int>(std::ceil(static_cast<double>(s.maxY) * 100)),
-                static_cast<int>(std::ceil(static_cast<double>(s.maxZ) * 100)));
+  std::snprintf(text, sizeof text, "BOX %d %d %d", ProgramNumber(std::ceil(static_cast<double>(s.maxX) * 100)),
+                ProgramNumber(std::ceil(static_cast<double>(s.maxY) * 100)),
+                ProgramNumber(std::ceil(static_cast<double>(s.maxZ) * 100)));
   Line(text);
-  std::snprintf(text, sizeof text, "HSL %d", static_cast<int>(std::floor(static_cast<double>(s.thickness) * 1000 + 0.5)));
+  std::snprintf(text, sizeof text, "HSL %d", ProgramNumber(std::floor(static_cast<double>(s.thickness) * 1000 + 0.5)));
   Line(text);
   s.swap = 0;
   s.laserOn = 0;
