@@ -1,9 +1,34 @@
-// The slice viewer: pages through the layers of an SLC file over the model in the 3-D views.
+// The slice viewer: pages through the layers of an SLC file over the model in the 3-D views. Its file
+// side is here: the index of the layers, the unit's scale, the counter of the title and the drawing
+// of one layer as closed polylines at its height.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The file the viewer opens: "orva" at start-up, then the file the slicing command wrote last or the
 // one opened in the viewer.
 extern std::string g_sliceFileName;
 void SetSliceFileName(const std::string& path);
+
+struct SlcLayerIndex {
+  bool accepted = false;         // the file begins with "-SLC"
+  float scale = 1.0f;            // 25.4 for an INCH file
+  std::vector<uint32_t> offsets;  // file positions of the whole layer records (not the termination)
+};
+
+// Indexes the layers of the file's bytes; a file that does not begin with "-SLC" is refused (no
+// layers). Only layers whose boundaries lie wholly within the bytes are indexed.
+SlcLayerIndex IndexSlcLayers(const uint8_t* data, size_t size);
+
+// The title's counter: " [ position / count ]".
+std::string SliceLayerCounter(int position, int count);
+
+// The scroll position after a scroll code (line -1/+1, page -10/+10, thumb position or track), clamped
+// to 0..count - 1.
+int SliceViewerScrollPosition(int position, int count, int code, int thumb);
+
+// Draws one indexed layer through the draw layer: per boundary an open polyline through its vertices
+// and back to the first, every point scaled and at the layer's scaled height.
+void DrawSlcLayer(const uint8_t* data, size_t size, const SlcLayerIndex& index, int layer);

@@ -9,7 +9,7 @@ namespace {
 
 using namespace slc_test;
 
-const char* const kSlcTargets[] = {"slc_mesh", "meiko_scan"};
+const char* const kSlcTargets[] = {"slc_mesh", "meiko_scan", "slice_viewer"};
 
 void WriteSeed(const std::string& name, const std::vector<uint8_t>& bytes) {
   for (const char* target : kSlcTargets) testing_support::WriteSeedFile(target, name, bytes);
