@@ -1,5 +1,8 @@
-// Hand-over to outside CAM and rapid-prototyping programs: the files they are given live in a
-// per-user folder that stays after the program ends (the private temporary folder does not).
+// Hand-over to outside CAM and rapid-prototyping programs (Cimagraphi, DeskProto, Objet Studio,
+// EnvisionTec Perfactory RP) through files and argument lists only. The files they are given live in
+// a per-user folder that stays after the program ends (the private temporary folder does not). Each
+// program's path is a string of the profile section "Outside Programs", asked for when it is missing
+// or not executable; the program starts detached, never through a shell.
 #pragma once
 
 #include <string>
@@ -8,3 +11,14 @@
 std::string OutsideProgramFolder();
 // A file of that folder.
 std::string OutsideProgramExchangeFile(const std::string& name);
+// Cimagraphi's exchange folder: the profile value "Cimagraphi Folder", by default "cimagraphi" in the
+// per-user data folder (created on demand).
+std::string CimagraphiFolder();
+
+void ImportCimagraphiSurface();
+void ImportCimagraphiGeometry();
+void ExportCimagraphiSurface();
+void ExportCimagraphiGeometry();
+void SendToDeskProto();
+void SendToObjetStudio();
+void SendToPerfactory();
