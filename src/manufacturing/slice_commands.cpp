@@ -277,8 +277,10 @@ void StlOutputCommand() {
                                       nullptr, nullptr);
   if (chosen == nullptr) return;
   const std::string name = chosen;
+  const std::string folder = PrivateTempDirectory();
+  if (folder.empty()) return ReportCannotWrite();
   BeginWaitCursor();
-  const std::string slicePath = PrivateTempDirectory() + "/temp.slc";
+  const std::string slicePath = folder + "/temp.slc";
   const int result = SliceToSlcFile(slicePath, 0, 0.1f, 0.05f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 1);
   const std::string stlPath = AppendDefaultExtension(CutFileExtension(name), "stl");
   if (result >= 0 && !ConvertSlcToMesh(slicePath, stlPath, g_stlSupportFilterIndex == 2 ? 1 : 0, 0, 1))
