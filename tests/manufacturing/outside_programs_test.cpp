@@ -102,4 +102,15 @@ TEST_F(BridgeTest, CancelStartsNothingAndAMissingProgramIsAskedFor) {
   EXPECT_FALSE(std::filesystem::exists(record));
 }
 
+TEST_F(BridgeTest, CimagraphiSurfaceGoesToItsFolderAndAStaleOneIsRemoved) {
+  h.backend.profile.WriteString("Outside Programs", "Cimagraphi Folder", dir + "/cima");
+  ExportCimagraphiSurface();
+  const std::string sla = dir + "/cima/ozsurface.sla";
+  ASSERT_TRUE(std::filesystem::exists(sla));
+  EXPECT_GT(std::filesystem::file_size(sla), 84u);
+  g_objectListHead->state = kStateHidden;
+  ExportCimagraphiSurface();
+  EXPECT_FALSE(std::filesystem::exists(sla));
+}
+
 }  // namespace
