@@ -10,6 +10,7 @@
 
 #include "manufacturing/slc_file.h"
 #include "manufacturing/slicing.h"
+#include "app/layer_table.h"
 #include "exchange/stl_export.h"
 #include "model/curve_object.h"
 #include "render/render_standins.h"
@@ -248,6 +249,17 @@ TEST_F(SliceRun, CancelLeavesAWholeFileUpToTheCancelledLayer) {
   EXPECT_EQ(c.layers.size(), 37u);
   EXPECT_TRUE(c.terminated);
   EXPECT_NEAR(c.terminationZ, 3.7, 1e-4);
+  EXPECT_EQ(c.header.size() + 1, 132u);
+}
+
+// A solid on a hidden layer has a box (layers are not tested there) but no scene: every row is empty
+// and the scene the builder counted is released all the same.
+TEST_F(SliceRun, ASolidOnAHiddenLayerGivesEmptyRowsAndNoLiveScene) {
+  AddBoxSolid(Vec3(0, 0, 0), Vec3(1, 1, 1))->layer = 3;
+  g_layerTable[3].visible = 0;
+  const SlcContents c = Slice(Params(0.1f, 0.1f));
+  EXPECT_TRUE(c.layers.empty());
+  EXPECT_TRUE(c.terminated);
   EXPECT_EQ(c.header.size() + 1, 132u);
 }
 
