@@ -47,6 +47,7 @@ ALLOWED_UPWARD = {
     "tools/current_view.h",  # the view a command or a drawing works in
     "tools/interactive_tool.h",  # the active tool that a view's input and feedback go to
     "tools/tool_services.h", # undo, redraws, the base tool
+    "tools/tool_dialog.h",   # modeless dialogs that are the base tool (the slice viewer)
     "view/draw_context.h",   # the draw and pick layer that objects draw through
     "view/view_camera.h",    # the camera that jewels and text face
     "view/wire_frames.h",    # the wire frames that curves, surfaces and meshes draw as

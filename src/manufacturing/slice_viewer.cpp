@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/shell.h"
+#include "app/ui_strings.h"
 #include "manufacturing/slc_file.h"
+#include "platform/canvas.h"
+#include "tools/current_view.h"
 #include "platform/program_state.h"
 #include "view/draw_context.h"
 
@@ -85,4 +89,128 @@ void DrawSlcLayer(const uint8_t* data, size_t size, const SlcLayerIndex& index, 
     AddVertex(Vec3(b.vertices[0].x * index.scale, b.vertices[0].y * index.scale, z));
     EndPrimitive();
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The viewer window
+
+namespace {
+
+constexpr uint32_t kShowAllPen = 0xAAAAAA;
+
+// A 17 x 17 opened folder in the colours of the small toolbar pictures.
+Canvas OpenFolderPicture() {
+  Canvas c(17, 17, 0xC0C0C0);
+  for (int x = 1; x < 10; ++x) c.SetPixel(x, 3, 0x000000);
+  for (int y = 3; y < 14; ++y) c.SetPixel(1, y, 0x000000);
+  for (int x = 1; x < 14; ++x) c.SetPixel(x, 14, 0x000000);
+  for (int y = 4; y < 14; ++y)
+    for (int x = 2; x < 13; ++x) c.SetPixel(x, y, 0xFFFF00);
+  for (int k = 0; k < 10; ++k) {
+    c.SetPixel(4 + k, 8 + k / 2 > 13 ? 13 : 8 + k / 2, 0x808000);
+    c.SetPixel(5 + k, 7, 0x000000);
+  }
+  return c;
+}
+
+DialogTemplate SliceViewerTemplate() {
+  DialogTemplate t;
+  t.id = kSliceViewerTemplate;
+  t.caption = "Show Slice";
+  t.cx = 200;
+  t.cy = 26;
+  t.Add(ControlKind::kScrollBar, kSliceViewerScrollBar, "", 4, 6, 140, 12, kStyleTabStop);
+  ControlTemplate& open = t.Add(ControlKind::kPushButton, kSliceViewerOpenButton, "Open", 148, 4, 22, 16,
+                                kStyleTabStop | kStyleBitmap);
+  open.imageId = kOpenFolderBitmap;
+  t.Add(ControlKind::kPushButton, kSliceViewerShowAllButton, ">", 174, 4, 22, 16, kStyleTabStop);
+  return t;
+}
+
+}  // namespace
+
+CSliceViewer::CSliceViewer() : CToolDialog(SliceViewerTemplate()) {
+  if (FindDialogImage(kOpenFolderBitmap) == nullptr) RegisterDialogImage(kOpenFolderBitmap, OpenFolderPicture());
+  MapNotify(kSliceViewerScrollBar, Notify::kScroll, [this](const DialogEvent& e) { OnHScroll(e.code, e.pos); });
+  MapClick(kSliceViewerOpenButton, [this] { OnOpen(); });
+  MapClick(kSliceViewerShowAllButton, [this] { OnShowAll(); });
+}
+
+CSliceViewer::~CSliceViewer() { CloseFile(); }
+
+bool CSliceViewer::OnInitDialog() {
+  Dialog::OnInitDialog();
+  ReadSlcFile();
+  return true;
+}
+
+void CSliceViewer::CloseFile() {
+  if (!fileOpen) return;
+  RefreshAllViews(0);  // erases the layer shown
+  file.clear();
+  index = SlcLayerIndex();
+  fileOpen = false;
+  layerCount = 0;
+}
+
+void CSliceViewer::ReadSlcFile() {
+  caption = GetUIString(32300) + " : " + g_sliceFileName;
+  CloseFile();
+  const std::string path = AppendDefaultExtension(g_sliceFileName, "slc");
+  if (ReadWholeFile(path, file)) index = IndexSlcLayers(file.data(), file.size());
+  fileOpen = index.accepted;
+  if (!fileOpen) {
+    file.clear();
+    SetRange(kSliceViewerScrollBar, 0, 0);
+    SetPos(kSliceViewerScrollBar, 0);
+    SetCaption(caption);
+    return;
+  }
+  layerCount = static_cast<int>(index.offsets.size());
+  currentLayer = 0;
+  SetRange(kSliceViewerScrollBar, 0, layerCount > 0 ? layerCount - 1 : 0);
+  SetPos(kSliceViewerScrollBar, 0);
+  SetCaption(caption + SliceLayerCounter(1, layerCount));
+  RefreshAllViews(1);
+}
+
+void CSliceViewer::OnHScroll(int code, int thumb) {
+  const int position = GetPos(kSliceViewerScrollBar);
+  const int next = SliceViewerScrollPosition(position, layerCount, code, thumb);
+  if (next == position) return;
+  SetPos(kSliceViewerScrollBar, next);
+  SetCaption(caption + SliceLayerCounter(next + 1, layerCount));
+  RefreshAllViews(0);
+  currentLayer = next;
+  RefreshAllViews(0);
+}
+
+void CSliceViewer::OnOpen() {
+  int filter = 1;
+  const char* chosen = PromptFileName(true, filter, "Slices Files (*.slc)|*.slc|All Files (*.*)|*.*|", nullptr,
+                                      g_sliceFileName.c_str(), nullptr);
+  if (chosen == nullptr) return;
+  g_sliceFileName = chosen;
+  ReadSlcFile();
+}
+
+void CSliceViewer::DrawFeedback(uint32_t /*state*/) {
+  if (fileOpen) DrawSlcLayer(file.data(), file.size(), index, currentLayer);
+}
+
+void CSliceViewer::OnShowAll() {
+  if (!fileOpen || layerCount == 0) return;
+  PrepareCurrentView();
+  const uint32_t pen = SetPenColor(kShowAllPen);
+  for (int k = 0; k < layerCount; ++k) DrawSlcLayer(file.data(), file.size(), index, k);
+  SetPenColor(pen);
+}
+
+CSliceViewer* ShowSlicesCommand() {
+  auto* viewer = new CSliceViewer;
+  if (!viewer->CreateToolWindow()) {
+    delete viewer;
+    return nullptr;
+  }
+  return viewer;
 }

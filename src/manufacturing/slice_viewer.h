@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/tool_dialog.h"
+
 // The file the viewer opens: "orva" at start-up, then the file the slicing command wrote last or the
 // one opened in the viewer.
 extern std::string g_sliceFileName;
@@ -32,3 +34,38 @@ int SliceViewerScrollPosition(int position, int count, int code, int thumb);
 // Draws one indexed layer through the draw layer: per boundary an open polyline through its vertices
 // and back to the first, every point scaled and at the layer's scaled height.
 void DrawSlcLayer(const uint8_t* data, size_t size, const SlcLayerIndex& index, int layer);
+
+// The viewer window (template 243): a scroll bar over the layers, Open and Show All.
+constexpr int kSliceViewerTemplate = 243;
+constexpr int kSliceViewerScrollBar = 1601;
+constexpr int kSliceViewerOpenButton = 1001;
+constexpr int kSliceViewerShowAllButton = 1002;
+constexpr int kOpenFolderBitmap = 161;
+
+class CSliceViewer : public CToolDialog {
+ public:
+  CSliceViewer();
+  ~CSliceViewer() override;
+
+  bool OnInitDialog() override;
+  void DrawFeedback(uint32_t state) override;
+
+  // Reads g_sliceFileName (".slc" added when it has no extension) and shows its first layer.
+  void ReadSlcFile();
+  void OnHScroll(int code, int thumb);
+  void OnOpen();
+  void OnShowAll();
+
+  std::string caption;
+  std::vector<uint8_t> file;  // the open file's bytes (empty: none open)
+  bool fileOpen = false;
+  SlcLayerIndex index;
+  int currentLayer = 0;
+  int layerCount = 0;
+
+ private:
+  void CloseFile();
+};
+
+// Command 9111: a new viewer over the views.
+CSliceViewer* ShowSlicesCommand();

@@ -2,7 +2,12 @@
 // scroll codes, and one layer drawn as closed polylines at its height.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "app/ui_strings.h"
 #include "manufacturing/slice_viewer.h"
+#include "support/headless_app.h"
+#include "tools/tool_services.h"
 #include "manufacturing/slicing.h"
 #include "view/draw_context.h"
 #include "manufacturing/slc_support.h"
@@ -84,6 +89,43 @@ TEST(SliceViewer, OurSlicerSGapRecordIsALayerOfItsOwnThatShowsNothing) {
   DrawSlcLayer(f.data(), f.size(), index, 3);
   SetPrimitiveRecorder(nullptr);
   EXPECT_TRUE(drawn.empty());
+}
+
+// The window: the title's counter, paging by scroll-bar messages, the layer drawn as the base tool's
+// feedback, Cancel ending the tool.
+TEST(SliceViewerWindow, PagesThroughTheLayersOfTheSliceFile) {
+  HeadlessApp h;
+  LoadBuiltInUIStrings();
+  const std::string name = TempFile("pages");
+  const std::vector<uint8_t> f = Layers(120);
+  std::ofstream(name + ".slc", std::ios::binary).write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
+  SetSliceFileName(name);
+  CSliceViewer* viewer = ShowSlicesCommand();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(g_baseTool, viewer);
+  EXPECT_EQ(viewer->Caption(), "Show Slices : " + name + " [ 1 / 120 ]");
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(viewer->OnUserScroll(kSliceViewerScrollBar, 3));
+  h.RunUntilIdle();
+  EXPECT_EQ(viewer->Caption(), "Show Slices : " + name + " [ 31 / 120 ]");
+  EXPECT_EQ(viewer->currentLayer, 30);
+  std::vector<RecordedPrimitive> drawn;
+  SetPrimitiveRecorder(&drawn);
+  viewer->DrawFeedback(0);
+  SetPrimitiveRecorder(nullptr);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_FLOAT_EQ(drawn[0].vertices[0].z, 3.0f);
+  ASSERT_TRUE(viewer->OnUserScroll(kSliceViewerScrollBar, 5, 500));
+  h.RunUntilIdle();
+  EXPECT_EQ(viewer->Caption(), "Show Slices : " + name + " [ 120 / 120 ]");
+  // A foreign file: no layers, the title without a counter.
+  SetSliceFileName(TempFile("missing"));
+  viewer->ReadSlcFile();
+  EXPECT_EQ(viewer->Caption(), "Show Slices : " + TempFile("missing"));
+  EXPECT_EQ(viewer->layerCount, 0);
+  viewer->OnUserClose();
+  h.RunUntilIdle();
+  EXPECT_EQ(g_baseTool, nullptr);
+  EXPECT_FALSE(viewer->IsOpen());
 }
 
 }  // namespace
