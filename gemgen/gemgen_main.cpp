@@ -2,6 +2,7 @@
 //
 //   orvanite_gemgen_tool --gemlib FILE  writes the library: a document whose n-th object is gem n
 //   orvanite_gemgen_tool --ring FILE    writes the sample ring design
+//   orvanite_gemgen_tool --database DIR writes the model library's ring designs with their pictures
 //   orvanite_gemgen_tool --obj FOLDER   writes each stone as FOLDER/gem<N>-<cut>.obj for looking at it
 //   orvanite_gemgen_tool --stl FOLDER   the same as ASCII STL
 //   orvanite_gemgen_tool                lists the stones with their counts and placed sizes
@@ -12,6 +13,9 @@
 
 #include "gem_cuts.h"
 #include "gem_objects.h"
+#include "library_sample.h"
+#include "model/gem_library.h"
+#include "model/type_registry.h"
 #include "ring_sample.h"
 
 namespace {
@@ -57,6 +61,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot write the sample design %s\n", argv[2]);
     return 1;
   }
+  if (option == "--database") {
+    // The thumbnails show the stones of the library that ships beside the designs.
+    RegisterObjectFactories();
+    SetGemLibraryPath(ORVANITE_SOURCE_GEMLIB);
+    if (gemgen::WriteLibrarySample(argv[2])) return 0;
+    std::fprintf(stderr, "cannot write the model library %s\n", argv[2]);
+    return 1;
+  }
   if (option == "--obj" || option == "--stl") {
     for (int index = 0; index < gemgen::kGemCount; ++index) {
       const gemgen::GemMesh mesh = gemgen::BuildGem(index);
@@ -69,6 +81,6 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::fprintf(stderr, "usage: %s [--gemlib FILE | --ring FILE | --obj FOLDER | --stl FOLDER]\n", argv[0]);
+  std::fprintf(stderr, "usage: %s [--gemlib FILE | --ring FILE | --database FOLDER | --obj FOLDER | --stl FOLDER]\n", argv[0]);
   return 2;
 }

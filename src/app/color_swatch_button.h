@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/device_context.h"
+
 class Dialog;
 
 class CColorSwatchButton {
@@ -13,15 +15,15 @@ class CColorSwatchButton {
   uint32_t Colour() const { return colour_; }
   // Stores the colour and shows it.
   void SetColour(uint32_t colour);
-  // The colour dialog starting at the swatch's colour: on OK the swatch takes the chosen colour and
+  // The colour dialog (PickColour) starting at the swatch's colour: on OK the swatch takes the chosen colour and
   // shows it at once (true); on Cancel it keeps its colour (false).
   bool PickColor();
+  // Paints the button over the item rectangle: its colour inside an outline that lies within the
+  // item, 1 pixel black, or 3 pixels white while the button is pressed.
+  void DrawItem(DeviceContext& dc, const PixelRect& item, bool pressed) const;
 
  private:
   Dialog* dialog_ = nullptr;
   int id_ = 0;
   uint32_t colour_ = 0;
 };
-
-// The colour dialog's custom colours, which every swatch shares for the run.
-extern uint32_t g_swatchCustomColours[16];

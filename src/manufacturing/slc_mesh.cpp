@@ -7,7 +7,7 @@
 #include "kernel/triangulate.h"
 #include "manufacturing/slc_file.h"
 #include "platform/program_state.h"
-#include "render/render_standins.h"
+#include "app/progress.h"
 
 float g_capUpperLevel = 0.0f;
 float g_capLowerLevel = 0.0f;

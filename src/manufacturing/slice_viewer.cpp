@@ -9,6 +9,7 @@
 #include "manufacturing/slc_file.h"
 #include "platform/canvas.h"
 #include "tools/current_view.h"
+#include "tools/interactive_tool.h"
 #include "platform/program_state.h"
 #include "view/draw_context.h"
 
@@ -207,10 +208,9 @@ void CSliceViewer::OnShowAll() {
 }
 
 CSliceViewer* ShowSlicesCommand() {
+  // The tool framework owns the viewer from here: replacing the base tool closes and frees it.
   auto* viewer = new CSliceViewer;
-  if (!viewer->CreateToolWindow()) {
-    delete viewer;
-    return nullptr;
-  }
+  InstallBaseTool(viewer);
+  viewer->CreateModeless();
   return viewer;
 }

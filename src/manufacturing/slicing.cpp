@@ -13,7 +13,7 @@
 #include "platform/program_state.h"
 #include "platform/shell_paths.h"
 #include "render/render_scene.h"
-#include "render/render_standins.h"
+#include "app/progress.h"
 #include "render/span_csg.h"
 
 PointNodePool g_pointNodePool;

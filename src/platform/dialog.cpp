@@ -732,6 +732,25 @@ int Dialog::AddImage(int id, const Image24& picture) {
   return static_cast<int>(c->images.size()) - 1;
 }
 
+void Dialog::SetImageItems(int id, std::vector<Canvas> images, const std::vector<std::string>& texts) {
+  DialogControl* c = Control(id);
+  if (c == nullptr || c->Kind() != ControlKind::kListView) return;
+  c->images = std::move(images);
+  c->imageWidth = c->images.empty() ? 0 : c->images.front().Width();
+  c->imageHeight = c->images.empty() ? 0 : c->images.front().Height();
+  c->items.clear();
+  c->items.reserve(texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    ControlItem item;
+    item.text = texts[i];
+    item.image = static_cast<int>(i);
+    c->items.push_back(std::move(item));
+  }
+  c->selection = -1;
+  c->topIndex = 0;
+  Changed(*c, ControlChange::kItems);
+}
+
 void Dialog::EnsureVisible(int id, int index) {
   DialogControl* c = Control(id);
   if (c == nullptr || index < 0 || index >= static_cast<int>(c->items.size())) return;

@@ -271,10 +271,14 @@ class Dialog : public Window {
   int FindStringExact(int id, const std::string& text) const;
   void SetTabStops(int id, std::vector<int> dialogUnits);
   void SetColumnWidth(int id, int pixels);
-  // List view: the image list (pictures of one size), and scrolling an item into view.
+  // List view: the image list (pictures of one size), and scrolling an item into view (a list view
+  // scrolls it to its top).
   void SetImageList(int id, std::vector<Canvas> images);
   int AddImage(int id, const Image24& picture);
   void EnsureVisible(int id, int index);
+  // List view: the image list and every item at once (item i with text i shows image i), the
+  // selection cleared; the toolkit builds the list once instead of once per item.
+  void SetImageItems(int id, std::vector<Canvas> images, const std::vector<std::string>& texts);
   // Tree view: items under a parent handle (-1 the root); returns the new item's handle.
   int InsertTreeItem(int id, const std::string& text, int parentHandle = -1);
   int TreeParent(int id, int handle) const;

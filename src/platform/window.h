@@ -1,28 +1,10 @@
 // Windows that take messages, cursors, and the message queue.
 #pragma once
 
-#include <cstdint>
-#include <deque>
-#include <functional>
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "platform/canvas.h"
 #include "platform/command_target.h"
 #include "platform/menu.h"
 #include "platform/messages.h"
-
-class Application;
-class Backend;
-class ChildFrame;
-class DocTemplate;
-class Document;
-class MainFrame;
-class View;
-class Window;
 
 // Windows.
 
@@ -53,7 +35,8 @@ bool IsKeyHeld(int vk);
 // start-up values; for tests.
 void ResetFrameworkState();
 
-enum class WindowKind { kPlain, kMainFrame, kMdiClient, kChildFrame, kView, kToolBar, kStatusBar, kControl };
+// kPopup: a top-level window without caption or frame of the toolkit that shows its canvas (a splash).
+enum class WindowKind { kPlain, kMainFrame, kMdiClient, kChildFrame, kView, kToolBar, kStatusBar, kControl, kPopup };
 
 class Window : public CommandTarget {
  public:

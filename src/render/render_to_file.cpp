@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/dialog_texts.h"
 #include "app/shell.h"
 #include "app/ui_strings.h"
 #include "platform/program_state.h"
 #include "platform/shell_paths.h"
-#include "render/render_standins.h"
+#include "app/progress.h"
+#include "view/background_image.h"
 #include "render/software_renderer.h"
 #include "tools/tool_services.h"
 
@@ -20,11 +22,6 @@ constexpr int kUiCannotWrite = 10015;
 constexpr char kImageFilter[] = "BMP Files (*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg|";
 const char* const kResolutions[] = {"100 x 100",   "320 x 240",   "640 x 480",  "800 x 600",
                                     "1024 x 768", "1280 x 1024", "1600 x 1200"};
-
-void SetTextFromTable(Dialog& dialog, int controlId, int stringId) {
-  const std::string& text = GetUIString(stringId);
-  if (!text.empty()) dialog.SetItemText(controlId, text);
-}
 
 bool EndsWithJpg(const std::string& name) {
   if (name.size() < 4) return false;
@@ -68,15 +65,9 @@ CRenderToFileDialog::CRenderToFileDialog() : Dialog(RenderToFileTemplate()) {
 }
 
 bool CRenderToFileDialog::OnInitDialog() {
-  const std::string& title = GetUIString(32400);
-  if (!title.empty()) SetCaption(title);
-  SetTextFromTable(*this, kIdOk, 1);
-  SetTextFromTable(*this, kIdCancel, 2);
-  SetTextFromTable(*this, kRenderImageFileId, 32401);
-  SetTextFromTable(*this, 1802, 32402);
-  SetTextFromTable(*this, 1803, 32403);
-  SetTextFromTable(*this, 1804, 32404);
-  SetTextFromTable(*this, kRenderOutlineId, 32405);
+  SetDialogTexts(*this, 32400,
+                 {{kIdOk, 1}, {kIdCancel, 2}, {kRenderImageFileId, 32401}, {1802, 32402}, {1803, 32403},
+                  {1804, 32404}, {kRenderOutlineId, 32405}});
   ResetContent(kRenderResolutionListId);
   for (const char* r : kResolutions) AddString(kRenderResolutionListId, r);
   backgroundSwatch_.Attach(*this, kRenderBackgroundId);

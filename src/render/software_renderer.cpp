@@ -14,7 +14,8 @@
 #include "render/render_material.h"
 #include "render/render_primitives.h"
 #include "render/render_scene.h"
-#include "render/render_standins.h"
+#include "app/progress.h"
+#include "view/background_image.h"
 #include "render/span_csg.h"
 #include "tools/current_view.h"
 #include "tools/tool_services.h"
@@ -87,7 +88,12 @@ void RenderRows(CCsgNode* scene, int x1, int x2, int y1, int y2) {
   std::vector<uint8_t> row(static_cast<size_t>(Image24RowBytes(width)), 0);
   for (int y = y1; y <= y2; ++y) {
     if (PollUserAbort()) break;
-    for (int x = x1; x <= x2; ++x) SampleBackgroundColour(x, y, &row[static_cast<size_t>(x - x1) * 3]);
+    // A pixel that shows no surface holds the "no surface" depth, so that a point snapped on it later
+    // does not land on a surface an earlier frame drew there.
+    for (int x = x1; x <= x2; ++x) {
+      SampleBackgroundColour(x, y, &row[static_cast<size_t>(x - x1) * 3]);
+      *DepthAt(x, y) = kNoSurfaceDepth;
+    }
     if (scene != nullptr && y >= scene->firstRow) {
       CCsgNode::AdvanceScanline(scene, y);
       // Where the row's depths lie side by side in the buffer (the rectangle lies in the view) they

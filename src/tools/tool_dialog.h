@@ -1,5 +1,5 @@
-// Tool dialogs: a modeless dialog that is also the base tool while it is open. Its Cancel ends the
-// tool, which closes the window; the object itself goes later, never from inside its own handler.
+// A modeless dialog that is at the same time the base tool of the views (the loft tool, the slice
+// viewer): replacing the base tool closes and frees the dialog, and cancelling the dialog ends its tool.
 #pragma once
 
 #include "platform/dialog.h"
@@ -7,18 +7,15 @@
 
 class CToolDialog : public Dialog, public CInteractiveTool {
  public:
+  // The tool part becomes the base tool (while a camera is current); the window is made by
+  // CreateModeless.
   explicit CToolDialog(DialogTemplate tmpl);
   ~CToolDialog() override;
 
-  // Opens the modeless window over the main window and makes the dialog the base tool.
-  bool CreateToolWindow();
-  // Ends the tool (Destroy with bit 0).
+  // Ends a running override tool; with none, posts Pick, whose new pick tool replaces this dialog's
+  // tool and so closes it.
   void OnCancel() override;
-  // Leaves the base slot and closes the window; with bit 0 the object is deleted at the next chance
-  // (the next tool dialog, or the reset of the program's state).
-  void Destroy(int flags) override;
+  // The window closes the moment the tool leaves its slot, so nothing reaches it any more; the object
+  // itself goes with the retired tools.
+  void OnLeave(bool commit) override;
 };
-
-// Refreshes every view of the current model: mode 0 toggles the tool feedback, mode 1 draws it over a
-// fresh scene image. Until the views keep their scene images apart from the feedback, both redraw.
-void RefreshAllViews(int mode);

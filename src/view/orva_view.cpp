@@ -3,7 +3,9 @@
 #include "app/shell.h"
 #include "model/scene_model.h"
 #include "platform/framework.h"
+#include "view/background_image.h"
 #include "view/draw_context.h"
+#include "view/opengl_shading.h"
 
 const int kStandardViewAxes[7][6] = {
     {0, 2, 1, 1, 1, -1},   // 3-D starts like front
@@ -20,6 +22,10 @@ COrvaView::COrvaView() {
   orientation = 1;
   SetStandardView(orientation);
   renderMode = 0;
+  MapCommand(kCmdBackgroundImage, [] {
+    BackgroundImageCommand();
+    SetToolCursor();
+  });
 }
 
 COrvaView::~COrvaView() {
@@ -112,6 +118,9 @@ bool COrvaView::OnMessage(const Message& msg, int64_t& result) {
       }
       return false;  // the framework's view sizes its canvas
     }
+    case kMsgOpenGLFailure:
+      ShowPendingOpenGLFailure();
+      return true;
     case kMsgEraseBackground:
       // The renderer paints every pixel.
       result = 0;

@@ -425,6 +425,17 @@ TEST_F(DialogTest, ListsTreesAndImageLists) {
   h.RunUntilIdle();
   EXPECT_EQ(clicks, std::vector<int>{1});
   EXPECT_EQ(d.GetCurSel(1401), 1);
+  // The whole image list with its items at once: item i shows image i, nothing selected.
+  d.SetImageItems(1401, {Canvas(4, 3, 1), Canvas(4, 3, 2)}, {"Oval", "Heart"});
+  EXPECT_EQ(d.GetCount(1401), 2);
+  EXPECT_EQ(d.GetItemString(1401, 1), "Heart");
+  EXPECT_EQ(d.Control(1401)->items[1].image, 1);
+  EXPECT_EQ(d.Control(1401)->imageWidth, 4);
+  EXPECT_EQ(d.Control(1401)->images[1].Pixel(0, 0), 2u);
+  EXPECT_EQ(d.GetCurSel(1401), -1);
+  EXPECT_EQ(d.Control(1401)->topIndex, 0);
+  d.SetImageItems(1402, {Canvas(1, 1)}, {"not a list view"});
+  EXPECT_EQ(d.GetCount(1402), 0);
 
   int root = d.InsertTreeItem(1831, "materials");
   int gold = d.InsertTreeItem(1831, "gold", root);

@@ -11,7 +11,7 @@
 #include "manufacturing/meiko_scan.h"
 #include "manufacturing/slice_commands.h"
 #include "manufacturing/slice_viewer.h"
-#include "render/render_standins.h"
+#include "app/progress.h"
 #include "support/headless_app.h"
 #include "manufacturing/slc_support.h"
 

@@ -102,7 +102,7 @@ TEST(SliceViewerWindow, PagesThroughTheLayersOfTheSliceFile) {
   SetSliceFileName(name);
   CSliceViewer* viewer = ShowSlicesCommand();
   ASSERT_NE(viewer, nullptr);
-  EXPECT_EQ(g_baseTool, viewer);
+  EXPECT_EQ(g_baseTool.get(), static_cast<CInteractiveTool*>(viewer));
   EXPECT_EQ(viewer->Caption(), "Show Slices : " + name + " [ 1 / 120 ]");
   for (int k = 0; k < 3; ++k) ASSERT_TRUE(viewer->OnUserScroll(kSliceViewerScrollBar, 3));
   h.RunUntilIdle();
@@ -122,10 +122,10 @@ TEST(SliceViewerWindow, PagesThroughTheLayersOfTheSliceFile) {
   viewer->ReadSlcFile();
   EXPECT_EQ(viewer->Caption(), "Show Slices : " + TempFile("missing"));
   EXPECT_EQ(viewer->layerCount, 0);
-  viewer->OnUserClose();
+  // Another base tool closes and frees the viewer.
+  ReturnToPickTool();
+  EXPECT_FALSE(Window::IsLive(viewer) && viewer->IsOpen());
   h.RunUntilIdle();
-  EXPECT_EQ(g_baseTool, nullptr);
-  EXPECT_FALSE(viewer->IsOpen());
 }
 
 }  // namespace

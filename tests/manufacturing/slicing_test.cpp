@@ -13,7 +13,7 @@
 #include "app/layer_table.h"
 #include "exchange/stl_export.h"
 #include "model/curve_object.h"
-#include "render/render_standins.h"
+#include "app/progress.h"
 #include "render/span_csg.h"
 #include "support/peer_programs.h"
 #include "support/test_paths.h"

@@ -306,9 +306,12 @@ TEST_F(ViewRendererTest, TheSampleRingRendersShadedAndInGold) {
   ASSERT_TRUE(doc->OnOpenDocument(ORVANITE_SOURCE_DATA_DIR "/samples/ring.ozd"));
   Paint();
   const std::vector<uint32_t> wireFrame(canvas().Data(), canvas().Data() + 320 * 240);
+  int bandX = -1, bandY = -1;  // a pixel the last render covered
   for (int mode : {300, 400}) {
     view->renderMode = mode;
+    *DepthAt(2, 2) = 5.0f;  // a surface an earlier frame drew in the corner
     Paint();
+    EXPECT_EQ(*DepthAt(2, 2), kNoSurfaceDepth) << mode << ": the corner shows no surface now";
     const Canvas& c = canvas();
     size_t changed = 0, covered = 0, golden = 0;
     for (int y = 0; y < 240; ++y)
@@ -317,6 +320,8 @@ TEST_F(ViewRendererTest, TheSampleRingRendersShadedAndInGold) {
         if (p != (wireFrame[static_cast<size_t>(y) * 320 + static_cast<size_t>(x)] & 0xFFFFFF)) ++changed;
         if (p == g_settings.ColorBack) continue;
         ++covered;
+        bandX = x;
+        bandY = y;
         const int r = static_cast<int>(p & 0xFF), g = static_cast<int>((p >> 8) & 0xFF), b = static_cast<int>(p >> 16);
         if (r > g && g > b) ++golden;
       }
@@ -326,8 +331,9 @@ TEST_F(ViewRendererTest, TheSampleRingRendersShadedAndInGold) {
       EXPECT_GT(golden, covered * 3 / 4) << "the band is gold";
     }
   }
-  // The middle of the band holds a depth; the corner above the ring none.
-  EXPECT_GT(*DepthAt(160, 120), kNoSurfaceDepth);
+  // A pixel of the ring holds a depth; the corner holds none.
+  ASSERT_GE(bandX, 0);
+  EXPECT_GT(*DepthAt(bandX, bandY), kNoSurfaceDepth);
   EXPECT_EQ(g_renderSceneCount, 0);
   FreeGemLibrary(g_gemLibrary);
   SetGemLibraryPath("");

@@ -525,7 +525,11 @@ void QtDialogBackend::Sync(Dialog& d, DialogControl& c) {
       }
       list->setCurrentRow(c.selection);
       if (c.selection < 0) list->clearSelection();
-      if (c.topIndex >= 0 && c.topIndex < list->count()) list->scrollToItem(list->item(c.topIndex));
+      // A list view brings the item to its top (as browsers show the document chosen last); other
+      // lists only scroll it into view.
+      if (c.topIndex >= 0 && c.topIndex < list->count())
+        list->scrollToItem(list->item(c.topIndex), c.Kind() == ControlKind::kListView ? QAbstractItemView::PositionAtTop
+                                                                                      : QAbstractItemView::EnsureVisible);
       break;
     }
     case ControlKind::kTreeView: {
