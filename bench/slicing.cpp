@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "exchange/stl_export.h"
 #include "exchange/stl_reader.h"
 #include "manufacturing/slc_mesh.h"
@@ -26,17 +27,11 @@
 
 namespace {
 
-bool ShortRun() {
-  const char* value = std::getenv("ORVANITE_BENCH_SHORT");
-  return value != nullptr && std::strcmp(value, "1") == 0;
-}
+using bench_support::ReadTarget;
+using bench_support::ShortRun;
 
 std::string Folder() {
-  static const std::string folder = [] {
-    std::filesystem::path p = std::filesystem::temp_directory_path() / ("orvanite-bench-slicing-" + std::to_string(getpid()));
-    std::filesystem::create_directories(p);
-    return p.string();
-  }();
+  static const std::string folder = bench_support::ScratchFolder("slicing");
   return folder;
 }
 
@@ -57,19 +52,6 @@ std::string SphereFile() {
   }
   return path;
 }
-
-struct ReadTarget {
-  CSceneModel model;
-  CViewCamera camera;
-  ReadTarget() {
-    camera.model = &model;
-    SetCurrentCamera(&camera);
-  }
-  ~ReadTarget() {
-    model.NewModel();
-    SetCurrentCamera(nullptr);
-  }
-};
 
 // slic3r's wall time for slicing the file into SVG layers, or a negative value without slic3r.
 double Slic3rSeconds(const std::string& stl) {
