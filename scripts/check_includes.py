@@ -43,6 +43,8 @@ ALLOWED_UPWARD = {
     "app/settings.h",        # the colours, grid and zoom settings the views and tools read
     "app/shell.h",           # message boxes, file prompts, status texts, cursors, abort polling
     "app/ui_strings.h",      # the UI texts of messages
+    "manufacturing/slicing.h",  # the bridges hand outside programs the sliced model as STL
+    "manufacturing/slice_commands.h",  # the bridges run Cut into Slices with a machine fixed
     "render/software_renderer.h",  # the shaded views the view renderer hands to the renderer
     "tools/box_pick_tool.h", # the machining box the NC dialog lets the user pick in the views
     "tools/current_view.h",  # the view a command or a drawing works in
@@ -50,6 +52,7 @@ ALLOWED_UPWARD = {
     "tools/interactive_tool.h",  # the active tool that a view's input and feedback go to
     "tools/point_input.h",   # the vector input that a dialog's Setup hands over to
     "tools/tool_services.h", # undo, redraws, the base tool
+    "tools/tool_dialog.h",   # modeless dialogs that are the base tool (the slice viewer)
     "view/draw_context.h",   # the draw and pick layer that objects draw through
     "view/view_camera.h",    # the camera that jewels and text face
     "view/wire_frames.h",    # the wire frames that curves, surfaces and meshes draw as

@@ -367,7 +367,9 @@ int SliceToSlcFile(const std::string& path, int unit, float thickness, float res
 }
 
 void SliceToStlFile(const std::string& stlPath, float thickness, float resolution) {
-  const std::string slice = PrivateTempDirectory() + "/orvanite.slc";
+  const std::string folder = PrivateTempDirectory();
+  if (folder.empty()) return;  // never beside the root folder
+  const std::string slice = folder + "/orvanite.slc";
   if (SliceToSlcFile(slice, 0, thickness, resolution, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0) == 0)
     ConvertSlcToMesh(slice, stlPath, 1, 1, 0);
 }

@@ -113,6 +113,7 @@ inline std::vector<uint8_t> SlcHead(const std::vector<float>& thicknesses, const
 struct Square {
   float x0, y0, side;
   bool clockwise = false;
+  float sideY = 0.0f;  // a rectangle's height (0: a square)
 };
 inline void PutLayer(std::vector<uint8_t>& out, float z, const std::vector<Square>& squares) {
   PutF32(out, z);
@@ -121,7 +122,8 @@ inline void PutLayer(std::vector<uint8_t>& out, float z, const std::vector<Squar
     PutU32(out, 5);
     PutU32(out, 0);
     float xs[4] = {s.x0, s.x0 + s.side, s.x0 + s.side, s.x0};
-    float ys[4] = {s.y0, s.y0, s.y0 + s.side, s.y0 + s.side};
+    const float h = s.sideY > 0.0f ? s.sideY : s.side;
+    float ys[4] = {s.y0, s.y0, s.y0 + h, s.y0 + h};
     for (int k = 0; k <= 4; ++k) {
       const int i = s.clockwise ? (4 - k) % 4 : k % 4;
       PutF32(out, xs[i]);

@@ -10,6 +10,8 @@
 
 #include "manufacturing/slc_file.h"
 #include "manufacturing/slicing.h"
+#include "app/layer_table.h"
+#include "exchange/stl_export.h"
 #include "model/curve_object.h"
 #include "app/progress.h"
 #include "render/span_csg.h"
@@ -250,6 +252,17 @@ TEST_F(SliceRun, CancelLeavesAWholeFileUpToTheCancelledLayer) {
   EXPECT_EQ(c.header.size() + 1, 132u);
 }
 
+// A solid on a hidden layer has a box (layers are not tested there) but no scene: every row is empty
+// and the scene the builder counted is released all the same.
+TEST_F(SliceRun, ASolidOnAHiddenLayerGivesEmptyRowsAndNoLiveScene) {
+  AddBoxSolid(Vec3(0, 0, 0), Vec3(1, 1, 1))->layer = 3;
+  g_layerTable[3].visible = 0;
+  const SlcContents c = Slice(Params(0.1f, 0.1f));
+  EXPECT_TRUE(c.layers.empty());
+  EXPECT_TRUE(c.terminated);
+  EXPECT_EQ(c.header.size() + 1, 132u);
+}
+
 TEST_F(SliceRun, NothingToSliceGivesMinusOneAndNoFile) {
   auto* curve = new CCurveObject;
   const Vec3 points[3] = {Vec3(0, 0, 0), Vec3(5, 5, 5), Vec3(9, 0, 1)};
@@ -317,6 +330,56 @@ print('layers', layers, 'bad', bad)
 )";
   const std::string report = testing_support::RunCommand(python + " " + script + " " + path);
   EXPECT_NE(report.find("layers 36 bad 0"), std::string::npos) << report;
+}
+
+}  // namespace
+
+namespace {
+
+// slic3r slices the same vertical-walled solids: layer by layer the areas agree within 1 %.
+TEST_F(SliceRun, Slic3rFindsTheSameLayerAreas) {
+  const std::string python = "/usr/bin/python3";
+  if (!testing_support::ProgramExists("slic3r") ||
+      testing_support::RunCommand(python + " -c 'import shapely' >/dev/null 2>&1 && echo yes") != "yes\n")
+    GTEST_SKIP() << "slic3r or python3-shapely is not installed";
+  std::vector<SceneTriangle> solids;
+  AddRingBand(solids, 6, 9, 0, 1, 64);
+  AddBox(solids, Vec3(12, -4, 0), Vec3(22, 4, 1));
+  CFacetObject* mesh = AddSolid(solids);
+  const std::string stl = TempFile("solids.stl"), svg = TempFile("solids.svg"), slc = TempFile("solids.slc");
+  ASSERT_TRUE(WriteStlBinary(mesh, stl));
+  ASSERT_EQ(SliceToSlcFile(slc, Params(0.05f, 0.01f)), 0);
+  testing_support::RunCommand("slic3r --no-gui --export-svg --layer-height 0.05 --first-layer-height 0.05 -o " +
+                              testing_support::ShellQuote(svg) + " " + testing_support::ShellQuote(stl) + " >/dev/null 2>&1");
+  const std::string script = TempFile("areas.py");
+  std::ofstream(script) << R"py(import re, struct, sys
+from shapely.geometry import Polygon
+svg = open(sys.argv[1]).read()
+theirs = []
+for layer in re.findall(r'<g id="layer\d+"[^>]*>(.*?)</g>', svg, re.S):
+    a = 0.0
+    for kind, pts in re.findall(r'slic3r:type="(\w+)" points="([^"]*)"', layer):
+        p = Polygon([tuple(map(float, q.split(','))) for q in pts.split()])
+        a += p.area if kind == 'contour' else -p.area
+    theirs.append(a)
+data = open(sys.argv[2], 'rb').read()
+p = data.index(b'\x1a') + 1 + 256
+p += 1 + 16 * data[p]
+ours = []
+while True:
+    z, count = struct.unpack_from('<fI', data, p); p += 8
+    if count == 0xFFFFFFFF: break
+    a = 0.0
+    for b in range(count):
+        nv, g = struct.unpack_from('<II', data, p); p += 8
+        pts = struct.unpack_from('<%df' % (2 * nv), data, p); p += 8 * nv
+        ring = Polygon(list(zip(pts[0::2], pts[1::2])))
+        a += ring.area if ring.exterior.is_ccw else -ring.area
+    ours.append(a)
+worst = max(abs(o - t) / t for o, t in zip(ours, theirs)) if theirs else 1
+print(len(ours), len(theirs), 'close' if worst < 0.01 else 'far %g' % worst)
+)py";
+  EXPECT_EQ(testing_support::RunCommand(python + " " + script + " " + svg + " " + slc), "20 20 close\n");
 }
 
 }  // namespace
