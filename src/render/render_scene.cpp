@@ -143,14 +143,16 @@ CCsgNode* ConvertSurfaceObject(CSurfaceObject* surface, const Matrix4& matrix) {
   auto addCap = [&](CCsgNode* cap) {
     if (cap != nullptr) Append(capTail, cap);
   };
-  if (!surface->uClosed) {
+  // A cap's boundary points are formed with the padded rows (columns) on both sides of the one it
+  // runs along; a net padded to two of them has none beyond, and gets no caps that need them.
+  if (!surface->uClosed && (surface->uLevel < 1 || nR >= 3)) {
     const int32_t offset = surface->uLevel >= 1 ? nC : 0;
     addCap(BuildSurfaceCap(&grid[static_cast<size_t>(nC)], nC, surface->vLevel, surface->vClosed, -1, 1, offset,
                            material, surface->axisFrame));
     addCap(BuildSurfaceCap(&grid[static_cast<size_t>(nR - 2) * nC], nC, surface->vLevel, surface->vClosed, 1, 1,
                            offset, material, surface->axisFrame));
   }
-  if (!surface->vClosed) {
+  if (!surface->vClosed && (surface->vLevel < 1 || nC >= 3)) {
     const int32_t offset = surface->vLevel >= 1 ? 1 : 0;
     addCap(BuildSurfaceCap(&grid[1], nR, surface->uLevel, surface->uClosed, 1, nC, offset, material,
                            surface->axisFrame));

@@ -344,6 +344,41 @@ TEST(RenderSceneSurfaces, OpenDirectionsGetCapsAClosedSurfaceIsABareGrid) {
   ResetSpanCsgState();
 }
 
+// A net only two points wide with free ends in that direction pads to two columns (or rows): the
+// caps of the other direction find no neighbours beside their boundary points there, and the net is
+// converted without reading outside its padded grid.
+TEST(RenderSceneSurfaces, NetTwoPointsWideWithFreeEndsStaysInsideItsGrid) {
+  ResetSpanCsgState();
+  for (bool alongRows : {false, true}) {
+    for (int mode : {2, 1}) {
+      ResetObjectList();
+      g_spanShadingMode = static_cast<int16_t>(mode);
+      g_rasterWindow = {kHeight - 1, 0, kWidth - 1, 0};
+      auto* s = new CSurfaceObject;
+      s->rows = alongRows ? 2 : 4;
+      s->cols = alongRows ? 4 : 2;
+      std::vector<Vec3> points;
+      for (int r = 0; r < s->rows; ++r)
+        for (int c = 0; c < s->cols; ++c)
+          points.push_back(Vec3(8 + 8 * static_cast<float>(c), 6 + 8 * static_cast<float>(r), 2));
+      s->SetPoints(static_cast<int>(points.size()), points.data());
+      (alongRows ? s->uStartFree : s->vStartFree) = 1;
+      (alongRows ? s->uEndFree : s->vEndFree) = 1;
+      s->uLevel = s->vLevel = 4;
+      Link(s);
+      ResetRenderPrimitivesState();
+      g_renderCameraMatrix = View();
+      CCsgNode* root = BuildRenderScene(View(), false);
+      ScanTree(root, kWidth, kHeight, [](int, int, const DepthCrossing*) {});
+      ReleaseRenderScene(root);
+      EXPECT_EQ(OutstandingSpanRecords(), 0) << alongRows << mode;
+    }
+  }
+  ResetObjectList();
+  ResetRenderPrimitivesState();
+  ResetSpanCsgState();
+}
+
 }  // namespace
 
 namespace {
