@@ -277,11 +277,12 @@ void LoadAndShowHotkeys() {
 
 std::string HotkeyText(int command) {
   for (const HotkeyEntry& e : g_activeHotkeys) {
-    if (e.command != command) continue;
+    // A binding read from a file with a code no key of the table has cannot be named.
+    if (e.command != command || e.key >= kKeyCount) continue;
     std::string text;
     if (e.flags & kAccelControl) text += "Ctrl+";
     if (e.flags & kAccelShift) text += "Shift+";
-    if (e.key < kKeyCount) text += g_keyNames[e.key];
+    text += g_keyNames[e.key];
     return text;
   }
   return std::string();

@@ -44,10 +44,11 @@ bool IsListed(const Menu& menu, int pos) {
   return !IsMenuWalkSkipped(menu.GetItemId(pos)) && !menu.GetItemText(pos).empty();
 }
 
-// The first row of `table` with the command; flags 0 and no key when there is none.
+// The first row of `table` that binds the command to a key of the table; flags 0 and no key when
+// there is none. A file's record with a code no key has binds nothing the dialog can show or keep.
 HotkeyEntry FirstBinding(const std::vector<HotkeyEntry>& table, int command) {
   for (const HotkeyEntry& e : table) {
-    if (e.command == command) return e;
+    if (e.command == command && e.key < kKeyCount) return e;
   }
   return HotkeyEntry{0, kNoKey, static_cast<uint16_t>(command)};
 }

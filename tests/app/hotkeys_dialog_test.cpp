@@ -205,6 +205,24 @@ TEST_F(HotkeysDialogTest, CommandsInTwoMenusAndAMenuStartingWithASeparator) {
   EXPECT_EQ(disk.records[2].key, 'F');
 }
 
+// A record of the hotkey file whose code names no key of the table comes first for its command: the
+// line shows the command's real binding, and OK keeps it in force and on disk.
+TEST_F(HotkeysDialogTest, ARecordOfAnUnknownKeyDoesNotHideTheBindingBehindIt) {
+  std::vector<std::pair<std::string, std::unique_ptr<Menu>>> popups;
+  popups.emplace_back("&File", Popup({{57600, "&New"}}));
+  UseBar(std::move(popups));
+  hotkeytest::WriteFile(HotkeysPath(), hotkeytest::File(kHotkeyMagic, 2, {{9, 0x07, 57600}, {9, 'N', 57600}}));
+  LoadAndShowHotkeys();
+  std::vector<std::string> lines;
+  h.dialogs.Expect(kHotkeysDialogId).Call([&](Dialog& d) { lines = ListLines(d); }).Ok();
+  HotkeysCommand();
+  EXPECT_EQ(lines, (std::vector<std::string>{"Ctrl\t\t\t\tN\t\t\t\t|\tFile - \tNew"}));
+  ASSERT_EQ(g_activeHotkeyCount, 1);
+  EXPECT_EQ(g_activeHotkeys[0].key, 13);  // N
+  EXPECT_EQ(FileOnDisk().records.size(), 1u);
+  EXPECT_EQ(ItemText(57600), "&New\tCtrl+N");
+}
+
 TEST_F(HotkeysDialogTest, AKeyWithABarInItsColumnLeavesThePathWhole) {
   std::vector<std::pair<std::string, std::unique_ptr<Menu>>> popups;
   popups.emplace_back("&File", Popup({{57600, "&New"}}));

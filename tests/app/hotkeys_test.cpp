@@ -298,6 +298,23 @@ TEST_F(HotkeysTest, StartUpReadsTheProgramFolderFile) {
   fs::remove(path);
 }
 
+// A record whose key code names no key of the table still reaches the accelerators as read, but the
+// menu cannot name it: it shows no lone "Ctrl+" and does not hide the command's next binding.
+TEST_F(HotkeysTest, RecordsOfUnknownKeysShowNoBindingText) {
+  HeadlessApp h;
+  const std::string path = GetProgramDirectory() + "hotkeys";
+  ASSERT_EQ(KeyIndexFromCode(kAccelVirtualKey, 0x07), kNoKey);
+  hotkeytest::WriteFile(path, hotkeytest::File(kHotkeyMagic, 3,
+                                               {{kAccelVirtualKey | kAccelControl, 0x07, 3101},
+                                                {kAccelVirtualKey, 'W', 3101},
+                                                {kAccelVirtualKey | kAccelShift, 0x07, 3102}}));
+  LoadHotkeys();
+  EXPECT_EQ(h.frame()->Accelerators().Entries().size(), 3u);
+  EXPECT_EQ(HotkeyText(3101), "W");
+  EXPECT_EQ(HotkeyText(3102), "");
+  fs::remove(path);
+}
+
 // The seed corpus of the hotkey file fuzz target.
 TEST(HotkeySeedCorpus, Written) {
   hotkeytest::WriteSeed("default.hky", std::vector<uint8_t>(DefaultHotkeyBlock().begin(), DefaultHotkeyBlock().end()));
