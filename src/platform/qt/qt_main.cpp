@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <clocale>
 
+#include "app/menus.h"
 #include "app/orva_doc.h"
 #include "app/shell.h"
 #include "app/shell_host.h"
@@ -44,27 +45,6 @@ Canvas ButtonImage(int kind) {
   return c;
 }
 
-std::unique_ptr<Menu> PlaceholderMenus() {
-  auto bar = std::make_unique<Menu>();
-  auto file = std::make_unique<Menu>();
-  file->AppendItem(kCmdFileNew, "&New");
-  file->AppendItem(kCmdFileOpen, "&Open");
-  file->AppendItem(kCmdFileSave, "&Save");
-  file->AppendItem(kCmdFileSaveAs, "Save &As");
-  file->AppendSeparator();
-  file->AppendItem(kCmdFileMruFirst, "");
-  file->AppendSeparator();
-  file->AppendItem(kCmdAppExit, "E&xit");
-  bar->AppendPopup(std::move(file), "&File");
-  auto view = std::make_unique<Menu>();
-  view->AppendItem(kCmdWindowNew, "&New view");
-  bar->AppendPopup(std::move(view), "&View");
-  auto help = std::make_unique<Menu>();
-  help->AppendItem(kCmdContextHelp, "Context &Sensitive Help\tShift+F1");
-  bar->AppendPopup(std::move(help), "&Help");
-  return bar;
-}
-
 }  // namespace
 
 int RunQtProgram(int argc, char** argv) {
@@ -94,13 +74,14 @@ int RunQtProgram(int argc, char** argv) {
   strings.regFileTypeId = "Orvanite.Document";
   strings.regFileTypeName = "Orva Document";
   app.AddDocTemplate(std::make_unique<DocTemplate>(
-      129, strings, [] { return std::make_unique<COrvaDoc>(); }, [] { return std::make_unique<ChildFrame>(); },
+      129, strings, [] { return std::make_unique<COrvaDoc>(); }, [] { return std::make_unique<CChildFrame>(); },
       [] { return std::make_unique<COrvaView>(); }));
 
   app.SetMainFrame(std::make_unique<MainFrame>());
   MainFrame* frame = app.GetMainFrame();
   if (!frame->CreateFrame(Rect{0, 0, 1024, 768}, kAppName)) return 1;
-  frame->SetMenuBar(PlaceholderMenus());
+  // Built-in English menus until the application's start-up reads the language setting.
+  BuildFrameMenus(*frame, MenuBuildInput{});
   ToolBar* bar = frame->AddToolBar(std::make_unique<ToolBar>(), 130, "File Toolbar", DockSide::kTop);
   bar->SetButtons({kCmdFileNew, kCmdFileOpen, kCmdFileSave, 0, kCmdContextHelp},
                   {ButtonImage(0), ButtonImage(1), ButtonImage(2), ButtonImage(3)});
