@@ -251,3 +251,132 @@ TEST_F(ViewNavigationTest, ZoomingToAScreenBoxCentresItsPixel) {
 }
 
 }  // namespace
+
+namespace {
+
+class ViewLayoutTest : public ViewNavigationTest {
+ protected:
+  Rect Area() const {
+    MdiClient* c = app->frame()->GetMdiClient();
+    return Rect{0, 0, c->ClientWidth(), c->ClientHeight()};
+  }
+};
+
+TEST_F(ViewLayoutTest, FourViewsFromOneFrontView) {
+  COrvaView* front = NewDesign();
+  app->frame()->MDIMaximize(front->GetParentFrame());
+  Command(3103);
+  Command(3300);
+  ASSERT_EQ(Views().size(), 4u);
+  const int hw = Area().right / 2;
+  const int hh = Area().bottom / 2;
+  struct Expected {
+    int orientation;
+    Rect rect;
+    const char* caption;
+  };
+  const Expected expected[] = {
+      {1, {0, hh, hw, 2 * hh}, "Front (X/Z)"},
+      {2, {hw, hh, 2 * hw, 2 * hh}, "Right (Y/Z)"},
+      {3, {0, 0, hw, hh}, "Top (X/Y)"},
+      {0, {hw, 0, 2 * hw, hh}, "3D"},
+  };
+  for (const Expected& e : expected) {
+    COrvaView* v = ViewWith(e.orientation);
+    ASSERT_NE(v, nullptr) << e.orientation;
+    ChildFrame* f = v->GetParentFrame();
+    EXPECT_FALSE(f->IsMaximized());
+    EXPECT_EQ(f->WindowRect().left, e.rect.left);
+    EXPECT_EQ(f->WindowRect().top, e.rect.top);
+    EXPECT_EQ(f->WindowRect().right, e.rect.right);
+    EXPECT_EQ(f->WindowRect().bottom, e.rect.bottom);
+    EXPECT_EQ(f->Caption(), e.caption);
+    EXPECT_EQ(v->renderMode, 100);
+    EXPECT_EQ(v->viewport[2], v->ClientWidth());
+  }
+  EXPECT_EQ(Active(), front);
+  EXPECT_EQ(g_newViewOrientations.top, -1);
+  EXPECT_EQ(g_newViewSource, nullptr);
+
+  // A wheel notch over one view draws that view alone.
+  auto* probe = new ProbeObject(2, {-1, -1, -1}, {1, 1, 1});
+  LinkObject(probe);
+  app->RunUntilIdle();
+  const int draws = probe->draws;
+  COrvaView* top = ViewWith(3);
+  const float zoom = top->zoomScale;
+  app->PostWheel(top, 120, 10, 10);
+  app->RunUntilIdle();
+  EXPECT_EQ(probe->draws, draws + 1);
+  EXPECT_NEAR(top->zoomScale, zoom * 1.1f, 1e-5f);
+}
+
+TEST_F(ViewLayoutTest, TwoViewsFromALoneFreeViewUseIt) {
+  COrvaView* v = NewDesign();
+  Command(3200);
+  v->RotateDegrees(20.0f, 0);
+  const Matrix4 own = v->worldToView;
+  Command(3310);
+  ASSERT_EQ(Views().size(), 2u);
+  EXPECT_EQ(v->orientation, 1);
+  ExpectMatrix(g_saved3DMatrix, own);
+  COrvaView* right = ViewWith(2);
+  ASSERT_NE(right, nullptr);
+  const int hw = Area().right / 2;
+  EXPECT_EQ(v->GetParentFrame()->WindowRect().right, hw);
+  EXPECT_EQ(v->GetParentFrame()->WindowRect().bottom, Area().bottom);
+  EXPECT_EQ(right->GetParentFrame()->WindowRect().left, hw);
+  EXPECT_EQ(Active(), v);
+}
+
+TEST_F(ViewLayoutTest, ViewsBeyondTheSlotsStayWhereTheyAre) {
+  COrvaView* first = NewDesign();
+  for (int i = 0; i < 4; ++i) Command(kCmdWindowNew);
+  ASSERT_EQ(Views().size(), 5u);
+  std::vector<Rect> before;
+  for (COrvaView* v : Views()) before.push_back(v->GetParentFrame()->WindowRect());
+  app->frame()->MDIActivate(first->GetParentFrame());
+  Command(3311);
+  EXPECT_EQ(Views().size(), 5u);
+  int placed = 0;
+  int untouched = 0;
+  for (size_t i = 0; i < Views().size(); ++i) {
+    const Rect r = Views()[i]->GetParentFrame()->WindowRect();
+    if (r.left == 0 && r.right == Area().right && r.Height() == Area().bottom / 2) ++placed;
+    else if (r.left == before[i].left && r.top == before[i].top && r.right == before[i].right) ++untouched;
+  }
+  EXPECT_EQ(placed, 2);
+  EXPECT_EQ(untouched, 3);
+  EXPECT_EQ(first->orientation, 1);
+}
+
+TEST_F(ViewLayoutTest, ALayoutWhoseViewsCannotBeMadeGivesUpAfterOneMoreRun) {
+  COrvaView* front = NewDesign();
+  framesLeft = 0;
+  Command(3300);  // bounded: a layout that posted itself for ever would never let the queue run dry
+  EXPECT_EQ(Views().size(), 1u);
+  EXPECT_EQ(g_newViewOrientations.top, -1);
+  EXPECT_EQ(g_newViewSource, nullptr);
+  framesLeft = -1;
+  Command(3203);
+  Command(kCmdWindowNew);
+  EXPECT_NE(Active(), front);
+  EXPECT_EQ(Active()->orientation, 1);
+  EXPECT_EQ(Active()->renderMode, 0);
+}
+
+TEST_F(ViewLayoutTest, MinimisingAViewKeepsItsCameraAndDepthBuffer) {
+  COrvaView* v = NewDesign();
+  Command(kCmdWindowNew);
+  const int w = v->viewport[2];
+  const int h = v->viewport[3];
+  ASSERT_NE(v->depthBuffer, nullptr);
+  app->frame()->MDIMinimize(v->GetParentFrame());
+  app->RunUntilIdle();
+  EXPECT_EQ(v->viewport[2], w);
+  EXPECT_EQ(v->viewport[3], h);
+  EXPECT_EQ(v->depthBuffer->width, w);
+  EXPECT_EQ(v->depthBuffer->height, h);
+}
+
+}  // namespace
