@@ -64,6 +64,8 @@ ALLOWED_FILES = {
     ("platform/qt/qt_main.cpp", "view/orva_view.h"),
     ("platform/qt/qt_main.cpp", "view/draw_context.h"),
     ("platform/qt/qt_main.cpp", "model/type_registry.h"),
+    # The menu bar is built from the UI table.
+    ("platform/qt/qt_main.cpp", "app/menus.h"),
 }
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")

@@ -276,7 +276,10 @@ class GeometryWatcher : public QObject {
       QRect g = widget->geometry();
       if (window_->Kind() == WindowKind::kMdiClient) g = QRect(QPoint(0, 0), widget->size());
       if (g_qt && g_qt->deferGeometry) g_qt->DeferGeometry(window_, widget);
-      else if (g_qt && !g_qt->syncing) window_->SetWindowRect(Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1});
+      // The document area's size is the toolkit's layout, also when it changes while we show the main
+      // window: the views' layouts divide it.
+      else if (g_qt && (!g_qt->syncing || window_->Kind() == WindowKind::kMdiClient))
+        window_->SetWindowRect(Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1});
     }
     return false;
   }
@@ -488,6 +491,9 @@ void QtBackend::OnWindowCreated(Window& w) {
       mainWindow_->resize(std::max(200, w.WindowRect().Width()), std::max(150, w.WindowRect().Height()));
       mdiArea_ = new QMdiArea(mainWindow_);
       mdiArea_->setBackground(QBrush(QColor(128, 128, 128)));
+      // The framework decides which child is maximised (a maximised child hands its state to the one
+      // activated next); the toolkit must not maximise on its own when a child comes up.
+      mdiArea_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
       mainWindow_->setCentralWidget(mdiArea_);
       statusLabel_ = new QLabel(mainWindow_);
       mainWindow_->statusBar()->addWidget(statusLabel_, 1);
