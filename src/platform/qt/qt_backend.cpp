@@ -500,9 +500,17 @@ void QtBackend::OnWindowCreated(Window& w) {
       w.peer = mainWindow_;
       QObject::connect(mdiArea_, &QMdiArea::subWindowActivated, mdiArea_, [this](QMdiSubWindow* sub) {
         if (syncing || sub == nullptr || frame_ == nullptr) return;
-        Window* child = reinterpret_cast<Window*>(sub->property("orvaniteWindow").value<quintptr>());
-        if (Window::IsLive(child) && frame_->GetMdiClient())
+        // While windows come up the toolkit reports activations back and forth between the old and
+        // the new window; only the one that still holds when the toolkit is idle is the user's, and
+        // only when the framework has not made it already (late reports would undo a later
+        // activation, such as a layout's).
+        QPointer<QMdiSubWindow> guard(sub);
+        QTimer::singleShot(0, mdiArea_, [this, guard] {
+          if (guard.isNull() || frame_ == nullptr || mdiArea_->activeSubWindow() != guard) return;
+          Window* child = reinterpret_cast<Window*>(guard->property("orvaniteWindow").value<quintptr>());
+          if (!Window::IsLive(child) || child == frame_->MDIGetActive() || !frame_->GetMdiClient()) return;
           frame_->GetMdiClient()->Post(kMsgMdiActivate, child->Serial());
+        });
       });
       break;
     }
