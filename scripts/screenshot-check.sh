@@ -46,3 +46,48 @@ expect "stones (layer 1)" 9FDF9F 200
 expect "profile curve (layer 2)" DFDF9F 100
 expect "block (layer 3)" DF9F9F 100
 [ "$failed" -eq 0 ] || { echo "the view does not show the sample ring"; exit 1; }
+
+# The user at work, each step judged from its screenshot (kept beside the first one): View > Four
+# views puts four view areas (the background colour's regions) in the layout's places, the axis views
+# with grid and layer colours, the 3-D view (top right) with layer colours and no grid; View > Fast
+# Shading shades the active front view (bottom left) and leaves the others as they were; a wheel notch
+# over the top view and a right drag upward over the right view with TAB held each change only that
+# view, which still shows its grid. Menu places are those of the program's menus on this screen.
+regions="$(dirname "$0")/view-regions.py"
+base=${shot%.png}
+export DISPLAY=$display
+click() {  # x, y, button: pressed and released as a hand does, not in the same instant
+  xdotool mousemove "$1" "$2" sleep 0.3 mousedown "${3:-1}" sleep 0.15 mouseup "${3:-1}"
+}
+snap() { sleep "${2:-1.5}"; import -display "$display" -window root "$base-$1.png"; }
+judge() {  # what, then the check's arguments
+  local what=$1
+  shift
+  echo "$what:"
+  "$regions" "$@" && return 0
+  echo "  FAILED: $what"
+  failed=1
+  return 1
+}
+command -v xdotool >/dev/null || { echo "no xdotool"; exit 1; }
+# The maximised view's icon stands first on the menu bar, so View is further right than later on.
+click 112 8; sleep 0.7; click 200 430; snap four 2.5
+judge "View > Four views" four "$base-four.png" || exit 1
+point() { "$regions" point "$1" "$base-four.png" "$2" "$3"; }
+click 96 8; sleep 0.7; click 160 163; snap shaded 3
+judge "View > Fast Shading" shaded "$base-four.png" "$base-shaded.png"
+read -r x y <<<"$(point tl 0.5 0.5)"
+xdotool mousemove "$x" "$y" sleep 0.3 click 4
+snap wheel
+judge "a wheel notch over the top view" changed tl "$base-shaded.png" "$base-wheel.png"
+# A click on an empty place makes the right view the active one, which takes the keys.
+read -r x y <<<"$(point br 0.1 0.9)"
+click "$x" "$y"; snap active 1
+read -r x y <<<"$(point br 0.5 0.6)"
+steps=()
+for d in 20 40 60 80 100; do steps+=(mousemove "$x" $((y - d)) sleep 0.1); done
+xdotool keydown Tab sleep 0.3 mousemove "$x" "$y" sleep 0.2 mousedown 3 sleep 0.2 "${steps[@]}" sleep 0.3 \
+  mouseup 3 sleep 0.2 keyup Tab
+snap drag
+judge "TAB held, a right drag upward over the right view" changed br "$base-active.png" "$base-drag.png"
+[ "$failed" -eq 0 ] || { echo "the views do not navigate as the user asks"; exit 1; }

@@ -6,6 +6,8 @@ colour), counts the grid and layer colours in each and compares regions between 
   view-regions.py shaded BEFORE AFTER  the lower left view is shaded, the others unchanged
   view-regions.py changed WHICH BEFORE AFTER
                                        only view WHICH (tl, tr, bl, br) changed and it shows grid lines
+  view-regions.py point WHICH SHOT FX FY
+                                       prints the screen point at the fractions FX, FY of view WHICH
 """
 import subprocess
 import sys
@@ -131,6 +133,14 @@ def check_changed(which, before_path, after_path, shaded=False):
             fail(f"view {which} shows no grid lines")
 
 
+def print_point(which, path, fx, fy):
+    found, why = regions(load(path))
+    if found is None:
+        fail(f"{path}: not four view areas ({why})")
+    x0, y0, x1, y1 = found[which]
+    print(int(x0 + fx * (x1 - x0)), int(y0 + fy * (y1 - y0)))
+
+
 def main(args):
     if args[:1] == ["four"] and len(args) == 2:
         check_four(args[1])
@@ -138,6 +148,8 @@ def main(args):
         check_changed("bl", args[1], args[2], shaded=True)
     elif args[:1] == ["changed"] and len(args) == 4:
         check_changed(args[1], args[2], args[3])
+    elif args[:1] == ["point"] and len(args) == 5:
+        print_point(args[1], args[2], float(args[3]), float(args[4]))
     else:
         print(__doc__)
         sys.exit(2)

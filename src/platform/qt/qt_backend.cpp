@@ -52,6 +52,9 @@ uint32_t MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
 // Key events of a widget into key and character messages for `target`.
 void QueueKey(Window* target, QKeyEvent* e, bool down) {
   if (g_qt == nullptr || target == nullptr) return;
+  // A held key repeats as presses alone, as the desktop's key messages do; the toolkit's repeated
+  // releases would tell the views that TAB went up in the middle of a navigation.
+  if (!down && e->isAutoRepeat()) return;
   int vk = VirtualKeyFromQt(e->key(), (e->modifiers() & Qt::KeypadModifier) != 0);
   if (vk == kVkTab) g_qt->SetTabHeld(down);
   uint32_t mods = g_qt->Modifiers(e->modifiers(), QApplication::mouseButtons());
