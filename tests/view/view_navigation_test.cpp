@@ -380,3 +380,159 @@ TEST_F(ViewLayoutTest, MinimisingAViewKeepsItsCameraAndDepthBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+class MouseNavigationTest : public ViewNavigationTest {
+ protected:
+  void SetUp() override {
+    ViewNavigationTest::SetUp();
+    view = NewDesign();
+    g_baseTool = &tool;
+    probe = new ProbeObject(2, {-1, -1, -1}, {1, 1, 1});
+    LinkObject(probe);
+    app->RunUntilIdle();
+  }
+  // A drag with the right button from (300, 300) upward by `up` pixels; `flags` adds Ctrl.
+  void RightDragUp(int up, uint32_t flags = 0, bool tab = true) {
+    if (tab) app->PostKeyDown(view, kVkTab);
+    app->PostMouse(view, kMsgRButtonDown, 300, 300, kMkRButton | flags);
+    app->RunUntilIdle();
+    app->PostMouse(view, kMsgMouseMove, 300, 300 - up, kMkRButton | flags);
+    app->RunUntilIdle();
+    app->PostMouse(view, kMsgRButtonUp, 300, 300 - up, flags);
+    if (tab) app->PostKeyUp(view, kVkTab);
+    app->RunUntilIdle();
+  }
+  // What the tool was given of the mouse, without its feedback draws.
+  std::vector<std::string> Inputs() const {
+    std::vector<std::string> out;
+    for (const std::string& e : log)
+      if (e.find(" ldown") != std::string::npos || e.find(" lup") != std::string::npos ||
+          e.find(" move") != std::string::npos)
+        out.push_back(e);
+    return out;
+  }
+  // The tools drew only their resting feedback while the view moved.
+  bool OnlyRestingFeedback() const {
+    for (const std::string& e : log)
+      if (e.find(" move") == std::string::npos && e.find(" ldown") == std::string::npos &&
+          e.find(" lup") == std::string::npos && e.back() != '0')
+        return false;
+    return true;
+  }
+  void TearDown() override {
+    g_baseTool = nullptr;
+    ViewNavigationTest::TearDown();
+  }
+  COrvaView* view = nullptr;
+  ProbeObject* probe = nullptr;
+  std::vector<std::string> log;
+  RecordingTool tool{"tool", &log};
+};
+
+TEST_F(MouseNavigationTest, TabDragsZoomOrRollAndTheToolSeesNothing) {
+  RightDragUp(100);
+  EXPECT_NEAR(view->zoomScale, std::pow(1.1f, 5.0f), 1e-4f);
+  EXPECT_EQ(view->orientation, 1);
+  EXPECT_EQ(Caption(view), "Front (X/Z)");
+  EXPECT_EQ(view->mouseButtons, 0);
+  EXPECT_EQ(g_navigationFlags, 0);
+  EXPECT_EQ(Window::GetCapture(), nullptr);
+  EXPECT_TRUE(Inputs().empty()) << Inputs().front();
+  EXPECT_TRUE(OnlyRestingFeedback());
+
+  RightDragUp(100, kMkControl);
+  EXPECT_EQ(view->orientation, 0);
+  EXPECT_EQ(Caption(view), "3D");
+  // Rolled about the screen z axis: the world x axis leaves the screen's x direction.
+  EXPECT_GT(std::fabs(view->worldToView[1]), 0.1f);
+  EXPECT_TRUE(Inputs().empty());
+
+  // Without TAB the drag belongs to the tool.
+  const float zoom = view->zoomScale;
+  RightDragUp(50, 0, false);
+  EXPECT_FLOAT_EQ(view->zoomScale, zoom);
+  ASSERT_EQ(Inputs().size(), 1u);
+  EXPECT_EQ(Inputs()[0].rfind("tool move", 0), 0u);
+}
+
+TEST_F(MouseNavigationTest, ReleasingWithTabHeldEndsADragAsNavigation) {
+  app->PostMouse(view, kMsgLButtonDown, 200, 200, kMkLButton);
+  app->PostMouse(view, kMsgMouseMove, 210, 200, kMkLButton);
+  app->PostKeyDown(view, kVkTab);
+  app->RunUntilIdle();
+  app->PostMouse(view, kMsgMouseMove, 220, 200, kMkLButton);
+  app->PostMouse(view, kMsgMouseMove, 230, 200, kMkLButton);  // the first is dropped: this one catches up
+  app->RunUntilIdle();
+  app->PostMouse(view, kMsgLButtonUp, 230, 200);
+  app->RunUntilIdle();
+  const std::vector<std::string> inputs = Inputs();
+  ASSERT_EQ(inputs.size(), 3u);
+  EXPECT_EQ(inputs[0].rfind("tool ldown", 0), 0u);
+  EXPECT_EQ(inputs[1].rfind("tool move 1 210 200", 0), 0u);
+  EXPECT_EQ(inputs[2].rfind("tool move 1 230 200", 0), 0u);  // a drag begun without TAB stays the tool's
+  EXPECT_EQ(view->mouseButtons, 0);
+  EXPECT_EQ(Window::GetCapture(), nullptr);
+}
+
+TEST_F(MouseNavigationTest, TheWheelSumsWaitingNotchesAndForgetsHalfOnes) {
+  int draws = probe->draws;
+  app->PostWheel(view, 60, 100, 100);
+  app->RunUntilIdle();
+  EXPECT_FLOAT_EQ(view->zoomScale, 1.0f);
+  EXPECT_EQ(g_wheelDelta, 0);
+  app->PostWheel(view, 60, 100, 100);
+  app->RunUntilIdle();
+  EXPECT_FLOAT_EQ(view->zoomScale, 1.0f);  // the first half was forgotten
+
+  app->PostWheel(view, 120, 100, 100);
+  app->RunUntilIdle();
+  EXPECT_NEAR(view->zoomScale, 1.1f, 1e-5f);
+  draws = probe->draws;
+  for (int i = 0; i < 3; ++i) app->PostWheel(view, 120, 100, 100);
+  app->RunUntilIdle();
+  EXPECT_NEAR(view->zoomScale, 1.1f * 1.1f * 1.1f * 1.1f, 1e-4f);
+  EXPECT_EQ(probe->draws, draws + 1);
+  app->PostWheel(view, -240, 100, 100);
+  app->RunUntilIdle();
+  EXPECT_NEAR(view->zoomScale, 1.1f * 1.1f, 1e-4f);
+}
+
+TEST_F(MouseNavigationTest, TheHelpBoxShowsOncePerTabPressUntilThePaint) {
+  app->PostKeyDown(view, kVkTab);
+  app->RunUntilIdle();
+  Canvas* canvas = view->GetCanvas();
+  EXPECT_EQ(canvas->Pixel(5, 5), 0xBBFFFFu);
+  EXPECT_GT(canvas->CountPixels(0xBB0000), 50u);  // the two lines of text
+  canvas->SetPixel(5, 5, 0x123456);
+  app->PostKeyDown(view, kVkTab, 0, true);  // the key repeats
+  app->RunUntilIdle();
+  EXPECT_EQ(canvas->Pixel(5, 5), 0x123456u);
+  app->PostKeyUp(view, kVkTab);
+  app->RunUntilIdle();
+  EXPECT_EQ(g_navigationFlags, 0);
+  view->Invalidate();
+  app->RunUntilIdle();
+  EXPECT_EQ(canvas->Pixel(5, 5), g_settings.ColorBack);
+}
+
+TEST_F(MouseNavigationTest, ReleasingANavigationDragRendersOnlyTheSlowModesAgain) {
+  struct Case {
+    int mode;
+    int redrawsOnRelease;
+  };
+  for (const Case c : {Case{0, 0}, Case{400, 1}}) {
+    view->renderMode = c.mode;
+    app->PostKeyDown(view, kVkTab);
+    app->PostMouse(view, kMsgLButtonDown, 300, 300, kMkLButton);
+    app->RunUntilIdle();
+    const int before = probe->draws;
+    app->PostMouse(view, kMsgLButtonUp, 300, 300);
+    app->PostKeyUp(view, kVkTab);
+    app->RunUntilIdle();
+    EXPECT_EQ(probe->draws - before, c.redrawsOnRelease) << c.mode;
+  }
+}
+
+}  // namespace
