@@ -1,5 +1,6 @@
 // Speed of the geometry kernel's hot paths: surface tessellation, triangulation and polyline frames.
-// ORVANITE_BENCH_SHORT=1 uses small sizes.
+// ORVANITE_BENCH_SHORT=1 uses small sizes (the triangulation shapes at 1,000 and 10,000 points; the
+// full run adds 100,000).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "kernel/polyline_frames.h"
 #include "kernel/surface.h"
 #include "kernel/triangulate.h"
+#include "support/polygon_shapes.h"
 
 namespace {
 
@@ -66,6 +68,32 @@ void BM_TriangulatePolygons(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 
+// One region of the shared test shapes, triangulated whole; the fit over the sizes shows how the time
+// grows with the number of points.
+template <polygon_shapes::Region (*Make)(int)>
+void BM_TriangulateShape(benchmark::State& state) {
+  const std::vector<std::vector<Vec3>> contours =
+      polygon_shapes::ToContours(Make(static_cast<int>(state.range(0))));
+  std::vector<int32_t> counts;
+  std::vector<const Vec3*> points;
+  int64_t total = 0;
+  for (const std::vector<Vec3>& c : contours) {
+    counts.push_back(static_cast<int32_t>(c.size()));
+    points.push_back(c.data());
+    total += static_cast<int64_t>(c.size());
+  }
+  int64_t triangles = 0;
+  for (auto _ : state) {
+    TriangulatePolygons(static_cast<int32_t>(contours.size()), counts.data(), points.data(),
+                        [&](float, float, float, float, float, float, float, float, float) { ++triangles; });
+  }
+  benchmark::DoNotOptimize(triangles);
+  state.counters["points"] = static_cast<double>(total);
+  state.SetComplexityN(total);
+}
+
+polygon_shapes::Region RandomShape(int n) { return polygon_shapes::RandomRegion(n); }
+
 void BM_PolylineFrames(benchmark::State& state) {
   const int32_t n = static_cast<int32_t>(state.range(0));
   std::vector<Vec3> path;
@@ -103,10 +131,26 @@ void TriangulationSizes(benchmark::internal::Benchmark* b) {
     b->Arg(100)->Arg(1000)->Arg(10000);
   }
 }
+void ShapeSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10000);
+  if (!ShortRun()) b->Arg(100000);
+}
 void FrameSizes(benchmark::internal::Benchmark* b) { b->Arg(ShortRun() ? 100 : 10000); }
 
 }  // namespace
 
 BENCHMARK(BM_TessellateSurface)->Apply(TessellationSizes);
 BENCHMARK(BM_TriangulatePolygons)->Apply(TriangulationSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TriangulateShape<polygon_shapes::CircleRegion>)->Name("BM_TriangulateCircle")
+    ->Apply(ShapeSizes)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_TriangulateShape<polygon_shapes::RingBandRegion>)->Name("BM_TriangulateRingBand")
+    ->Apply(ShapeSizes)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_TriangulateShape<polygon_shapes::HolesRegion>)->Name("BM_TriangulateTwentyHoles")
+    ->Apply(ShapeSizes)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_TriangulateShape<polygon_shapes::StarRegion>)->Name("BM_TriangulateStar")
+    ->Apply(ShapeSizes)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_TriangulateShape<RandomShape>)->Name("BM_TriangulateRandomPolygon")
+    ->Apply(ShapeSizes)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_TriangulateShape<polygon_shapes::CombRegion>)->Name("BM_TriangulateComb")
+    ->Apply(ShapeSizes)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_PolylineFrames)->Apply(FrameSizes)->Unit(benchmark::kMicrosecond);

@@ -23,64 +23,7 @@ bool Short() {
   return value != nullptr && std::string(value) == "1";
 }
 
-constexpr float kPi = 3.14159265358979f;
-
-Matrix4 RotationX(float degrees) {
-  const float a = degrees * kPi / 180.0f;
-  Matrix4 m = kIdentityMatrix;
-  m[5] = std::cos(a);
-  m[6] = std::sin(a);
-  m[9] = -std::sin(a);
-  m[10] = std::cos(a);
-  return m;
-}
-
-void TransformAll(CsgScene& scene, const Matrix4& m) {
-  for (CsgScene::Node& n : scene.nodes)
-    for (SceneTriangle& t : n.triangles)
-      for (Vec3& p : t.p) p = TransformPoint(p, m);
-}
-
-void FitView(CsgScene& scene, int width, int height) {
-  Vec3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
-  for (const CsgScene::Node& n : scene.nodes)
-    for (const SceneTriangle& t : n.triangles)
-      for (const Vec3& p : t.p) {
-        lo = Vec3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-        hi = Vec3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
-      }
-  scene.width = width;
-  scene.height = height;
-  scene.view = FitViewMatrix(lo, hi, width, height);
-}
-
 int Leaf(CsgScene& s, std::vector<SceneTriangle> t) { return s.AddLeaf(std::move(t)); }
-
-// A ring band with 12 radial holes and a round stone seated in each hole.
-CsgScene RingScene(int width, int height) {
-  CsgScene s;
-  std::vector<SceneTriangle> band;
-  AddRingBand(band, 8.5f, 10.0f, -1.5f, 1.5f, 96);
-  const int bandLeaf = Leaf(s, band);
-  std::vector<int> holes, stones;
-  for (int k = 0; k < 12; ++k) {
-    const float a = 2.0f * kPi * static_cast<float>(k) / 12.0f;
-    const Vec3 radial(std::cos(a), std::sin(a), 0);
-    std::vector<SceneTriangle> hole, stone;
-    AddCylinder(hole, Vec3(7.5f * radial.x, 7.5f * radial.y, 0), radial, 0.8f, 4.0f, 24);
-    AddRoundStone(stone, Vec3(10.25f * radial.x, 10.25f * radial.y, 0), radial, 1.05f, 24);
-    holes.push_back(Leaf(s, hole));
-    stones.push_back(Leaf(s, stone));
-  }
-  const int cuts = s.AddNode(kCsgUnion, holes);
-  const int body = s.AddNode(kCsgDifference, {bandLeaf, cuts});
-  std::vector<int> top = {s.AddNode(kCsgUnion, {body})};
-  top.insert(top.end(), stones.begin(), stones.end());
-  s.root = s.AddNode(kCsgUnion, top);
-  TransformAll(s, RotationX(55.0f));
-  FitView(s, width, height);
-  return s;
-}
 
 // nx x ny x nz overlapping spheres in one union, cut by a super-subtractor slab.
 CsgScene SpheresScene(int nx, int ny, int nz, int width, int height) {
@@ -99,8 +42,8 @@ CsgScene SpheresScene(int nx, int ny, int nz, int width, int height) {
   const int body = s.AddNode(kCsgUnion, spheres);
   const int super = s.AddNode(kCsgUnion, {Leaf(s, cutter)});
   s.root = s.AddNode(kCsgDifference, {body, super});
-  TransformAll(s, RotationX(30.0f));
-  FitView(s, width, height);
+  TransformScene(s, RotationAboutX(30.0f));
+  FitSceneView(s, width, height);
   return s;
 }
 
@@ -112,7 +55,7 @@ CsgScene MeshScene(int triangles, int width, int height) {
   std::vector<SceneTriangle> t;
   AddSphere(t, Vec3(0, 0, 0), 10.0f, segments, rings);
   s.root = s.AddNode(kCsgUnion, {Leaf(s, t)});
-  FitView(s, width, height);
+  FitSceneView(s, width, height);
   return s;
 }
 
@@ -135,8 +78,8 @@ CsgScene AlternatingScene(int depth, int width, int height) {
     }
   }
   s.root = s.AddNode(kCsgUnion, {node});
-  TransformAll(s, RotationX(20.0f));
-  FitView(s, width, height);
+  TransformScene(s, RotationAboutX(20.0f));
+  FitSceneView(s, width, height);
   return s;
 }
 
@@ -147,9 +90,9 @@ const CsgScene& Scene(const std::string& name) {
   const bool small = Short();
   CsgScene scene;
   if (name == "ring_640x480")
-    scene = small ? RingScene(160, 120) : RingScene(640, 480);
+    scene = small ? MakeRingScene(160, 120) : MakeRingScene(640, 480);
   else if (name == "ring_1920x1440")
-    scene = small ? RingScene(240, 180) : RingScene(1920, 1440);
+    scene = small ? MakeRingScene(240, 180) : MakeRingScene(1920, 1440);
   else if (name == "spheres_20x20x5")
     scene = small ? SpheresScene(4, 4, 2, 160, 120) : SpheresScene(20, 20, 5, 640, 480);
   else if (name == "mesh_1m")
@@ -189,15 +132,7 @@ void BM_Scan(benchmark::State& state, const char* name) {
     state.PauseTiming();
     CCsgNode* root = BuildSceneTree(scene);
     state.ResumeTiming();
-    for (int y = 0; y < scene.height; ++y) {
-      if (root != nullptr && y >= root->firstRow) CCsgNode::AdvanceScanline(root, y);
-      if (root == nullptr) continue;
-      for (int x = std::max(0, root->xMin); x < scene.width; ++x) {
-        DepthCrossing* list = CCsgNode::PixelSpans(root, x);
-        for (DepthCrossing* c = list; c != nullptr; c = c->next) ++crossings;
-        GiveBackCrossings(list);
-      }
-    }
+    crossings += ScanTree(root, scene.width, scene.height);
     pixels += static_cast<int64_t>(scene.width) * scene.height;
     state.PauseTiming();
     ReleaseRenderScene(root);

@@ -18,11 +18,14 @@
 #include "model/gem_library.h"
 #include "model/jewel_object.h"
 #include "model/record_stream.h"
+#include "model/scene_model.h"
 #include "model/scene_object.h"
 #include "model/type_registry.h"
 #include "platform/canvas.h"
 #include "platform/device_context.h"
+#include "tools/current_view.h"
 #include "view/draw_context.h"
+#include "view/view_camera.h"
 
 namespace fuzz_support {
 
@@ -60,6 +63,20 @@ inline void StartModelWithSmallGemLibrary() {
     return true;
   }();
   (void)installed;
+}
+
+// A document's model shown in the current view, set up once per process, so that the readers add
+// what they read to it.
+inline CSceneModel& ModelInCurrentView() {
+  static CSceneModel model;
+  static CViewCamera camera;
+  static bool started = [] {
+    camera.model = &model;
+    SetCurrentCamera(&camera);
+    return true;
+  }();
+  (void)started;
+  return model;
 }
 
 // A 64 x 48 canvas as the drawing target, with the projection of a view of that size in which one

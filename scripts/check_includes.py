@@ -36,10 +36,14 @@ CLOSED = {"kernel": {"kernel"}, "platform": {"platform"}, "platform/qt": {"platf
 
 # The services a lower layer calls in a higher one, by the header that declares them.
 ALLOWED_UPWARD = {
+    "app/color_swatch_button.h",  # the colour swatch of the dialogs below the shell
+    "app/dialog_texts.h",    # the texts of the dialogs below the shell in the active language
     "app/layer_table.h",     # layer visibility, read when drawing and picking
     "app/settings.h",        # the colours, grid and zoom settings the views and tools read
+    "app/dialog_texts.h",    # the dialogs' texts in the active language
     "app/shell.h",           # message boxes, file prompts, status texts, cursors, abort polling
     "app/ui_strings.h",      # the UI texts of messages
+    "render/software_renderer.h",  # the shaded views the view renderer hands to the renderer
     "tools/current_view.h",  # the view a command or a drawing works in
     "tools/interactive_tool.h",  # the active tool that a view's input and feedback go to
     "tools/tool_services.h", # undo, redraws, the base tool
@@ -63,6 +67,8 @@ ALLOWED_FILES = {
     ("platform/qt/qt_main.cpp", "app/orva_doc.h"),
     ("platform/qt/qt_main.cpp", "view/orva_view.h"),
     ("platform/qt/qt_main.cpp", "view/draw_context.h"),
+    # ... and a failure of OpenGL is told to the user from the start.
+    ("platform/qt/qt_main.cpp", "view/opengl_shading.h"),
     ("platform/qt/qt_main.cpp", "model/type_registry.h"),
     # The menu bar is built from the UI table.
     ("platform/qt/qt_main.cpp", "app/menus.h"),

@@ -2,12 +2,15 @@
 # Starts the program on the sample ring under a private Xvfb display, takes a screenshot of the screen
 # and checks what a user would see: a real window (menus, toolbar, view and status bar give many
 # colours) whose maximised front view shows the background, the grid, the axes and the ring in its
-# layers' colours. Usage: scripts/screenshot-check.sh PROGRAM OUTPUT.png
+# layers' colours. Then it clicks on the band as a user would (xdotool) and checks that the band is
+# now drawn in the picked colour and the status bar changed.
+# Usage: scripts/screenshot-check.sh PROGRAM OUTPUT.png (the picture after the click: OUTPUT-picked.png)
 set -uo pipefail
 program=$1
 shot=$2
 design="$(cd "$(dirname "$0")/.." && pwd)/data/samples/ring.ozd"
 command -v Xvfb >/dev/null && command -v import >/dev/null || { echo "no Xvfb or ImageMagick"; exit 1; }
+command -v xdotool >/dev/null || { echo "no xdotool"; exit 1; }
 
 work=$(mktemp -d)
 trap 'kill "$app" "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
@@ -47,6 +50,32 @@ expect "profile curve (layer 2)" DFDF9F 100
 expect "block (layer 3)" DF9F9F 100
 [ "$failed" -eq 0 ] || { echo "the view does not show the sample ring"; exit 1; }
 
+# A click on the band: the first band pixel on the row through the middle of the screen.
+row=384
+x=$(convert "$shot" -crop "1024x1+0+$row" txt:- | grep -i '#9F9FDF' | head -n 1 | sed -E 's/^([0-9]+),.*/\1/')
+[ -n "$x" ] || { echo "no band pixel on row $row"; exit 1; }
+picked_shot="${shot%.png}-picked.png"
+DISPLAY=$display xdotool mousemove "$x" "$row" click 1
+sleep 1
+import -display "$display" -window root "$picked_shot" || exit 1
+pixel() { convert "$1" -crop "1x1+$2+$3" -format '%[hex:p{0,0}]' info:; }
+before=$(pixel "$shot" "$x" "$row")
+after=$(pixel "$picked_shot" "$x" "$row")
+echo "clicked the band at ($x, $row): #$before before, #$after after"
+[ "${after^^}" = "FFFFFF" ] || { echo "  the clicked object is not drawn in the picked colour"; exit 1; }
+histogram=$(convert "$picked_shot" -format %c histogram:info:-)
+band_left=$(count 9F9FDF)
+band_left=${band_left:-0}
+echo "band in its layer colour after the click (#9F9FDF): $band_left pixels"
+[ "$band_left" -lt 100 ] || { echo "  the band still shows its layer colour ($band_left pixels)"; exit 1; }
+expect "picked objects" FFFFFF 1500
+# The status bar (the bottom rows) shows the count now.
+status_before=$(convert "$shot" -crop 300x20+0+748 -format '%#' info:)
+status_after=$(convert "$picked_shot" -crop 300x20+0+748 -format '%#' info:)
+[ "$status_before" != "$status_after" ] || { echo "  the status bar did not change"; exit 1; }
+[ "$failed" -eq 0 ] || exit 1
+echo "the click picked the band"
+
 # The user at work, each step judged from its screenshot (kept beside the first one): View > Four
 # views puts four view areas (the background colour's regions) in the layout's places, the axis views
 # with grid and layer colours, the 3-D view (top right) with layer colours and no grid; View > Fast
@@ -70,6 +99,8 @@ judge() {  # what, then the check's arguments
   return 1
 }
 command -v xdotool >/dev/null || { echo "no xdotool"; exit 1; }
+# A click on an empty place gives the band back its layer colour.
+click 20 700
 # The maximised view's icon stands first on the menu bar, so View is further right than later on.
 click 112 8; sleep 0.7; click 200 430; snap four 2.5
 judge "View > Four views" four "$base-four.png" || exit 1

@@ -128,7 +128,7 @@ int SaveModel(CSceneModel& model, const std::string& chosenPath) {
     FileRecordStream file(replacement.TemporaryPath(), "wb");
     bool written = false;
     if (file.IsOpen()) {
-      g_baseTool = CreatePickTool();
+      InstallBaseTool(CreatePickTool());
       {
         CurrentStreamGuard guard(&file);
         WriteObjectList(g_objectListHead);

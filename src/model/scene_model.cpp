@@ -74,7 +74,7 @@ void CSceneModel::ClearUndo() {
 }
 
 void CSceneModel::NewModel() {
-  g_baseTool = CreatePickTool();
+  InstallBaseTool(CreatePickTool());
   DeleteObjectsUpToState(&g_objectListHead, 9999);
   g_objectListHead = nullptr;
   g_listCell = &g_objectListHead;

@@ -1,5 +1,7 @@
 // The application: the message loop, pre-translation, the file commands and the recent-file list.
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "platform/common_dialogs.h"
 #include "platform/framework.h"
@@ -172,6 +174,22 @@ bool Application::FrameworkPreTranslate(Message& msg) {
   return true;
 }
 
+namespace {
+std::vector<void (*)()>& IdleTasks() {
+  static std::vector<void (*)()> tasks;
+  return tasks;
+}
+void RunIdleTasks() {
+  for (void (*task)() : IdleTasks()) task();
+}
+}  // namespace
+
+bool RegisterIdleTask(void (*task)()) {
+  std::vector<void (*)()>& tasks = IdleTasks();
+  if (std::find(tasks.begin(), tasks.end(), task) == tasks.end()) tasks.push_back(task);
+  return true;
+}
+
 void Application::OnIdle() {
   if (mainFrame_) mainFrame_->UpdateToolBars();
 }
@@ -259,6 +277,7 @@ Application::TurnEnd Application::SingleTurn(const LoopPolicy& policy) {
   while (!NextMessage(msg)) {
     if (policy.idle) {
       OnIdle();
+      RunIdleTasks();
       if (NextMessage(msg)) break;
     }
     if (!policy.wait || !WaitFor(policy)) return TurnEnd::kDry;

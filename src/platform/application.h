@@ -1,29 +1,11 @@
 // The application: the recent-file list, the message loop, documents opened and commands routed.
 #pragma once
 
-#include <cstdint>
-#include <deque>
-#include <functional>
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "platform/accelerators.h"
 #include "platform/backend.h"
 #include "platform/document.h"
 #include "platform/frames.h"
 #include "platform/profile.h"
-
-class Application;
-class Backend;
-class ChildFrame;
-class DocTemplate;
-class Document;
-class MainFrame;
-class View;
-class Window;
 
 class RecentFileList {
  public:
@@ -214,6 +196,12 @@ class Application : public CommandTarget {
   bool dropNextChar_ = false;
   uint32_t currentModifiers_ = 0;
 };
+
+// Work that waits for the loop to be idle (objects retired from their own handlers are freed there).
+// Each task runs after the application's OnIdle whenever a loop that runs the idle handler finds
+// nothing to do. Registering the same task twice counts once; returns true (for namespace-scope
+// registration).
+bool RegisterIdleTask(void (*task)());
 
 // The framework's own status texts and tool tips for its command ids ("Ready" for the idle id).
 std::string FrameworkPromptText(int id);

@@ -1,26 +1,8 @@
 // The backend: what makes the framework visible and brings it input.
 #pragma once
 
-#include <cstdint>
-#include <deque>
-#include <functional>
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "platform/profile.h"
 #include "platform/window.h"
-
-class Application;
-class Backend;
-class ChildFrame;
-class DocTemplate;
-class Document;
-class MainFrame;
-class View;
-class Window;
 
 struct FileDialogRequest {
   bool open = true;

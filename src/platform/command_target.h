@@ -12,6 +12,7 @@
 
 #include "platform/messages.h"
 
+// The framework's classes, named here for every part of the framework before they are defined.
 class Application;
 class Backend;
 class ChildFrame;

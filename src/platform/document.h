@@ -1,25 +1,7 @@
 // Documents, their templates and their views.
 #pragma once
 
-#include <cstdint>
-#include <deque>
-#include <functional>
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "platform/window.h"
-
-class Application;
-class Backend;
-class ChildFrame;
-class DocTemplate;
-class Document;
-class MainFrame;
-class View;
-class Window;
 
 class View : public Window {
  public:

@@ -1,27 +1,9 @@
 // Frames, toolbars, the status bar and the multiple-document main frame.
 #pragma once
 
-#include <cstdint>
-#include <deque>
-#include <functional>
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "platform/accelerators.h"
 #include "platform/menu.h"
 #include "platform/window.h"
-
-class Application;
-class Backend;
-class ChildFrame;
-class DocTemplate;
-class Document;
-class MainFrame;
-class View;
-class Window;
 
 class ChildFrame : public Window {
  public:

@@ -1,28 +1,10 @@
 // Windows that take messages, cursors, and the message queue.
 #pragma once
 
-#include <cstdint>
-#include <deque>
-#include <functional>
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "platform/canvas.h"
 #include "platform/command_target.h"
 #include "platform/menu.h"
 #include "platform/messages.h"
-
-class Application;
-class Backend;
-class ChildFrame;
-class DocTemplate;
-class Document;
-class MainFrame;
-class View;
-class Window;
 
 // Windows.
 

@@ -1,12 +1,14 @@
 // Plain CSG scenes of triangle meshes: generators, span-CSG tree, scan and file dump.
 #include "render/csg_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "model/facet_object.h"
 #include "render/render_primitives.h"
 
 namespace {
@@ -149,6 +151,60 @@ Matrix4 FitViewMatrix(Vec3 lo, Vec3 hi, int width, int height) {
   return m;
 }
 
+Matrix4 RotationAboutX(float degrees) {
+  const float a = degrees * kPi / 180.0f;
+  Matrix4 m = kIdentityMatrix;
+  m[5] = std::cos(a);
+  m[6] = std::sin(a);
+  m[9] = -std::sin(a);
+  m[10] = std::cos(a);
+  return m;
+}
+
+void TransformScene(CsgScene& scene, const Matrix4& m) {
+  for (CsgScene::Node& n : scene.nodes)
+    for (SceneTriangle& t : n.triangles)
+      for (Vec3& p : t.p) p = TransformPoint(p, m);
+}
+
+void FitSceneView(CsgScene& scene, int width, int height) {
+  Vec3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+  for (const CsgScene::Node& n : scene.nodes)
+    for (const SceneTriangle& t : n.triangles)
+      for (const Vec3& p : t.p) {
+        lo = Vec3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vec3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+      }
+  scene.width = width;
+  scene.height = height;
+  scene.view = FitViewMatrix(lo, hi, width, height);
+}
+
+CsgScene MakeRingScene(int width, int height) {
+  CsgScene s;
+  std::vector<SceneTriangle> band;
+  AddRingBand(band, 8.5f, 10.0f, -1.5f, 1.5f, 96);
+  const int bandLeaf = s.AddLeaf(band);
+  std::vector<int> holes, stones;
+  for (int k = 0; k < 12; ++k) {
+    const float a = 2.0f * kPi * static_cast<float>(k) / 12.0f;
+    const Vec3 radial(std::cos(a), std::sin(a), 0);
+    std::vector<SceneTriangle> hole, stone;
+    AddCylinder(hole, Vec3(7.5f * radial.x, 7.5f * radial.y, 0), radial, 0.8f, 4.0f, 24);
+    AddRoundStone(stone, Vec3(10.25f * radial.x, 10.25f * radial.y, 0), radial, 1.05f, 24);
+    holes.push_back(s.AddLeaf(hole));
+    stones.push_back(s.AddLeaf(stone));
+  }
+  const int cuts = s.AddNode(kCsgUnion, holes);
+  const int body = s.AddNode(kCsgDifference, {bandLeaf, cuts});
+  std::vector<int> top = {s.AddNode(kCsgUnion, {body})};
+  top.insert(top.end(), stones.begin(), stones.end());
+  s.root = s.AddNode(kCsgUnion, top);
+  TransformScene(s, RotationAboutX(55.0f));
+  FitSceneView(s, width, height);
+  return s;
+}
+
 namespace {
 
 CCsgNode* BuildNode(const CsgScene& scene, int index) {
@@ -244,23 +300,46 @@ CCsgNode* BuildSceneTree(const CsgScene& scene) {
   return BuildNode(scene, scene.root);
 }
 
-int64_t ScanScene(const CsgScene& scene, const PixelVisitor& visit) {
-  g_spanShadingMode = 2;
-  g_rasterWindow = {scene.height - 1, 0, scene.width - 1, 0};
-  CCsgNode* root = BuildSceneTree(scene);
+int64_t ScanTree(CCsgNode* root, int width, int height, const PixelVisitor& visit) {
   int64_t crossings = 0;
-  for (int y = 0; y < scene.height; ++y) {
+  for (int y = 0; y < height; ++y) {
     if (root != nullptr && y >= root->firstRow) CCsgNode::AdvanceScanline(root, y);
     if (root == nullptr) continue;
-    for (int x = std::max(0, root->xMin); x < scene.width; ++x) {
+    for (int x = std::max(0, root->xMin); x < width; ++x) {
       DepthCrossing* list = CCsgNode::PixelSpans(root, x);
       for (const DepthCrossing* c = list; c != nullptr; c = c->next) ++crossings;
       if (visit) visit(x, y, list);
       GiveBackCrossings(list);
     }
   }
+  return crossings;
+}
+
+int64_t ScanScene(const CsgScene& scene, const PixelVisitor& visit) {
+  g_spanShadingMode = 2;
+  g_rasterWindow = {scene.height - 1, 0, scene.width - 1, 0};
+  CCsgNode* root = BuildSceneTree(scene);
+  const int64_t crossings = ScanTree(root, scene.width, scene.height, visit);
   ReleaseRenderScene(root);
   return crossings;
+}
+
+CFacetObject* NewFacetObject(const std::vector<SceneTriangle>& triangles) {
+  auto* facet = new CFacetObject;
+  const size_t n = triangles.size() * 3;
+  std::vector<Vec3> points(n);
+  int32_t* sizes = new int32_t[triangles.size()];
+  int32_t* indices = new int32_t[n];
+  for (size_t t = 0; t < triangles.size(); ++t) {
+    sizes[t] = 3;
+    for (size_t k = 0; k < 3; ++k) {
+      points[t * 3 + k] = triangles[t].p[k];
+      indices[t * 3 + k] = static_cast<int32_t>(t * 3 + k);
+    }
+  }
+  facet->SetPoints(static_cast<int64_t>(n), points.data());
+  facet->SetFaces(static_cast<int>(triangles.size()), sizes, indices);
+  return facet;
 }
 
 bool WriteSceneFiles(const CsgScene& scene, const std::string& folder) {

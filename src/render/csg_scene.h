@@ -11,6 +11,8 @@
 #include "kernel/vector_math.h"
 #include "render/span_csg.h"
 
+class CFacetObject;
+
 struct SceneTriangle {
   Vec3 p[3];
 };
@@ -47,6 +49,19 @@ void AddRoundStone(std::vector<SceneTriangle>& out, Vec3 centre, Vec3 axis, floa
 // looking along -z (model z becomes depth), rows growing downwards.
 Matrix4 FitViewMatrix(Vec3 lo, Vec3 hi, int width, int height);
 
+// A rotation of the given degrees about the x axis (y towards z).
+Matrix4 RotationAboutX(float degrees);
+// Every point of the scene through m.
+void TransformScene(CsgScene& scene, const Matrix4& m);
+// The scene's raster size and a view that fits all its points into it (FitViewMatrix).
+void FitSceneView(CsgScene& scene, int width, int height);
+
+// The ring of the benchmarks: a band of 8.5 to 10 around z, 3 high, cut by 12 radial cylinders, a
+// round stone seated in each hole; tilted by 55 degrees about x and fitted into the raster.
+// Tree: union(union(difference(band, union(12 holes))), 12 stones). Node 0 is the band, then per
+// hole k the hole (1 + 2k) and its stone (2 + 2k).
+CsgScene MakeRingScene(int width, int height);
+
 // The span-CSG tree of the scene in geometry-only mode: every vertex through the scene's view matrix.
 // Counts one live scene; release it with ReleaseRenderScene.
 CCsgNode* BuildSceneTree(const CsgScene& scene);
@@ -56,6 +71,15 @@ CCsgNode* BuildSceneTree(const CsgScene& scene);
 // crossings seen. Sets shading mode 2 and the raster window; builds and releases the tree.
 using PixelVisitor = std::function<void(int x, int y, const DepthCrossing* pairs)>;
 int64_t ScanScene(const CsgScene& scene, const PixelVisitor& visit);
+
+// Scans an existing tree (built for the raster window 0..width-1, 0..height-1) by the calling
+// protocol, handing every pixel's crossing list to visit (when set) and giving it back. Returns the
+// number of crossings seen. The tree stays alive.
+int64_t ScanTree(CCsgNode* root, int width, int height, const PixelVisitor& visit = PixelVisitor());
+
+// A facet object of the triangles: three points of its own per triangle, one 3-point face each. The
+// caller owns it.
+CFacetObject* NewFacetObject(const std::vector<SceneTriangle>& triangles);
 
 // Writes leaf_<n>.stl (binary, model units) for every leaf and tree.txt into folder (created).
 // Returns false when a file cannot be written.

@@ -295,22 +295,17 @@ SortProbe* SortProbesAscending(SortProbe* list) {
 // ---------------------------------------------------------------------------------------------
 // Samples and row spans
 
-void StepSurfaceSample(SurfaceSample* sample) {
-  if (sample == nullptr) return;
-  if (g_spanShadingMode == 0) {
-    for (int c = 0; c < 3; ++c) sample->colour[c] += sample->colourStep[c];
-  } else if (g_spanShadingMode == 1) {
-    const uint32_t needs = MaterialAttributes(sample->material);
-    if (needs & kSamplePosition) AddToVec3(sample->position, sample->positionStep);
-    AddToVec3(sample->normal, sample->normalStep);
-    if (needs & kSampleTexture) {
-      sample->u += sample->uStep;
-      sample->v += sample->vStep;
-    }
-    if (needs & kSampleTangents) {
-      AddToVec3(sample->tangentU, sample->tangentUStep);
-      AddToVec3(sample->tangentV, sample->tangentVStep);
-    }
+void StepSmoothSurfaceSample(SurfaceSample* sample) {
+  const uint32_t needs = MaterialAttributes(sample->material);
+  if (needs & kSamplePosition) AddToVec3(sample->position, sample->positionStep);
+  AddToVec3(sample->normal, sample->normalStep);
+  if (needs & kSampleTexture) {
+    sample->u += sample->uStep;
+    sample->v += sample->vStep;
+  }
+  if (needs & kSampleTangents) {
+    AddToVec3(sample->tangentU, sample->tangentUStep);
+    AddToVec3(sample->tangentV, sample->tangentVStep);
   }
 }
 

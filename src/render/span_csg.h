@@ -248,8 +248,17 @@ class CCsgNode {
 // Deletes a tree (null allowed) and counts one scene less; the last scene frees the pools.
 void ReleaseRenderScene(CCsgNode* root);
 
-// Steps a sample by one pixel or row in the current shading mode.
-void StepSurfaceSample(SurfaceSample* sample);
+// Steps a sample by one pixel or row in the current shading mode (the smooth mode's attributes by
+// StepSmoothSurfaceSample; flat colours here, since every flat-mode pixel of every span steps one).
+void StepSmoothSurfaceSample(SurfaceSample* sample);
+inline void StepSurfaceSample(SurfaceSample* sample) {
+  if (sample == nullptr) return;
+  if (g_spanShadingMode == 0) {
+    for (int c = 0; c < 3; ++c) sample->colour[c] += sample->colourStep[c];
+  } else if (g_spanShadingMode == 1) {
+    StepSmoothSurfaceSample(sample);
+  }
+}
 
 // Sets a row span up between its two edges for the current row; false when it covers no pixel.
 bool SetupRowSpan(RowSpan* span);

@@ -1,14 +1,20 @@
 #include "tools/current_view.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 #include "app/layer_table.h"
 #include "app/settings.h"
+#include "app/shell.h"
+#include "app/ui_strings.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
 #include "model/scene_object.h"
 #include "view/draw_context.h"
+#include "tools/snapping.h"
 #include "tools/tool_services.h"
 #include "view/view_camera.h"
 #include "platform/program_state.h"
@@ -26,8 +32,9 @@ CViewCamera* SetCurrentCamera(CViewCamera* camera) {
   if (!camera) return previous;
   // The next appended object goes to the end of the list as it stands now.
   RelinkObjectListCells();
-  // Binding the base tool to this camera comes with the tool framework: until then no tool has an
-  // owner model or a bound camera.
+  // A base tool that belongs to this camera's model follows the user into this view (for tools with
+  // no model, a camera with no model bound yet).
+  if (g_baseTool && g_baseTool->ownerModel == camera->model) g_baseTool->boundCamera = camera;
   return previous;
 }
 
@@ -41,6 +48,85 @@ void RedrawAllViews() {
     while (CViewCamera* camera = model->NextViewCamera()) camera->InvalidateCameraRect();
   }
   PrepareCurrentView();
+}
+
+namespace {
+
+// The screen bounds of the eight corners of a box.
+void ProjectBox(Vec3 min, Vec3 max, const Matrix4& m, float& sx0, float& sy0, float& sx1, float& sy1) {
+  sx0 = sy0 = 1e30f;
+  sx1 = sy1 = -1e30f;
+  for (int corner = 0; corner < 8; ++corner) {
+    Vec3 p((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y, (corner & 4) ? max.z : min.z);
+    Vec3 q = TransformPoint(p, m);
+    sx0 = std::min(sx0, q.x);
+    sy0 = std::min(sy0, q.y);
+    sx1 = std::max(sx1, q.x);
+    sy1 = std::max(sy1, q.y);
+  }
+}
+
+}  // namespace
+
+void RefreshAllViews(int mode) {
+  if (!g_currentCamera) return;
+  CViewCamera* current = g_currentCamera;
+  if (CSceneModel* model = current->model) {
+    while (CViewCamera* camera = model->NextViewCamera()) {
+      if (camera != current) camera->Refresh(mode);
+    }
+  }
+  PrepareCurrentView();
+  current->Refresh(mode);
+}
+
+float CurrentZoomScale() { return g_currentCamera ? g_currentCamera->zoomScale : 0.0f; }
+
+double SnapStep(int fine) {
+  if (!g_currentCamera) return 0.0;
+  return static_cast<double>(g_currentCamera->gridStep) * (fine ? static_cast<double>(g_snapFactor) : 1.0);
+}
+
+Matrix4 CopyViewMatrix() { return g_currentCamera ? g_currentCamera->worldToView : Matrix4(); }
+
+void ShowPointStatus(float x, float y, float z) {
+  char text[96];
+  std::snprintf(text, sizeof text, "    X %8.4g    Y %8.4g    Z %8.4g", static_cast<double>(x),
+                static_cast<double>(y), static_cast<double>(z));
+  ShowStatusText(text);
+}
+
+void ShowPointStatus(const Vec3& p) { ShowPointStatus(p.x, p.y, p.z); }
+
+void ShowStatusById(int id) { ShowStatusText(GetUIString(id)); }
+
+void ForEachViewOfCurrentModel(const std::function<void()>& visit) {
+  if (!g_currentCamera) return;
+  CViewCamera* previous = g_currentCamera;
+  if (CSceneModel* model = previous->model) {
+    while (CViewCamera* camera = model->NextViewCamera()) {
+      SetCurrentCamera(camera);
+      PrepareCurrentView();
+      visit();
+    }
+  }
+  // The user's view stays the one the tools pick in.
+  SetCurrentCamera(previous);
+  PrepareCurrentView();
+}
+
+void RedrawBoxArea(Vec3 min, Vec3 max) {
+  ForEachViewOfCurrentModel([&] {
+    float sx0, sy0, sx1, sy1;
+    ProjectBox(min, max, GetComposedMatrix(), sx0, sy0, sx1, sy1);
+    g_currentCamera->AddDirtyRect(TruncatePixel(sx0), TruncatePixel(sy0), TruncatePixel(sx1), TruncatePixel(sy1));
+  });
+}
+
+int TruncatePixel(float v) {
+  if (!(v > -2147483520.0f)) return INT32_MIN;
+  if (!(v < 2147483520.0f)) return INT32_MAX;
+  return static_cast<int>(v);
 }
 
 void DrawPickableObjects(int type) {
@@ -87,16 +173,8 @@ int IsObjectInView(CSceneObject* object) {
   const CViewCamera& camera = *g_currentCamera;
   Vec3 min, max;
   object->GetBoundingBox(min, max, kIdentityMatrix);
-  const Matrix4 composed = GetComposedMatrix();
-  float sx0 = 1e30f, sy0 = 1e30f, sx1 = -1e30f, sy1 = -1e30f;
-  for (int corner = 0; corner < 8; ++corner) {
-    Vec3 p((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y, (corner & 4) ? max.z : min.z);
-    Vec3 q = TransformPoint(p, composed);
-    sx0 = std::min(sx0, q.x);
-    sy0 = std::min(sy0, q.y);
-    sx1 = std::max(sx1, q.x);
-    sy1 = std::max(sy1, q.y);
-  }
+  float sx0, sy0, sx1, sy1;
+  ProjectBox(min, max, GetComposedMatrix(), sx0, sy0, sx1, sy1);
   float left, top, right, bottom;
   if (camera.dirtyRectSet == 1) {
     left = static_cast<float>(camera.dirtyRect[0]);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "kernel/vector_math.h"
 
@@ -26,6 +27,29 @@ void PrepareCurrentView();
 
 // RedrawAllViews (tools/tool_services.h) is defined with these services: every view of the current
 // camera's model repaints at once, then the current view is prepared again.
+
+// Refresh (mode) on every other view of the current model, then on the current view after preparing
+// it. Nothing without a camera.
+void RefreshAllViews(int mode);
+// The current camera's zoom scale (0 without a camera).
+float CurrentZoomScale();
+// The current camera's grid step, times the snap factor when `fine` is non-zero (0 without a camera).
+double SnapStep(int fine);
+// A copy of the current camera's world-to-view matrix.
+Matrix4 CopyViewMatrix();
+// "    X %8.4g    Y %8.4g    Z %8.4g" in the status bar.
+void ShowPointStatus(float x, float y, float z);
+void ShowPointStatus(const Vec3& p);
+// The UI string in the status bar.
+void ShowStatusById(int id);
+// Makes every view of the current model current and prepared in turn and calls `visit`; then the
+// camera that was current before is current and prepared again. Nothing without a camera.
+void ForEachViewOfCurrentModel(const std::function<void()>& visit);
+// Adds the screen box of a world box to the dirty rectangle of every view of the current model; the
+// current camera stays. The repaint is left to the caller.
+void RedrawBoxArea(Vec3 min, Vec3 max);
+// A pixel coordinate truncated to an integer, held within the integers' range.
+int TruncatePixel(float v);
 
 // The draw pass of every pick: each object of the type (0: any type but T-lines) that is shown or
 // picked on an editable layer becomes the pick candidate and is drawn in the current camera's

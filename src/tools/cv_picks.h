@@ -1,10 +1,27 @@
-// The picked flags of control points, kept per point by curves, surfaces and facet meshes.
+// The picked flags of control points (CVs), kept per point by curves, surfaces and facet meshes:
+// toggling or marking the CVs inside a screen rectangle or lasso, and clearing them. Objects whose CVs
+// take part are the point-list objects with their CVs shown; a Boolean object passes each routine on
+// to its children that are shown or picked (of a subtraction whose subtractors are hidden, only its
+// body).
 #pragma once
+
+#include "kernel/vector_math.h"
 
 class CSceneObject;
 
 // Clears the picked flags of the object's control points when they are shown. With `record` (and a
 // camera current) the points' picks are first kept for undo; without it, `keep` non-zero leaves them.
-// A Boolean object passes this on to its children that are shown or picked (of a subtraction whose
-// subtractors are hidden, only its body).
 void ClearCvPicks(CSceneObject* object, int record, int keep);
+
+// The CVs that the matrix projects into the rectangle (inclusive) are toggled (toggle 1; the picks
+// are kept for undo first while a camera is current) or drawn as markers (toggle 0).
+void PickCvsInRect(CSceneObject* object, int left, int top, int right, int bottom, const Matrix4& matrix, int layer,
+                   int toggle);
+// The same for the CVs inside the lasso (count points of x, y and an unread third value) and its
+// bounding box; with toggle 0 it does nothing.
+void PickCvsInLasso(CSceneObject* object, int count, const float* points, int left, int top, int right, int bottom,
+                    const Matrix4& matrix, int layer, int toggle);
+// 1 when the pixel lies inside the closed lasso (even-odd rule) and its box, else 0.
+int PointInPickLasso(int x, int y, int count, const float* points, int left, int top, int right, int bottom);
+// One CV as a point marker in the pen of its object (picked or the layer's colour).
+void DrawCvMarker(float x, float y, float z, int picked, int layer);

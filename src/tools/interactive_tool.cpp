@@ -1,10 +1,54 @@
 #include "tools/interactive_tool.h"
 
-#include "tools/current_view.h"
-#include "tools/tool_services.h"
+#include <vector>
 
-CInteractiveTool* g_commandTool = nullptr;
+#include "app/shell.h"
+#include "model/scene_model.h"
+#include "platform/application.h"
+#include "tools/current_view.h"
+#include "view/view_camera.h"
+
+std::unique_ptr<CInteractiveTool> g_baseTool;
+std::unique_ptr<CInteractiveTool> g_commandTool;
 CInteractiveTool* g_overrideTool = nullptr;
+
+namespace {
+
+int g_liveTools = 0;
+int g_dispatchDepth = 0;
+
+// Tools that have left their slot and wait for the idle loop to free them.
+std::vector<std::unique_ptr<CInteractiveTool>>& RetiredTools() {
+  static std::vector<std::unique_ptr<CInteractiveTool>> retired;
+  return retired;
+}
+
+[[maybe_unused]] const bool kIdleTaskRegistered = RegisterIdleTask(FreeRetiredTools);
+
+}  // namespace
+
+CInteractiveTool::CInteractiveTool(ToolLevel level) {
+  ++g_liveTools;
+  if (g_commandTool) RetireTool(std::move(g_commandTool), g_currentCamera != nullptr);
+  switch (level) {
+    case kToolCommand:
+      g_commandTool.reset(this);
+      return;
+    case kToolOverride:
+      g_overrideTool = this;
+      return;
+    case kToolBase:
+      break;
+  }
+  g_overrideTool = nullptr;
+  if (!g_currentCamera) return;
+  // The tool it replaces finishes its work first, so that its commit joins the step it belongs to.
+  if (g_baseTool) RetireTool(std::move(g_baseTool), true);
+  g_baseTool.reset(this);
+  BeginUndoStep();
+}
+
+CInteractiveTool::~CInteractiveTool() { --g_liveTools; }
 
 void CInteractiveTool::Destroy(int flags) {
   if (flags & 1) delete this;
@@ -21,6 +65,7 @@ void CInteractiveTool::OnMouseMove(uint32_t, int, int) {}
 void CInteractiveTool::DrawFeedback(uint32_t) {}
 void CInteractiveTool::Undo() {}
 void CInteractiveTool::Redo() {}
+void CInteractiveTool::OnLeave(bool) {}
 
 void CInteractiveTool::GetExtents(Vec3& min, Vec3& max) {
   min = Vec3(1e30f, 1e30f, 1e30f);
@@ -31,13 +76,54 @@ CInteractiveTool* GetTool(int query) {
   switch (query) {
     case 0:
       if (g_overrideTool) return g_overrideTool;
-      return g_commandTool ? g_commandTool : g_baseTool;
+      return g_commandTool ? g_commandTool.get() : g_baseTool.get();
     case 1:
       if (g_baseTool && g_baseTool->boundCamera && g_baseTool->boundCamera != g_currentCamera) return nullptr;
-      return g_baseTool;
+      return g_baseTool.get();
     case 2:
-      return g_overrideTool ? g_overrideTool : g_commandTool;
+      return g_overrideTool ? g_overrideTool : g_commandTool.get();
     default:
       return nullptr;
   }
 }
+
+void RetireTool(std::unique_ptr<CInteractiveTool> tool, bool commit) {
+  if (!tool) return;
+  CInteractiveTool* raw = tool.get();
+  RetiredTools().push_back(std::move(tool));
+  if (!raw->hasLeft) {
+    raw->hasLeft = true;
+    raw->OnLeave(commit);
+  }
+  // A model must not keep pointing at a tool that is gone.
+  if (raw->ownerModel && raw->ownerModel->ownedTool == raw) raw->ownerModel->ownedTool = nullptr;
+}
+
+void FreeRetiredTools() {
+  if (g_dispatchDepth > 0) return;
+  // Freeing a tool may retire others (a dialog that ends its own tools); take them in turns.
+  std::vector<std::unique_ptr<CInteractiveTool>>& retired = RetiredTools();
+  while (!retired.empty()) {
+    std::vector<std::unique_ptr<CInteractiveTool>> batch;
+    batch.swap(retired);
+    batch.clear();
+  }
+}
+
+void InstallBaseTool(CInteractiveTool* tool) {
+  if (g_baseTool.get() == tool) return;
+  std::unique_ptr<CInteractiveTool> displaced = std::move(g_baseTool);
+  g_baseTool.reset(tool);
+  RetireTool(std::move(displaced), false);
+}
+
+void EndOverrideTool() {
+  if (g_overrideTool) g_overrideTool = nullptr;
+  else PostCommand(3600);
+}
+
+ToolDispatchScope::ToolDispatchScope() { ++g_dispatchDepth; }
+ToolDispatchScope::~ToolDispatchScope() { --g_dispatchDepth; }
+
+int LiveToolCount() { return g_liveTools; }
+int RetiredToolCount() { return static_cast<int>(RetiredTools().size()); }

@@ -1,15 +1,10 @@
 #include "tools/tool_services.h"
 
 #include "app/shell.h"
-#include "app/ui_strings.h"
 #include "model/scene_model.h"
-#include "tools/current_view.h"
 #include "platform/program_state.h"
+#include "tools/current_view.h"
 #include "tools/interactive_tool.h"
-
-// Until the pick tools are in place no pick tool object exists: the base slot stays empty, and what a
-// new pick tool does to the model (the status text and the new undo step) is done here.
-CInteractiveTool* g_baseTool = nullptr;
 
 int ActiveToolCommandId() {
   CInteractiveTool* tool = GetTool(0);
@@ -17,26 +12,42 @@ int ActiveToolCommandId() {
 }
 
 void ReturnToPickTool() {
-  g_baseTool = CreatePickTool();
+  InstallBaseTool(CreatePickTool());
   SetToolCursor();
 }
 
-CInteractiveTool* CreatePickTool() {
-  ShowStatusText(GetUIString(10040));
-  // A new base tool opens a new undo step, so that everything it records forms one step.
-  if (g_currentCamera) BeginUndoStep();
-  return nullptr;
-}
-
 void DetachToolsFromModel(CSceneModel* model) {
-  // No tool can belong to a model yet, nor be bound to a camera.
-  (void)model;
+  if (!model) return;
+  if (CInteractiveTool* owned = model->ownedTool) {
+    model->ownedTool = nullptr;
+    // Whatever the tool does on ending must not record into a model that is going.
+    CViewCamera* previous = SetCurrentCamera(nullptr);
+    std::unique_ptr<CInteractiveTool> tool;
+    if (g_baseTool.get() == owned) tool = std::move(g_baseTool);
+    else if (g_commandTool.get() == owned) tool = std::move(g_commandTool);
+    if (tool) RetireTool(std::move(tool), false);
+    if (g_overrideTool == owned) g_overrideTool = nullptr;
+    SetCurrentCamera(previous);
+    return;
+  }
+  // A tool of the closing design stays, unbound, and forgets the design so that nothing reaches it.
+  for (CInteractiveTool* tool : {g_baseTool.get(), g_commandTool.get()}) {
+    if (tool && tool->ownerModel == model) {
+      tool->boundCamera = nullptr;
+      tool->ownerModel = nullptr;
+    }
+  }
 }
 
 void ResetToolSlots() {
-  g_baseTool = nullptr;
-  g_commandTool = nullptr;
   g_overrideTool = nullptr;
+  {
+    std::unique_ptr<CInteractiveTool> base = std::move(g_baseTool);
+    std::unique_ptr<CInteractiveTool> command = std::move(g_commandTool);
+    RetireTool(std::move(command), false);
+    RetireTool(std::move(base), false);
+  }
+  FreeRetiredTools();
 }
 
 namespace {

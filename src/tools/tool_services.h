@@ -1,27 +1,28 @@
 // What the rest of the program asks of the interactive tool framework.
 #pragma once
 
-class CInteractiveTool;
-class CSceneModel;
+#include "tools/interactive_tool.h"
 
-// The base tool slot: the current modelling tool (a pick tool by default); null while none exists.
-extern CInteractiveTool* g_baseTool;
+class CSceneModel;
 
 // The command id of the active tool (override, else command, else base tool); 0 when none is active.
 int ActiveToolCommandId();
-// Ends the running tool and installs the default pick tool, which begins a new undo step.
+// Ends the running tool and installs the default pick tool, which begins a new undo step; the
+// cursor follows the tool that is active then.
 void ReturnToPickTool();
 // Redraws every view of the current model in its render mode (with the current view services).
 void RedrawAllViews();
 
 // Shows "Picking..." and creates the default pick tool in object mode; installed as a new base tool
-// while a camera is current, it begins a new undo step on the camera's model. The caller stores the
-// result in the base slot.
+// while a camera is current, it begins a new undo step on the camera's model. The caller hands the
+// result to InstallBaseTool.
 CInteractiveTool* CreatePickTool();
 
-// Run by a model's destructor: a tool that belongs to the model is destroyed (with no camera current,
-// so that it records nothing), otherwise a base tool of that model is unbound from its camera.
+// Run by a model's destructor: a tool that belongs to the model is ended (with no camera current,
+// so that it records nothing, and the camera restored afterwards), otherwise a base tool of that
+// model is unbound from its camera and forgets the model.
 void DetachToolsFromModel(CSceneModel* model);
 
-// Start-up state of the tool slots: all three empty; nothing is deleted (tests keep their own tools).
+// Start-up state of the tool slots: all three empty, the base and command tools and every retired
+// tool freed (static override tools are never freed).
 void ResetToolSlots();

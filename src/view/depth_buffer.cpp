@@ -15,6 +15,8 @@ void ResizeDepthBuffer(DepthBuffer*& slot, int width, int height) {
     delete[] slot->data;
     slot->data = new float[static_cast<size_t>(needed)];
     slot->capacity = static_cast<int32_t>(needed);
+    // A buffer no frame has filled yet shows no surface anywhere.
+    std::fill(slot->data, slot->data + needed, kNoSurfaceDepth);
   }
 }
 

@@ -13,8 +13,12 @@ struct DepthBuffer {
   int32_t capacity = 0;  // floats allocated in data
 };
 
-// The depth a pixel answers where no surface has been drawn, and for a buffer with no pixels.
-constexpr float kNoSurfaceDepth = -1.0e30f;
+// The depth a pixel answers where no surface has been drawn, and for a buffer with no pixels. Far
+// enough behind every view that point input, which takes a depth below -10000 model units for the
+// empty background, sees it as such at any zoom (at zoom 1000 in a 4000-pixel view it is still
+// -1.25e7 units), and small enough that the products and squares later code forms with it stay
+// finite floats.
+constexpr float kNoSurfaceDepth = -1.0e12f;
 
 // Creates the record in the slot when it is null; with a positive size takes the size and
 // reallocates (uninitialised) only when the capacity is too small.

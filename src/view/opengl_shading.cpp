@@ -1,12 +1,486 @@
 #include "view/opengl_shading.h"
 
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "app/layer_table.h"
 #include "app/settings.h"
+#include "app/shell.h"
+#include "kernel/bspline.h"
+#include "kernel/surface.h"
+#include "kernel/triangulate.h"
+#include "model/block_object.h"
+#include "model/curve_object.h"
+#include "model/facet_object.h"
+#include "model/gem_library.h"
+#include "model/group_object.h"
+#include "model/object_list.h"
+#include "model/scene_object.h"
+#include "model/surface_object.h"
+#include "platform/canvas.h"
 #include "platform/device_context.h"
+#include "platform/gl_context.h"
+#include "platform/program_state.h"
 #include "tools/current_view.h"
+#include "view/background_image.h"
+#include "view/depth_buffer.h"
+#include "view/draw_context.h"
+#include "view/orva_view.h"
 #include "view/view_camera.h"
 
-void RenderOpenGL(DeviceContext* dc) {
-  if (!dc || !g_currentCamera) return;
-  const int32_t* v = g_currentCamera->viewport;
-  dc->FillRect(PixelRect{v[0], v[1], v[0] + v[2], v[1] + v[3]}, g_settings.ColorBack);
+int32_t g_depthReadback = 0;
+
+namespace {
+
+// Sampling per direction stays at or below this many points.
+constexpr int kMostSamplesPerDirection = 256;
+
+// What the image pass needs of the running frame: the window size and the projection, so that a
+// window pixel can be found again in model space.
+struct FrameState {
+  bool active = false;
+  int width = 0;
+  int height = 0;
+  float zoom = 1.0f;  // zoomScale / halfSize
+  Matrix4 viewToWorld;
+};
+FrameState g_frame;
+
+std::string g_pendingFailure;
+
+void SetDiffuse(uint32_t colour) {
+  const GLfloat rgba[4] = {static_cast<GLfloat>(colour & 0xFF) / 255.0f,
+                           static_cast<GLfloat>((colour >> 8) & 0xFF) / 255.0f,
+                           static_cast<GLfloat>((colour >> 16) & 0xFF) / 255.0f, 1.0f};
+  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, rgba);
+}
+
+void SetNormal(Vec3 n) { glNormal3f(n.x, n.y, n.z); }
+
+// The frame's context at the view's size with the fixed state every frame starts from (on a fresh
+// context, so everything else is OpenGL's default: light 0 white, shining from the viewer into the
+// picture; the default material). Null when OpenGL cannot give one.
+std::unique_ptr<OffscreenGLContext> CreateGLContext(int width, int height) {
+  std::unique_ptr<OffscreenGLContext> context = OffscreenGLContext::Create(width, height);
+  if (!context) return nullptr;
+  glViewport(0, 0, width, height);
+  glEnable(GL_LIGHT0);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_GEQUAL);
+  glClearDepth(0.0);
+  glEnable(GL_MAP2_VERTEX_3);
+  glEnable(GL_AUTO_NORMAL);
+  glEnable(GL_NORMALIZE);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glDisable(GL_LINE_SMOOTH);
+  glDisable(GL_POINT_SMOOTH);
+  glDisable(GL_POLYGON_SMOOTH);
+  glDisable(GL_SCISSOR_TEST);
+  return context;
+}
+
+void DrawSurfaceObjectGL(const CSurfaceObject& surface) {
+  if (surface.rows < 2 || surface.cols < 2 || surface.pointCount() < surface.rows * surface.cols) return;
+  const int32_t uLevel = ShadedSurfaceLevel(surface.uLevel, surface.rows);
+  const int32_t vLevel = ShadedSurfaceLevel(surface.vLevel, surface.cols);
+  std::unique_ptr<Vec3[]> grid;
+  int32_t nR = 0, nC = 0;
+  BuildSurfaceGrid(surface.points.data(), surface.rows, surface.cols, surface.uStartFree, surface.uEndFree,
+                   surface.uClosed, surface.vStartFree, surface.vEndFree, surface.vClosed, grid, nR, nC);
+  if (!grid) return;
+  DrawSurfaceGL(grid.get(), nR, nC, uLevel, vLevel, surface.normalSign);
+  // A tube gets its two ends filled; a surface closed both ways, or open both ways, has none.
+  if (surface.vClosed && !surface.uClosed) {
+    DrawSurfaceCapGL(grid.get(), nR, nC, true, false, vLevel, surface.normalSign);
+    DrawSurfaceCapGL(grid.get(), nR, nC, true, true, vLevel, -surface.normalSign);
+  } else if (surface.uClosed && !surface.vClosed) {
+    DrawSurfaceCapGL(grid.get(), nR, nC, false, false, uLevel, surface.normalSign);
+    DrawSurfaceCapGL(grid.get(), nR, nC, false, true, uLevel, -surface.normalSign);
+  }
+}
+
+// Fills the contours as one polygon with holes, all with one normal.
+void FillContoursGL(const std::vector<std::vector<Vec3>>& contours, Vec3 normal) {
+  std::vector<int32_t> counts;
+  std::vector<const Vec3*> points;
+  for (const std::vector<Vec3>& contour : contours) {
+    counts.push_back(static_cast<int32_t>(contour.size()));
+    points.push_back(contour.data());
+  }
+  if (counts.empty()) return;
+  SetNormal(normal);
+  TriangulatePolygons(static_cast<int32_t>(counts.size()), counts.data(), points.data(),
+                      [](float ax, float ay, float az, float bx, float by, float bz, float cx, float cy, float cz) {
+                        DrawTriangleGL(Vec3(ax, ay, az), Vec3(bx, by, bz), Vec3(cx, cy, cz));
+                      });
+}
+
+// The points of a closed outline curve in the world: padded as a closed curve, moved by the block's
+// placement and evaluated at the curve's level, without the repeated closing point.
+std::vector<Vec3> ClosedOutlinePoints(const CCurveObject& curve, const Matrix4& placement) {
+  std::vector<Vec3> result;
+  int32_t count = 0;
+  std::unique_ptr<Vec3[]> polygon;
+  BuildCurveControlPolygon(curve.pointCount(), curve.points.data(), 0, 0, 1, count, polygon);
+  if (!polygon) return result;
+  for (int32_t i = 0; i < count; ++i) polygon[i] = TransformPoint(polygon[i], placement);
+  std::unique_ptr<Vec3[]> points;
+  int32_t n = 0;
+  ComputeCurvePoints(polygon.get(), count, points, n, curve.level);
+  if (!points) return result;
+  result.assign(points.get(), points.get() + n);
+  if (result.size() > 1 && !PointsDiffer(result.front(), result.back())) result.pop_back();
+  return result;
+}
+
+void DrawBlockGL(const CBlockObject& block) {
+  const Matrix4& placement = block.placement;
+  const CSurfaceObject* first = dynamic_cast<const CSurfaceObject*>(block.sideSurfaces);
+  const int32_t sign = first ? first->normalSign : 1;
+  for (const CSceneObject* object = block.sideSurfaces; object; object = object->next) {
+    const CSurfaceObject* side = dynamic_cast<const CSurfaceObject*>(object);
+    if (!side || side->rows < 1 || side->cols < 1 || side->pointCount() < side->rows * side->cols) continue;
+    std::vector<Vec3> moved(side->points.begin(), side->points.begin() + side->rows * side->cols);
+    for (Vec3& p : moved) p = TransformPoint(p, placement);
+    std::unique_ptr<Vec3[]> grid;
+    int32_t nR = 0, nC = 0;
+    BuildSurfaceGrid(moved.data(), side->rows, side->cols, side->uStartFree, side->uEndFree, side->uClosed,
+                     side->vStartFree, side->vEndFree, side->vClosed, grid, nR, nC);
+    if (grid) DrawSurfaceGL(grid.get(), nR, nC, side->uLevel, side->vLevel, sign);
+  }
+
+  // The outline curves come in pairs per contour: the first of each pair at the block's depth 0,
+  // the second at its far end.
+  std::vector<std::vector<Vec3>> ends[2];
+  int which = 0;
+  for (const CSceneObject* object = block.outlineCurves; object; object = object->next, which ^= 1) {
+    const CCurveObject* curve = dynamic_cast<const CCurveObject*>(object);
+    if (!curve) continue;
+    std::vector<Vec3> contour = ClosedOutlinePoints(*curve, placement);
+    if (contour.size() >= 3) ends[which].push_back(std::move(contour));
+  }
+  Vec3 axis;
+  const float along = block.depthAxis == 1 ? 1.0f : -1.0f;
+  if (block.depthAxis == 0) axis.x = along;
+  else if (block.depthAxis == 1) axis.y = along;
+  else axis.z = along;
+  Matrix4 turn = placement;
+  turn[12] = turn[13] = turn[14] = 0.0f;
+  const Vec3 n = TransformPoint(axis, turn).Normalized();
+  FillContoursGL(ends[0], n);
+  FillContoursGL(ends[1], NegateVec3(n));
+}
+
+void DrawGroupGL(const CGroupObject& group) {
+  for (CSceneObject* child = group.children; child; child = child->next) {
+    if (child->state == kStateShown || child->state == kStatePicked) DrawObjectGL(child);
+    if (group.OnlyBodyShown()) break;
+  }
+}
+
+void DrawJewelGL(CSceneObject* jewel) {
+  CSceneObject* stone = jewel;
+  Matrix4 frame;
+  GetGemFrame(&stone, frame);
+  if (!stone || stone == jewel) return;
+  // GL's own matrix is kept and put back, so that a jewel among dragged objects leaves the drag
+  // transform in place for the objects after it.
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glMultMatrixf(frame.m);
+  DrawObjectGL(stone);
+  glPopMatrix();
+}
+
+bool IsDrawnInFrame(CSceneObject* object) {
+  if (object->state != kStateShown && object->state != kStatePicked) return false;
+  const int type = object->TypeCode();
+  if (type == kTypeCurve || type == kTypeTLine) return false;
+  return IsLayerVisible(object->layer) && IsObjectInView(object);
+}
+
+// Turns GL's depth (0 to 1, bottom row first) into the draw layer's screen depth, top row first.
+// Pixels no surface covered keep the clear depth 0 and get the "no surface" value.
+void ReadBackDepth(OffscreenGLContext& context, DepthBuffer* buffer, float h, float zoom) {
+  if (!buffer || !buffer->data) return;
+  std::vector<float> depth;
+  context.ReadDepth(depth);
+  GLfloat projection[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  const float s = ((h - 1.0f) / 2.0f * zoom) / projection[10];
+  const int w = std::min(buffer->width, context.Width());
+  const int rows = std::min(buffer->height, context.Height());
+  for (int row = 0; row < rows; ++row) {
+    const float* from = depth.data() + static_cast<size_t>(context.Height() - 1 - row) * context.Width();
+    float* to = buffer->data + static_cast<size_t>(row) * buffer->width;
+    for (int x = 0; x < w; ++x) to[x] = from[x] == 0.0f ? kNoSurfaceDepth : (2.0f * from[x] - 1.0f) * s;
+  }
+}
+
+[[maybe_unused]] const bool kResetRegistered = RegisterStateReset(StateLayer::kView, ResetOpenGLShading);
+
+}  // namespace
+
+int32_t ShadedSurfaceLevel(int32_t level, int32_t count) {
+  while (level > 1 && static_cast<int64_t>(level) * count > kMostSamplesPerDirection) --level;
+  return level;
+}
+
+bool RenderOpenGL(DeviceContext* dc) {
+  CViewCamera* cam = g_currentCamera;
+  if (!cam) return true;
+  const int w = cam->viewport[2];
+  const int h = cam->viewport[3];
+  if (w < 1 || h < 1) return true;
+  std::unique_ptr<OffscreenGLContext> context = CreateGLContext(w, h);
+  if (!context) {
+    if (!g_pendingFailure.empty())
+      if (auto* view = dynamic_cast<COrvaView*>(cam)) view->Post(kMsgOpenGLFailure);
+    return false;
+  }
+
+  const float z = cam->zoomScale / cam->halfSize;
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glScaled(static_cast<double>(h) * z / w, z, 0.02 * z);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixf(cam->worldToView.m);
+
+  const uint32_t back = g_settings.ColorBack;
+  glClearColor(static_cast<GLfloat>(back & 0xFF) / 255.0f, static_cast<GLfloat>((back >> 8) & 0xFF) / 255.0f,
+               static_cast<GLfloat>((back >> 16) & 0xFF) / 255.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  g_frame.active = true;
+  g_frame.width = w;
+  g_frame.height = h;
+  g_frame.zoom = z;
+  g_frame.viewToWorld = InvertMatrix4(cam->worldToView, 4);
+  if (HasBackgroundImage()) {
+    g_drawContext.glImageMode = 1;
+    DrawBackgroundImage();
+    g_drawContext.glImageMode = 0;
+  }
+
+  CSceneObject* cursor = nullptr;
+  while (CSceneObject* object = NextObject(&cursor, -1, 0)) {
+    if (!IsDrawnInFrame(object)) continue;
+    SetDiffuse(object->state == kStatePicked ? g_settings.ColorPick : (IsLayerIndex(object->layer) ? g_layerColors[object->layer] : 0u));
+    DrawObjectGL(object);
+  }
+  if (g_drawContext.dragList) {
+    glPushMatrix();
+    glMultMatrixf(g_drawContext.dragMatrix.m);
+    SetDiffuse(g_settings.ColorPick);
+    for (CSceneObject* object = g_drawContext.dragList; object; object = object->next) DrawObjectGL(object);
+    glPopMatrix();
+  }
+  glFinish();
+  glFlush();
+  g_frame.active = false;
+
+  if (dc && dc->GetCanvas()) {
+    Canvas frame;
+    context->ReadColour(frame);
+    dc->CopyFrom(cam->viewport[0], cam->viewport[1], w, h, frame, 0, 0);
+  }
+  if (g_depthReadback && !g_drawContext.dragList) {
+    COrvaView* view = dynamic_cast<COrvaView*>(cam);
+    if (view) ReadBackDepth(*context, view->depthBuffer, static_cast<float>(h), z);
+  }
+  return true;
+}
+
+void DrawObjectGL(CSceneObject* object) {
+  if (!object) return;
+  switch (object->TypeCode()) {
+    case kTypeSurface:
+      if (auto* surface = dynamic_cast<CSurfaceObject*>(object)) DrawSurfaceObjectGL(*surface);
+      break;
+    case kTypeFacet:
+      if (auto* mesh = dynamic_cast<CFacetObject*>(object))
+        DrawFacetMeshGL(mesh->points.data(), mesh->pointCount(), mesh->faceIndices, mesh->faceSizes,
+                        mesh->faceCount, mesh->flatShaded, mesh->normalSign);
+      break;
+    case kTypeBlock:
+      if (auto* block = dynamic_cast<CBlockObject*>(object)) DrawBlockGL(*block);
+      break;
+    case kTypeGroup:
+      if (auto* group = dynamic_cast<CGroupObject*>(object)) DrawGroupGL(*group);
+      break;
+    case kTypeJewel:
+      DrawJewelGL(object);
+      break;
+    default:
+      break;  // curves and T-lines are wire frames over the picture
+  }
+}
+
+void DrawSurfaceGL(const Vec3* grid, int32_t nR, int32_t nC, int32_t uLevel, int32_t vLevel, int32_t sign) {
+  std::unique_ptr<Vec3[]> points, du, dv;
+  int32_t rows = 0, cols = 0;
+  TessellateSurface(BsplineBasis, grid, nR, nC, points, du, dv, rows, cols, uLevel, vLevel, true);
+  if (!points || !du || !dv || rows < 2 || cols < 2) return;
+  const size_t count = static_cast<size_t>(rows) * cols;
+  std::vector<Vec3> normals(count);
+  auto tiny = [](Vec3 d) { return std::abs(d.x) < 0.0001f && std::abs(d.y) < 0.0001f && std::abs(d.z) < 0.0001f; };
+  for (int32_t i = 0; i < rows; ++i) {
+    for (int32_t j = 0; j < cols; ++j) {
+      const size_t k = static_cast<size_t>(i) * cols + j;
+      // A vanishing derivative (a pole of the net) borrows its neighbour column's or row's.
+      Vec3 u = du[k];
+      if (tiny(u)) u = du[static_cast<size_t>(i) * cols + (j == 0 ? 1 : j - 1)];
+      Vec3 v = dv[k];
+      if (tiny(v)) v = dv[static_cast<size_t>(i == 0 ? 1 : i - 1) * cols + j];
+      normals[k] = (sign > 0 ? CrossVec3(u, v) : CrossVec3(v, u)).Normalized();
+    }
+  }
+  std::vector<GLuint> quads;
+  quads.reserve(static_cast<size_t>(rows - 1) * (cols - 1) * 4);
+  for (int32_t i = 0; i + 1 < rows; ++i) {
+    for (int32_t j = 0; j + 1 < cols; ++j) {
+      const GLuint a = static_cast<GLuint>(i * cols + j);
+      const GLuint b = static_cast<GLuint>((i + 1) * cols + j);
+      quads.insert(quads.end(), {a, b, b + 1, a + 1});
+    }
+  }
+  glVertexPointer(3, GL_FLOAT, sizeof(Vec3), points.get());
+  glNormalPointer(GL_FLOAT, sizeof(Vec3), normals.data());
+  glDrawElements(GL_QUADS, static_cast<GLsizei>(quads.size()), GL_UNSIGNED_INT, quads.data());
+}
+
+void DrawFacetMeshGL(const Vec3* points, int32_t pointCount, const int32_t* indices, const int32_t* sizes,
+                     int32_t faceCount, int32_t flat, int32_t sign) {
+  if (!points || !indices || !sizes || faceCount <= 0) return;
+  auto valid = [&](int32_t index) { return index >= 0 && index < pointCount; };
+  std::vector<Vec3> faceNormals(static_cast<size_t>(faceCount));
+  int64_t at = 0;
+  for (int32_t f = 0; f < faceCount; ++f) {
+    const int32_t n = sizes[f];
+    if (n >= 3 && valid(indices[at]) && valid(indices[at + 1]) && valid(indices[at + 2])) {
+      const Vec3 p0 = points[indices[at]], p1 = points[indices[at + 1]], p2 = points[indices[at + 2]];
+      Vec3 normal = CrossVec3(SubtractVec3(p2, p1), SubtractVec3(p0, p1)).Normalized();
+      faceNormals[static_cast<size_t>(f)] = sign < 0 ? NegateVec3(normal) : normal;
+    }
+    at += std::max(n, 0);
+  }
+  std::vector<Vec3> vertexNormals;
+  if (!flat) {
+    vertexNormals.assign(static_cast<size_t>(pointCount), Vec3());
+    at = 0;
+    for (int32_t f = 0; f < faceCount; ++f) {
+      for (int32_t k = 0; k < sizes[f]; ++k)
+        if (valid(indices[at + k])) AddToVec3(vertexNormals[static_cast<size_t>(indices[at + k])], faceNormals[f]);
+      at += std::max(sizes[f], 0);
+    }
+    for (Vec3& normal : vertexNormals) normal = normal.Normalized();
+  }
+  at = 0;
+  for (int32_t f = 0; f < faceCount; ++f) {
+    const Vec3 faceNormal = faceNormals[static_cast<size_t>(f)];
+    glBegin(GL_POLYGON);
+    for (int32_t k = 0; k < sizes[f]; ++k) {
+      const int32_t index = indices[at + k];
+      if (!valid(index)) continue;
+      // Smooth shading rounds only gentle edges; a sharp crease keeps the face's own normal.
+      Vec3 normal = faceNormal;
+      if (!flat && DotVec3(vertexNormals[static_cast<size_t>(index)], faceNormal) >= 0.9f)
+        normal = vertexNormals[static_cast<size_t>(index)];
+      SetNormal(normal);
+      glVertex3f(points[index].x, points[index].y, points[index].z);
+    }
+    glEnd();
+    at += std::max(sizes[f], 0);
+  }
+}
+
+void DrawSurfaceCapGL(const Vec3* grid, int32_t nR, int32_t nC, bool closedAlongColumns, bool lastEnd,
+                      int32_t level, int32_t sign) {
+  if (!grid || nR < 3 || nC < 3) return;
+  // The boundary of the end: the knot points across the three end rows (or columns) of the grid.
+  const int32_t n = closedAlongColumns ? nC : nR;
+  const int32_t end = closedAlongColumns ? (lastEnd ? nR - 2 : 1) : (lastEnd ? nC - 2 : 1);
+  std::vector<Vec3> polygon(static_cast<size_t>(n));
+  for (int32_t k = 0; k < n; ++k) {
+    auto at = [&](int32_t e) {
+      return closedAlongColumns ? grid[static_cast<size_t>(e) * nC + k] : grid[static_cast<size_t>(k) * nC + e];
+    };
+    const Vec3 sum = AddVec3(AddVec3(at(end - 1), Vec3TimesScalar(at(end), 4.0f)), at(end + 1));
+    polygon[static_cast<size_t>(k)] = Vec3TimesScalar(sum, 1.0f / 6.0f);
+  }
+  std::unique_ptr<Vec3[]> curve;
+  int32_t count = 0;
+  ComputeCurvePoints(polygon.data(), n, curve, count, level);
+  if (!curve || count < 3) return;
+  Vec3 normal;
+  for (int32_t i = 0; i < count; ++i) AddToVec3(normal, CrossVec3(curve[i], curve[(i + 1) % count]));
+  normal = normal.Normalized();
+  FillContoursGL({std::vector<Vec3>(curve.get(), curve.get() + count)}, sign < 0 ? NegateVec3(normal) : normal);
+}
+
+void DrawTriangleGL(Vec3 a, Vec3 b, Vec3 c) {
+  glBegin(GL_TRIANGLES);
+  glVertex3f(a.x, a.y, a.z);
+  glVertex3f(b.x, b.y, b.z);
+  glVertex3f(c.x, c.y, c.z);
+  glEnd();
+}
+
+void DrawImageRect(int x, int y, int width, int height, int sx, int sy, int sw, int sh, int imageWidth,
+                   int imageHeight, const uint8_t* pixels) {
+  if (!g_drawContext.glImageMode || !g_frame.active) {
+    StretchDib(x, y, width, height, sx, sy, sw, sh, imageWidth, imageHeight, pixels);
+    return;
+  }
+  if (!pixels || width <= 0 || height <= 0 || sw <= 0 || sh <= 0 || sx < 0 || sy < 0 || sx + sw > imageWidth ||
+      sy + sh > imageHeight)
+    return;
+  glDisable(GL_DEPTH_TEST);
+  glDepthFunc(GL_NEVER);
+  if (width != sw || height != sh)
+    glPixelZoom(static_cast<GLfloat>(width) / static_cast<GLfloat>(sw),
+                static_cast<GLfloat>(height) / static_cast<GLfloat>(sh));
+  if (sw < imageWidth) {
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, imageWidth);
+    glPixelStorei(GL_PACK_ROW_LENGTH, imageWidth);
+  }
+  // The raster position goes to the centre of the window (a point that is always inside the view),
+  // then moves by a whole window offset to the rectangle's lower-left corner: the picture lands on
+  // the same pixels as the stretched copy of the wire-frame path, wherever the rectangle starts.
+  const Vec3 centre = TransformPoint(Vec3(0, 0, 0), g_frame.viewToWorld);
+  glRasterPos3f(centre.x, centre.y, centre.z);
+  const float moveX = static_cast<float>(x) - static_cast<float>(g_frame.width) * 0.5f;
+  const float moveY = static_cast<float>(g_frame.height - y - height) - static_cast<float>(g_frame.height) * 0.5f;
+  glBitmap(0, 0, 0.0f, 0.0f, moveX, moveY, nullptr);
+  const uint8_t* start = pixels + static_cast<size_t>(sy) * Image24RowBytes(imageWidth) + static_cast<size_t>(sx) * 3;
+  glDrawPixels(sw, sh, GL_BGR, GL_UNSIGNED_BYTE, start);
+  glPixelZoom(1.0f, 1.0f);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_GEQUAL);
+}
+
+void InstallOpenGLFailureMessage() {
+  SetOffscreenGLFailureHandler([](const std::string& reason) { g_pendingFailure = reason; });
+}
+
+bool ShowPendingOpenGLFailure() {
+  if (g_pendingFailure.empty()) return false;
+  const std::string reason = std::move(g_pendingFailure);
+  g_pendingFailure.clear();
+  ShowMessage(reason, "Error");
+  return true;
+}
+
+void ResetOpenGLShading() {
+  g_depthReadback = 0;
+  g_pendingFailure.clear();
+  g_frame = FrameState();
 }

@@ -1,11 +1,57 @@
-// Fast shading: one OpenGL frame of the current camera's view into its window.
+// Fast shading: one OpenGL frame of the current camera's view into its window. Surfaces become lit
+// quad meshes, facet meshes lit polygons, blocks get filled end caps, Boolean objects show their
+// children and jewels their stones, each object in one flat colour (its layer's, or the picked
+// colour). The frame renders offscreen and is read back into the view's canvas; curves, T-lines and
+// the grid are drawn over it by the view renderer.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
+#include "kernel/vector_math.h"
+#include "platform/messages.h"
+
+class CSceneObject;
 class DeviceContext;
 
-// One frame into the window of the current camera's view through the device context.
-//
-// Until the OpenGL frame is built the view shows its background in this mode (and in the software
-// rendered modes, which fall back to it): the curves and T-lines the view renderer draws over the
-// frame stay visible.
-void RenderOpenGL(DeviceContext* dc);
+// Set while the Cut & Paste tool runs: the frame then copies its depth into the view's depth buffer.
+extern int32_t g_depthReadback;
+
+// One frame into the window of the current camera's view through the device context. False when
+// OpenGL could not give a context: nothing was drawn and the caller shows its wire frame instead.
+bool RenderOpenGL(DeviceContext* dc);
+
+// A surface's u or v level as the frame samples it: lowered while it is above 1 and the samples of
+// the direction (level x rows or columns of the net) exceed 256.
+int32_t ShadedSurfaceLevel(int32_t level, int32_t count);
+
+// The per-type drawing, on the current OpenGL context with the current material.
+void DrawObjectGL(CSceneObject* object);
+// A padded grid (nR x nC) tessellated at the levels, as one indexed call of lit quads.
+void DrawSurfaceGL(const Vec3* grid, int32_t nR, int32_t nC, int32_t uLevel, int32_t vLevel, int32_t sign);
+void DrawFacetMeshGL(const Vec3* points, int32_t pointCount, const int32_t* indices, const int32_t* sizes,
+                     int32_t faceCount, int32_t flat, int32_t sign);
+// The filled end of a surface closed in one direction and open in the other: the boundary at the
+// first (lastEnd false) or last end of the open direction. `closedAlongColumns` is true for a
+// surface closed in v (its ends are the first and last u rows).
+void DrawSurfaceCapGL(const Vec3* grid, int32_t nR, int32_t nC, bool closedAlongColumns, bool lastEnd,
+                      int32_t level, int32_t sign);
+void DrawTriangleGL(Vec3 a, Vec3 b, Vec3 c);
+
+// Puts the source rectangle (sx, sy, sw, sh; rows bottom-up) of a 24-bit image onto the window
+// rectangle (x, y, width, height): through OpenGL while the frame draws the background, else with
+// the draw layer's StretchDib.
+void DrawImageRect(int x, int y, int width, int height, int sx, int sy, int sw, int sh, int imageWidth,
+                   int imageHeight, const uint8_t* pixels);
+
+// The program tells the user once when OpenGL is missing. The report arrives while a view paints, so
+// the message box must wait: the handler only keeps the reason, the failed frame posts
+// kMsgOpenGLFailure to its view, and the view shows the box (caption "Error") when the message
+// comes, out of the paint.
+void InstallOpenGLFailureMessage();
+// Shows the kept reason, if any, and forgets it. True when a box was shown.
+bool ShowPendingOpenGLFailure();
+// The view's private message for that.
+constexpr uint32_t kMsgOpenGLFailure = kMsgUser + 0x7F0;
+// Start-up state: no reason kept, read-back off.
+void ResetOpenGLShading();

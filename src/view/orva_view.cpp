@@ -5,7 +5,9 @@
 #include "model/scene_model.h"
 #include "platform/framework.h"
 #include "platform/program_state.h"
+#include "view/background_image.h"
 #include "view/draw_context.h"
+#include "view/opengl_shading.h"
 
 const int kStandardViewAxes[7][6] = {
     {0, 2, 1, 1, 1, -1},   // 3-D starts like front
@@ -57,6 +59,10 @@ COrvaView::COrvaView() {
   }
   SetViewOrientation(wanted, 0);
   MapViewCommands();
+  MapCommand(kCmdBackgroundImage, [] {
+    BackgroundImageCommand();
+    SetToolCursor();
+  });
 }
 
 COrvaView::~COrvaView() {
@@ -157,6 +163,9 @@ bool COrvaView::OnMessage(const Message& msg, int64_t& result) {
       }
       return false;  // the framework's view sizes its canvas
     }
+    case kMsgOpenGLFailure:
+      ShowPendingOpenGLFailure();
+      return true;
     case kMsgEraseBackground:
       // The renderer paints every pixel.
       result = 0;

@@ -124,6 +124,8 @@ using ToolSlot = void (CInteractiveTool::*)(uint32_t, int, int);
 void RouteToActiveTool(int buttons, ToolSlot slot, uint32_t flags, int x, int y) {
   CInteractiveTool* tool = GetTool(0);
   if (!tool) return;
+  // A tool may replace itself from its handler; it is freed only once the handler is done.
+  ToolDispatchScope dispatching;
   tool->buttonState = static_cast<uint32_t>(buttons);
   (tool->*slot)(flags, x, y);
 }

@@ -9,7 +9,9 @@
 #include "app/shell.h"
 #include "model/object_list.h"
 #include "model/scene_object.h"
+#include "render/software_renderer.h"
 #include "tools/current_view.h"
+#include "view/background_image.h"
 #include "view/draw_context.h"
 #include "view/opengl_shading.h"
 #include "view/orva_view.h"
@@ -121,6 +123,10 @@ void DrawView() {
   }
   DeviceContext* dc = g_drawContext.dc;
 
+  // Modes 300 and 400 are the software renderer's; the other shaded modes are OpenGL's. Without
+  // OpenGL a fast-shaded view shows its normal wire frame (its mode stays as it is).
+  const bool softwareRendered = m == 300 || m == 400;
+  if (m >= 100 && !softwareRendered && !RenderOpenGL(dc)) m = 0;
   if (m < 100) {
     if (dc) {
       // The area includes its right and bottom edge pixels.
@@ -130,9 +136,11 @@ void DrawView() {
                                        cam->viewport[1] + cam->viewport[3] + 1};
       dc->FillRect(area, g_settings.ColorBack);
     }
-  } else {
-    // Fast shading; the software-rendered modes show it too until the software renderer comes.
-    RenderOpenGL(dc);
+    DrawBackgroundImage();
+  } else if (m == 300) {
+    RenderToWindow(false);
+  } else if (m == 400) {
+    RenderToWindow(true);
   }
 
   if (cam->orientation != 0 && cam->renderMode <= 100) DrawGridAndAxes(g_gridSpacing);

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "kernel/bspline.h"
+#include "support/polygon_shapes.h"
 
 namespace {
 
@@ -18,7 +22,8 @@ struct Triangle {
   Vec3 p[3];
 };
 
-std::vector<Triangle> Triangulate(const std::vector<Contour>& contours) {
+std::vector<Triangle> Triangulate(const std::vector<Contour>& contours,
+                                  EarSearch search = EarSearch::kAutomatic) {
   std::vector<int32_t> counts;
   std::vector<const Vec3*> points;
   for (const Contour& c : contours) {
@@ -30,7 +35,8 @@ std::vector<Triangle> Triangulate(const std::vector<Contour>& contours) {
                       [&](float ax, float ay, float az, float bx, float by, float bz, float cx, float cy,
                           float cz) {
                         out.push_back(Triangle{{Vec3(ax, ay, az), Vec3(bx, by, bz), Vec3(cx, cy, cz)}});
-                      });
+                      },
+                      search);
   return out;
 }
 
@@ -44,19 +50,12 @@ Vec3 Embed(double u, double v, int plane) {
   }
 }
 
-using Polygon2 = std::vector<std::pair<double, double>>;
-
-double SignedArea(const Polygon2& p) {
-  double s = 0;
-  for (size_t i = 0; i < p.size(); ++i) {
-    const auto& a = p[i];
-    const auto& b = p[(i + 1) % p.size()];
-    s += a.first * b.second - b.first * a.second;
-  }
-  return 0.5 * s;
-}
-
-Polygon2 Reversed(Polygon2 p) { return Polygon2(p.rbegin(), p.rend()); }
+using polygon_shapes::Comb;
+using polygon_shapes::Polygon2;
+using polygon_shapes::Rectangle;
+using polygon_shapes::Reversed;
+using polygon_shapes::SignedArea;
+using polygon_shapes::Star;
 
 // Twice the signed area of a triangle after mapping it back to the 2-D (u, v) of its plane.
 double TriangleArea2D(const Triangle& t, int plane) {
@@ -107,33 +106,6 @@ void CheckCovers(const Region& region, int plane, bool reverse) {
   EXPECT_EQ(reversedCount, 0) << what;
 }
 
-Polygon2 Rectangle(double x0, double y0, double x1, double y1) {
-  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
-
-Polygon2 Star(int spikes, double inner, double outer, double cx = 0, double cy = 0) {
-  Polygon2 p;
-  for (int i = 0; i < 2 * spikes; ++i) {
-    const double angle = M_PI * i / spikes;
-    const double r = i % 2 == 0 ? outer : inner;
-    p.emplace_back(cx + r * std::cos(angle), cy + r * std::sin(angle));
-  }
-  return p;
-}
-
-// Teeth of width 1 and the given height on a base of height 1, walked counter-clockwise.
-Polygon2 Comb(int teeth, double toothHeight) {
-  Polygon2 p = {{0, 0}, {2.0 * teeth - 1, 0}};
-  for (int i = teeth - 1; i >= 0; --i) {
-    p.emplace_back(2.0 * i + 1, toothHeight);
-    p.emplace_back(2.0 * i, toothHeight);
-    if (i > 0) {
-      p.emplace_back(2.0 * i, 1);
-      p.emplace_back(2.0 * i - 1, 1);
-    }
-  }
-  return p;
-}
 
 // A random star-shaped polygon around the origin.
 Polygon2 RandomRadial(std::mt19937& rng, int n, double minRadius) {
@@ -352,10 +324,11 @@ TEST_F(TriangulateTest, RepeatedClosingPointGivesOneDegenerateTriangle) {
   EXPECT_NEAR(sum, 16.0, 1e-5);
 }
 
-TEST_F(TriangulateTest, DegenerateInputsTerminate) {
+// Input that is not a valid region: crossings, repeated and collinear points, not numbers.
+std::vector<std::vector<Contour>> DegenerateInputs() {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  const std::vector<std::vector<Contour>> inputs = {
+  return {
       {{{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}}},                      // bow tie
       {{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}},                      // one point
       {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}},                      // a line
@@ -366,7 +339,32 @@ TEST_F(TriangulateTest, DegenerateInputsTerminate) {
       {{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}}, {{1, 1, 0}, {2, 1, 0}}},         // a contour too short
       {{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, {{-1, 1, 0}, {5, 1, 0}, {5, 3, 0}, {-1, 3, 0}}},
   };
-  for (const auto& input : inputs) {
+}
+
+// Random contours, half of them on a coarse grid: repeated points, collinear runs, overlapping edges.
+std::vector<std::vector<Contour>> SelfIntersectingInputs() {
+  std::mt19937 rng(777);
+  std::uniform_int_distribution<int> grid(-3, 3);
+  std::uniform_real_distribution<float> real(-1.0f, 1.0f);
+  std::vector<std::vector<Contour>> inputs;
+  for (int i = 0; i < 300; ++i) {
+    std::vector<Contour> input(1 + i % 3);
+    size_t total = 0;
+    for (Contour& c : input) {
+      const int n = 3 + (i * 7 + static_cast<int>(total)) % 20;
+      for (int k = 0; k < n; ++k) {
+        c.push_back(i % 2 == 0 ? Vec3(static_cast<float>(grid(rng)), static_cast<float>(grid(rng)), 0)
+                               : Vec3(real(rng), real(rng), 0.001f * real(rng)));
+      }
+      total += c.size();
+    }
+    inputs.push_back(input);
+  }
+  return inputs;
+}
+
+TEST_F(TriangulateTest, DegenerateInputsTerminate) {
+  for (const auto& input : DegenerateInputs()) {
     size_t total = 0;
     for (const Contour& c : input) total += c.size();
     const std::vector<Triangle> t = Triangulate(input);
@@ -379,22 +377,11 @@ TEST_F(TriangulateTest, DegenerateInputsTerminate) {
 }
 
 TEST_F(TriangulateTest, SelfIntersectingAndOverlappingInputTerminates) {
-  std::mt19937 rng(777);
-  std::uniform_int_distribution<int> grid(-3, 3);
-  std::uniform_real_distribution<float> real(-1.0f, 1.0f);
-  for (int i = 0; i < 300; ++i) {
-    std::vector<Contour> input(1 + i % 3);
+  const std::vector<std::vector<Contour>> inputs = SelfIntersectingInputs();
+  for (size_t i = 0; i < inputs.size(); ++i) {
     size_t total = 0;
-    for (Contour& c : input) {
-      const int n = 3 + (i * 7 + static_cast<int>(total)) % 20;
-      for (int k = 0; k < n; ++k) {
-        // Half the cases on a coarse grid: repeated points, collinear runs, overlapping edges.
-        c.push_back(i % 2 == 0 ? Vec3(static_cast<float>(grid(rng)), static_cast<float>(grid(rng)), 0)
-                               : Vec3(real(rng), real(rng), 0.001f * real(rng)));
-      }
-      total += c.size();
-    }
-    const std::vector<Triangle> t = Triangulate(input);
+    for (const Contour& c : inputs[i]) total += c.size();
+    const std::vector<Triangle> t = Triangulate(inputs[i]);
     EXPECT_LE(t.size(), 9 * total + 128) << i;
   }
 }
@@ -408,6 +395,180 @@ TEST_F(TriangulateTest, PointInProjectedTriangleEdgesAndCorners) {
   } cases[] = {{{1, 1, 0}, true},     {{2, 0, 0}, true},  {{2, 2, 0}, true}, {{0, 0, 0}, false},
                {{4, 0.00005f, 0}, false}, {{5, 5, 0}, false}, {{-1, 1, 0}, false}};
   for (const Case& c : cases) EXPECT_EQ(PointInProjectedTriangle(p, a, b, c.q), c.inside) << c.q.x << "," << c.q.y;
+}
+
+// Count and FNV-1a hash of the corners' bits, in the order the triangles come: two runs give the same
+// digest exactly when they give the same triangles with the same corners in the same order.
+struct Digest {
+  EarSearch search = EarSearch::kAutomatic;
+  size_t triangles = 0;
+  uint64_t hash = 14695981039346656037ull;
+
+  void Add(const std::vector<Contour>& contours) {
+    for (const Triangle& t : Triangulate(contours, search)) {
+      ++triangles;
+      for (const Vec3& p : t.p) {
+        for (float f : {p.x, p.y, p.z}) {
+          uint32_t bits;
+          std::memcpy(&bits, &f, sizeof bits);
+          for (int k = 0; k < 4; ++k) hash = (hash ^ ((bits >> (8 * k)) & 0xffu)) * 1099511628211ull;
+        }
+      }
+    }
+  }
+};
+
+std::vector<Contour> Embedded(const polygon_shapes::Region& region, int plane) {
+  std::vector<Contour> contours;
+  for (const Polygon2& p : region.contours) {
+    Contour c;
+    for (auto [u, v] : p) c.push_back(Embed(u, v, plane));
+    contours.push_back(c);
+  }
+  return contours;
+}
+
+// Every point twice in a row.
+polygon_shapes::Region Doubled(polygon_shapes::Region region) {
+  for (Polygon2& p : region.contours) {
+    Polygon2 twice;
+    for (const auto& q : p) twice.insert(twice.end(), {q, q});
+    p = twice;
+  }
+  return region;
+}
+
+// A point in the middle of every edge: straight corners everywhere.
+polygon_shapes::Region Subdivided(polygon_shapes::Region region) {
+  for (Polygon2& p : region.contours) {
+    Polygon2 finer;
+    for (size_t i = 0; i < p.size(); ++i) {
+      const auto a = p[i], b = p[(i + 1) % p.size()];
+      finer.insert(finer.end(), {a, {0.5 * (a.first + b.first), 0.5 * (a.second + b.second)}});
+    }
+    p = finer;
+  }
+  return region;
+}
+
+// Square holes in a square whose corners touch their neighbours' corners.
+polygon_shapes::Region TouchingHoles(int rows) {
+  polygon_shapes::Region r{{Rectangle(0, 0, rows + 2.0, rows + 2.0)}};
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < rows; ++j)
+      if ((i + j) % 2 == 0) r.contours.push_back(Reversed(Rectangle(1 + i, 1 + j, 2 + i, 2 + j)));
+  return r;
+}
+
+// The triangles of these outlines as they were before the intruder search was indexed, in each way of
+// searching: the faster search must find the same intruder for every ear, so caps, glyphs and slice
+// meshes stay as they were.
+TEST_F(TriangulateTest, TrianglesStayAsTheyWere) {
+  namespace ps = polygon_shapes;
+  struct Case {
+    std::string name;
+    std::function<void(Digest&)> add;
+    size_t triangles;
+    uint64_t hash;
+  };
+  auto one = [](const ps::Region& region, int plane) {
+    return [region, plane](Digest& d) { d.Add(Embedded(region, plane)); };
+  };
+  const Case cases[] = {
+      {"circle", one(ps::CircleRegion(2000), 0), 1998, 0x5365c9fa91327b7bull},
+      {"ring band", one(ps::RingBandRegion(2000), 0), 2000, 0xb1b08812c1b93225ull},
+      {"20 holes", one(ps::HolesRegion(4000), 0), 4038, 0x4347760b043bd9a9ull},
+      {"star", one(ps::StarRegion(2000), 0), 1998, 0xb8b4e4f4abbad693ull},
+      {"random", one(ps::RandomRegion(3000), 0), 2998, 0xbd29fe8088dd52c5ull},
+      {"random x-z", one(ps::RandomRegion(1000, 7), 1), 998, 0x254f8ef4cb161454ull},
+      {"comb", one(ps::CombRegion(2000), 0), 1998, 0x41501b06bbbd3920ull},
+      {"star tilted", one(ps::StarRegion(1000), 3), 998, 0xdbd825f3144ec54bull},
+      {"doubled points", one(Doubled(ps::HolesRegion(600)), 0), 1238, 0xfa4f549561de0023ull},
+      {"collinear comb", one(Subdivided(ps::CombRegion(400)), 2), 798, 0x767680dc67e2b21ull},
+      {"touching holes", one(TouchingHoles(12), 0), 314, 0x4192736f0cd99f35ull},
+      {"generated regions",
+       [](Digest& d) {
+         for (const Region& region : GeneratedRegions())
+           for (int plane = 0; plane < 4; ++plane)
+             for (bool reverse : {false, true}) {
+               ps::Region r{region.contours};
+               if (reverse)
+                 for (Polygon2& p : r.contours) p = Reversed(p);
+               d.Add(Embedded(r, plane));
+             }
+       },
+       83088, 0xe589a182a28b669bull},
+      {"self-intersecting",
+       [](Digest& d) {
+         for (const auto& input : SelfIntersectingInputs()) d.Add(input);
+       },
+       15622, 0xbbc8e2153e879f90ull},
+      {"degenerate",
+       [](Digest& d) {
+         for (const auto& input : DegenerateInputs()) d.Add(input);
+       },
+       17, 0x3d75a0a16d14c405ull},
+  };
+  for (const Case& c : cases) {
+    for (EarSearch search : {EarSearch::kAutomatic, EarSearch::kScan, EarSearch::kIndexed}) {
+      Digest d{search};
+      c.add(d);
+      const std::string what = c.name + " search " + std::to_string(static_cast<int>(search));
+      EXPECT_EQ(d.triangles, c.triangles) << what;
+      EXPECT_EQ(d.hash, c.hash) << what << " 0x" << std::hex << d.hash;
+    }
+  }
+}
+
+// The tree's search must find what the walk of the sweep list finds on any input, also where rounding
+// decides: outlines snapped to grids (ties, repeated and collinear points, crossings), slivers along
+// a nearly straight line, points far from the rest, and small features far from the origin.
+TEST_F(TriangulateTest, IndexedSearchFindsWhatTheWalkFinds) {
+  namespace ps = polygon_shapes;
+  std::vector<std::pair<std::string, std::vector<Contour>>> inputs;
+  auto add = [&](const std::string& name, const std::vector<Polygon2>& polygons, double scale,
+                 double offset) {
+    std::vector<Contour> contours;
+    for (const Polygon2& p : polygons) {
+      Contour c;
+      for (auto [u, v] : p)
+        c.emplace_back(static_cast<float>(offset + scale * u), static_cast<float>(offset + scale * v), 0.0f);
+      contours.push_back(c);
+    }
+    inputs.emplace_back(name, contours);
+  };
+  for (int i = 0; i < 120; ++i) {
+    Polygon2 outline = ps::RandomSimplePolygon(30 + 7 * i, 500 + i);
+    const double grid = std::array<double, 4>{0.0, 0.5, 2.0, 5.0}[i % 4];
+    if (grid > 0)
+      for (auto& [u, v] : outline) u = grid * std::round(u / grid), v = grid * std::round(v / grid);
+    std::vector<Polygon2> polygons = {outline};
+    if (i % 3 == 0) polygons.push_back(Reversed(ps::Circle(12 + i % 20, 1.5, 0.5, -0.5)));
+    const double scale = std::array<double, 3>{1.0, 1e-3, 1e4}[i % 3];
+    const double offset = i % 5 == 4 ? 3e4 : 0.0;
+    add("random " + std::to_string(i), polygons, scale, offset);
+  }
+  // Many points within rounding of one line, and one far above it: the ears are slivers.
+  Polygon2 sliver;
+  for (int k = 0; k <= 400; ++k) sliver.emplace_back(k, 1e-6 * std::sin(0.7 * k));
+  sliver.emplace_back(200, 1e5);
+  add("slivers", {sliver}, 1.0, 0.0);
+  // A comb with one tooth reaching far out.
+  Polygon2 comb = Comb(300, 10);
+  comb[comb.size() - 2].second = 1e30;
+  add("far tooth", {comb}, 1.0, 0.0);
+  add("doubled comb", Doubled(ps::CombRegion(800)).contours, 1.0, 0.0);
+  for (const auto& [name, contours] : inputs) {
+    const std::vector<Triangle> walked = Triangulate(contours, EarSearch::kScan);
+    const std::vector<Triangle> indexed = Triangulate(contours, EarSearch::kIndexed);
+    ASSERT_EQ(walked.size(), indexed.size()) << name;
+    for (size_t t = 0; t < walked.size(); ++t) {
+      bool same = true;
+      for (int k = 0; k < 3; ++k)
+        same = same && std::memcmp(&walked[t].p[k], &indexed[t].p[k], sizeof(Vec3)) == 0;
+      ASSERT_TRUE(same) << name << ": triangle " << t << " differs";
+    }
+  }
 }
 
 }  // namespace

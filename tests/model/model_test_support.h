@@ -59,6 +59,26 @@ class ModelInViewTest : public ::testing::Test {
   CViewCamera camera;  // the current view, showing the model
 };
 
+// A document with two views that counts their repaints.
+class CountingView : public CViewCamera {
+ public:
+  void InvalidateCameraRect() override { ++repaints; }
+  int repaints = 0;
+};
+
+class TwoViewModel : public CSceneModel {
+ public:
+  CViewCamera* NextViewCamera() override {
+    if (next == 2) {
+      next = 0;
+      return nullptr;
+    }
+    return &views[next++];
+  }
+  CountingView views[2];
+  int next = 0;
+};
+
 // Builds record bytes field by field, little-endian.
 class Bytes {
  public:

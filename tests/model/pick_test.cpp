@@ -304,26 +304,6 @@ TEST_F(PickTest, NewAndSaveInstallAPickToolThatBeginsAStep) {
 
 namespace {
 
-// A document with two views that counts their repaints.
-class CountingView : public CViewCamera {
- public:
-  void InvalidateCameraRect() override { ++repaints; }
-  int repaints = 0;
-};
-
-class TwoViewModel : public CSceneModel {
- public:
-  CViewCamera* NextViewCamera() override {
-    if (next == 2) {
-      next = 0;
-      return nullptr;
-    }
-    return &views[next++];
-  }
-  CountingView views[2];
-  int next = 0;
-};
-
 TEST(RedrawAllViewsTest, RepaintsEveryViewOfTheCurrentModel) {
   RedrawAllViews();  // no camera: nothing
   TwoViewModel model;

@@ -16,6 +16,7 @@
 
 #include "platform/framework.h"
 #include "platform/qt/qt_backend.h"
+#include "qt_settle.h"
 
 namespace {
 
@@ -39,13 +40,6 @@ MainFrame* FrameWithGreenDocuments(Application& app, int width, int height) {
   app.SetMainFrame(std::make_unique<MainFrame>());
   MainFrame* frame = app.GetMainFrame();
   return frame->CreateFrame(Rect{0, 0, width, height}, "Orvanite Qt Test") ? frame : nullptr;
-}
-
-void Settle(Application& app) {
-  for (int i = 0; i < 20; ++i) {
-    app.GetBackend().WaitForInput(0);
-    app.PumpPending();
-  }
 }
 
 TEST(QtSmokeTest, MainWindowShowsModelsTwoChildrenAndTheViewCanvas) {

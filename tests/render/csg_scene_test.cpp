@@ -9,27 +9,13 @@
 #include <string>
 
 #include "render/csg_scene.h"
+#include "support/peer_programs.h"
 #include "support/test_paths.h"
 
 namespace {
 
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
-
-double Statistic(const std::string& report, const std::string& label) {
-  std::smatch match;
-  const std::regex pattern(label + R"(\s*:\s*(-?[0-9.]+))");
-  if (!std::regex_search(report, match, pattern)) return -1e9;
-  return std::stod(match[1]);
-}
+using testing_support::RunCommand;
+using testing_support::Statistic;
 
 TEST(CsgSceneFiles, LeavesAreClosedOutwardMeshesThatAdmeshReads) {
   CsgScene scene;

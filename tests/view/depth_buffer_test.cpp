@@ -2,6 +2,8 @@
 // pixels it does not have.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "view/depth_buffer.h"
@@ -24,6 +26,8 @@ TEST(DepthBuffer, GrowsOnlyWhenItsCapacityIsTooSmall) {
   EXPECT_EQ(buffer->height, 50);
   ResizeDepthBuffer(buffer, 200, 60);
   EXPECT_EQ(buffer->capacity, 12000);
+  // A new allocation shows no surface until a frame fills it.
+  EXPECT_EQ(std::count(buffer->data, buffer->data + 12000, kNoSurfaceDepth), 12000);
   ResizeDepthBuffer(buffer, -1, 5);  // changes nothing
   EXPECT_EQ(buffer->width, 200);
   FreeDepthBuffer(buffer);

@@ -15,12 +15,7 @@ class OrvaViewTest : public ViewStateTest {
   void SetUp() override {
     ViewStateTest::SetUp();
     app = std::make_unique<HeadlessApp>(800, 600);
-    DocStrings strings;
-    strings.filterName = "Orvanite Files (*.ozd)";
-    strings.filterExt = ".ozd";
-    app->app->AddDocTemplate(std::make_unique<DocTemplate>(
-        129, strings, [] { return std::make_unique<COrvaDoc>(); }, [] { return std::make_unique<ChildFrame>(); },
-        [] { return std::make_unique<COrvaView>(); }));
+    AddOrvaDocTemplate(*app);
   }
   void TearDown() override {
     app.reset();

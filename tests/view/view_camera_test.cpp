@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "model/scene_model.h"
 #include "view/view_camera.h"
 #include "view_test_support.h"
 
@@ -123,12 +125,15 @@ class RefreshTest : public ViewStateTest {
  protected:
   std::vector<std::string> log;
   LoggingCamera camera{&log};
-  RecordingTool base{"base", &log};
-  RecordingTool top{"top", &log};
+  // The base and command slots own their tools: these are handed over when a test installs them.
+  std::unique_ptr<RecordingTool> baseOwned = std::make_unique<RecordingTool>("base", &log);
+  std::unique_ptr<RecordingTool> topOwned = std::make_unique<RecordingTool>("top", &log);
+  RecordingTool& base = *baseOwned;
+  RecordingTool& top = *topOwned;
 };
 
 TEST_F(RefreshTest, ModesDrawAndEraseTheFeedbackOverTheSavedImage) {
-  g_baseTool = &base;
+  g_baseTool = std::move(baseOwned);
   camera.mouseButtons = 1;
   const struct {
     const char* name;
@@ -154,8 +159,8 @@ TEST_F(RefreshTest, ModesDrawAndEraseTheFeedbackOverTheSavedImage) {
 }
 
 TEST_F(RefreshTest, ATopToolDrawsInDarkBlueAndTheBaseToolUnderItRests) {
-  g_baseTool = &base;
-  g_commandTool = &top;
+  g_baseTool = std::move(baseOwned);
+  g_commandTool = std::move(topOwned);
   camera.mouseButtons = 1;
   camera.Refresh(2);
   EXPECT_EQ(log, (std::vector<std::string>{"save", "top 880000 1", "base FF0000 0"}));
@@ -164,7 +169,7 @@ TEST_F(RefreshTest, ATopToolDrawsInDarkBlueAndTheBaseToolUnderItRests) {
   EXPECT_EQ(log, (std::vector<std::string>{"restore", "base FF0000 0"}));
   log.clear();
   g_overrideTool = &top;  // the override tool comes before the command tool
-  g_commandTool = nullptr;
+  topOwned.reset(static_cast<RecordingTool*>(g_commandTool.release()));
   camera.Refresh(0);
   EXPECT_EQ(log, (std::vector<std::string>{"top 880000 1", "base FF0000 0"}));
 }
@@ -176,7 +181,7 @@ TEST_F(RefreshTest, NoToolsOnlySavesAndAHiddenViewDoesNothing) {
   EXPECT_EQ(log, (std::vector<std::string>{"save"}));
   EXPECT_EQ(g_currentCamera, &other);  // current only for the call
 
-  g_baseTool = &base;
+  g_baseTool = std::move(baseOwned);
   camera.visible = false;
   camera.feedbackState = 1;
   log.clear();
@@ -186,6 +191,9 @@ TEST_F(RefreshTest, NoToolsOnlySavesAndAHiddenViewDoesNothing) {
 
   // A base tool bound to another camera is not this view's.
   camera.visible = true;
+  // (It belongs to another design, so making this camera current does not bind it here.)
+  CSceneModel elsewhere;
+  base.ownerModel = &elsewhere;
   base.boundCamera = &other;
   SetCurrentCamera(nullptr);
   camera.Refresh(2);
@@ -193,7 +201,7 @@ TEST_F(RefreshTest, NoToolsOnlySavesAndAHiddenViewDoesNothing) {
 }
 
 TEST_F(RefreshTest, MouseInputReachesTheActiveToolWithTheButtonState) {
-  g_baseTool = &base;
+  g_baseTool = std::move(baseOwned);
   camera.Resize(100, 100);
   camera.OnLButtonDown(1, 10, 20);
   camera.OnLButtonDown(1, 11, 21);  // still counted as down: ignored

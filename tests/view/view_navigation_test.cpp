@@ -388,7 +388,9 @@ class MouseNavigationTest : public ViewNavigationTest {
   void SetUp() override {
     ViewNavigationTest::SetUp();
     view = NewDesign();
-    g_baseTool = &tool;
+    // A new base tool takes the base slot of the current view itself.
+    auto* tool = new RecordingTool("tool", &log);
+    ASSERT_EQ(g_baseTool.get(), tool);
     probe = new ProbeObject(2, {-1, -1, -1}, {1, 1, 1});
     LinkObject(probe);
     app->RunUntilIdle();
@@ -422,13 +424,12 @@ class MouseNavigationTest : public ViewNavigationTest {
     return true;
   }
   void TearDown() override {
-    g_baseTool = nullptr;
+    g_baseTool.reset();
     ViewNavigationTest::TearDown();
   }
   COrvaView* view = nullptr;
   ProbeObject* probe = nullptr;
   std::vector<std::string> log;
-  RecordingTool tool{"tool", &log};
 };
 
 TEST_F(MouseNavigationTest, TabDragsZoomOrRollAndTheToolSeesNothing) {

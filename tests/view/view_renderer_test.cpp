@@ -10,6 +10,8 @@
 #include "model/document_file.h"
 #include "model/gem_library.h"
 #include "support/headless_app.h"
+#include "render/span_csg.h"
+#include "view/depth_buffer.h"
 #include "view/orva_view.h"
 #include "view/view_renderer.h"
 #include "view_test_support.h"
@@ -292,6 +294,47 @@ TEST_F(ViewRendererTest, TheSampleRingShowsItsBandGridAndAxesInAFrontView) {
   int bandColumns = 0;
   for (int x = 0; x < 320; ++x) bandColumns += c.Pixel(x, middle) == g_layerColors[0];
   EXPECT_GE(bandColumns, 4);
+  FreeGemLibrary(g_gemLibrary);
+  SetGemLibraryPath("");
+}
+
+// The software-rendered modes paint the sample ring as a solid: in colour, and in its materials, the
+// gold band gold; the depth buffer keeps the band's depths.
+TEST_F(ViewRendererTest, TheSampleRingRendersShadedAndInGold) {
+  SetGemLibraryPath(ORVANITE_SOURCE_DATA_DIR "/gemlib");
+  g_settings.DirMaterial = ORVANITE_SOURCE_DATA_DIR "/material";
+  ASSERT_TRUE(doc->OnOpenDocument(ORVANITE_SOURCE_DATA_DIR "/samples/ring.ozd"));
+  Paint();
+  const std::vector<uint32_t> wireFrame(canvas().Data(), canvas().Data() + 320 * 240);
+  int bandX = -1, bandY = -1;  // a pixel the last render covered
+  for (int mode : {300, 400}) {
+    view->renderMode = mode;
+    *DepthAt(2, 2) = 5.0f;  // a surface an earlier frame drew in the corner
+    Paint();
+    EXPECT_EQ(*DepthAt(2, 2), kNoSurfaceDepth) << mode << ": the corner shows no surface now";
+    const Canvas& c = canvas();
+    size_t changed = 0, covered = 0, golden = 0;
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x) {
+        const uint32_t p = c.Pixel(x, y) & 0xFFFFFF;
+        if (p != (wireFrame[static_cast<size_t>(y) * 320 + static_cast<size_t>(x)] & 0xFFFFFF)) ++changed;
+        if (p == g_settings.ColorBack) continue;
+        ++covered;
+        bandX = x;
+        bandY = y;
+        const int r = static_cast<int>(p & 0xFF), g = static_cast<int>((p >> 8) & 0xFF), b = static_cast<int>(p >> 16);
+        if (r > g && g > b) ++golden;
+      }
+    EXPECT_GT(changed, 800u) << mode;
+    EXPECT_GT(covered, 1500u) << mode;
+    if (mode == 400) {
+      EXPECT_GT(golden, covered * 3 / 4) << "the band is gold";
+    }
+  }
+  // A pixel of the ring holds a depth; the corner holds none.
+  ASSERT_GE(bandX, 0);
+  EXPECT_GT(*DepthAt(bandX, bandY), kNoSurfaceDepth);
+  EXPECT_EQ(g_renderSceneCount, 0);
   FreeGemLibrary(g_gemLibrary);
   SetGemLibraryPath("");
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@
 #include "tools/current_view.h"
 #include "tools/interactive_tool.h"
 #include "tools/tool_services.h"
+#include "support/headless_app.h"
 #include "view/draw_context.h"
+#include "view/orva_view.h"
 
 // The program's state as at start-up, with the object types registered (the harness also resets it
 // around every test).
@@ -39,6 +42,17 @@ inline CSceneObject* LinkObject(CSceneObject* object, int layer = 0, int state =
   *g_appendCell = object;
   g_appendCell = &object->next;
   return object;
+}
+
+// The program's document template (documents COrvaDoc, frames ChildFrame, views COrvaView) in the
+// headless application.
+inline void AddOrvaDocTemplate(HeadlessApp& app) {
+  DocStrings strings;
+  strings.filterName = "Orvanite Files (*.ozd)";
+  strings.filterExt = ".ozd";
+  app.app->AddDocTemplate(std::make_unique<DocTemplate>(
+      129, strings, [] { return std::make_unique<COrvaDoc>(); }, [] { return std::make_unique<ChildFrame>(); },
+      [] { return std::make_unique<COrvaView>(); }));
 }
 
 class ViewStateTest : public ::testing::Test {

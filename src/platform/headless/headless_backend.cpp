@@ -12,13 +12,15 @@ int HeadlessBackend::MessageBox(const std::string& text, const std::string&, int
   return (type & kMbTypeMask) == kMbOk ? kIdOk : kIdCancel;
 }
 
-std::optional<std::string> HeadlessBackend::FileDialog(const FileDialogRequest& request, int&) {
+std::optional<std::string> HeadlessBackend::FileDialog(const FileDialogRequest& request, int& filterIndex) {
   log.push_back(std::string("file dialog: ") + (request.open ? "open" : "save"));
   fileDialogs.push_back(request);
+  fileDialogFilterIndexes.push_back(filterIndex);
   if (!fileDialogAnswers.empty()) {
-    std::optional<std::string> answer = fileDialogAnswers.front();
+    FileDialogAnswer answer = fileDialogAnswers.front();
     fileDialogAnswers.pop_front();
-    return answer;
+    if (answer.path && answer.filterIndex > 0) filterIndex = answer.filterIndex;
+    return answer.path;
   }
   if (onUnexpected) onUnexpected(std::string("unexpected file dialog: ") + (request.open ? "open" : "save"));
   return std::nullopt;

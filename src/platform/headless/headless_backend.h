@@ -6,22 +6,37 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/framework.h"
+
+// A scripted answer of the open or save dialog: the path (nothing: Cancel) and, as a user picks one in
+// the dialog, the filter chosen (from 1; 0 keeps the filter the dialog opened on).
+struct FileDialogAnswer {
+  FileDialogAnswer(std::nullopt_t = std::nullopt) {}
+  FileDialogAnswer(std::string chosenPath, int chosenFilter = 0)
+      : path(std::move(chosenPath)), filterIndex(chosenFilter) {}
+  FileDialogAnswer(const char* chosenPath, int chosenFilter = 0) : FileDialogAnswer(std::string(chosenPath), chosenFilter) {}
+  FileDialogAnswer(std::optional<std::string> chosenPath) : path(std::move(chosenPath)) {}
+  std::optional<std::string> path;
+  int filterIndex = 0;
+};
 
 class HeadlessBackend : public Backend {
  public:
   // Scripted answers, taken in order. A box or dialog without an answer calls `onUnexpected` (tests
   // make it a failure) and is answered Cancel (or OK for a box with only OK).
   std::deque<int> messageBoxAnswers;
-  std::deque<std::optional<std::string>> fileDialogAnswers;
+  std::deque<FileDialogAnswer> fileDialogAnswers;
   std::function<void(const std::string&)> onUnexpected;
 
   // What was shown: "message: text", "file dialog: open|save", "status: text", "cursor: id", ...
   std::vector<std::string> log;
   std::vector<std::string> messageBoxTexts;
   std::vector<FileDialogRequest> fileDialogs;
+  // The filter each file dialog opened on (from 1; 0 or less: the first).
+  std::vector<int> fileDialogFilterIndexes;
   int presents = 0;
   int menuChanges = 0;
   int cursor = kCursorArrow;

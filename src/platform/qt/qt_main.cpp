@@ -12,6 +12,7 @@
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_dialogs.h"
 #include "view/draw_context.h"
+#include "view/opengl_shading.h"
 #include "view/orva_view.h"
 
 namespace {
@@ -65,6 +66,8 @@ int RunQtProgram(int argc, char** argv) {
   // Before any file is read: the object types the reader knows and the draw layer's start values.
   RegisterObjectFactories();
   ResetDrawContext();
+  // A machine without OpenGL tells the user once; fast-shaded views then show wire frames.
+  InstallOpenGLFailureMessage();
 
   DocStrings strings;
   strings.docName = "Orva";

@@ -1,0 +1,114 @@
+// One Fast Shading frame of a 1024 x 768 3-D view, as the view renderer draws it: the context made,
+// the design drawn with OpenGL, the colour (and with the read-back the depth) read into the view.
+// Designs: the sample ring, and the 200 surfaces and 50 curves of the wire-frame benchmark.
+//
+// Counters (milliseconds per frame, measured apart from the frame on the same view): `context` is a
+// bare context made, cleared and read back; `tessellation` the grids and lattices of every surface;
+// `gl` what is left of the frame, the OpenGL drawing itself.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "kernel/bspline.h"
+#include "kernel/surface.h"
+#include "model/document_file.h"
+#include "model/gem_library.h"
+#include "model/scene_model.h"
+#include "model/type_registry.h"
+#include "platform/gl_context.h"
+#include "platform/program_state.h"
+#include "tools/current_view.h"
+#include "view/draw_context.h"
+#include "view/opengl_shading.h"
+#include "view/view_renderer.h"
+#include "view_designs.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// A bare frame's own cost: the context, a clear and the colour read back.
+double ContextMilliseconds(int w, int h) {
+  Canvas canvas;
+  const Clock::time_point start = Clock::now();
+  {
+    auto gl = OffscreenGLContext::Create(w, h);
+    if (gl) gl->ReadColour(canvas);
+  }
+  return Milliseconds(Clock::now() - start);
+}
+
+// The tessellation the frame does for every surface in the list.
+double TessellationMilliseconds() {
+  const Clock::time_point start = Clock::now();
+  CSceneObject* cursor = nullptr;
+  while (CSceneObject* object = NextObject(&cursor, -1, kTypeSurface)) {
+    auto* s = dynamic_cast<CSurfaceObject*>(object);
+    if (!s || s->rows < 2 || s->cols < 2) continue;
+    std::unique_ptr<Vec3[]> grid, points, du, dv;
+    int32_t nR = 0, nC = 0, rows = 0, cols = 0;
+    BuildSurfaceGrid(s->points.data(), s->rows, s->cols, s->uStartFree, s->uEndFree, s->uClosed, s->vStartFree,
+                     s->vEndFree, s->vClosed, grid, nR, nC);
+    TessellateSurface(BsplineBasis, grid.get(), nR, nC, points, du, dv, rows, cols,
+                      ShadedSurfaceLevel(s->uLevel, s->rows), ShadedSurfaceLevel(s->vLevel, s->cols), true);
+    benchmark::DoNotOptimize(points.get());
+  }
+  return Milliseconds(Clock::now() - start);
+}
+
+void ShadedFrame(benchmark::State& state, bool ring, bool readback) {
+  ResetProgramState();
+  RegisterObjectFactories();
+  CSceneModel model;
+  if (ring) {
+    SetGemLibraryPath(ORVANITE_BENCH_SOURCE_DIR "/../data/gemlib");
+    OpenModel(model, ORVANITE_BENCH_SOURCE_DIR "/../data/samples/ring.ozd");
+  } else {
+    BuildDesign(Short() ? 20 : 200, Short() ? 5 : 50);
+  }
+  const int w = Short() ? 256 : 1024, h = Short() ? 192 : 768;
+  auto view = MakeView(0, w, h);
+  view->renderMode = 100;
+  ResizeDepthBuffer(view->depthBuffer, w, h);
+  SetDrawView(view.get());
+  view->MakeCurrent();
+  g_depthReadback = readback ? 1 : 0;
+  if (!OffscreenGLContext::Create(w, h)) {
+    state.SkipWithError("no OpenGL");
+    return;
+  }
+  double context = 0, tessellation = 0, total = 0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    view->ApplyProjection();
+    DrawView();
+    total += Milliseconds(Clock::now() - start);
+    state.PauseTiming();
+    context += ContextMilliseconds(w, h);
+    tessellation += TessellationMilliseconds();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(view->GetCanvas()->Data());
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["context"] = context / n;
+  state.counters["tessellation"] = tessellation / n;
+  state.counters["gl"] = (total - context - tessellation) / n;
+  g_depthReadback = 0;
+  SetDrawView(nullptr);
+  view.reset();
+  ResetProgramState();
+}
+
+void BM_RingFrame(benchmark::State& state) { ShadedFrame(state, true, false); }
+void BM_DesignFrame(benchmark::State& state) { ShadedFrame(state, false, false); }
+void BM_DesignFrameWithDepth(benchmark::State& state) { ShadedFrame(state, false, true); }
+
+BENCHMARK(BM_RingFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesignFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesignFrameWithDepth)->Unit(benchmark::kMillisecond);
+
+}  // namespace

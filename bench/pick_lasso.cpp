@@ -1,0 +1,89 @@
+// Control-point lasso speed: a Shift lasso of 1,000 points released over 125 surfaces of 20 x 20
+// control points (50,000 points), the whole release as the pick tool runs it (one undo step with a
+// saved copy per surface). Reports control points tested per second; the release should stay well
+// under a quarter of a second.
+//
+// ORVANITE_BENCH_SHORT=1 uses 5 surfaces.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "model/object_list.h"
+#include "model/scene_model.h"
+#include "model/surface_object.h"
+#include "tools/current_view.h"
+#include "tools/pick_tools.h"
+#include "tools/tool_services.h"
+#include "view/view_camera.h"
+
+namespace {
+
+bool Short() {
+  const char* value = std::getenv("ORVANITE_BENCH_SHORT");
+  return value != nullptr && std::string(value) == "1";
+}
+
+void BM_ShiftLassoRelease(benchmark::State& state) {
+  const int surfaces = Short() ? 5 : 125;
+  const int side = 20;
+  CSceneModel model;
+  CViewCamera camera;
+  camera.worldToView = kIdentityMatrix;
+  camera.Resize(1001, 1001);
+  camera.zoomScale = 1.0f;  // 20 pixels per unit: the origin at (500, 500)
+  camera.model = &model;
+  SetCurrentCamera(&camera);
+  // Surfaces side by side, a 5 x 5 block of nets in each of 5 depths.
+  for (int s = 0; s < surfaces; ++s) {
+    auto* surface = new CSurfaceObject();
+    surface->SetPoints(side * side, nullptr, nullptr);
+    surface->rows = side;
+    surface->cols = side;
+    surface->cvsHidden = 0;
+    const float x0 = -24.0f + 10.0f * static_cast<float>(s % 5);
+    const float y0 = -24.0f + 10.0f * static_cast<float>((s / 5) % 5);
+    for (int r = 0; r < side; ++r)
+      for (int c = 0; c < side; ++c)
+        surface->NetPoint(r, c) = Vec3(x0 + 0.45f * c, y0 + 0.45f * r, static_cast<float>(s / 25));
+    surface->state = kStateShown;
+    surface->layer = 0;
+    surface->next = nullptr;
+    *g_appendCell = surface;
+    g_appendCell = &surface->next;
+  }
+  auto* tool = new CPickTool(0);
+  // A lasso of 1,000 points along the edges of a square round all the surfaces, so that every
+  // control point is tested against every edge.
+  std::vector<float> lasso;
+  const float corners[5][2] = {{5, 5}, {995, 5}, {995, 995}, {5, 995}, {5, 5}};
+  for (int side = 0; side < 4; ++side) {
+    for (int i = 0; i < 250; ++i) {
+      const float t = static_cast<float>(i) / 250.0f;
+      lasso.insert(lasso.end(), {corners[side][0] + t * (corners[side + 1][0] - corners[side][0]),
+                                 corners[side][1] + t * (corners[side + 1][1] - corners[side][1]), 0.0f});
+    }
+  }
+  for (auto _ : state) {
+    tool->lasso = lasso;
+    tool->lassoRunning = true;
+    tool->OnLButtonUp(4, 500, 500);
+    state.PauseTiming();
+    model.ClearUndo();
+    state.ResumeTiming();
+  }
+  // An odd number of releases leaves every point picked.
+  int picked = 0;
+  for (CSceneObject* o = g_objectListHead; o; o = o->next)
+    for (int32_t f : static_cast<CSurfaceObject*>(o)->pickFlags) picked += f;
+  state.counters["picked"] = picked;
+  state.counters["points_per_second"] =
+      benchmark::Counter(static_cast<double>(surfaces * side * side), benchmark::Counter::kIsIterationInvariantRate);
+  model.NewModel();
+  ResetToolSlots();
+  SetCurrentCamera(nullptr);
+}
+BENCHMARK(BM_ShiftLassoRelease)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,31 @@
+// The DXF reader: one forward pass over the groups of a DXF text file.
+//
+// 3DFACE entities and polyface meshes are gathered per DXF layer name and become one smooth facet
+// mesh per layer (the layer met last first), with coincident corners welded. LINE and 3DLINE give
+// two-point curves, CIRCLE a closed curve through the circle, ARC an open polyline curve on it, and
+// every other POLYLINE a polyline curve through its vertices. Nothing else is taken over (no header,
+// tables, inserts, colours or extrusion directions); numbers are taken as they stand.
+//
+// An entity name is recognised in the value of any group, so entities inside block definitions are
+// read too. Lines may end in LF or CR LF.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Reads the file into the design: every object it adds is picked, on the current layer, and its
+// creation is recorded in the current undo step; then all views are redrawn. 0 when the file cannot
+// be opened (nothing changes, nothing is shown), else 1.
+int ReadDxfFile(const std::string& path);
+
+// The reading itself, from an open stream (the caller closes it), without the redraw.
+void ReadDxfStream(std::FILE* file);
+
+// The layer name of the last entity that named one; it carries over from one import to the next.
+const std::string& CurrentDxfLayerName();
+// Empties it again (as at start-up).
+void ResetDxfReaderState();
+
+// The longest value the reader keeps; the rest of a longer value line is passed over.
+constexpr int kDxfMaxValueLength = 255;

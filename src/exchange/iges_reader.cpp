@@ -1,0 +1,349 @@
+#include "exchange/iges_reader.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "kernel/kernel_arrays.h"
+#include "model/object_list.h"
+#include "model/surface_object.h"
+#include "tools/current_view.h"
+#include "tools/tool_services.h"
+
+namespace {
+
+// A record line is cut after this many characters; the rest of a longer line is passed over.
+constexpr int kMaxLineLength = 255;
+// Only the parameter field of a line is searched for tokens.
+constexpr int kFieldWidth = 64;
+// The section letter stands in this column (1-based).
+constexpr int kSectionColumn = 73;
+// Every value of an entity takes at least a digit and its delimiter.
+constexpr int64_t kMinValueBytes = 2;
+
+class IgesLineReader {
+ public:
+  explicit IgesLineReader(std::FILE* in) : in_(in) {
+    // The file's length bounds what an entity's counts may claim; a stream without one (a pipe)
+    // leaves that to the kernel's array limits.
+    const long start = std::ftell(in_);
+    if (start >= 0 && std::fseek(in_, 0, SEEK_END) == 0) {
+      const long end = std::ftell(in_);
+      if (end >= start) size_ = end;
+      std::fseek(in_, start, SEEK_SET);
+    }
+  }
+
+  bool AtEnd() const { return atEnd_; }
+  char Section() const { return section_; }
+
+  // Reads the next line into the buffer; at the end of the file the end flag is set for good.
+  bool ReadLine() {
+    column_ = 0;
+    fieldLength_ = 0;
+    section_ = ' ';
+    if (atEnd_) return false;
+    int length = 0;
+    int c;
+    bool any = false;
+    while ((c = getc_unlocked(in_)) != EOF) {
+      any = true;
+      if (c == '\n') break;
+      if (length < kMaxLineLength) line_[length++] = static_cast<char>(c);
+    }
+    if (!any) {
+      atEnd_ = true;
+      return false;
+    }
+    if (length > 0 && line_[length - 1] == '\r') --length;
+    // A line shorter than the section column has blanks where it ends.
+    if (length >= kSectionColumn) {
+      section_ = static_cast<char>(std::toupper(static_cast<unsigned char>(line_[kSectionColumn - 1])));
+    }
+    fieldLength_ = length < kFieldWidth ? length : kFieldWidth;
+    return true;
+  }
+
+  // Reads a new line, then on while the section letter is `section`.
+  void SkipSection(char section) {
+    ReadLine();
+    while (!atEnd_ && section_ == section) ReadLine();
+  }
+
+  // The text from the current column up to the next parameter delimiter within the field; a line
+  // without one is dropped and the search goes on at the next line. False at the end of the file.
+  bool NextToken(std::string& token) {
+    while (!atEnd_) {
+      const char* from = line_ + column_;
+      const void* comma = std::memchr(from, ',', static_cast<size_t>(fieldLength_ - column_));
+      if (comma) {
+        const int at = static_cast<int>(static_cast<const char*>(comma) - line_);
+        token.assign(from, static_cast<size_t>(at - column_));
+        column_ = at + 1;
+        return true;
+      }
+      ReadLine();
+    }
+    return false;
+  }
+
+  // Passes the record delimiter, then reads the next line.
+  void SkipRecordEnd() {
+    while (!atEnd_) {
+      const char* from = line_ + column_;
+      if (std::memchr(from, ';', static_cast<size_t>(fieldLength_ - column_))) break;
+      ReadLine();
+    }
+    ReadLine();
+  }
+
+  // How many values may still follow: the unread bytes and the rest of the current field, two bytes
+  // each at least.
+  int64_t ValuesLeft() const {
+    if (size_ < 0) return std::numeric_limits<int64_t>::max();
+    const long at = std::ftell(in_);
+    const int64_t bytes = (at >= 0 && at <= size_ ? size_ - at : 0) + (fieldLength_ - column_);
+    return bytes / kMinValueBytes;
+  }
+
+ private:
+  std::FILE* in_;
+  int64_t size_ = -1;
+  char line_[kMaxLineLength + 1] = {};
+  int fieldLength_ = 0;
+  int column_ = 0;
+  char section_ = ' ';
+  bool atEnd_ = false;
+};
+
+// A decimal integer token; false when it holds no number.
+bool ParseLong(const std::string& token, int64_t& value) {
+  const char* text = token.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text, &end, 10);
+  if (end == text) return false;
+  value = errno == ERANGE ? (v < 0 ? INT64_MIN : INT64_MAX) : static_cast<int64_t>(v);
+  return true;
+}
+
+// A real token, "%f"-style; a "D" right after the number carries a power of ten.
+bool ParseReal(const std::string& token, float& value) {
+  const char* text = token.c_str();
+  char* end = nullptr;
+  double v = std::strtod(text, &end);
+  if (end == text) return false;
+  if (*end == 'D' || *end == 'd') {
+    const char* exponentText = end + 1;
+    char* exponentEnd = nullptr;
+    errno = 0;
+    long long exponent = std::strtoll(exponentText, &exponentEnd, 10);
+    if (exponentEnd != exponentText) v *= IntPower(10.0, exponent);
+  }
+  value = static_cast<float>(v);
+  return true;
+}
+
+bool ReadLongValue(IgesLineReader& reader, std::string& token, int64_t& value) {
+  return reader.NextToken(token) && ParseLong(token, value);
+}
+
+bool SkipValues(IgesLineReader& reader, std::string& token, int64_t count) {
+  for (int64_t i = 0; i < count; ++i)
+    if (!reader.NextToken(token)) return false;
+  return true;
+}
+
+// The control net of one entity 128, or false when the entity is dropped: a count or degree that
+// cannot be read or is below 1, values that cannot fit in what is left of the file, a coordinate
+// that is no number, or the end of the file inside it.
+bool ReadSurfaceNet(IgesLineReader& reader, IgesNet& net) {
+  std::string token;
+  int64_t k1, k2, m1, m2;
+  if (!ReadLongValue(reader, token, k1) || !ReadLongValue(reader, token, k2) ||
+      !ReadLongValue(reader, token, m1) || !ReadLongValue(reader, token, m2)) {
+    return false;
+  }
+  if (k1 < 1 || k2 < 1 || m1 < 1 || m2 < 1) return false;
+  // PROP1 to PROP5: the periodic flags among them are decided by the net itself.
+  if (!SkipValues(reader, token, 5)) return false;
+  // Counted so that nothing overflows: each count alone, then the net, then the sum.
+  const int64_t left = reader.ValuesLeft();
+  if (k1 >= left || k2 >= left || m1 >= left || m2 >= left) return false;
+  const int64_t rows = k1 + 1, cols = k2 + 1;
+  if (rows > left / 4 / cols) return false;
+  const int64_t knots = (k1 + m1 + 2) + (k2 + m2 + 2);
+  const int64_t pointCount = rows * cols;
+  if (knots > left || 4 * pointCount > left - knots) return false;
+  if (!KernelArrayFits(pointCount, static_cast<int64_t>(sizeof(Vec3)))) return false;
+  // Knots, then weights: the surface is taken as non-rational.
+  if (!SkipValues(reader, token, knots + pointCount)) return false;
+  net.rows = rows;
+  net.cols = cols;
+  net.points.assign(static_cast<size_t>(pointCount), Vec3());
+  // The first index runs fastest: point (u, v) goes to row u, column v.
+  for (int64_t v = 0; v < cols; ++v) {
+    for (int64_t u = 0; u < rows; ++u) {
+      float xyz[3];
+      for (float& coordinate : xyz)
+        if (!reader.NextToken(token) || !ParseReal(token, coordinate)) return false;
+      net.points[static_cast<size_t>(u * cols + v)] = Vec3(xyz[0], xyz[1], xyz[2]);
+    }
+  }
+  return true;
+}
+
+// True when the surface joined the design (it needs a current view to do so).
+bool AddSurface(const IgesNet& net, int32_t uClosed, int32_t vClosed) {
+  CSurfaceObject* surface = new CSurfaceObject();
+  if (!CurrentCamera() || !surface->SetPoints(net.rows * net.cols, net.points.data())) {
+    surface->Destroy(1);
+    return false;
+  }
+  surface->rows = static_cast<int32_t>(net.rows);
+  surface->cols = static_cast<int32_t>(net.cols);
+  surface->uClosed = uClosed;
+  surface->vClosed = vClosed;
+  surface->uLevel = 8;
+  surface->vLevel = 8;
+  AddObject(surface, 1);
+  return true;
+}
+
+// --- End detection over one direction: the rows of the net, each a run of `cols` points.
+
+Vec3 Combine(const Vec3& a, float ka, const Vec3& b, float kb, float divisor) {
+  return Vec3((ka * a.x + kb * b.x) / divisor, (ka * a.y + kb * b.y) / divisor, (ka * a.z + kb * b.z) / divisor);
+}
+
+// Row r of the net, mapped point by point.
+template <class Map>
+bool RowMatches(const IgesNet& net, int64_t r, Map expected) {
+  for (int64_t c = 0; c < net.cols; ++c)
+    if (!EqualVec3(net.points[static_cast<size_t>(r * net.cols + c)], expected(c))) return false;
+  return true;
+}
+
+bool RowsEqual(const IgesNet& net, int64_t a, int64_t b) {
+  return RowMatches(net, a, [&](int64_t c) { return net.points[static_cast<size_t>(b * net.cols + c)]; });
+}
+
+// Keeps the rows [first, last] of the net.
+void KeepRows(IgesNet& net, int64_t first, int64_t last) {
+  std::vector<Vec3> kept(net.points.begin() + first * net.cols, net.points.begin() + (last + 1) * net.cols);
+  net.points.swap(kept);
+  net.rows = last - first + 1;
+}
+
+int32_t DetectRowEnds(IgesNet& net) {
+  const int64_t R = net.rows;
+  if (R < 2) return 0;
+  auto P = [&](int64_t r, int64_t c) -> Vec3& { return net.points[static_cast<size_t>(r * net.cols + c)]; };
+  if (RowsEqual(net, 0, R - 1)) {
+    // Closed: the last row repeats the first. Our writer's closed form also put the curve's start
+    // point first and last, with clamped neighbours whose tangent rows meet in one point.
+    if (R > 4) {
+      std::vector<Vec3> a(static_cast<size_t>(net.cols));
+      for (int64_t c = 0; c < net.cols; ++c) a[static_cast<size_t>(c)] = Combine(P(1, c), 3.0f, P(2, c), -1.0f, 2.0f);
+      bool tangentsMeet = true;
+      for (int64_t c = 0; c < net.cols && tangentsMeet; ++c) {
+        tangentsMeet = EqualVec3(a[static_cast<size_t>(c)], Combine(P(R - 2, c), 3.0f, P(R - 3, c), -1.0f, 2.0f));
+      }
+      if (tangentsMeet) {
+        for (int64_t c = 0; c < net.cols; ++c) P(1, c) = a[static_cast<size_t>(c)];
+        KeepRows(net, 1, R - 3);
+        return 1;
+      }
+    }
+    KeepRows(net, 0, R - 2);
+    return 1;
+  }
+  if (R >= 6 && RowsEqual(net, 0, R - 3) && RowsEqual(net, 1, R - 2) && RowsEqual(net, 2, R - 1)) {
+    KeepRows(net, 1, R - 3);
+    return 1;
+  }
+  if (R >= 4) {
+    const bool clampedStart = RowMatches(net, 1, [&](int64_t c) { return Combine(P(0, c), 2.0f, P(2, c), 1.0f, 3.0f); });
+    const bool clampedEnd =
+        RowMatches(net, R - 2, [&](int64_t c) { return Combine(P(R - 1, c), 2.0f, P(R - 3, c), 1.0f, 3.0f); });
+    if (clampedStart || clampedEnd) {
+      std::vector<Vec3> kept;
+      kept.reserve(net.points.size());
+      int64_t rows = 0;
+      for (int64_t r = 0; r < R; ++r) {
+        if ((r == 1 && clampedStart) || (r == R - 2 && clampedEnd)) continue;
+        kept.insert(kept.end(), net.points.begin() + r * net.cols, net.points.begin() + (r + 1) * net.cols);
+        ++rows;
+      }
+      net.points.swap(kept);
+      net.rows = rows;
+    }
+  }
+  return 0;
+}
+
+void Transpose(IgesNet& net) {
+  std::vector<Vec3> turned(net.points.size());
+  for (int64_t r = 0; r < net.rows; ++r)
+    for (int64_t c = 0; c < net.cols; ++c)
+      turned[static_cast<size_t>(c * net.rows + r)] = net.points[static_cast<size_t>(r * net.cols + c)];
+  net.points.swap(turned);
+  std::swap(net.rows, net.cols);
+}
+
+}  // namespace
+
+double IntPower(double x, int64_t n) {
+  uint64_t e = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  double result = 1.0;
+  double square = x;
+  while (e) {
+    if (e & 1) result *= square;
+    e >>= 1;
+    if (e) square *= square;
+  }
+  return n < 0 ? 1.0 / result : result;
+}
+
+void DetectSurfaceEnds(IgesNet& net, int32_t& uClosed, int32_t& vClosed) {
+  uClosed = DetectRowEnds(net);
+  Transpose(net);
+  vClosed = DetectRowEnds(net);
+  Transpose(net);
+}
+
+int ReadIgesStream(std::FILE* in) {
+  IgesLineReader reader(in);
+  // The delimiters are always "," and ";": the Global section's own are not read.
+  reader.SkipSection('S');
+  reader.SkipSection('G');
+  reader.SkipSection('D');
+  int added = 0;
+  std::string token;
+  while (!reader.AtEnd() && reader.Section() == 'P') {
+    int64_t type = 0;
+    if (!reader.NextToken(token)) break;
+    if (ParseLong(token, type) && type == 128) {
+      IgesNet net;
+      if (ReadSurfaceNet(reader, net)) {
+        int32_t uClosed = 0, vClosed = 0;
+        DetectSurfaceEnds(net, uClosed, vClosed);
+        // A net left with a single row or column is no surface the kernel can pad.
+        if (net.rows >= 2 && net.cols >= 2 && AddSurface(net, uClosed, vClosed)) ++added;
+      }
+    }
+    reader.SkipRecordEnd();
+  }
+  return added;
+}
+
+int ReadIgesFile(const std::string& path) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return 0;
+  ReadIgesStream(in);
+  std::fclose(in);
+  RedrawAllViews();
+  return 1;
+}

@@ -1,0 +1,37 @@
+// The IGES reader: the rational B-spline surfaces (entity 128) of an IGES file become surfaces of the
+// design. Only each entity's control net is taken; its degrees, knots, weights and parameter ranges are
+// read past, and a geometric test on the net finds the closed directions and clamped ends that our own
+// IGES writer produces, turning the net back into the program's uniform cubic form. Every other
+// entity, and the Start, Global, Directory and Terminate sections, are passed over.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kernel/vector_math.h"
+
+// Reads the file into the design (each surface picked, on the current layer, recorded as a creation
+// in the current undo step) and redraws all views. Returns 0 when the file cannot be opened (nothing
+// changes, nothing is shown), otherwise 1.
+int ReadIgesFile(const std::string& path);
+
+// The reader's core over a stream opened for reading (lines end in CR LF or LF), without the redraw.
+// Returns the number of surfaces added.
+int ReadIgesStream(std::FILE* in);
+
+// x raised to the integer power n by repeated squaring; a negative n gives 1 / x^|n|.
+double IntPower(double x, int64_t n);
+
+// A control net row by row: point (row, col) at points[row * cols + col].
+struct IgesNet {
+  int64_t rows = 0;
+  int64_t cols = 0;
+  std::vector<Vec3> points;
+};
+
+// Finds closed directions and clamped ends, rows first, then columns over the net the row pass left,
+// and drops the rows and columns that the writer's end conversion added. Points within 0.0001 on
+// every axis count as equal.
+void DetectSurfaceEnds(IgesNet& net, int32_t& uClosed, int32_t& vClosed);

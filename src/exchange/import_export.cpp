@@ -1,0 +1,100 @@
+#include "exchange/import_export.h"
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include "app/shell.h"
+#include "app/ui_strings.h"
+#include "exchange/dxf_reader.h"
+#include "exchange/dxf_writer.h"
+#include "exchange/iges_reader.h"
+#include "exchange/iges_writer.h"
+#include "exchange/stl_export.h"
+#include "exchange/stl_reader.h"
+#include "model/document_file.h"
+#include "platform/program_state.h"
+#include "tools/current_view.h"
+
+const char kImportFilters[] = "DXF (*.dxf)|*.dxf|IGES (*.igs)|*.igs|STL (*.stl)|*.stl|";
+const char kExportFilters[] =
+    "DXF (*.dxf) 3DFace|*.dxf|DXF (*.dxf) PolyLine|*.dxf|DXF (*.dxf) Curves|*.dxf|IGES (*.igs)|*.igs|"
+    "STL (*.stl) ASCII|*.stl|STL (*.stl) Binary|*.stl|Orvanite Viewer File (*.ozv)|*.ozv|";
+
+int g_importFilterIndex = 0;
+int g_exportFilterIndex = 0;
+
+namespace {
+
+constexpr int kMsgCannotWriteFile = 10015;
+constexpr int kMsgCannotOpenFile = 10018;
+
+using Reader = void (*)(const std::string& path);
+using Writer = bool (*)(CSceneObject* first, const std::string& path);
+
+void ReadDxf(const std::string& path) { ReadDxfFile(path); }
+void ReadIges(const std::string& path) { ReadIgesFile(path); }
+void ReadStl(const std::string& path) { ReadStlFile(path); }
+bool WriteDxfFaces(CSceneObject* first, const std::string& path) { return WriteDxf3DFace(first, path) != 0; }
+bool WriteDxfMeshes(CSceneObject* first, const std::string& path) { return WriteDxfPolyline(first, path) != 0; }
+bool WriteDxfPolylines(CSceneObject* first, const std::string& path) { return WriteDxfCurves(first, path) != 0; }
+bool WriteViewer(CSceneObject* first, const std::string& path) { return ExportViewerFile(first, path) != 0; }
+
+// By filter index, from 1.
+const Reader kImportReaders[] = {ReadDxf, ReadIges, ReadStl};
+const Writer kExportWriters[] = {WriteDxfFaces, WriteDxfMeshes, WriteDxfPolylines, WriteIgesFile,
+                                 WriteStlAscii, WriteStlBinary, WriteViewer};
+
+// Whether the chosen path names a file that can be opened for reading (a folder cannot).
+bool CanOpenForReading(const char* path) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) return false;
+  struct stat info;
+  const bool isFolder = fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
+  std::fclose(file);
+  return !isFolder;
+}
+
+// The entry of a 1-based filter index; none outside the table.
+template <class Entry, size_t N>
+Entry EntryFor(const Entry (&table)[N], int index) {
+  return index >= 1 && index <= static_cast<int>(N) ? table[index - 1] : nullptr;
+}
+
+void ResetExchangeCommandState() {
+  g_importFilterIndex = 0;
+  g_exportFilterIndex = 0;
+}
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kTools, ResetExchangeCommandState);
+
+}  // namespace
+
+void ImportCommand() {
+  const char* chosen = PromptFileName(true, g_importFilterIndex, kImportFilters, nullptr, nullptr, nullptr);
+  if (!chosen) return;
+  const std::string path = chosen;
+  const Reader reader = EntryFor(kImportReaders, g_importFilterIndex);
+  if (!reader) return;
+  if (!CanOpenForReading(path.c_str())) {
+    ShowMessage(GetUIString(kMsgCannotOpenFile));
+    return;
+  }
+  BeginWaitCursor();
+  reader(path);
+  EndWaitCursor();
+}
+
+void ExportCommand() {
+  const char* chosen = PromptFileName(false, g_exportFilterIndex, kExportFilters, nullptr, nullptr, nullptr);
+  if (!chosen) return;
+  const std::string path = chosen;
+  CSceneObject* head = ObjectListHead();
+  const Writer writer = EntryFor(kExportWriters, g_exportFilterIndex);
+  if (!writer) return;
+  BeginWaitCursor();
+  const bool written = writer(head, path);
+  EndWaitCursor();
+  if (!written) ShowMessage(GetUIString(kMsgCannotWriteFile));
+}

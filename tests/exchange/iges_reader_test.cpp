@@ -1,0 +1,207 @@
+// The IGES reader: sections and records, numbers, the end detection against the writer's forms, and
+// files that are damaged, cut short or make claims they cannot hold.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "exchange/iges_writer.h"
+#include "iges_test_support.h"
+#include "support/test_paths.h"
+
+namespace iges_test {
+namespace {
+
+class IgesReaderTest : public IgesModelTest {};
+
+void ExpectNet(const CSurfaceObject& s, int rows, int cols, const std::vector<Vec3>& net, int uClosed, int vClosed) {
+  ASSERT_EQ(s.rows, rows);
+  ASSERT_EQ(s.cols, cols);
+  EXPECT_EQ(s.uClosed, uClosed);
+  EXPECT_EQ(s.vClosed, vClosed);
+  for (int i = 0; i < rows * cols; ++i) {
+    EXPECT_TRUE(EqualVec3(s.points[i], net[i])) << "point " << i << ": " << s.points[i].x << " " << s.points[i].y
+                                                << " " << s.points[i].z;
+  }
+  EXPECT_EQ(s.uLevel, 8);
+  EXPECT_EQ(s.vLevel, 8);
+  EXPECT_EQ(s.state, kStatePicked);
+  EXPECT_EQ(s.uStartFree + s.uEndFree + s.vStartFree + s.vEndFree, 0);
+}
+
+TEST_F(IgesReaderTest, NetsWrittenByTheWriterReadBackWithTheirRowsColumnsPointsAndClosedFlags) {
+  struct Case {
+    int rows, cols, uClosed, vClosed;
+  };
+  const Case cases[] = {{3, 3, 0, 0}, {4, 7, 0, 0}, {5, 4, 1, 0}, {4, 6, 0, 1}, {5, 5, 1, 1}, {3, 8, 1, 1}, {12, 3, 0, 1}};
+  const std::string path = testing_support::ScratchDirectory() + "/net.igs";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols << " closed " << c.uClosed << c.vClosed);
+    CloseModel();
+    ShowModel();
+    const std::vector<Vec3> net = PlainNet(c.rows, c.cols, 3.0f);
+    Add(NewSurface(c.rows, c.cols, net, c.uClosed, c.vClosed));
+    ASSERT_TRUE(WriteIgesFile(g_objectListHead, path));
+    CloseModel();
+    ShowModel();
+    ASSERT_EQ(ReadIgesFile(path), 1);
+    ASSERT_EQ(Surfaces().size(), 1u);
+    ExpectNet(*Surfaces()[0], c.rows, c.cols, net, c.uClosed, c.vClosed);
+  }
+}
+
+TEST_F(IgesReaderTest, AFreeEndComesBackAsItsConvertedRows) {
+  const std::vector<Vec3> net = PlainNet(5, 4);
+  CSurfaceObject* s = Add(NewSurface(5, 4, net));
+  s->uStartFree = 1;
+  const std::string path = testing_support::ScratchDirectory() + "/free.igs";
+  ASSERT_TRUE(WriteIgesFile(g_objectListHead, path));
+  CloseModel();
+  ShowModel();
+  ReadIgesFile(path);
+  ASSERT_EQ(Surfaces().size(), 1u);
+  std::vector<Vec3> expected = net;
+  for (int c = 0; c < 4; ++c) {
+    const Vec3 p0 = net[c], p1 = net[4 + c], p2 = net[8 + c];
+    expected[c] = Vec3((p0.x + 4 * p1.x + p2.x) / 6, (p0.y + 4 * p1.y + p2.y) / 6, (p0.z + 4 * p1.z + p2.z) / 6);
+    expected[4 + c] = Vec3((2 * p1.x + p2.x) / 3, (2 * p1.y + p2.y) / 3, (2 * p1.z + p2.z) / 3);
+  }
+  ExpectNet(*Surfaces()[0], 5, 4, expected, 0, 0);
+}
+
+// Rows of a net of `cols` columns whose every point of row r is `rowPoint(r)` moved along the columns.
+std::vector<Vec3> NetOfRows(const std::vector<Vec3>& rowPoints, int cols) {
+  std::vector<Vec3> net;
+  for (const Vec3& p : rowPoints)
+    for (int c = 0; c < cols; ++c) net.emplace_back(p.x + c, p.y + 0.3f * c * c, p.z);
+  return net;
+}
+
+TEST_F(IgesReaderTest, TheEndTestsFollowTheRowCount) {
+  const Vec3 a(0, 0, 0), b(1, 2, 0), c(3, 1, 1), d(4, -1, 2), e(2, -3, 1), f(-1, -2, 0.5f);
+  struct Case {
+    const char* name;
+    std::vector<Vec3> rows;
+    std::vector<Vec3> expected;
+    int closed;
+  };
+  const Case cases[] = {
+      {"periodic 9 rows", {a, b, c, d, e, f, a, b, c}, {b, c, d, e, f, a}, 1},
+      {"5 rows, ends equal, tangents apart", {a, b, c, d, a}, {a, b, c, d}, 1},
+      // (2a + c) / 3 as the second row, but 3 rows are never tested for clamped ends.
+      {"3 rows", {a, Vec3(1, 1.0f / 3, 1.0f / 3), c}, {a, Vec3(1, 1.0f / 3, 1.0f / 3), c}, 0},
+      {"4 rows, clamped start", {a, Vec3(1, 1.0f / 3, 1.0f / 3), c, d}, {a, c, d}, 0},
+      {"3 rows, ends equal", {a, b, a}, {a, b}, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CloseModel();
+    ShowModel();
+    const int rows = static_cast<int>(k.rows.size());
+    ASSERT_EQ(ReadIgesText(IgesAround(SurfaceGroups(rows, 3, NetOfRows(k.rows, 3)))), 1);
+    ExpectNet(*Surfaces().at(0), static_cast<int>(k.expected.size()), 3, NetOfRows(k.expected, 3), k.closed, 0);
+  }
+}
+
+TEST_F(IgesReaderTest, RealsTakeDAndEExponentsAndLinesEndInCrLfOrLf) {
+  for (const char* eol : {"\r\n", "\n"}) {
+    CloseModel();
+    ShowModel();
+    std::vector<std::string> groups = SurfaceGroups(2, 2, PlainNet(2, 2));
+    groups[groups.size() - 2] = "1.5D2,2.5E-1,-4.0d-1,";
+    ASSERT_EQ(ReadIgesText(IgesAround(groups, eol)), 1);
+    const Vec3 p = Surfaces().at(0)->points[3];
+    EXPECT_FLOAT_EQ(p.x, 150.0f);
+    EXPECT_FLOAT_EQ(p.y, 0.25f);
+    EXPECT_FLOAT_EQ(p.z, -0.4f);
+  }
+  EXPECT_DOUBLE_EQ(IntPower(10, 3), 1000.0);
+  EXPECT_DOUBLE_EQ(IntPower(2, -3), 0.125);
+  EXPECT_DOUBLE_EQ(IntPower(7, 0), 1.0);
+}
+
+TEST_F(IgesReaderTest, OnlyEntity128IsReadAndTheViewsAreRedrawn) {
+  TwoViewModel views;
+  for (CountingView& view : views.views) view.model = &views;
+  SetCurrentCamera(&views.views[0]);
+  const std::string path = testing_support::ScratchDirectory() + "/curves.igs";
+  WriteWholeFile(path, IgesAround({"126,1,1,0,0,0,0,", "0.0,0.0,1.0,1.0,", "1.0,1.0,", "0.0,0.0,0.0,1.0,1.0,1.0,",
+                              "0.0,1.0,0.0,0.0,1.0;", "110,0.0,0.0,0.0,1.0,1.0,1.0;"}));
+  EXPECT_EQ(ReadIgesFile(path), 1);
+  EXPECT_EQ(g_objectListHead, nullptr);
+  EXPECT_EQ(views.views[0].repaints, 1);
+  EXPECT_EQ(views.views[1].repaints, 1);
+  SetCurrentCamera(&camera);
+  EXPECT_EQ(ReadIgesFile(path + ".missing"), 0);
+}
+
+// A valid entity before and after the one being tested shows what the reader kept and where it went on.
+std::string Between(const std::vector<std::string>& bad) {
+  std::vector<std::string> groups = SurfaceGroups(2, 2, PlainNet(2, 2));
+  groups.insert(groups.end(), bad.begin(), bad.end());
+  const std::vector<std::string> after = SurfaceGroups(2, 3, PlainNet(2, 3));
+  groups.insert(groups.end(), after.begin(), after.end());
+  return IgesAround(groups);
+}
+
+TEST_F(IgesReaderTest, CountsTheFileCannotHoldDropTheEntityAndReadingGoesOnAtItsEnd) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"128,2000000000,2000000000,3,3,0,0,1,0,0,", "0.0,0.0,1.0,1.0;"},
+      {"128,2000000000,1,3,3,0,0,1,0,0,", "0.0,0.0,1.0,1.0;"},
+      {"128,-3,1,3,3,0,0,1,0,0,", "0.0,0.0,1.0,1.0;"},
+      {"128,1,1,0,3,0,0,1,0,0,", "0.0,0.0,1.0,1.0;"},
+      {"128,1,1,3,-9,0,0,1,0,0,", "0.0,0.0,1.0,1.0;"},
+      {"128,1,x,3,3,0,0,1,0,0,", "0.0,0.0,1.0,1.0;"},
+      {"128,1,1,1,1,0,0,1,0,0,0,0,1,1,0,0,1,1,1,1,1,1,", "0,0,0,1,0,0,zero,1,0,1,1,0,", "0.0,1.0,0.0,1.0;"},
+  };
+  for (const std::vector<std::string>& entity : bad) {
+    SCOPED_TRACE(entity[0]);
+    CloseModel();
+    ShowModel();
+    EXPECT_EQ(ReadIgesText(Between(entity)), 2);
+    ASSERT_EQ(Surfaces().size(), 2u);
+    EXPECT_EQ(Surfaces()[0]->cols, 2);
+    EXPECT_EQ(Surfaces()[1]->cols, 3);
+  }
+}
+
+TEST_F(IgesReaderTest, ANetLeftWithOneRowMakesNoSurface) {
+  // Two equal rows close the direction and leave one.
+  const std::vector<Vec3> net = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {0, 0, 0}, {1, 0, 0}, {2, 1, 0}};
+  EXPECT_EQ(ReadIgesText(IgesAround(SurfaceGroups(2, 3, net))), 0);
+  EXPECT_EQ(g_objectListHead, nullptr);
+}
+
+TEST_F(IgesReaderTest, AnEntityCutShortByTheEndOfTheFileIsDroppedAndTheOnesBeforeStay) {
+  const std::string whole = Between({});
+  const std::string text = whole.substr(0, whole.find("0.0,1.0,0.0,1.0;", whole.find("128,1,2")) - 30);
+  EXPECT_EQ(ReadIgesText(text.substr(0, text.rfind("\r\n") - 70)), 1);
+  ASSERT_EQ(Surfaces().size(), 1u);
+  EXPECT_EQ(Surfaces()[0]->cols, 2);
+}
+
+TEST_F(IgesReaderTest, ShortLinesHaveNoSectionLetterAndTheRestOfALongLineIsPassedOver) {
+  std::string text = Between({});
+  // A short line inside an entity still gives its values.
+  const size_t weight = text.find("1.0,   ");
+  text.replace(weight, text.find('\n', weight) - weight - 1, "1.0,");
+  EXPECT_EQ(ReadIgesText(text), 2);
+  CloseModel();
+  ShowModel();
+  // A long line's tail is no record of its own.
+  std::string longLine = Between({});
+  const size_t first = longLine.find("0.0,1.0,0.0,1.0;");
+  const size_t end = longLine.find('\r', first);
+  longLine.insert(end, std::string(200, ' ') + "128,1,1,3,3,0,0,1,0,0,");
+  EXPECT_EQ(ReadIgesText(longLine), 2);
+  EXPECT_EQ(Surfaces().size(), 2u);
+}
+
+TEST_F(IgesReaderTest, WithoutACurrentViewNothingIsAdded) {
+  SetCurrentCamera(nullptr);
+  EXPECT_EQ(ReadIgesText(IgesAround(SurfaceGroups(2, 2, PlainNet(2, 2)))), 0);
+  EXPECT_EQ(g_objectListHead, nullptr);
+}
+
+}  // namespace
+}  // namespace iges_test

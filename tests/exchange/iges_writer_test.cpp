@@ -1,0 +1,186 @@
+// The IGES writer byte by byte: records, Directory numbering, curves and surfaces of every form, the
+// objects it passes over, and a write that cannot finish.
+#include <gtest/gtest.h>
+
+
+#include <string>
+#include <vector>
+
+#include "exchange/iges_writer.h"
+#include "iges_test_support.h"
+#include "model/group_object.h"
+#include "model/jewel_object.h"
+#include "support/test_paths.h"
+
+namespace iges_test {
+namespace {
+
+class IgesWriterTest : public IgesModelTest {
+ protected:
+  std::string Written() {
+    const std::string path = testing_support::ScratchDirectory() + "/out.igs";
+    EXPECT_TRUE(WriteIgesFile(g_objectListHead, path));
+    return ReadWholeFile(path);
+  }
+};
+
+const std::string kStartAndGlobal =
+    "Orvanite IGES conversion                                                S      1\r\n"
+    "1H,,1H;,6HDesign,8HFilename,8HOrvanite,4HIGES,16,38,7,38,14,6HDesign,   G      1\r\n"
+    "1.0,2,2HMM,1,,13H911129.130000,0.001,1000.0,6HTAVREN,6HTAVREN,5,0;      G      2\r\n";
+
+TEST_F(IgesWriterTest, AnOpenCurveOfTwoPointsIsTheWholeFileByteByByte) {
+  Add(NewCurve({{0, 0, 0}, {1, 2, 3}}));
+  const std::string expected =
+      kStartAndGlobal +
+      "     126       1       0       1       0       0       0       0       0D      1\r\n"
+      "     126       0       0      10       0                               1D      2\r\n"
+      "126,1,1,0,0,0,0,                                                       1P      1\r\n"
+      "   0.0,                                                                1P      2\r\n"
+      "   0.0,                                                                1P      3\r\n"
+      "   1.0,                                                                1P      4\r\n"
+      "   1.0,                                                                1P      5\r\n"
+      "       1.000000,                                                       1P      6\r\n"
+      "       1.000000,                                                       1P      7\r\n"
+      "       0.000000,       0.000000,       0.000000,                       1P      8\r\n"
+      "       1.000000,       2.000000,       3.000000,                       1P      9\r\n"
+      "   0.0,   1.0,   0.0,   0.0,   1.0;                                    1P     10\r\n"
+      "S      1G      2D      2P     10                                        T      1\r\n";
+  EXPECT_EQ(Written(), expected);
+  for (const std::string& line : Lines(expected)) EXPECT_EQ(line.size(), 80u) << line;
+}
+
+std::vector<std::string> Knots(std::vector<double> values) {
+  std::vector<std::string> groups;
+  char text[32];
+  for (double v : values) {
+    std::snprintf(text, sizeof text, "%6.1f,", v);
+    groups.push_back(text);
+  }
+  return groups;
+}
+
+TEST_F(IgesWriterTest, CurvesTakeTheirDegreeKnotsRangeAndLineCount) {
+  struct Case {
+    int points;
+    int closed;
+    std::string head;
+    std::vector<double> knots;
+    std::string range;
+    int lines;
+  };
+  const Case cases[] = {
+      {3, 0, "126,2,2,0,0,0,0,", {0, 0, 0, 1, 1, 1}, "   0.0,   1.0,   0.0,   0.0,   1.0;", 14},
+      {5, 0, "126,4,3,0,0,0,0,", {0, 0, 0, 0, 1, 2, 2, 2, 2}, "   0.0,   2.0,   0.0,   0.0,   1.0;", 21},
+      {4, 1, "126,6,3,0,1,0,1,", {-2, -2, -1, 0, 1, 2, 3, 4, 5, 6, 6}, "   0.0,   4.0,   0.0,   0.0,   1.0;", 27},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head);
+    CloseModel();
+    ShowModel();
+    std::vector<Vec3> points;
+    for (int i = 0; i < c.points; ++i) points.emplace_back(float(i), float(i * i), -1.5f * i);
+    Add(NewCurve(points, c.closed));
+    const std::string file = Written();
+    const std::vector<std::string> groups = ParameterGroups(file);
+    ASSERT_EQ(static_cast<int>(groups.size()), c.lines);
+    EXPECT_EQ(groups[0], c.head);
+    const std::vector<std::string> knots = Knots(c.knots);
+    EXPECT_EQ(std::vector<std::string>(groups.begin() + 1, groups.begin() + 1 + knots.size()), knots);
+    EXPECT_EQ(groups.back(), c.range);
+    // The control points, with a closed curve's first three once more, after the weights.
+    const size_t written = c.points + 3 * c.closed;
+    for (size_t i = 0; i < written; ++i) {
+      const Vec3& p = points[i % c.points];
+      char expected[80];
+      std::snprintf(expected, sizeof expected, "%15.6f,%15.6f,%15.6f,", p.x, p.y, p.z);
+      EXPECT_EQ(groups[1 + knots.size() + written + i], expected);
+      EXPECT_EQ(groups[1 + knots.size() + i], "       1.000000,");
+    }
+    EXPECT_NE(file.find(std::string("D      2P") + (c.lines < 10 ? "      " : "     ") + std::to_string(c.lines)),
+              std::string::npos);
+  }
+}
+
+TEST_F(IgesWriterTest, TheThreeByThreeSurfaceIsPaddedToFiveByFiveInSeventyLines) {
+  Add(NewSurface(3, 3, PlainNet(3, 3)));
+  const std::string file = Written();
+  const std::vector<std::string> groups = ParameterGroups(file);
+  ASSERT_EQ(groups.size(), 70u);
+  EXPECT_EQ(groups[0], "128,4,4,3,3,0,0,0,0,0,");
+  const std::vector<std::string> knots = Knots({0, 0, 0, 0, 1, 2, 2, 2, 2});
+  EXPECT_EQ(std::vector<std::string>(groups.begin() + 1, groups.begin() + 10), knots);
+  EXPECT_EQ(std::vector<std::string>(groups.begin() + 10, groups.begin() + 19), knots);
+  EXPECT_EQ(groups[19], "       1.000000,");
+  EXPECT_EQ(groups.back(), "   0.0,   2.0,   0.0,   2.0;");
+  EXPECT_NE(file.find("     128       0       0      70       0                               1D      2\r\n"),
+            std::string::npos);
+  // The corner of the padded, converted net is the net's own corner, written first.
+  const Vec3 corner = PlainNet(3, 3)[0];
+  char expected[80];
+  std::snprintf(expected, sizeof expected, "%15.6f,%15.6f,%15.6f,", corner.x, corner.y, corner.z);
+  EXPECT_EQ(groups[44], expected);
+  // Read back, it is the net it was written from.
+  CloseModel();
+  ShowModel();
+  ASSERT_EQ(ReadIgesText(file), 1);
+  CSurfaceObject* s = Surfaces().at(0);
+  ASSERT_EQ(s->rows, 3);
+  ASSERT_EQ(s->cols, 3);
+  for (int i = 0; i < 9; ++i) EXPECT_TRUE(EqualVec3(s->points[i], PlainNet(3, 3)[i])) << i;
+}
+
+TEST_F(IgesWriterTest, ObjectsWithoutAnEntityTakeNoDirectoryNumber) {
+  Add(NewCurve({{1, 1, 1}}));             // one point
+  Add(NewSurface(1, 4, PlainNet(1, 4)));  // one row
+  CSurfaceObject* free = Add(NewSurface(2, 5, PlainNet(2, 5)));
+  free->uStartFree = free->uEndFree = 1;  // padded to 2 rows: too few to convert
+  Add(new CJewelObject());
+  CCurveObject* hidden = Add(NewCurve({{0, 0, 0}, {1, 0, 0}}));
+  hidden->state = kStateHidden;
+  Add(NewCurve({{0, 0, 0}, {1, 0, 0}}));  // the first entity: Directory 1, 10 lines
+  CGroupObject* group = Add(new CGroupObject());
+  group->AppendChild(NewCurve({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}}));  // 14 lines
+  CCurveObject* hiddenChild = NewCurve({{0, 0, 0}, {1, 0, 0}});
+  hiddenChild->state = kStateHidden;
+  group->AppendChild(hiddenChild);
+  group->AppendChild(NewSurface(2, 2, PlainNet(2, 2)));  // padded to 4 x 4: 4 * 9 + 4 + 10 = 50 lines
+  const std::vector<std::string> lines = Lines(Written());
+  ASSERT_EQ(lines.size(), 3u + 6u + 74u + 1u);
+  EXPECT_EQ(lines[3], "     126       1       0       1       0       0       0       0       0D      1");
+  EXPECT_EQ(lines[5], "     126      11       0       1       0       0       0       0       0D      3");
+  EXPECT_EQ(lines[7], "     128      25       0       1       0       0       0       0       0D      5");
+  EXPECT_EQ(lines[8].substr(24, 8), "      50");
+  EXPECT_EQ(lines[9].substr(64), "       1P      1");
+  EXPECT_EQ(lines[19].substr(64), "       3P     11");
+  EXPECT_EQ(lines[33].substr(64), "       5P     25");
+  EXPECT_EQ(lines.back(), "S      1G      2D      6P     74                                        T      1");
+}
+
+TEST_F(IgesWriterTest, ADesignWithoutCurvesOrSurfacesHasNoEntities) {
+  Add(new CJewelObject());
+  EXPECT_EQ(Written(), kStartAndGlobal +
+                           "S      1G      2D      0P      0                                        T      1\r\n");
+}
+
+TEST_F(IgesWriterTest, HugeCoordinatesWidenTheLine) {
+  Add(NewCurve({{1e14f, -1e14f, 1e14f}, {0, 0, 0}}));
+  const std::vector<std::string> lines = Lines(Written());
+  const std::string& point = lines[12];
+  EXPECT_GT(point.size(), 80u);
+  EXPECT_EQ(point.substr(point.size() - 16), "       1P      8");
+}
+
+TEST_F(IgesWriterTest, AFileThatCannotBeCreatedOrWrittenIsReported) {
+  Add(NewCurve({{0, 0, 0}, {1, 0, 0}}));
+  const std::string scratch = testing_support::ScratchDirectory();
+  EXPECT_FALSE(WriteIgesFile(g_objectListHead, scratch + "/no/such/folder/a.igs"));
+  // A stream that refuses every write stands for a full disk.
+  std::FILE* full = std::fopen("/dev/full", "wb");
+  ASSERT_NE(full, nullptr);
+  EXPECT_FALSE(WriteIgesStream(g_objectListHead, full));
+  std::fclose(full);
+}
+
+}  // namespace
+}  // namespace iges_test

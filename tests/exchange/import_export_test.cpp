@@ -1,0 +1,171 @@
+// The File menu's Import and Export commands end to end on the headless application: the file dialog
+// with its filters and remembered indices, every reader and writer by the filter chosen, Undo of an
+// import, and the messages of files that cannot be opened or written.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "app/ui_strings.h"
+#include "exchange/import_export.h"
+#include "iges_test_support.h"
+#include "model/group_object.h"
+#include "support/headless_app.h"
+#include "support/test_paths.h"
+
+namespace iges_test {
+namespace {
+
+class ImportExportTest : public IgesModelTest {
+ protected:
+  void SetUp() override {
+    IgesModelTest::SetUp();
+    host = std::make_unique<FrameworkShellHost>(*h.app);
+    installed = std::make_unique<ShellHostInstallation>(*host);
+    dir = testing_support::ScratchDirectory();
+    LoadBuiltInUIStrings();
+    g_importFilterIndex = 0;
+    g_exportFilterIndex = 0;
+  }
+  void TearDown() override {
+    installed.reset();
+    ResetUIStrings();
+    g_importFilterIndex = 0;
+    g_exportFilterIndex = 0;
+    IgesModelTest::TearDown();
+  }
+  // A curve and a surface, both picked.
+  void MakeDesign() {
+    Add(NewCurve({{0, 0, 0}, {1, 2, 0}, {3, 1, 1}, {4, 0, 0}}));
+    Add(NewSurface(4, 4, PlainNet(4, 4, 2.0f)));
+  }
+  int ShownObjects() {
+    int shown = 0;
+    for (CSceneObject* o = g_objectListHead; o; o = o->next) shown += IsShownState(o->state) ? 1 : 0;
+    return shown;
+  }
+
+  HeadlessApp h;
+  std::unique_ptr<FrameworkShellHost> host;
+  std::unique_ptr<ShellHostInstallation> installed;
+  std::string dir;
+};
+
+struct ExportCase {
+  int filter;
+  const char* name;     // as typed
+  const char* written;  // the file the writer made
+  const char* begins;   // its first bytes (empty: a binary STL file; null: scrambled)
+};
+
+const ExportCase kExports[] = {
+    {1, "faces", "faces.dxf", "0\r\nSECTION"},
+    {2, "meshes", "meshes.dxf", "0\r\nSECTION"},
+    {3, "curves", "curves.dxf", "0\r\nSECTION"},
+    {4, "design", "design.igs", "Orvanite IGES conversion"},
+    {5, "ascii", "ascii.stl", "solid"},
+    {6, "part.dxf", "part.dxf", ""},
+    {6, "part", "part.stl", ""},
+    {7, "viewer", "viewer.ozv", nullptr},
+};
+
+TEST_F(ImportExportTest, EveryExportFilterSelectsItsWriterWhateverTheName) {
+  MakeDesign();
+  for (const ExportCase& c : kExports) {
+    SCOPED_TRACE(c.written);
+    h.backend.fileDialogAnswers.push_back({dir + "/" + c.name, c.filter});
+    ExportCommand();
+    EXPECT_EQ(g_exportFilterIndex, c.filter);
+    const std::string bytes = ReadWholeFile(dir + "/" + c.written);
+    ASSERT_FALSE(bytes.empty());
+    if (!c.begins) continue;
+    if (*c.begins) {
+      EXPECT_EQ(bytes.substr(0, std::strlen(c.begins)), c.begins);
+    } else {
+      // Binary STL: an 80-byte header, the count, 50 bytes a triangle.
+      ASSERT_GT(bytes.size(), 84u);
+      EXPECT_EQ((bytes.size() - 84) % 50, 0u);
+      EXPECT_NE(bytes.substr(0, 5), "solid");
+    }
+  }
+  EXPECT_TRUE(h.backend.messageBoxTexts.empty());
+  EXPECT_EQ(WaitCursorCount(), 0);
+  ASSERT_EQ(h.backend.fileDialogs.size(), std::size(kExports));
+  EXPECT_FALSE(h.backend.fileDialogs[0].open);
+  EXPECT_EQ(h.backend.fileDialogs[0].filter, kExportFilters);
+}
+
+TEST_F(ImportExportTest, EachDialogKeepsItsOwnFilterAndCancelChangesNothing) {
+  MakeDesign();
+  h.backend.fileDialogAnswers = {{dir + "/a", 4}, std::nullopt, {dir + "/b"}, std::nullopt};
+  ExportCommand();
+  ExportCommand();  // cancelled
+  EXPECT_EQ(g_exportFilterIndex, 4);
+  ExportCommand();  // opens on IGES and keeps it
+  EXPECT_EQ(ReadWholeFile(dir + "/b.igs").substr(0, 8), "Orvanite");
+  ImportCommand();  // cancelled: nothing read, nothing remembered
+  EXPECT_EQ(h.backend.fileDialogFilterIndexes, (std::vector<int>{0, 4, 4, 0}));
+  EXPECT_EQ(g_importFilterIndex, 0);
+  EXPECT_EQ(g_exportFilterIndex, 4);
+  EXPECT_TRUE(h.backend.fileDialogs[3].open);
+  EXPECT_EQ(h.backend.fileDialogs[3].filter, kImportFilters);
+  EXPECT_EQ(ShownObjects(), 2);
+  EXPECT_TRUE(h.backend.messageBoxTexts.empty());
+}
+
+TEST_F(ImportExportTest, AnImportOfEachFormatIsOneUndoStep) {
+  MakeDesign();
+  const struct {
+    int exportFilter, importFilter;
+    const char* name;
+    int objects;
+  } cases[] = {{1, 1, "faces.dxf", 1}, {3, 1, "curves.dxf", 1}, {4, 2, "design.igs", 1}, {5, 3, "ascii.stl", 1}, {6, 3, "binary.stl", 1}};
+  for (const auto& c : cases) {
+    h.backend.fileDialogAnswers.push_back({dir + "/" + c.name, c.exportFilter});
+    ExportCommand();
+  }
+  CloseModel();
+  ShowModel();
+  Add(NewCurve({{5, 5, 5}, {6, 6, 6}}))->state = kStateShown;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    model.BeginUndoStep();  // as the command's handler does by returning to the pick tool
+    h.backend.fileDialogAnswers.push_back({dir + "/" + c.name, c.importFilter});
+    ImportCommand();
+    EXPECT_EQ(g_importFilterIndex, c.importFilter);
+    EXPECT_EQ(ShownObjects(), 1 + c.objects);
+    model.Undo();
+    EXPECT_EQ(ShownObjects(), 1);
+  }
+  EXPECT_TRUE(h.backend.messageBoxTexts.empty());
+  EXPECT_EQ(WaitCursorCount(), 0);
+}
+
+TEST_F(ImportExportTest, AFileThatCannotBeOpenedOrWrittenIsShown) {
+  MakeDesign();
+  h.backend.fileDialogAnswers.push_back({dir + "/missing.igs", 2});
+  h.backend.messageBoxAnswers = {kIdOk};
+  ImportCommand();
+  ASSERT_EQ(h.backend.messageBoxTexts.size(), 1u);
+  EXPECT_EQ(h.backend.messageBoxTexts[0], "Cannot open file!");
+  h.backend.fileDialogAnswers.push_back({dir, 3});  // a folder is no file to read
+  h.backend.messageBoxAnswers = {kIdOk};
+  ImportCommand();
+  ASSERT_EQ(h.backend.messageBoxTexts.size(), 2u);
+  EXPECT_EQ(h.backend.messageBoxTexts[1], "Cannot open file!");
+  EXPECT_EQ(ShownObjects(), 2);
+  for (int filter = 1; filter <= 7; ++filter) {
+    SCOPED_TRACE(filter);
+    h.backend.messageBoxTexts.clear();
+    h.backend.fileDialogAnswers.push_back({dir + "/no/such/folder/out", filter});
+    h.backend.messageBoxAnswers = {kIdOk};
+    ExportCommand();
+    ASSERT_EQ(h.backend.messageBoxTexts.size(), 1u);
+    EXPECT_EQ(h.backend.messageBoxTexts[0], "Cannot write to file!");
+  }
+  EXPECT_EQ(WaitCursorCount(), 0);
+}
+
+}  // namespace
+}  // namespace iges_test
