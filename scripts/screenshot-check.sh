@@ -99,8 +99,8 @@ judge() {  # what, then the check's arguments
   return 1
 }
 command -v xdotool >/dev/null || { echo "no xdotool"; exit 1; }
-# A click on an empty place gives the band back its layer colour.
-click 20 700
+# A second click on the band gives it back its layer colour.
+click "$x" "$row"
 # The maximised view's icon stands first on the menu bar, so View is further right than later on.
 click 112 8; sleep 0.7; click 200 430; snap four 2.5
 judge "View > Four views" four "$base-four.png" || exit 1
@@ -121,4 +121,9 @@ xdotool keydown Tab sleep 0.3 mousemove "$x" "$y" sleep 0.2 mousedown 3 sleep 0.
   mouseup 3 sleep 0.2 keyup Tab
 snap drag
 judge "TAB held, a right drag upward over the right view" changed br "$base-active.png" "$base-drag.png"
+# The help box that TAB shows goes with the drag's first picture.
+histogram=$(convert "$base-drag.png" -format %c histogram:info:-)
+help=$(count FFFFBB)
+echo "help box (#FFFFBB) after the drag: ${help:-0} pixels"
+[ "${help:-0}" -lt 100 ] || { echo "  FAILED: the help box stays"; failed=1; }
 [ "$failed" -eq 0 ] || { echo "the views do not navigate as the user asks"; exit 1; }

@@ -200,7 +200,7 @@ bool COrvaView::OnMessage(const Message& msg, int64_t& result) {
       result = 1;
       return true;
     case kMsgKeyDown:
-      OnKeyDown(static_cast<int>(msg.wParam));
+      OnKeyDown(static_cast<int>(msg.wParam), KeyWasDown(msg.lParam));
       return false;
     case kMsgKeyUp:
       OnKeyUp(static_cast<int>(msg.wParam));

@@ -107,7 +107,7 @@ class COrvaView : public View, public CViewCamera {
   void ArrangeViews(int command);
 
   // Input.
-  void OnKeyDown(int key);
+  void OnKeyDown(int key, bool repeated);
   void OnKeyUp(int key);
   void OnButtonDown(int bit, uint32_t flags, int x, int y);
   void OnButtonUp(int bit, uint32_t flags, int x, int y);

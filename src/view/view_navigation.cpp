@@ -54,10 +54,11 @@ void COrvaView::DrawHelpBox() {
   Present(Rect{0, 0, 480, 50});
 }
 
-void COrvaView::OnKeyDown(int key) {
+void COrvaView::OnKeyDown(int key, bool repeated) {
   if (key != kVkTab) return;
-  // The key repeats while held; the box is drawn once per press.
-  if ((g_navigationFlags & kNavigateTab) == 0) DrawHelpBox();
+  // The key repeats while held; the box is drawn once per press (a desktop that also reports the
+  // repeats' releases still marks the presses as repeats).
+  if ((g_navigationFlags & kNavigateTab) == 0 && !repeated) DrawHelpBox();
   g_navigationFlags |= kNavigateTab;
 }
 
