@@ -14,7 +14,9 @@ command -v xdotool >/dev/null || { echo "no xdotool"; exit 1; }
 
 work=$(mktemp -d)
 trap 'kill "$app" "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# No key repeat: this bare server reports each repeat of a held key as a release and a new press,
+# which the program cannot tell from a user pressing TAB again.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ardelay 60000 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=":$(cat "$work/display")"
