@@ -9,6 +9,7 @@
 #include "platform/framework.h"
 #include "platform/program_state.h"
 #include "platform/qt/qt_backend.h"
+#include "qt_settle.h"
 #include "support/test_paths.h"
 #include "view/draw_context.h"
 #include "view/orva_view.h"
@@ -21,14 +22,6 @@
 #include <QMdiSubWindow>
 
 namespace {
-
-void Settle(Application& app) {
-  for (int i = 0; i < 30; ++i) {
-    app.GetBackend().WaitForInput(0);
-    app.PumpPending();
-    QApplication::processEvents();
-  }
-}
 
 TEST(ViewLayoutQtTest, FourViewsKeepTheirPlacesInTheDocumentArea) {
   qputenv("XDG_CONFIG_HOME", QByteArray(ORVANITE_TEST_BINARY_DIR) + "/qt-config");

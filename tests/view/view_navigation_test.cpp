@@ -113,14 +113,11 @@ TEST_F(ViewNavigationTest, ASourceViewThatGoesIsNotCopiedByLaterViews) {
 }
 
 TEST_F(ViewNavigationTest, AFullNewViewStackOverwritesItsTop) {
-  for (int i = 0; i < 12; ++i) {
-    g_newViewOrientations.top = std::min(g_newViewOrientations.top, 9);
-    if (g_newViewOrientations.top < 9) ++g_newViewOrientations.top;
-    g_newViewOrientations.values[g_newViewOrientations.top] = 1;
-  }
+  for (int i = 0; i < NewViewOrientations::kSlots; ++i) QueueNewView(1);
   QueueNewView(5);
   EXPECT_EQ(g_newViewOrientations.top, 9);
   EXPECT_EQ(g_newViewOrientations.values[9], 5);
+  EXPECT_EQ(g_newViewOrientations.values[8], 1);
 }
 
 TEST_F(ViewNavigationTest, OrientationsKeepTheOffsetsAlongTheirWorldAxes) {
