@@ -15,10 +15,6 @@
 #include "exchange/dxf_writer.h"
 #include "model/facet_object.h"
 #include "model/object_list.h"
-#include "model/scene_model.h"
-#include "model/surface_object.h"
-#include "tools/current_view.h"
-#include "view/view_camera.h"
 
 namespace {
 
@@ -61,21 +57,17 @@ std::string WriteFaceFile(int faces, bool outlier) {
 void Import(benchmark::State& state, bool outlier) {
   const int faces = ShortRun() ? 10000 : 200000;
   const std::string path = WriteFaceFile(faces, outlier);
-  CSceneModel model;
-  CViewCamera camera;
-  camera.model = &model;
-  SetCurrentCamera(&camera);
+  bench_support::ReadTarget target;
   int64_t read = 0;
   for (auto _ : state) {
     ReadDxfFile(path);
     state.PauseTiming();
     if (g_objectListHead) read += static_cast<CFacetObject*>(g_objectListHead)->faceCount;
-    model.NewModel();
+    target.model.NewModel();
     state.ResumeTiming();
   }
   if (read != faces * static_cast<int64_t>(state.iterations())) state.SkipWithError("faces went missing");
   state.counters["faces/s"] = benchmark::Counter(static_cast<double>(read), benchmark::Counter::kIsRate);
-  SetCurrentCamera(nullptr);
 }
 
 void BM_ImportDxf3DFaces(benchmark::State& state) { Import(state, false); }
@@ -85,19 +77,7 @@ void BM_ImportDxf3DFacesWithFarOutlier(benchmark::State& state) { Import(state, 
 // their caps.
 void BM_ExportDxf3DFaceSurfaces(benchmark::State& state) {
   const int count = ShortRun() ? 20 : 200;
-  CSceneObject* head = nullptr;
-  CSceneObject** tail = &head;
-  for (int s = 0; s < count; ++s) {
-    CSurfaceObject* surface = new CSurfaceObject();
-    surface->SetPoints(36);
-    surface->rows = surface->cols = 6;
-    for (int i = 0; i < 6; ++i)
-      for (int j = 0; j < 6; ++j)
-        surface->points[i * 6 + j] =
-            Vec3(static_cast<float>(s * 7 + i), static_cast<float>(j), std::sin(0.7f * i) * std::cos(0.5f * j));
-    *tail = surface;
-    tail = &surface->next;
-  }
+  CSceneObject* head = bench_support::NewSurfaceRow(count);
   const std::string path = Folder() + "/surfaces.dxf";
   for (auto _ : state)
     if (!WriteDxf3DFace(head, path)) state.SkipWithError("export failed");

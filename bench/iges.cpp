@@ -2,15 +2,12 @@
 // reported as lines a second each way (the goal is 300,000 at least).
 // ORVANITE_BENCH_SHORT=1 uses 20 surfaces.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "exchange/iges_reader.h"
 #include "exchange/iges_writer.h"
 #include "model/object_list.h"
@@ -23,19 +20,12 @@ namespace {
 
 constexpr int kNetSize = 40;
 
-bool ShortRun() {
-  const char* value = std::getenv("ORVANITE_BENCH_SHORT");
-  return value != nullptr && std::strcmp(value, "1") == 0;
-}
+using bench_support::ShortRun;
 
 int SurfaceCount() { return ShortRun() ? 20 : 500; }
 
 std::string BenchFile() {
-  static const std::string path = [] {
-    std::filesystem::path p = std::filesystem::temp_directory_path() / ("orvanite-bench-iges-" + std::to_string(getpid()));
-    std::filesystem::create_directories(p);
-    return (p / "surfaces.igs").string();
-  }();
+  static const std::string path = bench_support::ScratchFolder("iges") + "/surfaces.igs";
   return path;
 }
 

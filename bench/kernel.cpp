@@ -4,10 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
+#include "bench_support.h"
 #include "kernel/bspline.h"
 #include "kernel/polyline_frames.h"
 #include "kernel/surface.h"
@@ -16,10 +15,7 @@
 
 namespace {
 
-bool ShortRun() {
-  const char* value = std::getenv("ORVANITE_BENCH_SHORT");
-  return value != nullptr && std::strcmp(value, "1") == 0;
-}
+using bench_support::ShortRun;
 
 void BM_TessellateSurface(benchmark::State& state) {
   const int32_t n = static_cast<int32_t>(state.range(0));

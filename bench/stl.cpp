@@ -4,39 +4,27 @@
 // outlier against the plain read; and the export of 200 surfaces at level 8.
 // ORVANITE_BENCH_SHORT=1 uses 10,000 triangles.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "exchange/stl_export.h"
 #include "exchange/stl_reader.h"
 #include "exchange/weld_vertices.h"
 #include "model/facet_object.h"
 #include "model/object_list.h"
-#include "model/scene_model.h"
-#include "model/surface_object.h"
-#include "tools/current_view.h"
-#include "view/view_camera.h"
 
 namespace {
 
-bool ShortRun() {
-  const char* value = std::getenv("ORVANITE_BENCH_SHORT");
-  return value != nullptr && std::strcmp(value, "1") == 0;
-}
+using bench_support::ShortRun;
 
 std::string Folder() {
-  static const std::string folder = [] {
-    std::filesystem::path p = std::filesystem::temp_directory_path() / ("orvanite-bench-stl-" + std::to_string(getpid()));
-    std::filesystem::create_directories(p);
-    return p.string();
-  }();
+  static const std::string folder = bench_support::ScratchFolder("stl");
   return folder;
 }
 
@@ -108,24 +96,10 @@ double AdmeshSeconds(const std::string& arguments) {
   return status == 0 ? Seconds(start) : -1;
 }
 
-// A document's model and a current view, which the reader adds its mesh to.
-struct ReadTarget {
-  CSceneModel model;
-  CViewCamera camera;
-  ReadTarget() {
-    camera.model = &model;
-    SetCurrentCamera(&camera);
-  }
-  ~ReadTarget() {
-    model.NewModel();
-    SetCurrentCamera(nullptr);
-  }
-};
-
 double g_plainBinaryRead = 0;
 
 void Read(benchmark::State& state, const std::string& path, double admesh, double* keep, double against) {
-  ReadTarget target;
+  bench_support::ReadTarget target;
   // One read first, untimed, as admesh's run finds the file in the page cache too.
   ReadStlFile(path);
   target.model.NewModel();
@@ -202,18 +176,7 @@ void BM_ExportStlAscii(benchmark::State& state) { Export(state, false); }
 // 200 surfaces of 6 x 6 control points at level 8, side by side.
 void BM_ExportSurfaces(benchmark::State& state) {
   const int count = ShortRun() ? 20 : 200;
-  CSceneObject* head = nullptr;
-  CSceneObject** tail = &head;
-  for (int s = 0; s < count; ++s) {
-    CSurfaceObject* surface = new CSurfaceObject();
-    surface->SetPoints(36, nullptr, nullptr);
-    surface->rows = surface->cols = 6;
-    for (int i = 0; i < 6; ++i)
-      for (int j = 0; j < 6; ++j)
-        surface->points[i * 6 + j] = Vec3(static_cast<float>(s * 7 + i), static_cast<float>(j), std::sin(0.7f * i) * std::cos(0.5f * j));
-    *tail = surface;
-    tail = &surface->next;
-  }
+  CSceneObject* head = bench_support::NewSurfaceRow(count);
   const std::string path = Folder() + "/surfaces.stl";
   for (auto _ : state) WriteStlBinary(head, path);
   state.counters["surfaces/s"] =

@@ -11,7 +11,8 @@
 #include "fuzz_support.h"
 #include "model/record_stream.h"
 #include "render/render_material.h"
-#include "render/render_standins.h"
+#include "app/progress.h"
+#include "view/background_image.h"
 
 namespace {
 

@@ -8,21 +8,13 @@
 
 #include "app/shell.h"
 #include "exchange/stl_reader.h"
+#include "fuzz_support.h"
 #include "model/facet_object.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
-#include "tools/current_view.h"
-#include "view/view_camera.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static CSceneModel model;
-  static CViewCamera camera;
-  static bool started = [] {
-    camera.model = &model;
-    SetCurrentCamera(&camera);
-    return true;
-  }();
-  (void)started;
+  CSceneModel& model = fuzz_support::ModelInCurrentView();
 
   ResetRecordingShellHost();
   const int added = ReadStlBytes(data, size);

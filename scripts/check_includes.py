@@ -39,8 +39,8 @@ ALLOWED_UPWARD = {
     "app/color_swatch_button.h",  # the colour swatch of the dialogs below the shell
     "app/dialog_texts.h",    # the texts of the dialogs below the shell in the active language
     "app/layer_table.h",     # layer visibility, read when drawing and picking
+    "app/progress.h",        # the progress window of long operations (renders, slicing, estimates)
     "app/settings.h",        # the colours, grid and zoom settings the views and tools read
-    "app/dialog_texts.h",    # the dialogs' texts in the active language
     "app/shell.h",           # message boxes, file prompts, status texts, cursors, abort polling
     "app/ui_strings.h",      # the UI texts of messages
     "render/software_renderer.h",  # the shaded views the view renderer hands to the renderer
@@ -60,18 +60,13 @@ OPEN_TO_ALL = {
 # Files that may break a rule, with the reason.
 ALLOWED_FILES = {
     # The program's start-up joins the application to the Qt backend.
-    ("platform/qt/qt_main.cpp", "app/shell.h"),
-    ("platform/qt/qt_main.cpp", "app/shell_host.h"),
-    # Its document template makes the design's documents and views; the object types and the draw
-    # layer's start values stand before any file is read.
-    ("platform/qt/qt_main.cpp", "app/orva_doc.h"),
-    ("platform/qt/qt_main.cpp", "view/orva_view.h"),
-    ("platform/qt/qt_main.cpp", "view/draw_context.h"),
-    # ... and a failure of OpenGL is told to the user from the start.
+    ("platform/qt/qt_program.h", "app/main_frame.h"),
+    ("platform/qt/qt_program.h", "app/orva_app.h"),
+    ("platform/qt/qt_program.h", "app/program_statics.h"),
+    ("platform/qt/qt_program.h", "app/shell_host.h"),
+    ("platform/qt/qt_program.h", "app/version.h"),
+    # A failure of OpenGL is told to the user from the start.
     ("platform/qt/qt_main.cpp", "view/opengl_shading.h"),
-    ("platform/qt/qt_main.cpp", "model/type_registry.h"),
-    # The menu bar is built from the UI table.
-    ("platform/qt/qt_main.cpp", "app/menus.h"),
 }
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Starts the program on the sample ring under a private Xvfb display, takes a screenshot of the screen
-# and checks what a user would see: a real window (menus, toolbar, view and status bar give many
-# colours) whose maximised front view shows the background, the grid, the axes and the ring in its
-# layers' colours. Then it clicks on the band as a user would (xdotool) and checks that the band is
-# now drawn in the picked colour and the status bar changed.
-# Usage: scripts/screenshot-check.sh PROGRAM OUTPUT.png (the picture after the click: OUTPUT-picked.png)
+# Starts the program on the sample ring under a private Xvfb display and checks what a user would see:
+# the splash at once, then a real window (menus, toolbars, view and status bar give many colours) whose
+# maximised front view shows the background, the grid, the axes and the ring in its layers' colours.
+# Then it clicks on the band as a user would (xdotool) and checks that the band is now drawn in the
+# picked colour and the status bar changed. Then a second start with another design hands it to the
+# running program and ends, and Exit chosen from the File menu by X input leaves a profile with every
+# setting. Usage: scripts/screenshot-check.sh PROGRAM OUTPUT.png (the picture after the click:
+# OUTPUT-picked.png)
 set -uo pipefail
 program=$1
 shot=$2
@@ -22,8 +24,23 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=":$(cat "$work/display")"
 [ "$display" != ":" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 
-ORVANITE_HOME="$work/home" XDG_RUNTIME_DIR="$work" DISPLAY=$display "$program" "$design" >"$work/app.log" 2>&1 &
+export ORVANITE_HOME="$work/home" XDG_RUNTIME_DIR="$work" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+export DISPLAY=$display
+"$program" "$design" >"$work/app.log" 2>&1 &
 app=$!
+# The splash (its dark blue band) shows while the program starts.
+splash=0
+for _ in $(seq 30); do
+  import -display "$display" -window root "$work/early.png" 2>/dev/null || true
+  n=$(convert "$work/early.png" -format %c histogram:info:- 2>/dev/null | grep -i "#000064\b" | sed -E 's/^ *([0-9]+):.*/\1/' | head -n 1)
+  if [ "${n:-0}" -ge 20000 ]; then splash=1; break; fi
+  sleep 0.1
+done
+[ "$splash" -eq 1 ] && echo "splash: shown" || { echo "the splash did not show"; exit 1; }
+for f in applications/orvanite.desktop mime/packages/orvanite-document.xml; do
+  [ -s "$work/data/$f" ] || { echo "the desktop registration lacks $f"; exit 1; }
+done
+echo "registration: .ozd belongs to the program"
 sleep 3
 if ! kill -0 "$app" 2>/dev/null; then echo "the program ended early:"; cat "$work/app.log"; exit 1; fi
 import -display "$display" -window root "$shot" || exit 1
@@ -50,6 +67,8 @@ expect "band (layer 0)" 9F9FDF 1500
 expect "stones (layer 1)" 9FDF9F 200
 expect "profile curve (layer 2)" DFDF9F 100
 expect "block (layer 3)" DF9F9F 100
+expect "toolbar pictures (the disk's navy)" 000080 80
+expect "toolbar pictures (the folder's yellow)" FFFF00 40
 [ "$failed" -eq 0 ] || { echo "the view does not show the sample ring"; exit 1; }
 
 # A click on the band: the first band pixel on the row through the middle of the screen.
@@ -57,7 +76,7 @@ row=384
 x=$(convert "$shot" -crop "1024x1+0+$row" txt:- | grep -i '#9F9FDF' | head -n 1 | sed -E 's/^([0-9]+),.*/\1/')
 [ -n "$x" ] || { echo "no band pixel on row $row"; exit 1; }
 picked_shot="${shot%.png}-picked.png"
-DISPLAY=$display xdotool mousemove "$x" "$row" click 1
+xdotool mousemove "$x" "$row" click 1
 sleep 1
 import -display "$display" -window root "$picked_shot" || exit 1
 pixel() { convert "$1" -crop "1x1+$2+$3" -format '%[hex:p{0,0}]' info:; }
@@ -77,6 +96,17 @@ status_after=$(convert "$picked_shot" -crop 300x20+0+748 -format '%#' info:)
 [ "$status_before" != "$status_after" ] || { echo "  the status bar did not change"; exit 1; }
 [ "$failed" -eq 0 ] || exit 1
 echo "the click picked the band"
+
+# The picked design is modified now; the next part starts afresh, so that nothing asks to save it.
+kill "$app" 2>/dev/null
+wait "$app" 2>/dev/null
+"$program" "$design" >>"$work/app.log" 2>&1 &
+app=$!
+for _ in $(seq 100); do
+  xdotool search --name " - ring.ozd" >/dev/null 2>&1 && break
+  sleep 0.1
+done
+sleep 1.5  # the splash closes
 
 # The user at work, each step judged from its screenshot (kept beside the first one): View > Four
 # views puts four view areas (the background colour's regions) in the layout's places, the axis views
@@ -101,8 +131,6 @@ judge() {  # what, then the check's arguments
   return 1
 }
 command -v xdotool >/dev/null || { echo "no xdotool"; exit 1; }
-# A second click on the band gives it back its layer colour.
-click "$x" "$row"
 # The maximised view's icon stands first on the menu bar, so View is further right than later on.
 click 112 8; sleep 0.7; click 200 430; snap four 2.5
 judge "View > Four views" four "$base-four.png" || exit 1
@@ -129,3 +157,31 @@ help=$(count FFFFBB)
 echo "help box (#FFFFBB) after the drag: ${help:-0} pixels"
 [ "${help:-0}" -lt 100 ] || { echo "  FAILED: the help box stays"; failed=1; }
 [ "$failed" -eq 0 ] || { echo "the views do not navigate as the user asks"; exit 1; }
+
+
+# A second start with another design hands it over and ends; the running window shows it.
+cp "$design" "$work/x.ozd"
+timeout 10 "$program" "$work/x.ozd" >"$work/second.log" 2>&1
+status=$?
+[ "$status" -eq 0 ] || { echo "the second start did not end well ($status):"; cat "$work/second.log"; exit 1; }
+shown=0
+for _ in $(seq 50); do
+  if xdotool search --name " - x.ozd" >/dev/null 2>&1; then shown=1; break; fi
+  sleep 0.1
+done
+[ "$shown" -eq 1 ] && echo "second start: x.ozd opened in the running window" || { echo "x.ozd did not open in the running window"; exit 1; }
+
+# Exit from the File menu as a user chooses it: a click on "File" (the bar's first title), then the
+# item's mnemonic key.
+xdotool mousemove 35 8 click 1
+sleep 0.7
+xdotool key x
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app" 2>/dev/null; then echo "Exit did not end the program"; exit 1; fi
+profile=$(find "$work/config" -name '*.ini' -o -name '*.conf' | head -n 1)
+[ -n "$profile" ] || { echo "no profile was written"; exit 1; }
+for key in ColorBack ColorAxis ColorGrid ColorPick LanguageStrings DirDataBase DirMaterial ZoomFactor \
+           CustomColor00 CustomColor15 LayerName000 ColorUnPk019; do
+  grep -q "^$key=" "$profile" || { echo "the profile lacks $key:"; cat "$profile"; exit 1; }
+done
+echo "exit: the profile holds every setting"

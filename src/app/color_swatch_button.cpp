@@ -1,12 +1,7 @@
 #include "app/color_swatch_button.h"
 
-#include "platform/common_dialogs.h"
+#include "app/shell.h"
 #include "platform/dialog.h"
-
-uint32_t g_swatchCustomColours[16] = {
-    0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
-    0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
-};
 
 void CColorSwatchButton::Attach(Dialog& dialog, int id) {
   dialog_ = &dialog;
@@ -20,8 +15,8 @@ void CColorSwatchButton::SetColour(uint32_t colour) {
 }
 
 bool CColorSwatchButton::PickColor() {
-  std::optional<uint32_t> chosen = ChooseColour(colour_, g_swatchCustomColours);
-  if (!chosen) return false;
-  SetColour(*chosen);
+  const int32_t chosen = PickColour(colour_);
+  if (chosen == -1) return false;
+  SetColour(static_cast<uint32_t>(chosen));
   return true;
 }

@@ -13,7 +13,7 @@ class CColorSwatchButton {
   uint32_t Colour() const { return colour_; }
   // Stores the colour and shows it.
   void SetColour(uint32_t colour);
-  // The colour dialog starting at the swatch's colour: on OK the swatch takes the chosen colour and
+  // The colour dialog (PickColour) starting at the swatch's colour: on OK the swatch takes the chosen colour and
   // shows it at once (true); on Cancel it keeps its colour (false).
   bool PickColor();
 
@@ -22,6 +22,3 @@ class CColorSwatchButton {
   int id_ = 0;
   uint32_t colour_ = 0;
 };
-
-// The colour dialog's custom colours, which every swatch shares for the run.
-extern uint32_t g_swatchCustomColours[16];

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <set>
 
+#include "app/dialog_files.h"
 #include "app/dialog_texts.h"
 #include "app/shell.h"
 #include "app/ui_strings.h"
@@ -269,21 +270,10 @@ void CHotkeysDialog::RemoveHotkey() {
 }
 
 void CHotkeysDialog::LoadHotkeyFile() {
-  const char* name = PromptFileName(true, g_loadFilterIndex, kHotkeyFilesFilter, nullptr, nullptr, nullptr);
-  if (name == nullptr) return;
-  const std::string path = name;
-  FileRecordStream file(path, "rb");
-  if (!file.IsOpen()) {
-    ShowMessage(GetUIString(10018));
-    return;
-  }
   HotkeyFileRecords read;
-  if (!ReadHotkeyRecords(file, read)) {
-    file.Close();
-    ShowMessage(GetUIString(10016));
+  if (!ReadPromptedFile(g_loadFilterIndex, kHotkeyFilesFilter,
+                        [&](FileRecordStream& file) { return ReadHotkeyRecords(file, read); }))
     return;
-  }
-  file.Close();
   const std::vector<HotkeyEntry> loaded = IndexedHotkeys(read.records);
   for (size_t row = 0; row < g_workingHotkeys.size(); ++row) {
     HotkeyEntry found = FirstBinding(loaded, g_workingHotkeys[row].command);
@@ -294,19 +284,17 @@ void CHotkeysDialog::LoadHotkeyFile() {
 }
 
 void CHotkeysDialog::SaveHotkeyFile() {
-  const char* name = PromptFileName(false, g_saveFilterIndex, kHotkeysFileFilter, nullptr, nullptr, nullptr);
-  if (name == nullptr) return;
-  if (!WriteHotkeyFile(name, g_workingHotkeys)) ShowMessage(GetUIString(10015));
+  WritePromptedFile(g_saveFilterIndex, kHotkeysFileFilter,
+                    [](const std::string& path) { return WriteHotkeyFile(path, g_workingHotkeys); });
 }
 
 void CHotkeysDialog::SaveHotkeysAsText() {
-  const char* name = PromptFileName(false, g_textFilterIndex, kTextFileFilter, nullptr, nullptr, nullptr);
-  if (name == nullptr) return;
-  std::string text = "Orvanite Hotkey List\n====================\n\n";
-  if (const Menu* bar = TheMenuBar()) WriteMenuHotkeys(*bar, text, std::string());
-  const std::string bytes = ToTextFileBytes(text);
-  bool written = WriteFileWhole(name, [&] { WriteBytes(bytes.data(), static_cast<int>(bytes.size())); });
-  if (!written) ShowMessage(GetUIString(10015));
+  WritePromptedFile(g_textFilterIndex, kTextFileFilter, [this](const std::string& path) {
+    std::string text = "Orvanite Hotkey List\n====================\n\n";
+    if (const Menu* bar = TheMenuBar()) WriteMenuHotkeys(*bar, text, std::string());
+    const std::string bytes = ToTextFileBytes(text);
+    return WriteFileWhole(path, [&] { WriteBytes(bytes.data(), static_cast<int>(bytes.size())); });
+  });
 }
 
 void CHotkeysDialog::OnOK() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/dialog_files.h"
 #include "app/dialog_texts.h"
 #include "app/shell.h"
 #include "platform/program_state.h"
@@ -146,19 +147,9 @@ void CLayersDialog::OnLayerColor(int layer) {
 }
 
 void CLayersDialog::LoadLayerFile() {
-  const char* name = PromptFileName(true, g_loadLayerFilterIndex, kLayerFilesFilter, nullptr, nullptr, nullptr);
-  if (name == nullptr) return;
-  FileRecordStream file(name, "rb");
-  if (!file.IsOpen()) {
-    ShowMessage(GetUIString(10018));
+  if (!ReadPromptedFile(g_loadLayerFilterIndex, kLayerFilesFilter,
+                        [](FileRecordStream& file) { return ReadLayerFile(file).accepted; }))
     return;
-  }
-  LayerFileResult read = ReadLayerFile(file);
-  file.Close();
-  if (!read.accepted) {
-    ShowMessage(GetUIString(10016));
-    return;
-  }
   // The controls are not read first: what was edited since the dialog opened goes back to the
   // working table, now with the file's names and colours.
   ShowLayerTable();
@@ -166,15 +157,13 @@ void CLayersDialog::LoadLayerFile() {
 }
 
 void CLayersDialog::SaveLayerFile() {
-  const char* name = PromptFileName(false, g_saveLayerFilterIndex, kLayerFilesFilter, nullptr, nullptr, nullptr);
-  if (name == nullptr) return;
-  const std::string path = name;
   // The controls are read once the file is open, so that the file holds what the dialog shows.
-  bool written = WriteFileWhole(path, [this] {
-    ReadLayerTable();
-    WriteLayerFile(*GetCurrentStream());
+  WritePromptedFile(g_saveLayerFilterIndex, kLayerFilesFilter, [this](const std::string& path) {
+    return WriteFileWhole(path, [this] {
+      ReadLayerTable();
+      WriteLayerFile(*GetCurrentStream());
+    });
   });
-  if (!written) ShowMessage(GetUIString(10015));
 }
 
 void CLayersDialog::OnOK() {

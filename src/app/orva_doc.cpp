@@ -32,7 +32,7 @@ bool COrvaDoc::OnNewDocument() {
   return true;
 }
 
-bool COrvaDoc::OnOpenDocument(const std::string& path) { return OpenModel(*this, path) != 0; }
+bool COrvaDoc::OnOpenDocument(const std::string& path) { return OpenModel(*this, path, &lastOpenOutcome_) != 0; }
 
 bool COrvaDoc::OnSaveDocument(const std::string& path) { return SaveModel(*this, path) != 0; }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "model/document_file.h"
 #include "model/scene_model.h"
 #include "platform/document.h"
 
@@ -15,6 +16,7 @@ class COrvaDoc : public Document, public CSceneModel {
   ~COrvaDoc() override;
 
   bool OnNewDocument() override;
+  // Never fails towards the framework; LastOpenOutcome tells whether the file was read.
   bool OnOpenDocument(const std::string& path) override;
   bool OnSaveDocument(const std::string& path) override;
 
@@ -22,6 +24,13 @@ class COrvaDoc : public Document, public CSceneModel {
   // the drawing target of before the stepping is restored (the call after that starts again).
   CViewCamera* NextViewCamera() override;
   void SetModified(int flag) override;
+
+  // What the last open found: only a file that was read, or a path that names no file yet, may
+  // become the document's path.
+  OpenOutcome LastOpenOutcome() const { return lastOpenOutcome_; }
+
+ private:
+  OpenOutcome lastOpenOutcome_ = OpenOutcome::kRead;
 };
 
 // No view stepping under way (tests).

@@ -6,7 +6,10 @@
 #include <system_error>
 #include <utility>
 
+#include "app/settings.h"
+#include "app/ui_strings.h"
 #include "platform/common_dialogs.h"
+#include "platform/framework.h"
 #include "platform/image24.h"
 #include "platform/jpeg_writer.h"
 #include "platform/process.h"
@@ -50,8 +53,10 @@ RecordingShellHost g_recordingHost;
 ShellHost* g_host = nullptr;
 int g_waitCursorCount = 0;
 std::string g_fileDialogResult;
+int g_saveViewsFilterIndex = 0;
 
 void ResetShellState() {
+  g_saveViewsFilterIndex = 0;
   g_host = nullptr;
   g_recordingHost = RecordingShellHost();
   g_waitCursorCount = 0;
@@ -102,7 +107,7 @@ const char* PromptFileName(bool open, int& filterIndex, const std::string& filte
       GetShellHost().RunFileDialog(open, chosen, filter, title, initialName, initialFolder);
   if (!path) return nullptr;
   filterIndex = chosen;
-  g_fileDialogResult = ApplyFilterExtension(path->substr(0, 511), filter, chosen);
+  g_fileDialogResult = ApplyFilterExtension(*path, filter, chosen);
   return g_fileDialogResult.c_str();
 }
 
@@ -186,4 +191,35 @@ bool ConvertImageFile(const std::string& source, const std::string& target) {
   const bool written = format == ImageFormat::kBmp ? WriteBmpFile(target, image) : WriteJpegFile(target, image);
   FreeImage24(image);
   return written;
+}
+
+int32_t PickColour(uint32_t initial) {
+  std::optional<uint32_t> chosen = ChooseColour(initial, g_settings.CustomColors);
+  return chosen ? static_cast<int32_t>(*chosen) : -1;
+}
+
+int SaveViewImage() {
+  Application* app = Application::Current();
+  MainFrame* frame = app ? app->GetMainFrame() : nullptr;
+  if (frame == nullptr) return -2;
+  Image24 image;
+  if (!CanvasToImage24(frame->GrabDocumentArea(), image)) return -2;
+  const char* path = PromptFileName(false, g_saveViewsFilterIndex, "BMP Files (*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg|",
+                                    nullptr, "orva.bmp", nullptr);
+  int result = 0;
+  if (path != nullptr) {
+    const ImageFormat format = FormatOfName(path);
+    bool written = false;
+    if (format == ImageFormat::kBmp) written = WriteBmpFile(path, image);
+    else if (format == ImageFormat::kJpeg) written = WriteJpegFile(path, image);
+    result = written ? 0 : -1;
+  }
+  FreeImage24(image);
+  return result;
+}
+
+void SaveViewsCommand() {
+  const int result = SaveViewImage();
+  if (result == -2) ShowMessage(GetUIString(10014));
+  else if (result == -1) ShowMessage(GetUIString(10015));
 }

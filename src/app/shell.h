@@ -7,6 +7,7 @@
 // shell was asked install the recording host (ResetRecordingShellHost).
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -133,3 +134,15 @@ bool RunHidden(const std::vector<std::string>& command);
 // with any other extension, leaves the target unwritten; an existing target is replaced only once the
 // new file is completely written. True when the target was written.
 bool ConvertImageFile(const std::string& source, const std::string& target);
+
+// The colour dialog with the custom-colour panel open, starting at `initial` (red in the low byte):
+// the chosen colour, or -1 (all bits set) when cancelled. Its custom colours are the settings' own,
+// so what the user leaves there comes back in every later use and in the next run.
+int32_t PickColour(uint32_t initial);
+
+// Save Views: the picture of the main frame's document area, asked for a BMP or JPEG name and saved
+// in the format of its extension. 0 when saved or cancelled, -1 when writing failed, -2 when the
+// picture could not be made.
+int SaveViewImage();
+// The Save Views command: SaveViewImage with its failures told to the user.
+void SaveViewsCommand();

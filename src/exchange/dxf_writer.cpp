@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "app/layer_table.h"
+#include "exchange/mesh_walk.h"
 #include "kernel/bspline.h"
-#include "kernel/surface.h"
 #include "kernel/triangulate.h"
 #include "model/block_object.h"
 #include "model/curve_object.h"
 #include "model/facet_object.h"
-#include "model/gem_library.h"
 #include "model/group_object.h"
 #include "model/surface_object.h"
 #include "platform/safe_file.h"
@@ -74,34 +73,6 @@ class DxfText {
 
 double D(float f) { return static_cast<double>(f); }
 
-// The tessellated rows of a surface: rows x cols points, the seams of closed directions made exact.
-struct SurfaceRows {
-  std::unique_ptr<Vec3[]> points;
-  int32_t rows = 0;
-  int32_t cols = 0;
-
-  Vec3* Row(int32_t r) { return points.get() + static_cast<int64_t>(r) * cols; }
-  Vec3& At(int32_t r, int32_t c) { return Row(r)[c]; }
-};
-
-// A padded net below 4 x 4 (a net of two rows with free ends) gives no rows.
-SurfaceRows TessellateRows(const CSurfaceObject& s) {
-  SurfaceRows out;
-  std::unique_ptr<Vec3[]> grid, su, sv;
-  int32_t nR = 0, nC = 0;
-  BuildSurfaceGrid(s.points.data(), s.rows, s.cols, s.uStartFree, s.uEndFree, s.uClosed, s.vStartFree, s.vEndFree,
-                   s.vClosed, grid, nR, nC);
-  if (!grid) return out;
-  TessellateSurface(BsplineBasis, grid.get(), nR, nC, out.points, su, sv, out.rows, out.cols, s.uLevel, s.vLevel,
-                    false);
-  if (!out.points || out.rows < 1 || out.cols < 1) return SurfaceRows();
-  if (s.uClosed)
-    for (int32_t c = 0; c < out.cols; ++c) out.At(out.rows - 1, c) = out.At(0, c);
-  if (s.vClosed)
-    for (int32_t r = 0; r < out.rows; ++r) out.At(r, out.cols - 1) = out.At(r, 0);
-  return out;
-}
-
 // The points of a curve at its level, from its control polygon built with the given closedness.
 std::vector<Vec3> CurvePoints(const CCurveObject& curve, int32_t closed) {
   std::unique_ptr<Vec3[]> polygon, points;
@@ -127,12 +98,8 @@ class DxfMeshWriter {
   int32_t number = 1;
 
  private:
-  void WriteGroup(CGroupObject* group);
-  void WriteJewel(CSceneObject* jewel);
   void WriteFacetMesh(const CFacetObject& mesh);
   void WriteSurface(const CSurfaceObject& surface, bool caps);
-  void WriteSurfaceCaps(SurfaceRows& rows, const CSurfaceObject& surface);
-  void WriteCap(int32_t n, Vec3* points);
   void WriteBlock(const CBlockObject& block);
   void WriteEndFace(std::vector<std::vector<Vec3>>& contours);
   void WriteTriangulated(int32_t contours, const int32_t* counts, const Vec3* const* points);
@@ -143,17 +110,6 @@ class DxfMeshWriter {
   void WritePolyfaceFace(int64_t a, int64_t b, int64_t c);
   void WritePolyfaceEnd();
 
-  // Writes with the top matrix multiplied by m (m applied first), then pops it again.
-  template <class Write>
-  void WithPlacement(const Matrix4& m, Write write) {
-    MatrixStackNode node;
-    node.previous = top_;
-    node.matrix = MultiplyMatrix4(m, top_->matrix);
-    top_ = &node;
-    write();
-    top_ = node.previous;
-  }
-
   DxfText& out_;
   MeshStyle style_;
   MatrixStackNode* top_;
@@ -161,32 +117,18 @@ class DxfMeshWriter {
 };
 
 void DxfMeshWriter::WriteObject(CSceneObject* object) {
+  // The parts of a group go on the group's number.
+  auto write = [this](CSceneObject* part) { WriteObject(part); };
   switch (object->TypeCode()) {
     case kTypeSurface: WriteSurface(static_cast<const CSurfaceObject&>(*object), true); break;
     case kTypeFacet: WriteFacetMesh(static_cast<const CFacetObject&>(*object)); break;
-    case kTypeGroup: WriteGroup(static_cast<CGroupObject*>(object)); break;
-    case kTypeJewel: WriteJewel(object); break;
+    case kTypeGroup: ForEachWrittenPart(static_cast<CGroupObject*>(object), write); break;
+    case kTypeJewel: WithJewelStone(object, top_, write); break;
     case kTypeBlock:
       if (style_ == MeshStyle::kPolyface) WriteBlock(static_cast<const CBlockObject&>(*object));
       break;
     default: break;  // curves and T-lines have no faces
   }
-}
-
-void DxfMeshWriter::WriteGroup(CGroupObject* group) {
-  // The parts go on the group's number; their own layers are not looked at.
-  for (CSceneObject* child = group->children; child; child = child->next) {
-    if (IsShownState(child->state)) WriteObject(child);
-    if (group->OnlyBodyShown()) break;
-  }
-}
-
-void DxfMeshWriter::WriteJewel(CSceneObject* jewel) {
-  CSceneObject* stone = jewel;
-  Matrix4 placement;
-  GetGemFrame(&stone, placement);
-  if (!stone) return;  // a cut without a stone in the library
-  WithPlacement(placement, [&] { WriteObject(stone); });
 }
 
 void DxfMeshWriter::WriteCorner(int k, Vec3 p) {
@@ -223,18 +165,9 @@ void DxfMeshWriter::WritePolyfaceEnd() { out_.Format("0\nSEQEND\n8\n%d\n", numbe
 
 void DxfMeshWriter::WriteFacetMesh(const CFacetObject& mesh) {
   const int32_t* sizes = mesh.faceSizes;
-  // Each face as a fan of triangles from its first corner: corners 1, k, k + 1.
-  auto forEachTriangle = [&](auto visit) {
-    int64_t at = 0;
-    for (int32_t f = 0; f < mesh.faceCount; ++f) {
-      const int32_t* c = mesh.faceIndices + at;
-      for (int32_t k = 1; k + 1 < sizes[f]; ++k) visit(c[0], c[k], c[k + 1]);
-      at += sizes[f] > 0 ? sizes[f] : 0;
-    }
-  };
   if (style_ == MeshStyle::kFaces) {
-    forEachTriangle(
-        [&](int32_t i, int32_t j, int32_t k) { WriteTriangle(mesh.points[i], mesh.points[j], mesh.points[k]); });
+    ForEachFanTriangle(
+        mesh, [&](int32_t i, int32_t j, int32_t k) { WriteTriangle(mesh.points[i], mesh.points[j], mesh.points[k]); });
     return;
   }
   // The header's face count is the number of fan triangles that follow: a face of fewer than three
@@ -244,8 +177,9 @@ void DxfMeshWriter::WriteFacetMesh(const CFacetObject& mesh) {
     if (sizes[f] > 2) triangles += sizes[f] - 2;
   WritePolyfaceHeader(mesh.pointCount(), triangles);
   for (const Vec3& p : mesh.points) WritePolyfaceVertex(p);
-  forEachTriangle(
-      [&](int32_t i, int32_t j, int32_t k) { WritePolyfaceFace(int64_t{i} + 1, int64_t{j} + 1, int64_t{k} + 1); });
+  ForEachFanTriangle(mesh, [&](int32_t i, int32_t j, int32_t k) {
+    WritePolyfaceFace(int64_t{i} + 1, int64_t{j} + 1, int64_t{k} + 1);
+  });
   WritePolyfaceEnd();
 }
 
@@ -254,57 +188,20 @@ void DxfMeshWriter::WriteSurface(const CSurfaceObject& surface, bool caps) {
   SurfaceRows rows = TessellateRows(surface);
   if (!rows.points) return;
   const int32_t H = rows.rows, W = rows.cols;
-  // Each quad of points a = (r, c), b = (r, c + 1), d = (r + 1, c), e = (r + 1, c + 1) gives the
-  // triangles (a, d, e) and (a, e, b), or (a, e, d) and (a, b, e) when the surface faces the other
-  // way; the points are numbered row by row from 0.
-  auto forEachTriangle = [&](auto visit) {
-    for (int32_t r = 0; r + 1 < H; ++r)
-      for (int32_t c = 0; c + 1 < W; ++c) {
-        const int64_t a = static_cast<int64_t>(r) * W + c, b = a + 1, d = a + W, e = d + 1;
-        if (facing_) {
-          visit(a, d, e);
-          visit(a, e, b);
-        } else {
-          visit(a, e, d);
-          visit(a, b, e);
-        }
-      }
-  };
   const Vec3* points = rows.points.get();
   if (style_ == MeshStyle::kFaces) {
-    forEachTriangle([&](int64_t i, int64_t j, int64_t k) { WriteTriangle(points[i], points[j], points[k]); });
+    ForEachRowTriangle(rows, facing_,
+                       [&](int64_t i, int64_t j, int64_t k) { WriteTriangle(points[i], points[j], points[k]); });
   } else {
     WritePolyfaceHeader(static_cast<int64_t>(W) * H, (2 * static_cast<int64_t>(W) - 2) * (H - 1));
     for (int64_t i = 0; i < static_cast<int64_t>(W) * H; ++i) WritePolyfaceVertex(points[i]);
-    forEachTriangle([&](int64_t i, int64_t j, int64_t k) { WritePolyfaceFace(i + 1, j + 1, k + 1); });
+    ForEachRowTriangle(rows, facing_,
+                       [&](int64_t i, int64_t j, int64_t k) { WritePolyfaceFace(i + 1, j + 1, k + 1); });
     WritePolyfaceEnd();
   }
-  if (caps) WriteSurfaceCaps(rows, surface);
-}
-
-void DxfMeshWriter::WriteSurfaceCaps(SurfaceRows& rows, const CSurfaceObject& surface) {
-  const int32_t H = rows.rows, W = rows.cols;
-  if (!surface.vClosed) {
-    std::vector<Vec3> column(static_cast<size_t>(H));
-    for (int32_t r = 0; r < H; ++r) column[static_cast<size_t>(r)] = rows.At(r, W - 1);
-    WriteCap(H, column.data());
-    facing_ = !facing_;
-    for (int32_t r = 0; r < H; ++r) column[static_cast<size_t>(r)] = rows.At(r, 0);
-    WriteCap(H, column.data());
-    facing_ = !facing_;
-  }
-  if (!surface.uClosed) {
-    WriteCap(W, rows.Row(0));
-    facing_ = !facing_;
-    WriteCap(W, rows.Row(H - 1));
-  }
-}
-
-void DxfMeshWriter::WriteCap(int32_t n, Vec3* points) {
-  if (!facing_)
-    for (int32_t i = 0, j = n - 1; i < j; ++i, --j) std::swap(points[i], points[j]);
-  const Vec3* contour = points;
-  WriteTriangulated(1, &n, &contour);
+  if (caps)
+    ForEachSurfaceCap(rows, surface, facing_,
+                      [this](int32_t n, const Vec3* contour) { WriteTriangulated(1, &n, &contour); });
 }
 
 void DxfMeshWriter::WriteTriangulated(int32_t contours, const int32_t* counts, const Vec3* const* points) {
@@ -325,7 +222,7 @@ void DxfMeshWriter::WriteEndFace(std::vector<std::vector<Vec3>>& contours) {
 }
 
 void DxfMeshWriter::WriteBlock(const CBlockObject& block) {
-  WithPlacement(block.placement, [&] {
+  WithPlacement(top_, block.placement, [&] {
     for (CSceneObject* side = block.sideSurfaces; side; side = side->next)
       if (side->TypeCode() == kTypeSurface) WriteSurface(static_cast<const CSurfaceObject&>(*side), false);
 

@@ -87,8 +87,18 @@ int OpenModel(CSceneModel& model, const std::string& path, OpenOutcome* outcome)
       CurrentStreamGuard guard(&file);
       count = ReadObjectList(&head);
     }
+    const bool readFailed = file.HasReadError();
     file.Close();
-    if (count < 0) {
+    if (readFailed) {
+      // Part of the file could not be read: what came before the error is not the design.
+      while (head) {
+        CSceneObject* next = head->next;
+        head->Destroy(1);
+        head = next;
+      }
+      ShowMessage(GetUIString(10018));
+      result = OpenOutcome::kUnreadable;
+    } else if (count < 0) {
       ShowMessage(GetUIString(10016));
       result = OpenOutcome::kBadFormat;
     } else {

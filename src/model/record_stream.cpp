@@ -99,7 +99,10 @@ int64_t FileRecordStream::ReadRaw(void* buffer, int64_t n) {
   int64_t got = 0;
   if (file_) got = static_cast<int64_t>(std::fread(buffer, 1, static_cast<size_t>(n), file_));
   position_ += got;
-  if (got < n) atEnd_ = true;
+  if (got < n) {
+    atEnd_ = true;
+    if (file_ && std::ferror(file_)) readError_ = true;
+  }
   return got;
 }
 

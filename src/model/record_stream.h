@@ -30,10 +30,14 @@ class RecordStream {
 
   bool AtEnd() const { return atEnd_; }
   bool HasWriteError() const { return writeError_; }
+  // A read failed for another reason than the end of the input (an I/O error): what was read is not
+  // the whole file.
+  bool HasReadError() const { return readError_; }
 
  protected:
   bool atEnd_ = false;
   bool writeError_ = false;
+  bool readError_ = false;
 };
 
 // Bytes in memory: what tests and the fuzz target read, and what they capture writes into.

@@ -34,6 +34,8 @@ class Backend {
   // Which child is active, maximised or minimised changed.
   virtual void OnMdiChanged(MainFrame&) {}
   virtual void OnCursorChanged(int) {}
+  // The main frame is to fill the screen (the toolkit's maximised state).
+  virtual void OnShowMaximized(MainFrame&) {}
   virtual int MessageBox(const std::string& text, const std::string& caption, int type) = 0;
   virtual std::optional<std::string> FileDialog(const FileDialogRequest& request, int& filterIndex) = 0;
   // Waits for toolkit input (at most `timeoutMs`, -1 without limit) and moves it into the queue.

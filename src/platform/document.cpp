@@ -76,18 +76,26 @@ void Document::SetTitle(const std::string& title) {
     if (MainFrame* frame = app->GetMainFrame()) frame->OnUpdateFrameTitle();
 }
 
-bool Document::SetPathName(const std::string& path, bool addToRecent) {
-  auto refuse = [&]() {
-    if (Application* app = Application::Current())
-      app->MessageBox(path + " contains an invalid path.", kMbOk | kMbIconError);
-    return false;
-  };
-  if (path.empty() || path.size() >= kMaxPath) return refuse();
+std::optional<std::string> Document::AcceptedPathName(const std::string& path) {
+  if (path.empty() || path.size() >= kMaxPath) return std::nullopt;
   std::error_code ec;
   std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-  if (ec) return refuse();
+  if (ec) return std::nullopt;
   std::string full = absolute.lexically_normal().string();
-  if (full.size() >= kMaxPath) return refuse();
+  if (full.size() >= kMaxPath) return std::nullopt;
+  return full;
+}
+
+bool Document::CheckPathName(const std::string& path) {
+  if (AcceptedPathName(path)) return true;
+  if (Application* app = Application::Current())
+    app->MessageBox(path + " contains an invalid path.", kMbOk | kMbIconError);
+  return false;
+}
+
+bool Document::SetPathName(const std::string& path, bool addToRecent) {
+  if (!CheckPathName(path)) return false;
+  const std::string full = *AcceptedPathName(path);
   pathName_ = full;
   std::string name = std::filesystem::path(full).filename().string();
   SetTitle(name.empty() ? full : name);

@@ -46,6 +46,10 @@ class Document : public CommandTarget {
   // adds it at the top of the recent-file list when asked. A path that is too long (kMaxPath) is
   // refused with a message before anything changes; returns false then.
   virtual bool SetPathName(const std::string& path, bool addToRecent = true);
+  // The absolute path SetPathName would take, or nothing when it would refuse the path.
+  static std::optional<std::string> AcceptedPathName(const std::string& path);
+  // True when SetPathName would take the path; otherwise shows its message and returns false.
+  static bool CheckPathName(const std::string& path);
   virtual bool IsModified() { return modified_; }
   virtual void SetModifiedFlag(bool modified = true) { modified_ = modified; }
 

@@ -21,6 +21,7 @@ void MemoryProfile::WriteInt(const std::string& section, const std::string& key,
   v.kind = Value::kInt;
   v.number = value;
   sections[section][key] = v;
+  writes.push_back(section + "/" + key);
 }
 
 std::string MemoryProfile::GetString(const std::string& section, const std::string& key,
@@ -39,6 +40,7 @@ void MemoryProfile::WriteString(const std::string& section, const std::string& k
   v.kind = Value::kString;
   v.text = value;
   sections[section][key] = v;
+  writes.push_back(section + "/" + key);
 }
 
 std::optional<std::vector<uint8_t>> MemoryProfile::GetBinary(const std::string& section, const std::string& key) {
@@ -54,6 +56,7 @@ void MemoryProfile::WriteBinary(const std::string& section, const std::string& k
   Value v;
   v.kind = Value::kBinary;
   v.bytes = value;
+  writes.push_back(section + "/" + key);
   sections[section][key] = v;
 }
 

@@ -41,6 +41,8 @@ class MemoryProfile : public Profile {
     std::vector<uint8_t> bytes;
   };
   std::map<std::string, std::map<std::string, Value>> sections;
+  // Every write in order, as "section/key".
+  std::vector<std::string> writes;
 };
 
 // Binary blocks are stored as text in text-based stores: two hex digits a byte.

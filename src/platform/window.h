@@ -35,7 +35,8 @@ bool IsKeyHeld(int vk);
 // start-up values; for tests.
 void ResetFrameworkState();
 
-enum class WindowKind { kPlain, kMainFrame, kMdiClient, kChildFrame, kView, kToolBar, kStatusBar, kControl };
+// kPopup: a top-level window without caption or frame of the toolkit that shows its canvas (a splash).
+enum class WindowKind { kPlain, kMainFrame, kMdiClient, kChildFrame, kView, kToolBar, kStatusBar, kControl, kPopup };
 
 class Window : public CommandTarget {
  public:

@@ -11,7 +11,7 @@
 #include "app/ui_strings.h"
 #include "platform/program_state.h"
 #include "platform/shell_paths.h"
-#include "render/render_standins.h"
+#include "app/progress.h"
 #include "view/background_image.h"
 #include "render/software_renderer.h"
 #include "tools/tool_services.h"

@@ -14,7 +14,7 @@
 #include "render/render_material.h"
 #include "render/render_primitives.h"
 #include "render/render_scene.h"
-#include "render/render_standins.h"
+#include "app/progress.h"
 #include "view/background_image.h"
 #include "render/span_csg.h"
 #include "tools/current_view.h"

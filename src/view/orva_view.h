@@ -37,7 +37,7 @@ extern COrvaView* g_newViewSource;
 // 3-D; shared by all views.
 extern Matrix4 g_saved3DMatrix;
 // How far one pan, zoom, flip or roll command goes: 1 normally, larger while a repeating toolbar
-// button is held.
+// button is held (the View toolbar writes it).
 extern float g_navigationStep;
 
 // Navigation state of the views: which drag is running and whether TAB is held.

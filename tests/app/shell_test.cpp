@@ -32,6 +32,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, PromptFileNameTest,
                                            PromptCase{"ring.abc", 1, "ring.abc"},
                                            PromptCase{"ring.abcd", 1, "ring.abcd.ozd"}));
 
+TEST(Shell, ALongChosenPathComesBackWhole) {
+  // A path of 600 characters is a real file's name; cutting it would name another file.
+  RecordingShellHost& host = ResetRecordingShellHost();
+  std::string longPath = "/tmp/" + std::string(591, 'd') + ".ozd";
+  ASSERT_EQ(longPath.size(), 600u);
+  host.fileAnswers.push_back({longPath, 1});
+  int index = 1;
+  const char* path = PromptFileName(true, index, "Orvanite Files (*.ozd)|*.ozd|", nullptr, nullptr, nullptr);
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(std::string(path), longPath);
+}
+
 // The filter's extension comes from the entries the dialog shows, so the index the dialog gives back
 // names the same entry: a list of patterns gives its first, an entry without patterns is no entry.
 TEST(Shell, FilterExtensionFollowsTheEntriesTheDialogShows) {

@@ -18,23 +18,12 @@
 #include "exchange/dxf_reader.h"
 #include "exchange/dxf_writer.h"
 #include "exchange_test_support.h"
+#include "model_export_fixture.h"
 #include "model/placed_test_support.h"
 #include "model/surface_object.h"
 #include "model/tline_object.h"
 
 namespace {
-
-CFacetObject* NewMesh(const std::vector<Vec3>& points, const std::vector<int32_t>& sizes,
-                      const std::vector<int32_t>& corners, int32_t state = kStateShown) {
-  CFacetObject* mesh = new CFacetObject();
-  mesh->SetPoints(static_cast<int64_t>(points.size()), points.data());
-  mesh->SetFaces(static_cast<int>(sizes.size()), new int32_t[sizes.size()], new int32_t[corners.size()]);
-  std::copy(sizes.begin(), sizes.end(), mesh->faceSizes);
-  std::copy(corners.begin(), corners.end(), mesh->faceIndices);
-  mesh->state = state;
-  mesh->materialName = kMaterialGold;
-  return mesh;
-}
 
 CFacetObject* NewTriangle(float z = 0, int32_t state = kStateShown) {
   return NewMesh({{0, 0, z}, {1, 0, z}, {0, 1, z}}, {3}, {0, 1, 2}, state);
@@ -133,29 +122,14 @@ std::set<std::string> FacePlanes(const std::vector<DxfEntity>& faces) {
   return planes;
 }
 
-class DxfWriterTest : public ::testing::Test {
+class DxfWriterTest : public ModelExportTest {
  public:
   void SetUp() override {
-    StartModelTest();
-    ResetLayerTable();
-    dir = testing_support::ScratchDirectory();
+    ModelExportTest::SetUp();
     // One stone, gem 0: the unit triangle.
     FreeGemLibrary(g_gemLibrary);
     g_gemLibrary.count = 1;
     g_gemLibrary.gems = new CSceneObject*[1]{NewTriangle()};
-  }
-  void TearDown() override {
-    DeleteObjectsUpToState(&head, 0x7FFFFFFF);
-    ResetLayerTable();
-    FreeGemLibrary(g_gemLibrary);
-    ResetGemLibrary();
-    FinishModelTest();
-  }
-  CSceneObject* Add(CSceneObject* object) {
-    CSceneObject** cell = &head;
-    while (*cell) cell = &(*cell)->next;
-    *cell = object;
-    return object;
   }
   void Clear() { DeleteObjectsUpToState(&head, 0x7FFFFFFF); }
 
@@ -167,9 +141,6 @@ class DxfWriterTest : public ::testing::Test {
   std::vector<DxfEntity> Faces3D() { return DxfEntities(Write(WriteDxf3DFace)); }
   std::vector<DxfEntity> Polylines() { return DxfEntities(Write(WriteDxfPolyline)); }
   std::vector<DxfEntity> Curves() { return DxfEntities(Write(WriteDxfCurves)); }
-
-  CSceneObject* head = nullptr;
-  std::string dir;
 };
 
 TEST_F(DxfWriterTest, ObjectsTakeNumbersAsLayers) {

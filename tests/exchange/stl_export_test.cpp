@@ -10,27 +10,13 @@
 #include "app/layer_table.h"
 #include "exchange/stl_export.h"
 #include "exchange_test_support.h"
+#include "model_export_fixture.h"
 #include "model/placed_test_support.h"
 #include "model/surface_object.h"
 #include "model/tline_object.h"
 #include "support/peer_programs.h"
 
 namespace {
-
-CFacetObject* NewMesh(const std::vector<Vec3>& points, const std::vector<int32_t>& sizes,
-                      const std::vector<int32_t>& corners, int32_t state = kStateShown) {
-  CFacetObject* mesh = new CFacetObject();
-  mesh->SetPoints(static_cast<int>(points.size()), nullptr, nullptr);
-  for (size_t i = 0; i < points.size(); ++i) mesh->points[i] = points[i];
-  int32_t* s = new int32_t[sizes.size()];
-  int32_t* c = new int32_t[corners.size()];
-  std::copy(sizes.begin(), sizes.end(), s);
-  std::copy(corners.begin(), corners.end(), c);
-  mesh->SetFaces(static_cast<int>(sizes.size()), s, c);
-  mesh->state = state;
-  mesh->materialName = kMaterialGold;
-  return mesh;
-}
 
 CFacetObject* NewTriangle(Vec3 a, Vec3 b, Vec3 c, int32_t state = kStateShown) {
   return NewMesh({a, b, c}, {3}, {0, 1, 2}, state);
@@ -73,25 +59,8 @@ CSurfaceObject* NewSphere() {
   return NewSurface(rows, 8, net, 0, 1);
 }
 
-class StlExportTest : public ::testing::Test {
+class StlExportTest : public ModelExportTest {
  protected:
-  void SetUp() override {
-    StartModelTest();
-    ResetLayerTable();
-    dir = testing_support::ScratchDirectory();
-  }
-  void TearDown() override {
-    DeleteObjectsUpToState(&head, 0x7FFFFFFF);
-    ResetLayerTable();
-    FreeGemLibrary(g_gemLibrary);
-    ResetGemLibrary();
-    FinishModelTest();
-  }
-  void Add(CSceneObject* object) {
-    CSceneObject** cell = &head;
-    while (*cell) cell = &(*cell)->next;
-    *cell = object;
-  }
   std::string Binary() {
     const std::string path = dir + "/model.stl";
     EXPECT_TRUE(WriteStlBinary(head, path));
@@ -103,9 +72,6 @@ class StlExportTest : public ::testing::Test {
     return ReadWholeFile(path);
   }
   std::vector<StlFacet> Facets() { return BinaryFacets(Binary()); }
-
-  CSceneObject* head = nullptr;
-  std::string dir;
 };
 
 double SignedVolume(const std::vector<StlFacet>& facets) {

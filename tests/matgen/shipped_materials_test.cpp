@@ -23,7 +23,8 @@
 #include "model/material_names.h"
 #include "render/csg_scene.h"
 #include "render/render_material.h"
-#include "render/render_standins.h"
+#include "app/progress.h"
+#include "view/background_image.h"
 #include "view/background_image.h"
 #include "render/software_renderer.h"
 #include "render/span_csg.h"
@@ -78,14 +79,16 @@ class ShippedLook : public testing::Test {
  protected:
   void SetUp() override {
     ResetSpanCsgState();
-    ResetRenderStandins();
+    ResetBackgroundImage();
+    SetProgressCancelAtStep(0);
     g_settings.DirMaterial = ORVANITE_SOURCE_MATERIALS;
     SetRenderBackgroundColour(255, 255, 255);
     folder = testing_support::ScratchDirectory();
   }
   void TearDown() override {
     ResetRenderMaterialState();
-    ResetRenderStandins();
+    ResetBackgroundImage();
+    SetProgressCancelAtStep(0);
     ResetSpanCsgState();
   }
   // Red, green, blue of every pixel of a unit ball in the material that is not the background.

@@ -231,6 +231,36 @@ TEST_F(DocumentTest, OpenAndSaveFiles) {
   EXPECT_EQ(outcome, OpenOutcome::kUnreadable);
 }
 
+TEST_F(DocumentTest, AReadErrorInsideTheFileIsUnreadableNotAShortDesign) {
+  // Reading this file fails with an I/O error at its first byte, although it opens as a regular file.
+  const std::string failing = "/proc/self/mem";
+  {
+    FileRecordStream file(failing, "rb");
+    ASSERT_TRUE(file.IsOpen());
+    uint8_t byte = 0;
+    EXPECT_EQ(file.ReadRaw(&byte, 1), 0);
+    EXPECT_TRUE(file.HasReadError());
+    EXPECT_TRUE(file.AtEnd());
+  }
+  AddCurve(1);
+  RecordingShellHost& host = ResetRecordingShellHost();
+  OpenOutcome outcome = OpenOutcome::kRead;
+  EXPECT_EQ(OpenModel(model, failing, &outcome), 1);
+  EXPECT_EQ(outcome, OpenOutcome::kUnreadable);
+  EXPECT_EQ(CountObjects(), 0);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], GetUIString(10018));
+
+  // A short file is no read error: its end ends the list.
+  std::string dir = testing_support::ScratchDirectory();
+  std::ofstream(dir + "/short.ozd") << "QUILLERNSIGN0100";
+  FileRecordStream file(dir + "/short.ozd", "rb");
+  char buffer[32];
+  EXPECT_EQ(file.ReadRaw(buffer, 32), 16);
+  EXPECT_TRUE(file.AtEnd());
+  EXPECT_FALSE(file.HasReadError());
+}
+
 TEST_F(DocumentTest, FailedSaveKeepsTheOldFileAndSaysSo) {
   std::string dir = testing_support::ScratchDirectory();
   std::string path = dir + "/big.ozd";

@@ -11,7 +11,8 @@
 #include "model/record_stream.h"
 #include "render/render_material.h"
 #include "render/render_scene.h"
-#include "render/render_standins.h"
+#include "app/progress.h"
+#include "view/background_image.h"
 #include "support/test_paths.h"
 #include "view/bmp_file.h"
 
@@ -62,14 +63,16 @@ void PutI32(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
 class MaterialFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRenderStandins();
+    ResetBackgroundImage();
+    SetProgressCancelAtStep(0);
     folder = testing_support::ScratchDirectory() + "/materials";
     fs::create_directories(folder + "/TxtrMap");
     g_settings.DirMaterial = folder;
   }
   void TearDown() override {
     ResetRenderMaterialState();
-    ResetRenderStandins();
+    ResetBackgroundImage();
+    SetProgressCancelAtStep(0);
   }
   void WriteTexture(const std::string& path, uint8_t blue, uint8_t green, uint8_t red) {
     Image24 image;

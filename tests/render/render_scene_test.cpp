@@ -23,7 +23,8 @@
 #include "render/render_material.h"
 #include "render/render_primitives.h"
 #include "render/render_scene.h"
-#include "render/render_standins.h"
+#include "app/progress.h"
+#include "view/background_image.h"
 #include "render/span_csg.h"
 #include "render/span_reference.h"
 

@@ -16,7 +16,8 @@
 #include "render/csg_scene.h"
 #include "render/render_material.h"
 #include "render/render_primitives.h"
-#include "render/render_standins.h"
+#include "app/progress.h"
+#include "view/background_image.h"
 #include "render/render_to_file.h"
 #include "render/span_csg.h"
 #include "support/headless_app.h"
@@ -41,7 +42,8 @@ class RenderToFileCommandTest : public ::testing::Test {
   void SetUp() override {
     ResetSpanCsgState();
     ResetObjectList();
-    ResetRenderStandins();
+    ResetBackgroundImage();
+    SetProgressCancelAtStep(0);
     ResetRenderPrimitivesState();
     host = &ResetRecordingShellHost();
     LoadBuiltInUIStrings();
@@ -70,7 +72,8 @@ class RenderToFileCommandTest : public ::testing::Test {
     SetCurrentCamera(nullptr);
     ResetObjectList();
     ResetRenderMaterialState();
-    ResetRenderStandins();
+    ResetBackgroundImage();
+    SetProgressCancelAtStep(0);
     ResetSpanCsgState();
     ResetRecordingShellHost();
     ResetUIStrings();

@@ -26,7 +26,8 @@
 #include "render/render_material.h"
 #include "render/render_primitives.h"
 #include "render/render_scene.h"
-#include "render/render_standins.h"
+#include "app/progress.h"
+#include "view/background_image.h"
 #include "view/background_image.h"
 #include "render/software_renderer.h"
 #include "render/span_csg.h"
@@ -105,7 +106,8 @@ class RendererTest : public ::testing::Test {
   void SetUp() override {
     ResetSpanCsgState();
     ResetObjectList();
-    ResetRenderStandins();
+    ResetBackgroundImage();
+    SetProgressCancelAtStep(0);
     ResetRenderPrimitivesState();
     ResetRenderMaterialState();
     ResetDrawContext();
@@ -131,7 +133,8 @@ class RendererTest : public ::testing::Test {
     ResetSpanCsgState();
     ResetRenderPrimitivesState();
     ResetRenderMaterialState();
-    ResetRenderStandins();
+    ResetBackgroundImage();
+    SetProgressCancelAtStep(0);
     ResetDrawContext();
     EXPECT_EQ(g_renderSceneCount, 0);
   }

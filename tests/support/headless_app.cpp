@@ -3,17 +3,29 @@
 #include <gtest/gtest.h>
 
 HeadlessApp::HeadlessApp(int width, int height, const std::string& appName) {
-  backend.onUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
-  dialogs.onUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
-  dialogsInstalled_ = std::make_unique<DialogBackendInstallation>(dialogs);
-  app = std::make_unique<Application>(backend, appName);
-  shellHost_ = std::make_unique<FrameworkShellHost>(*app);
-  shellHostInstalled_ = std::make_unique<ShellHostInstallation>(*shellHost_);
+  InstallSeams(std::make_unique<Application>(backend, appName));
   auto frame = std::make_unique<MainFrame>();
   MainFrame* raw = frame.get();
   app->SetMainFrame(std::move(frame));
   raw->CreateFrame(Rect{0, 0, width, height}, appName);
   raw->Show(true);
+}
+
+HeadlessApp::HeadlessApp(const std::function<std::unique_ptr<Application>(HeadlessBackend&)>& makeApp) {
+  InstallSeams(nullptr);
+  app = makeApp(backend);
+  shellHost_ = std::make_unique<FrameworkShellHost>(*app);
+  shellHostInstalled_ = std::make_unique<ShellHostInstallation>(*shellHost_);
+}
+
+void HeadlessApp::InstallSeams(std::unique_ptr<Application> made) {
+  backend.onUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
+  dialogs.onUnexpected = [](const std::string& what) { ADD_FAILURE() << what; };
+  dialogsInstalled_ = std::make_unique<DialogBackendInstallation>(dialogs);
+  if (!made) return;
+  app = std::move(made);
+  shellHost_ = std::make_unique<FrameworkShellHost>(*app);
+  shellHostInstalled_ = std::make_unique<ShellHostInstallation>(*shellHost_);
 }
 
 HeadlessApp::~HeadlessApp() {

@@ -4,6 +4,7 @@
 // go through the real message path.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,8 @@ class HeadlessApp {
  public:
   // Main frame `width` x `height` pixels; the application is named `appName`.
   explicit HeadlessApp(int width = 800, int height = 600, const std::string& appName = "Orvanite Test");
+  // The application `makeApp` makes, without a main frame (its own start-up makes one).
+  explicit HeadlessApp(const std::function<std::unique_ptr<Application>(HeadlessBackend&)>& makeApp);
   ~HeadlessApp();
   HeadlessApp(const HeadlessApp&) = delete;
   HeadlessApp& operator=(const HeadlessApp&) = delete;
@@ -40,6 +43,7 @@ class HeadlessApp {
   void PostChar(Window* w, int code, uint32_t modifiers = 0);
 
  private:
+  void InstallSeams(std::unique_ptr<Application> made);
   // The seams, installed while the application lives.
   std::unique_ptr<DialogBackendInstallation> dialogsInstalled_;
   std::unique_ptr<FrameworkShellHost> shellHost_;

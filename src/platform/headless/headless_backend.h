@@ -45,6 +45,8 @@ class HeadlessBackend : public Backend {
   void OnMenuChanged(MainFrame&) override { ++menuChanges; }
   void OnStatusText(MainFrame&, const std::string& text) override { log.push_back("status: " + text); }
   void OnCursorChanged(int id) override { cursor = id; }
+  void OnShowMaximized(MainFrame&) override { ++maximizedShows; }
+  int maximizedShows = 0;
   int MessageBox(const std::string& text, const std::string& caption, int type) override;
   std::optional<std::string> FileDialog(const FileDialogRequest& request, int& filterIndex) override;
   // With a timer waiting the clock jumps to it; otherwise nothing can arrive.

@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -146,6 +147,40 @@ class ViewWidget : public QWidget {
                      g_qt->Modifiers(e->modifiers(), e->buttons()));
   }
   View* view_;
+};
+
+// A top-level picture window without caption or frame (the splash): shows the canvas; its presses
+// and keys go to the framework like any input, where the application's pre-translation sees them.
+class PopupWidget : public QWidget {
+ public:
+  explicit PopupWidget(Window* window)
+      : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), window_(window) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+  void Detach() { window_ = nullptr; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    if (window_ == nullptr || window_->GetCanvas() == nullptr) return;
+    QImage image = CanvasImage(*window_->GetCanvas());
+    if (!image.isNull()) p.drawImage(QPoint(0, 0), image);
+  }
+  void keyPressEvent(QKeyEvent* e) override { QueueKey(window_, e, true); }
+  void keyReleaseEvent(QKeyEvent* e) override { QueueKey(window_, e, false); }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (window_ == nullptr || g_qt == nullptr) return;
+    uint32_t message = e->button() == Qt::RightButton    ? kMsgRButtonDown
+                       : e->button() == Qt::MiddleButton ? kMsgMButtonDown
+                                                         : kMsgLButtonDown;
+    QPoint pos = e->position().toPoint();
+    g_qt->QueueInput(window_, message, MouseFlags(e->buttons(), e->modifiers()), MakePointParam(pos.x(), pos.y()),
+                     g_qt->Modifiers(e->modifiers(), e->buttons()));
+  }
+
+ private:
+  Window* window_;
 };
 
 // The buttons of one framework toolbar, drawn from its model.
@@ -492,11 +527,16 @@ void QtBackend::OnWindowCreated(Window& w) {
       mainWindow_ = window;
       mainWindow_->setWindowTitle(ToQt(w.Caption()));
       mainWindow_->resize(std::max(200, w.WindowRect().Width()), std::max(150, w.WindowRect().Height()));
+      // The frame fits the screen whatever its bars ask; what does not fit is cut, as on the desktop.
+      mainWindow_->setMinimumSize(200, 150);
       mdiArea_ = new QMdiArea(mainWindow_);
       mdiArea_->setBackground(QBrush(QColor(128, 128, 128)));
       // The framework decides which child is maximised (a maximised child hands its state to the one
       // activated next); the toolkit must not maximise on its own when a child comes up.
       mdiArea_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+      // The document area takes what the bars leave: its own hint (a maximised window's) must not
+      // widen the frame past the screen.
+      mdiArea_->setMinimumSize(200, 150);
       mainWindow_->setCentralWidget(mdiArea_);
       statusLabel_ = new QLabel(mainWindow_);
       mainWindow_->statusBar()->addWidget(statusLabel_, 1);
@@ -614,6 +654,19 @@ void QtBackend::OnWindowCreated(Window& w) {
       w.peer = tb;
       break;
     }
+    case WindowKind::kPopup: {
+      auto* popup = new PopupWidget(&w);
+      Rect r = w.WindowRect();
+      popup->setGeometry(r.left, r.top, r.Width(), r.Height());
+      // Centred over the main window when there is one (the framework does not know the screen).
+      if (mainWindow_ != nullptr && mainWindow_->isVisible()) {
+        QRect over = mainWindow_->frameGeometry();
+        popup->move(over.center() - QPoint(r.Width() / 2, r.Height() / 2));
+      }
+      w.peer = popup;
+      if (w.IsVisible()) popup->show();
+      break;
+    }
     default:
       break;
   }
@@ -653,6 +706,11 @@ void QtBackend::OnWindowDestroyed(Window& w) {
       widget->deleteLater();
       break;
     }
+    case WindowKind::kPopup:
+      static_cast<PopupWidget*>(widget)->Detach();
+      widget->hide();
+      widget->deleteLater();
+      break;
     default:
       break;
   }
@@ -698,8 +756,12 @@ void QtBackend::OnWindowChanged(Window& w) {
   syncing = false;
 }
 
+void QtBackend::OnShowMaximized(MainFrame&) {
+  if (mainWindow_ != nullptr) mainWindow_->showMaximized();
+}
+
 void QtBackend::OnPresent(Window& w, const Rect& rect) {
-  if (w.Kind() != WindowKind::kView) return;
+  if (w.Kind() != WindowKind::kView && w.Kind() != WindowKind::kPopup) return;
   if (QWidget* widget = WidgetOf(w)) widget->update(QRect(rect.left, rect.top, rect.Width(), rect.Height()));
 }
 
@@ -789,23 +851,66 @@ void QtBackend::OnMenuChanged(MainFrame& frame) {
 void QtBackend::OnToolBarsChanged(MainFrame& frame) {
   if (mainWindow_ == nullptr) return;
   syncing = true;
+  auto areaOf = [](DockSide side) {
+    switch (side) {
+      case DockSide::kLeft: return Qt::LeftToolBarArea;
+      case DockSide::kRight: return Qt::RightToolBarArea;
+      case DockSide::kBottom: return Qt::BottomToolBarArea;
+      default: return Qt::TopToolBarArea;
+    }
+  };
+  // The docked bars in the framework's dock order, side by side.
+  std::vector<ToolBar*> docked;
+  for (const auto& bar : frame.ToolBars())
+    if (bar->peer != nullptr && bar->Side() != DockSide::kFloating) docked.push_back(bar.get());
+  std::stable_sort(docked.begin(), docked.end(), [](ToolBar* a, ToolBar* b) {
+    if (a->Side() != b->Side()) return static_cast<int>(a->Side()) < static_cast<int>(b->Side());
+    return a->DockOrder() < b->DockOrder();
+  });
+  std::vector<std::pair<uint64_t, int>> order;
+  for (ToolBar* bar : docked) order.emplace_back(bar->Serial(), static_cast<int>(bar->Side()));
+  bool moved = order != dockedOrder_;
+  for (ToolBar* bar : docked) {
+    auto* tb = static_cast<QToolBar*>(bar->peer);
+    moved = moved || mainWindow_->toolBarArea(tb) != areaOf(bar->Side()) || tb->isFloating();
+  }
   for (const auto& bar : frame.ToolBars()) {
     auto* tb = static_cast<QToolBar*>(bar->peer);
     if (tb == nullptr) continue;
     tb->setWindowTitle(ToQt(bar->Caption()));
-    Qt::ToolBarArea area = Qt::TopToolBarArea;
-    switch (bar->Side()) {
-      case DockSide::kLeft: area = Qt::LeftToolBarArea; break;
-      case DockSide::kRight: area = Qt::RightToolBarArea; break;
-      case DockSide::kBottom: area = Qt::BottomToolBarArea; break;
-      default: break;
-    }
-    if (bar->Side() != DockSide::kFloating && (mainWindow_->toolBarArea(tb) != area || tb->isFloating()))
-      mainWindow_->addToolBar(area, tb);
+    Qt::ToolBarArea area = areaOf(bar->Side());
     tb->setOrientation(area == Qt::LeftToolBarArea || area == Qt::RightToolBarArea ? Qt::Vertical : Qt::Horizontal);
     tb->setVisible(bar->IsVisible());
     auto* strip = reinterpret_cast<ToolStrip*>(tb->property("orvaniteStrip").value<quintptr>());
     if (strip) strip->Relayout();
+  }
+  if (moved) {
+    // Each side again in dock order; a row that would run past the screen goes on in a new row, as
+    // docked bars do when the frame is too small for them in one.
+    dockedOrder_ = order;
+    QScreen* screen = mainWindow_->screen();
+    const QSize room = screen ? screen->availableGeometry().size() : QSize(1024, 768);
+    int used = 0;
+    Qt::ToolBarArea current = Qt::NoToolBarArea;
+    for (ToolBar* bar : docked) {
+      auto* tb = static_cast<QToolBar*>(bar->peer);
+      const Qt::ToolBarArea area = areaOf(bar->Side());
+      mainWindow_->removeToolBarBreak(tb);
+      mainWindow_->addToolBar(area, tb);
+      if (area != current) {
+        current = area;
+        used = 0;
+      }
+      if (!bar->IsVisible()) continue;
+      const bool across = area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
+      const int length = across ? tb->sizeHint().width() : tb->sizeHint().height();
+      const int limit = across ? room.width() - 48 : room.height() - 160;
+      if (used > 0 && used + length > limit) {
+        mainWindow_->insertToolBarBreak(tb);
+        used = 0;
+      }
+      used += length;
+    }
   }
   syncing = false;
 }

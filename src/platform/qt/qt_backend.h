@@ -57,6 +57,7 @@ class QtBackend : public QObject, public Backend {
   void OnStatusText(MainFrame& frame, const std::string& text) override;
   void OnMdiChanged(MainFrame& frame) override;
   void OnCursorChanged(int id) override;
+  void OnShowMaximized(MainFrame& frame) override;
   int MessageBox(const std::string& text, const std::string& caption, int type) override;
   std::optional<std::string> FileDialog(const FileDialogRequest& request, int& filterIndex) override;
   void OnNonClientPress(const Message& msg) override;
@@ -92,6 +93,8 @@ class QtBackend : public QObject, public Backend {
   void ApplyCursor(QWidget* widget) const;
   void ApplyDeferredGeometry();
   std::vector<std::pair<Window*, QWidget*>> deferred_;
+  // The docked toolbars as last laid out: (serial, side) in dock order.
+  std::vector<std::pair<uint64_t, int>> dockedOrder_;
   struct HeldPress {
     QPointer<QWidget> widget;
     QPointF local;
