@@ -108,6 +108,42 @@ for _ in $(seq 100); do
 done
 sleep 1.5  # the splash closes
 
+# A second start with another design hands it over and ends; the running window shows it.
+cp "$design" "$work/x.ozd"
+timeout 10 "$program" "$work/x.ozd" >"$work/second.log" 2>&1
+status=$?
+[ "$status" -eq 0 ] || { echo "the second start did not end well ($status):"; cat "$work/second.log"; exit 1; }
+shown=0
+for _ in $(seq 50); do
+  if xdotool search --name " - x.ozd" >/dev/null 2>&1; then shown=1; break; fi
+  sleep 0.1
+done
+[ "$shown" -eq 1 ] && echo "second start: x.ozd opened in the running window" || { echo "x.ozd did not open in the running window"; exit 1; }
+
+# Exit from the File menu as a user chooses it: a click on "File" (the bar's first title), then the
+# item's mnemonic key.
+xdotool mousemove 35 8 click 1
+sleep 0.7
+xdotool key x
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app" 2>/dev/null; then echo "Exit did not end the program"; exit 1; fi
+profile=$(find "$work/config" -name '*.ini' -o -name '*.conf' | head -n 1)
+[ -n "$profile" ] || { echo "no profile was written"; exit 1; }
+for key in ColorBack ColorAxis ColorGrid ColorPick LanguageStrings DirDataBase DirMaterial ZoomFactor \
+           CustomColor00 CustomColor15 LayerName000 ColorUnPk019; do
+  grep -q "^$key=" "$profile" || { echo "the profile lacks $key:"; cat "$profile"; exit 1; }
+done
+echo "exit: the profile holds every setting"
+
+# A fresh start for the views' part, ended by the check itself.
+"$program" "$design" >>"$work/app.log" 2>&1 &
+app=$!
+for _ in $(seq 100); do
+  xdotool search --name " - ring.ozd" >/dev/null 2>&1 && break
+  sleep 0.1
+done
+sleep 1.5  # the splash closes
+
 # The user at work, each step judged from its screenshot (kept beside the first one): View > Four
 # views puts four view areas (the background colour's regions) in the layout's places, the axis views
 # with grid and layer colours, the 3-D view (top right) with layer colours and no grid; View > Fast
@@ -157,31 +193,3 @@ help=$(count FFFFBB)
 echo "help box (#FFFFBB) after the drag: ${help:-0} pixels"
 [ "${help:-0}" -lt 100 ] || { echo "  FAILED: the help box stays"; failed=1; }
 [ "$failed" -eq 0 ] || { echo "the views do not navigate as the user asks"; exit 1; }
-
-
-# A second start with another design hands it over and ends; the running window shows it.
-cp "$design" "$work/x.ozd"
-timeout 10 "$program" "$work/x.ozd" >"$work/second.log" 2>&1
-status=$?
-[ "$status" -eq 0 ] || { echo "the second start did not end well ($status):"; cat "$work/second.log"; exit 1; }
-shown=0
-for _ in $(seq 50); do
-  if xdotool search --name " - x.ozd" >/dev/null 2>&1; then shown=1; break; fi
-  sleep 0.1
-done
-[ "$shown" -eq 1 ] && echo "second start: x.ozd opened in the running window" || { echo "x.ozd did not open in the running window"; exit 1; }
-
-# Exit from the File menu as a user chooses it: a click on "File" (the bar's first title), then the
-# item's mnemonic key.
-xdotool mousemove 35 8 click 1
-sleep 0.7
-xdotool key x
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app" 2>/dev/null; then echo "Exit did not end the program"; exit 1; fi
-profile=$(find "$work/config" -name '*.ini' -o -name '*.conf' | head -n 1)
-[ -n "$profile" ] || { echo "no profile was written"; exit 1; }
-for key in ColorBack ColorAxis ColorGrid ColorPick LanguageStrings DirDataBase DirMaterial ZoomFactor \
-           CustomColor00 CustomColor15 LayerName000 ColorUnPk019; do
-  grep -q "^$key=" "$profile" || { echo "the profile lacks $key:"; cat "$profile"; exit 1; }
-done
-echo "exit: the profile holds every setting"
