@@ -97,16 +97,21 @@ status_after=$(convert "$picked_shot" -crop 300x20+0+748 -format '%#' info:)
 [ "$failed" -eq 0 ] || exit 1
 echo "the click picked the band"
 
+# Starts the program on the sample again and waits until its window shows the design.
+start_again() {
+  "$program" "$design" >>"$work/app.log" 2>&1 &
+  app=$!
+  for _ in $(seq 100); do
+    xdotool search --name " - ring.ozd" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  sleep 1.5  # the splash closes
+}
+
 # The picked design is modified now; the next part starts afresh, so that nothing asks to save it.
 kill "$app" 2>/dev/null
 wait "$app" 2>/dev/null
-"$program" "$design" >>"$work/app.log" 2>&1 &
-app=$!
-for _ in $(seq 100); do
-  xdotool search --name " - ring.ozd" >/dev/null 2>&1 && break
-  sleep 0.1
-done
-sleep 1.5  # the splash closes
+start_again
 
 # A second start with another design hands it over and ends; the running window shows it.
 cp "$design" "$work/x.ozd"
@@ -136,13 +141,7 @@ done
 echo "exit: the profile holds every setting"
 
 # A fresh start for the views' part, ended by the check itself.
-"$program" "$design" >>"$work/app.log" 2>&1 &
-app=$!
-for _ in $(seq 100); do
-  xdotool search --name " - ring.ozd" >/dev/null 2>&1 && break
-  sleep 0.1
-done
-sleep 1.5  # the splash closes
+start_again
 
 # The user at work, each step judged from its screenshot (kept beside the first one): View > Four
 # views puts four view areas (the background colour's regions) in the layout's places, the axis views
