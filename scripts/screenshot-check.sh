@@ -16,7 +16,9 @@ command -v xdotool >/dev/null || { echo "no xdotool"; exit 1; }
 
 work=$(mktemp -d)
 trap 'kill "$app" "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# No key repeat: this bare server reports each repeat of a held key as a release and a new press,
+# which the program cannot tell from a user pressing TAB again.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ardelay 60000 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=":$(cat "$work/display")"
@@ -95,16 +97,21 @@ status_after=$(convert "$picked_shot" -crop 300x20+0+748 -format '%#' info:)
 [ "$failed" -eq 0 ] || exit 1
 echo "the click picked the band"
 
+# Starts the program on the sample again and waits until its window shows the design.
+start_again() {
+  "$program" "$design" >>"$work/app.log" 2>&1 &
+  app=$!
+  for _ in $(seq 100); do
+    xdotool search --name " - ring.ozd" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  sleep 1.5  # the splash closes
+}
+
 # The picked design is modified now; the next part starts afresh, so that nothing asks to save it.
 kill "$app" 2>/dev/null
 wait "$app" 2>/dev/null
-"$program" "$design" >>"$work/app.log" 2>&1 &
-app=$!
-for _ in $(seq 100); do
-  xdotool search --name " - ring.ozd" >/dev/null 2>&1 && break
-  sleep 0.1
-done
-sleep 1.5  # the splash closes
+start_again
 
 # A second start with another design hands it over and ends; the running window shows it.
 cp "$design" "$work/x.ozd"
@@ -132,3 +139,56 @@ for key in ColorBack ColorAxis ColorGrid ColorPick LanguageStrings DirDataBase D
   grep -q "^$key=" "$profile" || { echo "the profile lacks $key:"; cat "$profile"; exit 1; }
 done
 echo "exit: the profile holds every setting"
+
+# A fresh start for the views' part, ended by the check itself.
+start_again
+
+# The user at work, each step judged from its screenshot (kept beside the first one): View > Four
+# views puts four view areas (the background colour's regions) in the layout's places, the axis views
+# with grid and layer colours, the 3-D view (top right) with layer colours and no grid; View > Fast
+# Shading shades the active front view (bottom left) and leaves the others as they were; a wheel notch
+# over the top view and a right drag upward over the right view with TAB held each change only that
+# view, which still shows its grid. Menu places are those of the program's menus on this screen.
+regions="$(dirname "$0")/view-regions.py"
+base=${shot%.png}
+export DISPLAY=$display
+click() {  # x, y, button: pressed and released as a hand does, not in the same instant
+  xdotool mousemove "$1" "$2" sleep 0.3 mousedown "${3:-1}" sleep 0.15 mouseup "${3:-1}"
+}
+snap() { sleep "${2:-1.5}"; import -display "$display" -window root "$base-$1.png"; }
+judge() {  # what, then the check's arguments
+  local what=$1
+  shift
+  echo "$what:"
+  "$regions" "$@" && return 0
+  echo "  FAILED: $what"
+  failed=1
+  return 1
+}
+command -v xdotool >/dev/null || { echo "no xdotool"; exit 1; }
+# The maximised view's icon stands first on the menu bar, so View is further right than later on.
+click 112 8; sleep 0.7; click 200 430; snap four 2.5
+judge "View > Four views" four "$base-four.png" || exit 1
+point() { "$regions" point "$1" "$base-four.png" "$2" "$3"; }
+click 96 8; sleep 0.7; click 160 163; snap shaded 3
+judge "View > Fast Shading" shaded "$base-four.png" "$base-shaded.png"
+read -r x y <<<"$(point tl 0.5 0.5)"
+xdotool mousemove "$x" "$y" sleep 0.3 click 4
+snap wheel
+judge "a wheel notch over the top view" changed tl "$base-shaded.png" "$base-wheel.png"
+# A click on an empty place makes the right view the active one, which takes the keys.
+read -r x y <<<"$(point br 0.1 0.9)"
+click "$x" "$y"; snap active 1
+read -r x y <<<"$(point br 0.5 0.6)"
+steps=()
+for d in 20 40 60 80 100; do steps+=(mousemove "$x" $((y - d)) sleep 0.1); done
+xdotool keydown Tab sleep 0.3 mousemove "$x" "$y" sleep 0.2 mousedown 3 sleep 0.2 "${steps[@]}" sleep 0.3 \
+  mouseup 3 sleep 0.2 keyup Tab
+snap drag
+judge "TAB held, a right drag upward over the right view" changed br "$base-active.png" "$base-drag.png"
+# The help box that TAB shows goes with the drag's first picture.
+histogram=$(convert "$base-drag.png" -format %c histogram:info:-)
+help=$(count FFFFBB)
+echo "help box (#FFFFBB) after the drag: ${help:-0} pixels"
+[ "${help:-0}" -lt 100 ] || { echo "  FAILED: the help box stays"; failed=1; }
+[ "$failed" -eq 0 ] || { echo "the views do not navigate as the user asks"; exit 1; }

@@ -7,12 +7,7 @@
 #include "app/ui_strings.h"
 #include "platform/program_state.h"
 
-float g_navigationStep = 1.0f;
-
 namespace {
-
-void ResetNavigationStep() { g_navigationStep = 1.0f; }
-[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kApp, ResetNavigationStep);
 
 constexpr int kRepeatIds[] = {3400, 3401, 3402, 3403, 3410, 3411, 3420, 3421, 3422, 3423, 3430, 3431};
 constexpr int kViewToolBarId = 131;

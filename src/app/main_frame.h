@@ -10,8 +10,9 @@
 
 #include "platform/framework.h"
 
-// The navigation step the view's pan, zoom, flip and roll commands multiply their step by: 1 normally;
-// while a repeat button of the View toolbar is held, it grows with every repetition.
+// The navigation step the view's pan, zoom, flip and roll commands multiply their step by (defined
+// with the views, view/orva_view.h): 1 normally; while a repeat button of the View toolbar is held,
+// it grows with every repetition.
 extern float g_navigationStep;
 
 // One toolbar of the table: its resource id, its buttons (0 a separator), its title's UI id, the

@@ -62,7 +62,7 @@ bool COrvaApp::InitInstance(const std::vector<std::string>& args) {
   auto views = viewFactory ? viewFactory : [] { return std::unique_ptr<View>(std::make_unique<COrvaView>()); };
   if (AddDocTemplate(std::make_unique<DocTemplate>(
           kDocTemplateId, OrvaDocStrings(), [] { return std::make_unique<COrvaDoc>(); },
-          [] { return std::make_unique<ChildFrame>(); }, views)) == nullptr)
+          [] { return std::make_unique<CChildFrame>(); }, views)) == nullptr)
     return false;
 
   Step(StartupStep::kMainFrame);

@@ -1,8 +1,10 @@
 #include "view/orva_view.h"
 
 #include "app/shell.h"
+#include "app/ui_strings.h"
 #include "model/scene_model.h"
 #include "platform/framework.h"
+#include "platform/program_state.h"
 #include "view/background_image.h"
 #include "view/draw_context.h"
 #include "view/opengl_shading.h"
@@ -17,11 +19,46 @@ const int kStandardViewAxes[7][6] = {
     {0, 1, 2, -1, 1, -1},  // bottom: -X, +Y, -Z
 };
 
+NewViewOrientations g_newViewOrientations;
+COrvaView* g_newViewSource = nullptr;
+
+namespace {
+
+void ResetNewViewState() {
+  g_newViewOrientations = NewViewOrientations{};
+  g_newViewSource = nullptr;
+}
+
+[[maybe_unused]] const bool kNewViewResetRegistered = RegisterStateReset(StateLayer::kView, ResetNewViewState);
+
+// Takes the orientation of the next new view off the stack; front when nothing is queued.
+int PopNewViewOrientation() {
+  if (g_newViewOrientations.top < 0) return 1;
+  return g_newViewOrientations.values[g_newViewOrientations.top--];
+}
+
+}  // namespace
+
+void QueueNewView(int orientation) {
+  NewViewOrientations& stack = g_newViewOrientations;
+  if (stack.top < NewViewOrientations::kSlots - 1) ++stack.top;
+  stack.values[stack.top] = orientation;
+  if (Application* app = Application::Current()) app->PostCommand(kCmdWindowNew);
+}
+
 COrvaView::COrvaView() {
   halfSize = 25.0f;
-  orientation = 1;
-  SetStandardView(orientation);
+  orientation = 0;
+  const int wanted = PopNewViewOrientation();
+  SetStandardView(wanted);
   renderMode = 0;
+  if (g_newViewSource) {
+    renderMode = g_newViewSource->renderMode;
+    orientation = g_newViewSource->orientation;
+    if (g_newViewOrientations.top < 0) g_newViewSource = nullptr;
+  }
+  SetViewOrientation(wanted, 0);
+  MapViewCommands();
   MapCommand(kCmdBackgroundImage, [] {
     BackgroundImageCommand();
     SetToolCursor();
@@ -30,17 +67,25 @@ COrvaView::COrvaView() {
 
 COrvaView::~COrvaView() {
   if (GetDrawView() == this) SetDrawView(nullptr);
+  // Views queued from this one must not reach back into it.
+  if (g_newViewSource == this) g_newViewSource = nullptr;
   FreeDepthBuffer(depthBuffer);
   depthBuffer = nullptr;
   offscreen.reset();
 }
 
-void COrvaView::SetStandardView(int value) {
-  if (value < 0 || value > 6) return;
-  const int* row = kStandardViewAxes[value];
-  SetAxes(row[0], row[1], row[2], row[3], row[4], row[5]);
-  zoomScale = 1.0f;
-  ScaleZoom(1.0f);
+const std::string& OrientationCaption(int value) {
+  const int id = value >= 1 && value <= 6 ? 10024 + value : 10024;
+  return GetUIString(id);
+}
+
+void CChildFrame::OnUpdateFrameTitle() {
+  if (MainFrame* main = GetMainFrame()) main->OnUpdateFrameTitle();
+  if (auto* view = dynamic_cast<COrvaView*>(GetActiveView())) SetCaption(OrientationCaption(view->orientation));
+}
+
+void COrvaView::UpdateCaption() {
+  if (ChildFrame* frame = GetParentFrame()) frame->OnUpdateFrameTitle();
 }
 
 PixelRect COrvaView::WindowImageRect() const {
@@ -135,25 +180,31 @@ bool COrvaView::OnMessage(const Message& msg, int64_t& result) {
     case kMsgRButtonDblClk:
       CViewCamera::OnRButtonDblClk(flags, x, y);
       return true;
-    // Presses make the view the drawing target; releases and moves only reach the tools.
     case kMsgLButtonDown:
-      SetDrawView(this);
-      CViewCamera::OnLButtonDown(flags, x, y);
+      OnButtonDown(1, flags, x, y);
       return true;
     case kMsgRButtonDown:
-      SetDrawView(this);
-      CViewCamera::OnRButtonDown(flags, x, y);
+      OnButtonDown(2, flags, x, y);
       return true;
     case kMsgLButtonUp:
-      CViewCamera::OnLButtonUp(flags, x, y);
+      OnButtonUp(1, flags, x, y);
       return true;
     case kMsgRButtonUp:
-      CViewCamera::OnRButtonUp(flags, x, y);
+      OnButtonUp(2, flags, x, y);
       return true;
     case kMsgMouseMove:
-      // Moves with no button held are not the tools' business.
-      if (mouseButtons != 0 || (flags & 3) != 0) CViewCamera::OnMouseMove(flags, x, y);
+      OnMouseMove(flags, x, y);
       return true;
+    case kMsgMouseWheel:
+      OnMouseWheel(flags, WheelDeltaOf(msg.wParam));
+      result = 1;
+      return true;
+    case kMsgKeyDown:
+      OnKeyDown(static_cast<int>(msg.wParam), KeyWasDown(msg.lParam));
+      return false;
+    case kMsgKeyUp:
+      OnKeyUp(static_cast<int>(msg.wParam));
+      return false;
     default:
       return View::OnMessage(msg, result);
   }

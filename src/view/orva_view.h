@@ -1,14 +1,19 @@
 // The view window of the design: one per child frame, the framework's view with the camera as its
 // second part. It keeps an off-screen copy of its window (the scene without tool feedback, also the
 // target of off-screen wire-frame drawing) and a depth buffer, paints through the camera's Redraw and
-// passes its mouse input to the camera.
+// turns its mouse, key and wheel input into tool input or view navigation.
+//
+// The view's own commands (render modes, orientations, layouts, pan, zoom, flip, roll, reset and a
+// new window with the same settings) are entries of its command map.
 #pragma once
 
 #include <memory>
 
+#include "kernel/vector_math.h"
 #include "platform/canvas.h"
 #include "platform/device_context.h"
 #include "platform/document.h"
+#include "platform/frames.h"
 #include "view/depth_buffer.h"
 #include "view/view_camera.h"
 
@@ -16,16 +21,56 @@
 // the world axis shown as screen x, screen y and depth (0 X, 1 Y, 2 Z), then their signs.
 extern const int kStandardViewAxes[7][6];
 
+class COrvaView;
+
+// The orientations the next new views take, last pushed first. Pushing onto a full stack overwrites
+// the top slot.
+struct NewViewOrientations {
+  static constexpr int kSlots = 10;
+  int values[kSlots] = {};
+  int top = -1;  // -1: empty
+};
+extern NewViewOrientations g_newViewOrientations;
+// The view whose render mode and orientation the next new views copy; null when none.
+extern COrvaView* g_newViewSource;
+// The last 3-D matrix a view had when it left the 3-D orientation, given back when a view returns to
+// 3-D; shared by all views.
+extern Matrix4 g_saved3DMatrix;
+// How far one pan, zoom, flip or roll command goes: 1 normally, larger while a repeating toolbar
+// button is held (the View toolbar writes it).
+extern float g_navigationStep;
+
+// Navigation state of the views: which drag is running and whether TAB is held.
+enum : int { kNavigateLeft = 1, kNavigateRight = 2, kNavigateTab = 8 };
+extern int g_navigationFlags;
+// The pixel of the last navigation step.
+extern int g_navigationAnchor[2];
+// Wheel rotation summed over the messages not yet handled.
+extern int g_wheelDelta;
+
+// Pushes the orientation for the next new view and asks the active frame for a new window of the
+// active document.
+void QueueNewView(int orientation);
+
 class COrvaView : public View, public CViewCamera {
  public:
-  // A front view in normal wire frame at zoom 1.
+  // Takes its orientation from the new-view stack (front when it is empty) and copies the render mode
+  // of the new-view source; without one, normal wire frame.
   COrvaView();
-  // No view is the drawing target afterwards when this one was; the depth buffer and the off-screen
-  // bitmap go with it.
+  // No view is the drawing target afterwards when this one was, and no later view copies its
+  // settings; the depth buffer and the off-screen bitmap go with it.
   ~COrvaView() override;
 
   // The axes of the orientation's row (values above 6 change nothing), a zoom of 1 and its grid step.
   void SetStandardView(int orientation);
+  // Switches to another orientation keeping the view's offsets along the world axes. With `maximise`
+  // the frame is shown maximised (and the view redrawn); without it the caller redraws.
+  void SetViewOrientation(int orientation, int maximise);
+  // Centres the view on the pixel (x, y) and zooms so that halfWidth pixels fill half the viewport
+  // width; the last value is not used.
+  void ZoomToScreenBox(int x, int y, int halfWidth, int halfHeight);
+  // Centres the view on a model box and zooms so that the box fits.
+  void ZoomToFitBox(Vec3 min, Vec3 max);
 
   // Camera operations on the window.
   void SaveWindowImage() override;
@@ -50,4 +95,38 @@ class COrvaView : public View, public CViewCamera {
  private:
   // The dirty rectangle while one is set, else the viewport.
   PixelRect WindowImageRect() const;
+  // The frame's caption follows the orientation.
+  void UpdateCaption();
+  void MapViewCommands();
+  void SetRenderModeCommand(int mode);
+  // A flip or roll command: an axis view only becomes a 3-D view.
+  void RotationStep(int sign, int axis);
+  // An axis view becomes a 3-D view without moving (the rotating gestures and commands).
+  void BecomeFreeView();
+  // Arranges the document's views in the layout of the command, making the missing views first.
+  void ArrangeViews(int command);
+
+  // Input.
+  void OnKeyDown(int key, bool repeated);
+  void OnKeyUp(int key);
+  void OnButtonDown(int bit, uint32_t flags, int x, int y);
+  void OnButtonUp(int bit, uint32_t flags, int x, int y);
+  void OnMouseMove(uint32_t flags, int x, int y);
+  void OnMouseWheel(uint32_t flags, int delta);
+  // Redraws with the dragging flag set and the camera's buttons hidden from the tools.
+  void NavigationRedraw(int dragging);
+  void DrawHelpBox();
 };
+
+// The child window of a view: its caption is the name of its view's orientation.
+class CChildFrame : public ChildFrame {
+ public:
+  void OnUpdateFrameTitle() override;
+};
+
+// The orientation's caption (UI texts 10024 to 10030; any unknown value is "3D").
+const std::string& OrientationCaption(int orientation);
+
+// The same zooms for the view that owns a camera (the zoom tools know only the camera).
+void ZoomCameraToScreenBox(CViewCamera* camera, int x, int y, int halfWidth, int halfHeight);
+void FitCameraToBox(CViewCamera* camera, Vec3 min, Vec3 max);

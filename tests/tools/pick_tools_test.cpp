@@ -59,7 +59,13 @@ class PickInViewTest : public ToolTest {
   }
   void Drag(COrvaView* v, const std::vector<Pixel>& path, uint32_t flags = 0) {
     Press(v, path.front(), flags);
-    for (size_t i = 1; i < path.size(); ++i) Move(v, path[i], flags);
+    // Each move comes on its own, as a hand gives them: a move that finds more mouse input waiting
+    // is dropped for the next one.
+    app->RunUntilIdle();
+    for (size_t i = 1; i < path.size(); ++i) {
+      Move(v, path[i], flags);
+      app->RunUntilIdle();
+    }
     Release(v, path.back(), flags);
     app->RunUntilIdle();
   }
@@ -150,10 +156,10 @@ TEST_F(PickInViewTest, TheBandAndTheLassoShowWhileDraggedAndGoWithTheRelease) {
   EXPECT_EQ(canvas.CountPixels(feedback), 0u);
 
   Press(view, Pixel{100, 100}, kMkControl);
-  Move(view, Pixel{101, 101}, kMkControl);  // too small to count
-  Move(view, Pixel{140, 100}, kMkControl);
-  Move(view, Pixel{140, 140}, kMkControl);
-  app->RunUntilIdle();
+  for (const Pixel p : {Pixel{101, 101} /* too small to count */, Pixel{140, 100}, Pixel{140, 140}}) {
+    Move(view, p, kMkControl);
+    app->RunUntilIdle();  // one at a time: a move with more waiting is dropped
+  }
   auto* tool = static_cast<CPickTool*>(g_baseTool.get());
   EXPECT_EQ(tool->LassoCount(), 3);
   EXPECT_GT(canvas.CountPixels(feedback), 60u);  // drawn straight into the view

@@ -53,6 +53,9 @@ uint32_t MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
 // Key events of a widget into key and character messages for `target`.
 void QueueKey(Window* target, QKeyEvent* e, bool down) {
   if (g_qt == nullptr || target == nullptr) return;
+  // A held key repeats as presses alone, as the desktop's key messages do; the toolkit's repeated
+  // releases would tell the views that TAB went up in the middle of a navigation.
+  if (!down && e->isAutoRepeat()) return;
   int vk = VirtualKeyFromQt(e->key(), (e->modifiers() & Qt::KeypadModifier) != 0);
   if (vk == kVkTab) g_qt->SetTabHeld(down);
   uint32_t mods = g_qt->Modifiers(e->modifiers(), QApplication::mouseButtons());
@@ -311,7 +314,10 @@ class GeometryWatcher : public QObject {
       QRect g = widget->geometry();
       if (window_->Kind() == WindowKind::kMdiClient) g = QRect(QPoint(0, 0), widget->size());
       if (g_qt && g_qt->deferGeometry) g_qt->DeferGeometry(window_, widget);
-      else if (g_qt && !g_qt->syncing) window_->SetWindowRect(Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1});
+      // The document area's size is the toolkit's layout, also when it changes while we show the main
+      // window: the views' layouts divide it.
+      else if (g_qt && (!g_qt->syncing || window_->Kind() == WindowKind::kMdiClient))
+        window_->SetWindowRect(Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1});
     }
     return false;
   }
@@ -525,6 +531,9 @@ void QtBackend::OnWindowCreated(Window& w) {
       mainWindow_->setMinimumSize(200, 150);
       mdiArea_ = new QMdiArea(mainWindow_);
       mdiArea_->setBackground(QBrush(QColor(128, 128, 128)));
+      // The framework decides which child is maximised (a maximised child hands its state to the one
+      // activated next); the toolkit must not maximise on its own when a child comes up.
+      mdiArea_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
       // The document area takes what the bars leave: its own hint (a maximised window's) must not
       // widen the frame past the screen.
       mdiArea_->setMinimumSize(200, 150);
@@ -534,9 +543,17 @@ void QtBackend::OnWindowCreated(Window& w) {
       w.peer = mainWindow_;
       QObject::connect(mdiArea_, &QMdiArea::subWindowActivated, mdiArea_, [this](QMdiSubWindow* sub) {
         if (syncing || sub == nullptr || frame_ == nullptr) return;
-        Window* child = reinterpret_cast<Window*>(sub->property("orvaniteWindow").value<quintptr>());
-        if (Window::IsLive(child) && frame_->GetMdiClient())
+        // While windows come up the toolkit reports activations back and forth between the old and
+        // the new window; only the one that still holds when the toolkit is idle is the user's, and
+        // only when the framework has not made it already (late reports would undo a later
+        // activation, such as a layout's).
+        QPointer<QMdiSubWindow> guard(sub);
+        QTimer::singleShot(0, mdiArea_, [this, guard] {
+          if (guard.isNull() || frame_ == nullptr || mdiArea_->activeSubWindow() != guard) return;
+          Window* child = reinterpret_cast<Window*>(guard->property("orvaniteWindow").value<quintptr>());
+          if (!Window::IsLive(child) || child == frame_->MDIGetActive() || !frame_->GetMdiClient()) return;
           frame_->GetMdiClient()->Post(kMsgMdiActivate, child->Serial());
+        });
       });
       break;
     }
