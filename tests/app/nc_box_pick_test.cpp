@@ -60,13 +60,19 @@ TEST_F(NcBoxPickTest, SetupDragsTheBoxInTheViewAndReopensTheDialogWithIt) {
   int x0, y0, x1, y1;
   PixelOf(Vec3(10, 0, 0), x0, y0);
   PixelOf(Vec3(15, 0, 0), x1, y1);
-  h->PostMouse(view, kMsgLButtonDown, x0, y0, kMkLButton);
-  h->PostMouse(view, kMsgMouseMove, x1, y1, kMkLButton);
-  h->PostMouse(view, kMsgLButtonUp, x1, y1);
-  h->PostMouse(view, kMsgRButtonDown, x1, y1, kMkRButton);
-  h->PostMouse(view, kMsgRButtonUp, x1, y1);
+  // Input arrives as a hand makes it, each message after the one before was handled (a move that
+  // finds more mouse input waiting is passed over, as the views do).
   std::string reopened;
   h->dialogs.Expect(222).Call([&](Dialog& d) { reopened = d.GetItemText(1304); }).Cancel();
+  h->PostMouse(view, kMsgLButtonDown, x0, y0, kMkLButton);
+  h->RunUntilIdle();
+  h->PostMouse(view, kMsgMouseMove, x1, y1, kMkLButton);
+  h->RunUntilIdle();
+  h->PostMouse(view, kMsgLButtonUp, x1, y1);
+  h->RunUntilIdle();
+  h->PostMouse(view, kMsgRButtonDown, x1, y1, kMkRButton);
+  h->RunUntilIdle();
+  h->PostMouse(view, kMsgRButtonUp, x1, y1);
   h->RunUntilIdle();
   EXPECT_NEAR(g_ncBoxCorner2.x, 15.0f, 0.51f);
   EXPECT_FLOAT_EQ(g_ncBoxCorner1.x, -10.0f);
