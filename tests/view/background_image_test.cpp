@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bmp_test_files.h"
+#include "support/test_paths.h"
 #include "platform/gl_context.h"
 #include "tools/background_image_dialog.h"
 #include "view/background_image.h"
@@ -27,28 +28,29 @@ std::ostream& operator<<(std::ostream& out, const PixelBox& b) {
   return out << "(" << b.left << ", " << b.top << ")-(" << b.right << ", " << b.bottom << ")";
 }
 
-// A BMP file of w x h pixels, 0x00RRGGBB per pixel from `colour` (x, y with y counted from the top).
-template <typename Colour>
-std::string WriteBmp(const std::string& name, int w, int h, Colour&& colour) {
-  bmp_test::BmpLayout layout;
-  layout.width = w;
-  layout.height = h;
-  for (int row = 0; row < h; ++row)
-    for (int x = 0; x < w; ++x) layout.pixels.push_back(colour(x, h - 1 - row));
-  const std::vector<uint8_t> bytes = bmp_test::BuildBmp(layout);
-  const std::string path = std::string(ORVANITE_TEST_BINARY_DIR) + "/" + name;
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
-  return path;
-}
-
 constexpr uint32_t kPictureRgb = 0x3080C0;
 constexpr uint32_t kPictureOnCanvas = 0xC08030;  // the same colour as the canvas holds it
 
 class BackgroundImageTest : public ViewWindowTest {
  protected:
+  // A BMP file of w x h pixels, 0x00RRGGBB per pixel from `colour` (x, y with y counted from the top).
+  template <typename Colour>
+  std::string WriteBmp(const std::string& name, int w, int h, Colour&& colour) {
+    bmp_test::BmpLayout layout;
+    layout.width = w;
+    layout.height = h;
+    for (int row = 0; row < h; ++row)
+      for (int x = 0; x < w; ++x) layout.pixels.push_back(colour(x, h - 1 - row));
+    const std::vector<uint8_t> bytes = bmp_test::BuildBmp(layout);
+    const std::string path = folder + "/" + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
   void SetUp() override {
     ViewWindowTest::SetUp();
+    // A folder of the test's own: ctest runs the tests side by side.
+    folder = testing_support::ScratchDirectory();
     plain = WriteBmp("background_plain.bmp", 200, 100, [](int, int) { return kPictureRgb; });
   }
   // The smallest box around the pixels of the colour.
@@ -65,6 +67,7 @@ class BackgroundImageTest : public ViewWindowTest {
     return b;
   }
 
+  std::string folder;
   std::string plain;
 };
 
