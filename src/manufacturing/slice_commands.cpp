@@ -253,11 +253,13 @@ void CutIntoSlicesCommand() {
   const int result = SliceToSlcFile(slicePath, dialog.unit, thickness, resolution, 1.0f, 1.0f, 1.0f, 1.0f,
                                     outputUnitFactor, xyOffset, zOffset, 0);
   const std::string base = CutFileExtension(dialog.fileName);
+  // One message for the command, however many of its files could not be written.
+  bool cannotWrite = result == kSliceCannotWrite;
   if (result >= 0) {
     if (dialog.alsoStl != 0 && advanced) {
       const std::string stlPath = AppendDefaultExtension(base, "stl");
       if (SamePath(stlPath, slicePath) || !ConvertSlcToMesh(slicePath, stlPath, dialog.stlFormat == 1 ? 1 : 0, 1, 0))
-        ReportCannotWrite();
+        cannotWrite = true;
     }
     if (g_presetSliceMachine != 0) g_bridgeSliceFileName = slicePath;
   }
@@ -267,8 +269,9 @@ void CutIntoSlicesCommand() {
     if (SamePath(ncPath, slicePath) ||
         RunSlcScan(slicePath, ncPath, dialog.hatchInterval, dialog.hatchLayers, 1.0f, 1.0f, dialog.zRevision,
                    dialog.unit, thickness, resolution, 1.0f, outputUnitFactor, 0, 1) == kScanCannotWrite)
-      ReportCannotWrite();
+      cannotWrite = true;
   }
+  if (cannotWrite) ReportCannotWrite();
   EndWaitCursor();
 }
 
@@ -283,7 +286,8 @@ void StlOutputCommand() {
   const std::string slicePath = folder + "/temp.slc";
   const int result = SliceToSlcFile(slicePath, 0, 0.1f, 0.05f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 1);
   const std::string stlPath = AppendDefaultExtension(CutFileExtension(name), "stl");
-  if (result >= 0 && !ConvertSlcToMesh(slicePath, stlPath, g_stlSupportFilterIndex == 2 ? 1 : 0, 0, 1))
+  if (result == kSliceCannotWrite ||
+      (result >= 0 && !ConvertSlcToMesh(slicePath, stlPath, g_stlSupportFilterIndex == 2 ? 1 : 0, 0, 1)))
     ReportCannotWrite();
   EndWaitCursor();
 }

@@ -11,6 +11,7 @@
 #include "model/object_list.h"
 #include "model/scene_object.h"
 #include "platform/program_state.h"
+#include "platform/safe_file.h"
 #include "platform/shell_paths.h"
 #include "render/render_scene.h"
 #include "app/progress.h"
@@ -335,8 +336,11 @@ int SliceToSlcFile(const std::string& path, const SliceParameters& p) {
   if (!(p.thickness >= 0.00001f)) return -1;
   Vec3 min, max;
   if (!SolidsBoundingBox(min, max)) return -1;
-  std::FILE* file = std::fopen(path.c_str(), "wb+");
-  if (file == nullptr) return -1;
+  // The slices go to a file beside the target that takes its place only once it is written and
+  // closed, so a failed run keeps the earlier file. A cancelled run still leaves a whole file.
+  ReplacementFile replacement(path);
+  std::FILE* file = replacement.IsOpen() ? std::fopen(replacement.TemporaryPath().c_str(), "wb+") : nullptr;
+  if (file == nullptr) return kSliceCannotWrite;
   g_spanShadingMode = 2;
   const SliceGrid grid = MakeSliceGrid(min, max, p);
   g_rasterWindow = {grid.rows - 1, 0, grid.columns - 1, 0};
@@ -344,7 +348,9 @@ int SliceToSlcFile(const std::string& path, const SliceParameters& p) {
   const int result = SliceSceneIntoFile(scene, file, grid, p);
   ReleaseRenderScene(scene);
   FreeContourPointBlocks();
-  std::fclose(file);
+  // A failed write leaves the stream's error flag set.
+  const bool written = std::fflush(file) == 0 && std::ferror(file) == 0;
+  if (!FinishTemporaryFile(file, written, replacement)) return kSliceCannotWrite;
   return result;
 }
 

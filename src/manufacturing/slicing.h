@@ -77,8 +77,10 @@ struct SliceParameters {
 };
 
 // Slices the visible solids into an SLC file. 0 when every layer was written; -1 for a thickness
-// below 0.00001, no solid box, a file that cannot be created, or a cancel (the file is then whole up
-// to the cancelled layer).
+// below 0.00001, no solid box (no file made in either case), or a cancel (the file is then whole up
+// to the cancelled layer); kSliceCannotWrite when the file cannot be created or a write or its close
+// fails (any earlier file at the path stays as it was).
+constexpr int kSliceCannotWrite = -2;
 int SliceToSlcFile(const std::string& path, int unit, float thickness, float resolution, float scaleX, float scaleY,
                    float scaleZ, float modelUnitFactor, float outputUnitFactor, int xyOffset, int startAtZero,
                    int axis);

@@ -2,7 +2,7 @@
 // objects it passes over, and a write that cannot finish.
 #include <gtest/gtest.h>
 
-
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -180,6 +180,21 @@ TEST_F(IgesWriterTest, AFileThatCannotBeCreatedOrWrittenIsReported) {
   ASSERT_NE(full, nullptr);
   EXPECT_FALSE(WriteIgesStream(g_objectListHead, full));
   std::fclose(full);
+}
+
+TEST_F(IgesWriterTest, AFailedWriteKeepsTheEarlierFile) {
+  for (int k = 0; k < 20; ++k) Add(NewCurve({{0, 0, 0}, {1, static_cast<float>(k), 0}, {2, 0, 0}}));
+  const std::string dir = testing_support::ScratchDirectory();
+  const std::string path = dir + "/kept.igs";
+  WriteWholeFile(path, "earlier");
+  EXPECT_FALSE(WithFileSizeLimit(2048, [&] { return WriteIgesFile(g_objectListHead, path); }));
+  EXPECT_EQ(ReadWholeFile(path), "earlier");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"kept.igs"});
+  // Unlimited, the same design takes the earlier file's place.
+  EXPECT_TRUE(WriteIgesFile(g_objectListHead, path));
+  EXPECT_GT(ReadWholeFile(path).size(), 2048u);
 }
 
 }  // namespace

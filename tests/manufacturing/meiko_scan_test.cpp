@@ -161,6 +161,49 @@ TEST(MeikoScan, EmptyFilesAndHeadersWithoutExtents) {
   ExpectGolden("no_extents", text);
 }
 
+// Damaged and foreign files end at the end of their bytes: a count that needs more bytes than are
+// left ends the layers, so the program is that of the whole layers before it; without the Ctrl-Z that
+// ends the header text there are no layers and no extents.
+TEST(MeikoScan, DamagedFilesGiveTheProgramOfTheirWholeLayers) {
+  const std::string text = "-SLCVER 2.0 -UNIT MM -TYPE PART -EXTENTS 0.0,10.0,0.0,10.0,0.0,1.0 \r\n";
+  const std::vector<Square> square = {{1.3f, 1.3f, 7}};
+  std::vector<uint8_t> whole = SlcHead({0.1f}, text);  // one whole layer, no termination record
+  PutLayer(whole, 0.0f, square);
+  const auto plus = [&](std::initializer_list<uint32_t> words) {
+    std::vector<uint8_t> out = whole;
+    PutF32(out, 0.1f);  // the next layer's level
+    for (uint32_t w : words) PutU32(out, w);
+    return out;
+  };
+  std::vector<uint8_t> cutShort = whole;
+  PutLayer(cutShort, 0.1f, square);
+  cutShort.resize(cutShort.size() - 10);
+  std::vector<uint8_t> noCtrlZ = whole;
+  noCtrlZ.erase(noCtrlZ.begin() + static_cast<std::ptrdiff_t>(text.size()));
+  std::vector<uint8_t> tableBeyondEnd = SlcHead({}, text);
+  tableBeyondEnd.back() = 200;
+  const std::string oneLayer = Scan(Stack({square}), 0.5f, 4);
+  const std::string noLayer = "BOX 1000 1000 100\r\nHSL 100\r\nEON\r\n";
+  const std::string nothing = "BOX 0 0 0\r\nHSL 100\r\nEON\r\n";
+  ASSERT_NE(oneLayer.find("G01"), std::string::npos);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const std::string& program;
+  };
+  const Case cases[] = {
+      {"boundary count beyond the end", plus({0x7fffffffu}), oneLayer},
+      {"vertex count beyond the end", plus({1, 0x7fffffffu, 0}), oneLayer},
+      {"vertex list cut short", cutShort, oneLayer},
+      {"no termination record", whole, oneLayer},
+      {"sampling table beyond the end", tableBeyondEnd, noLayer},
+      {"no Ctrl-Z after the header text", noCtrlZ, nothing},
+      {"header text alone without Ctrl-Z", std::vector<uint8_t>(text.begin(), text.end()), nothing},
+      {"no bytes", {}, nothing},
+  };
+  for (const Case& k : cases) EXPECT_EQ(Scan(k.bytes, 0.5f, 4), k.program) << k.name;
+}
+
 TEST(MeikoScan, AGridTooLargeForMemoryIsReported) {
   LoadBuiltInUIStrings();
   RecordingShellHost& host = ResetRecordingShellHost();

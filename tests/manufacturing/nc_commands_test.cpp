@@ -7,6 +7,7 @@
 #include <string>
 
 #include "command_support.h"
+#include "exchange/exchange_test_support.h"
 #include "manufacturing/nc_commands.h"
 #include "manufacturing/nc_path.h"
 #include "platform/messages.h"
@@ -133,4 +134,25 @@ TEST_F(CommandTest, AnNcFileThatCannotBeWrittenIsReported) {
   ASSERT_EQ(h.backend.messageBoxTexts.size(), 2u);
   EXPECT_EQ(h.backend.messageBoxTexts[1], "Not enough memory to perform operations!");
   EXPECT_FALSE(std::filesystem::exists(dir + "/huge.nc"));
+}
+
+// A program whose writes fail part way (a full disk) is reported, and the user's earlier program
+// stays in its place whole, with no half file beside it.
+TEST_F(CommandTest, AnNcFileWhoseWritesFailKeepsTheEarlierOne) {
+  slc_test::AddBoxSolid(Vec3(-1, -1, -1), Vec3(1, 1, 0.5f));
+  const std::string dir = testing_support::ScratchDirectory();
+  const std::string earlier = "G90\r\nM02\r\n";
+  WriteWholeFile(dir + "/part.nc", earlier);
+  h.backend.messageBoxAnswers.push_back(kIdOk);
+  h.dialogs.Expect(222).SetText(1312, dir + "/part").SetText(1307, "0.25").SetText(1308, "0.25").Ok();
+  WithFileSizeLimit(1000, [] {
+    NcProgramCommand();
+    return 0;
+  });
+  ASSERT_EQ(h.backend.messageBoxTexts.size(), 1u);
+  EXPECT_EQ(h.backend.messageBoxTexts[0], "Cannot write to file!");
+  EXPECT_EQ(ReadWholeFile(dir + "/part.nc"), earlier);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"part.nc"});
 }

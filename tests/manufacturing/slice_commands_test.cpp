@@ -2,15 +2,20 @@
 // by control id, the files written, and outputs that would overwrite the slice file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "app/settings.h"
 #include "app/shell.h"
 #include "app/ui_strings.h"
+#include "exchange/exchange_test_support.h"
 #include "manufacturing/meiko_scan.h"
 #include "manufacturing/slice_commands.h"
 #include "manufacturing/slice_viewer.h"
+#include "manufacturing/slicing.h"
 #include "app/progress.h"
 #include "support/headless_app.h"
 #include "manufacturing/slc_support.h"
@@ -116,17 +121,29 @@ TEST_F(SliceCommandTest, MeikoFormWritesTheScanFileAndRefusesABadInterval) {
   h.backend.messageBoxAnswers = {kIdOk};
   DialogScript& s = Expect();
   s.SetText(kSliceFileEdit, name).SetText(kSliceThicknessList, "0.1").Click(kSliceMeikoCheck);
-  s.SetText(kSliceHatchIntervalEdit, "0").Ok();  // refused: the dialog stays open
-  s.Call([](Dialog& d) { EXPECT_FALSE(d.Ended()); });
+  // Refused just outside the range 0.0001 to 10000 (and at 0 and below): the dialog stays open.
+  const std::vector<std::string> refused = {"0", "-0.0001", "-1", "0.00009", "10000.5", "1e5"};
+  for (const std::string& interval : refused) {
+    h.backend.messageBoxAnswers.push_back(kIdOk);
+    s.SetText(kSliceHatchIntervalEdit, interval).Ok();
+    s.Call([interval](Dialog& d) { EXPECT_FALSE(d.Ended()) << interval; });
+  }
   s.SetText(kSliceHatchIntervalEdit, "0.1").Ok();
   CutIntoSlicesCommand();
-  ASSERT_EQ(h.backend.messageBoxTexts.size(), 1u);
+  ASSERT_EQ(h.backend.messageBoxTexts.size(), refused.size());
   std::ifstream in(name + ".nc", std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // The box is the final header's: the written outline widened by one cell.
   EXPECT_EQ(text.rfind("BOX 20", 0), 0u) << text.substr(0, 80);
   EXPECT_NE(text.find(" 100\r\nHSL 100\r\nG02 "), std::string::npos) << text.substr(0, 80);
   EXPECT_NE(text.find("\r\nEON\r\n"), std::string::npos);
+  // The range's own ends are taken (no scan file asked for: 0.0001 would hatch 10,000 rows a millimetre).
+  for (const char* interval : {"0.0001", "10000"}) {
+    Expect().Check(kSliceMeikoCheck, 0).SetText(kSliceHatchIntervalEdit, interval).Ok();
+    CutIntoSlicesCommand();
+    EXPECT_FLOAT_EQ(TheSliceDialog().hatchInterval, std::stof(interval));
+  }
+  EXPECT_EQ(h.backend.messageBoxTexts.size(), refused.size());
 }
 
 TEST_F(SliceCommandTest, AMeikoPathThatIsTheSliceFileIsRefused) {
@@ -137,6 +154,46 @@ TEST_F(SliceCommandTest, AMeikoPathThatIsTheSliceFileIsRefused) {
   CutIntoSlicesCommand();
   EXPECT_EQ(h.backend.messageBoxTexts, (std::vector<std::string>{"Cannot write to file!"}));
   EXPECT_EQ(ReadSlc(name).layers.size(), 10u);
+}
+
+// Any of the command's files that cannot be created is reported, once for the command: the slice
+// file in a folder that does not exist (the STL and scan files beside it cannot be made either), or
+// the STL or scan file where a folder of that name stands in the way.
+TEST_F(SliceCommandTest, AnOutputThatCannotBeCreatedIsReportedOnce) {
+  struct Case {
+    std::string name;      // the slice file name, without extension
+    const char* blocked;   // the extension of the output a folder stands in for, or ""
+    size_t layers;         // in the slice file afterwards
+  };
+  for (const Case& k : {Case{dir + "/missing/part", "", 0}, Case{dir + "/stl", "stl", 10}, Case{dir + "/nc", "nc", 10}}) {
+    SCOPED_TRACE(k.name);
+    if (*k.blocked != 0) std::filesystem::create_directory(k.name + "." + k.blocked);
+    g_configOptions.meiko = true;
+    h.backend.messageBoxTexts.clear();
+    h.backend.messageBoxAnswers = {kIdOk};
+    Expect().SetText(kSliceFileEdit, k.name).SetText(kSliceThicknessList, "0.1").Check(kSliceAdvancedCheck, 1)
+        .Click(kSliceBinaryRadio).Check(kSliceMeikoCheck, 1).Ok();
+    CutIntoSlicesCommand();
+    EXPECT_EQ(h.backend.messageBoxTexts, (std::vector<std::string>{"Cannot write to file!"}));
+    EXPECT_EQ(ReadSlc(k.name + ".slc").layers.size(), k.layers);
+    for (const char* output : {"stl", "nc"})
+      EXPECT_EQ(std::filesystem::is_regular_file(k.name + "." + output), k.layers != 0 && output != std::string(k.blocked))
+          << output;
+  }
+}
+
+// Slices that cannot be written whole leave the user's earlier slice file as it was.
+TEST_F(SliceCommandTest, AFailedSliceFileKeepsTheEarlierOne) {
+  const std::string name = dir + "/part";
+  WriteWholeFile(name + ".slc", "earlier slices");
+  h.backend.messageBoxAnswers = {kIdOk};
+  Expect().SetText(kSliceFileEdit, name).SetText(kSliceThicknessList, "0.1").Ok();
+  WithFileSizeLimit(500, [] {
+    CutIntoSlicesCommand();
+    return 0;
+  });
+  EXPECT_EQ(h.backend.messageBoxTexts, (std::vector<std::string>{"Cannot write to file!"}));
+  EXPECT_TRUE(ReadWholeFile(name + ".slc") == "earlier slices") << "the earlier file was replaced";
 }
 
 TEST_F(SliceCommandTest, BuildingSupportStlFollowsTheChosenFilter) {
@@ -152,6 +209,30 @@ TEST_F(SliceCommandTest, BuildingSupportStlFollowsTheChosenFilter) {
   }
   h.backend.fileDialogAnswers.push_back(std::nullopt);
   StlOutputCommand();
+}
+
+// Without a private temporary folder the slices that an STL output is made from have nowhere to go:
+// building support reports it, and neither output leaves a slice file in the root folder. The folder
+// is looked for once a process, so the check runs in a fresh test process shut into an empty root of
+// its own, where no temporary folder can be made.
+TEST_F(SliceCommandTest, WithoutATemporaryFolderNoSlicesGoToTheRootFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "shutting a process into a root of its own needs root";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string root = dir;
+  EXPECT_EXIT(
+      {
+        unsetenv("XDG_RUNTIME_DIR");
+        unsetenv("TMPDIR");
+        if (chroot(root.c_str()) != 0 || chdir("/") != 0) _exit(2);
+        h.backend.messageBoxAnswers = {kIdOk};
+        h.backend.fileDialogAnswers.push_back("/support");
+        StlOutputCommand();
+        SliceToStlFile("/direct.stl", 0.1f, 0.1f);
+        const bool reported = h.backend.messageBoxTexts == std::vector<std::string>{"Cannot write to file!"};
+        const bool empty = std::filesystem::is_empty("/");
+        _exit(reported && empty ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

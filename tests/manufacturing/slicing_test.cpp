@@ -11,6 +11,7 @@
 #include "manufacturing/slc_file.h"
 #include "manufacturing/slicing.h"
 #include "app/layer_table.h"
+#include "exchange/exchange_test_support.h"
 #include "exchange/stl_export.h"
 #include "model/curve_object.h"
 #include "app/progress.h"
@@ -250,6 +251,30 @@ TEST_F(SliceRun, CancelLeavesAWholeFileUpToTheCancelledLayer) {
   EXPECT_TRUE(c.terminated);
   EXPECT_NEAR(c.terminationZ, 3.7, 1e-4);
   EXPECT_EQ(c.header.size() + 1, 132u);
+}
+
+// A file that cannot be created or written whole: the run says so, and what stood at the path before
+// (a user's earlier slices, or nothing) stays as it was, with no half file or temporary left beside it.
+TEST_F(SliceRun, AFileThatCannotBeWrittenKeepsWhatStoodBefore) {
+  AddBoxSolid(Vec3(0, 0, 0), Vec3(10, 10, 10));
+  const std::string kept = TempFile("kept.slc");
+  const std::string earlier = "earlier slices";
+  WriteWholeFile(kept, earlier);
+  struct Case {
+    std::string path;
+    rlim_t sizeLimit;  // writes past this many bytes fail, as on a full disk (0: no limit)
+  };
+  for (const Case& k : {Case{TempFile("missing/run.slc"), 0}, Case{kept, 4096}}) {
+    SCOPED_TRACE(k.path);
+    const auto run = [&] { return SliceToSlcFile(k.path, Params(0.1f, 0.1f)); };
+    EXPECT_EQ(k.sizeLimit != 0 ? WithFileSizeLimit(k.sizeLimit, run) : run(), kSliceCannotWrite);
+    EXPECT_EQ(g_renderSceneCount, 0);
+    EXPECT_EQ(g_pointNodePool.blockCount, 0);
+  }
+  EXPECT_TRUE(ReadWholeFile(kept) == earlier) << "the earlier file was replaced";
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(kept).parent_path())) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"kept.slc"});
 }
 
 // A solid on a hidden layer has a box (layers are not tested there) but no scene: every row is empty
