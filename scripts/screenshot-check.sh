@@ -140,6 +140,47 @@ for key in ColorBack ColorAxis ColorGrid ColorPick LanguageStrings DirDataBase D
 done
 echo "exit: the profile holds every setting"
 
+# View > Rendering in a start of its own: the front view shows the ring rendered, the band of gold in
+# gold tones where its wire frame was (hues of 20 to 52 degrees with some colour; the profile curve's
+# yellow lies at 60), and the picture is no longer the wire frame. The pictures: OUTPUT-wire.png,
+# OUTPUT-rendered.png.
+check_rendering() {
+  local wire="${shot%.png}-wire.png" rendered="${shot%.png}-rendered.png" area=900x640+80+95 box n gold=0 band moved
+  gold_in() {  # picture, area: pixels of gold tones
+    convert "$1" -crop "$2" +repage -colorspace HSL -format %c histogram:info:- |
+      awk -F'[(,)%]+' '{ if ($2 >= 20 && $2 <= 52 && $3 >= 25 && $4 >= 15 && $4 <= 85) n += $1 } END { print n + 0 }'
+  }
+  start_again
+  import -display "$display" -window root "$wire" || return 1
+  box=$(convert "$wire" -fill black +opaque '#9F9FDF' -format %@ info:)
+  n=$(gold_in "$wire" "$area")
+  echo "wire frame: band within $box, $n pixels of gold tones"
+  [ "$n" -lt 100 ] || { echo "  FAILED: the wire frame shows gold tones"; return 1; }
+  # The maximised view's icon stands first on the menu bar; D is the mnemonic of "Rendering".
+  xdotool mousemove 112 8 sleep 0.3 mousedown 1 sleep 0.15 mouseup 1 sleep 0.7 key d
+  for _ in $(seq 20); do
+    sleep 0.5
+    import -display "$display" -window root "$rendered" || return 1
+    gold=$(gold_in "$rendered" "$box")
+    [ "$gold" -ge 8000 ] && break
+  done
+  sleep 0.5
+  import -display "$display" -window root "$rendered" || return 1
+  gold=$(gold_in "$rendered" "$box")
+  band=$(convert "$rendered" -format %c histogram:info:- | grep -i '#9F9FDF\b' | sed -E 's/^ *([0-9]+):.*/\1/')
+  convert "$wire" -crop "$area" +repage "$work/wire-area.png"
+  convert "$rendered" -crop "$area" +repage "$work/rendered-area.png"
+  moved=$(compare -metric AE "$work/wire-area.png" "$work/rendered-area.png" null: 2>&1)
+  echo "View > Rendering: $gold pixels of gold tones on the band, ${band:-0} in its wire colour, $moved pixels changed"
+  [ "$gold" -ge 8000 ] || { echo "  FAILED: the band is not drawn in gold tones"; return 1; }
+  [ "${band:-0}" -lt 100 ] || { echo "  FAILED: the band is still a wire frame"; return 1; }
+  [ "${moved%%.*}" -ge 10000 ] 2>/dev/null || { echo "  FAILED: the picture is still the wire frame"; return 1; }
+  kill "$app" 2>/dev/null
+  wait "$app" 2>/dev/null
+  return 0
+}
+check_rendering || exit 1
+
 # A fresh start for the views' part, ended by the check itself.
 start_again
 

@@ -1,6 +1,7 @@
 // The render scene built from the object list: the tree's shape for the placement rules of jewels,
 // super subtractors and Boolean objects, and every pixel's coverage against the brute-force
-// reference; the engine's pools are empty after each scene.
+// reference; the engine's pools are empty after each scene. The converters, caps, blocks, jewels and
+// normals on their own, and objects whose type code names another class.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "model/block_object.h"
+#include "model/curve_object.h"
 #include "model/facet_object.h"
 #include "model/gem_library.h"
 #include "model/jewel_object.h"
@@ -404,6 +406,21 @@ std::vector<float> PairsAt(CCsgNode* root, int px, int py) {
   return pairs;
 }
 
+// A block of one octagon, 6 deep.
+CBlockObject* MakeOctagonBlock() {
+  auto* block = new CBlockObject;
+  const std::vector<Vec3> contour = Octagon();
+  block->contourCount = 1;
+  block->contourSizes = new int32_t[1]{8};
+  block->contourLevels = new int32_t[1]{8};
+  block->contourPoints = new Vec3[8];
+  std::copy(contour.begin(), contour.end(), block->contourPoints);
+  block->thickness = 6;
+  block->placement = kIdentityMatrix;
+  BuildGeometry(*block);
+  return block;
+}
+
 TEST(RenderSceneBlocksAndJewels, BlockIsASolidOfItsWallsAndCapsWithOneMaterial) {
   ResetSpanCsgState();
   ResetObjectList();
@@ -412,17 +429,7 @@ TEST(RenderSceneBlocksAndJewels, BlockIsASolidOfItsWallsAndCapsWithOneMaterial) 
     g_rasterWindow = {kHeight - 1, 0, kWidth - 1, 0};
     ResetRenderPrimitivesState();
     g_renderCameraMatrix = View();
-    auto* block = new CBlockObject;
-    const std::vector<Vec3> contour = Octagon();
-    block->contourCount = 1;
-    block->contourSizes = new int32_t[1]{8};
-    block->contourLevels = new int32_t[1]{8};
-    block->contourPoints = new Vec3[8];
-    std::copy(contour.begin(), contour.end(), block->contourPoints);
-    block->thickness = 6;
-    block->placement = kIdentityMatrix;
-    BuildGeometry(*block);
-    Link(block);
+    Link(MakeOctagonBlock());
     CCsgNode* root = BuildRenderScene(View(), false);
     ASSERT_NE(root, nullptr);
     const CCsgNode* node = root->pending;
@@ -546,6 +553,98 @@ TEST(RenderSceneFacetNormals, SmoothMeshesAverageOnlyAcrossGentleEdgesAndQuadsAr
   delete node;
   mesh->Destroy(1);
   ResetRenderMaterialState();
+  ResetRenderPrimitivesState();
+  ResetSpanCsgState();
+}
+
+}  // namespace
+
+namespace {
+
+// An object of one class whose type code names another, as a foreign or damaged record could make it.
+template <class Class>
+class Impostor : public Class {
+ public:
+  explicit Impostor(int code) : code_(code) {}
+  int TypeCode() const override { return code_; }
+
+ private:
+  int code_;
+};
+
+CJewelObject* MakeJewel() {
+  auto* jewel = new CJewelObject;
+  jewel->gemIndex = 0;
+  jewel->placement = kIdentityMatrix;
+  for (int k : {0, 5, 10}) jewel->placement[k] = 6;
+  jewel->placement[12] = 24;
+  jewel->placement[13] = 20;
+  return jewel;
+}
+
+// A real object of the class converts; the same contents in an object of that class claiming the
+// code of another class convert to nothing, whatever the claimed class's converter would read.
+template <class Class>
+void ExpectOnlyTheNamedClassConverts(Class* real, int foreignCode) {
+  CCsgNode* node = ConvertObjectForRender(real, View(), 0);
+  EXPECT_NE(node, nullptr) << "type " << real->TypeCode();
+  delete node;
+  auto* impostor = new Impostor<Class>(foreignCode);
+  impostor->SwapContents(real);
+  EXPECT_EQ(ConvertObjectForRender(impostor, View(), 0), nullptr)
+      << "class of type " << real->TypeCode() << " claiming type " << foreignCode;
+  impostor->Destroy(1);
+  real->Destroy(1);
+}
+
+TEST(RenderSceneConverters, AnObjectConvertsOnlyWhenItIsOfTheClassItsTypeCodeNames) {
+  ResetSpanCsgState();
+  ResetObjectList();
+  RegisterObjectFactories();
+  SetGemLibraryPath(std::string(ORVANITE_SOURCE_DATA_DIR) + "/gemlib");
+  g_spanShadingMode = 2;
+  g_rasterWindow = {kHeight - 1, 0, kWidth - 1, 0};
+  CaseBuilder builder;
+  // Each class claims the code of the next one.
+  ExpectOnlyTheNamedClassConverts(MakeTube(false), kTypeFacet);
+  ExpectOnlyTheNamedClassConverts(builder.Object('A', false), kTypeBlock);
+  ExpectOnlyTheNamedClassConverts(MakeOctagonBlock(), kTypeGroup);
+  ExpectOnlyTheNamedClassConverts(builder.Group(kBooleanUnion, "AB", false), kTypeJewel);
+  ExpectOnlyTheNamedClassConverts(MakeJewel(), kTypeSurface);
+
+  // A block's lists are read the same way: a curve claiming to be a wall, and a surface claiming
+  // to be an outline, are passed over and the block converts as it would without them.
+  auto leafCount = [](CCsgNode* node) {
+    int n = 0;
+    for (const CCsgNode* c = node->pending; c != nullptr; c = c->next) ++n;
+    return n;
+  };
+  CBlockObject* block = MakeOctagonBlock();
+  CCsgNode* plain = ConvertObjectForRender(block, View(), 0);
+  ASSERT_NE(plain, nullptr);
+  const int leaves = leafCount(plain);
+  delete plain;
+  auto* wall = new Impostor<CCurveObject>(kTypeSurface);
+  const Vec3 line[2] = {Vec3(1, 1, 0), Vec3(9, 9, 0)};
+  wall->SetPoints(2, line);
+  wall->next = block->sideSurfaces;
+  block->sideSurfaces = wall;
+  auto* outline = new Impostor<CSurfaceObject>(kTypeCurve);
+  CSurfaceObject* tube = MakeTube(false);
+  outline->SwapContents(tube);
+  tube->Destroy(1);
+  CSceneObject** last = &block->outlineCurves;
+  while (*last != nullptr) last = &(*last)->next;
+  *last = outline;
+  CCsgNode* node = ConvertObjectForRender(block, View(), 0);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(leafCount(node), leaves);
+  delete node;
+  block->Destroy(1);
+
+  EXPECT_EQ(OutstandingSpanRecords(), 0);
+  ResetObjectList();
+  ResetGemLibrary();
   ResetRenderPrimitivesState();
   ResetSpanCsgState();
 }

@@ -1,7 +1,7 @@
 // The software renderer: a shaded unit sphere against the lighting model, the anti-aliasing box
 // filter, pictures of the view in BMP (read back by ImageMagick, converted to JPEG and compared),
-// cancelled and failed renders, the outline drawing, and the window render (its depths with a view
-// are checked by the view renderer's tests).
+// cancelled and failed renders, sizes past the raster's range, the outline drawing, and the window
+// render (its depths with a view are checked by the view renderer's tests).
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -319,6 +319,41 @@ TEST_F(RendererTest, OutlineOfAFaceSeenHeadOnIsItsSilhouetteAndHugeRastersAreRef
   // A deep zoom cannot carry the pixels-per-metre label past 32 bits.
   EXPECT_EQ(RenderPixelsPerMetre(1e9f, 10000), 2147483647);
   EXPECT_EQ(RenderPixelsPerMetre(1.0f, 480), 9600);
+}
+
+// A side over 100000 pixels is refused before any file or raster is made, so that the supersampled
+// raster stays well inside the integer range; a side of exactly 100000 at anti-aliasing 3 renders.
+TEST_F(RendererTest, FileRendersRefuseSidesOver100000AndTakeTheLargestAtFullAntiAliasing) {
+  UseCamera();
+  struct Size {
+    int w, h, a;
+  };
+  constexpr int kMost = 2147483647;
+  const Size refused[] = {{100001, 1, 1}, {1, 100001, 1}, {100001, 100001, 3}, {kMost, 1, 3},
+                          {1, kMost, 3},  {kMost, kMost, 1}, {10, 10, 4}};
+  for (const Size& s : refused) {
+    const std::string path = folder + "/refused.bmp";
+    for (int kind = 0; kind < 3; ++kind) {
+      RenderOutcome outcome = RenderOutcome::kDone;
+      const int code = kind == 2 ? RenderMaterialImage(nullptr, path, s.w, s.h, s.a, &outcome)
+                                 : RenderToFile(path, s.w, s.h, s.a, kind == 1, 10, &outcome);
+      EXPECT_EQ(code, -1) << s.w << " x " << s.h << " a " << s.a << " kind " << kind;
+      EXPECT_EQ(outcome, RenderOutcome::kFailed);
+      EXPECT_FALSE(fs::exists(path)) << s.w << " x " << s.h;
+    }
+  }
+  for (int kind = 0; kind < 3; ++kind) {
+    const std::string path = folder + "/widest" + std::to_string(kind) + ".bmp";
+    RenderOutcome outcome = RenderOutcome::kFailed;
+    const int code = kind == 2 ? RenderMaterialImage(nullptr, path, 100000, 1, 3, &outcome)
+                               : RenderToFile(path, 100000, 1, 3, kind == 1, 10, &outcome);
+    EXPECT_EQ(code, 0) << kind;
+    EXPECT_EQ(outcome, RenderOutcome::kDone);
+    EXPECT_EQ(fs::file_size(path), 54u + 300000u) << kind;
+  }
+  RenderOutcome outcome = RenderOutcome::kFailed;
+  EXPECT_EQ(RenderToFile(folder + "/tallest.bmp", 1, 100000, 3, false, 10, &outcome), 0);
+  EXPECT_EQ(fs::file_size(folder + "/tallest.bmp"), 54u + 4u * 100000u);
 }
 
 TEST_F(RendererTest, WindowRenderDrawsRowsIntoTheViewAndWaitsForALiveScene) {

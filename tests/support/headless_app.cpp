@@ -83,8 +83,8 @@ void HeadlessApp::PostMouse(Window* w, uint32_t message, int x, int y, uint32_t 
   PostTo(*app, w, message, flags, MakePointParam(x, y), modifiers);
 }
 
-void HeadlessApp::PostWheel(Window* w, int delta, int x, int y, uint32_t modifiers) {
-  PostTo(*app, w, kMsgMouseWheel, MakeWheelParam(0, delta), MakePointParam(x, y), modifiers);
+void HeadlessApp::PostWheel(Window* w, int delta, int x, int y, uint32_t flags, uint32_t modifiers) {
+  PostTo(*app, w, kMsgMouseWheel, MakeWheelParam(flags, delta), MakePointParam(x, y), modifiers);
 }
 
 void HeadlessApp::PostKeyDown(Window* w, int vk, uint32_t modifiers, bool repeat) {

@@ -37,7 +37,8 @@ class HeadlessApp {
 
   // Input, queued as the toolkit would deliver it (client pixels of `w`).
   void PostMouse(Window* w, uint32_t message, int x, int y, uint32_t flags = 0, uint32_t modifiers = 0);
-  void PostWheel(Window* w, int delta, int x, int y, uint32_t modifiers = 0);
+  // `flags` as PostMouse's: the buttons and keys held (kMk*), in the low word of the wheel's wParam.
+  void PostWheel(Window* w, int delta, int x, int y, uint32_t flags = 0, uint32_t modifiers = 0);
   void PostKeyDown(Window* w, int vk, uint32_t modifiers = 0, bool repeat = false);
   void PostKeyUp(Window* w, int vk, uint32_t modifiers = 0);
   void PostChar(Window* w, int code, uint32_t modifiers = 0);

@@ -16,6 +16,7 @@
 #include "model/gem_library.h"
 #include "model/jewel_object.h"
 #include "model/surface_object.h"
+#include "model/tline_object.h"
 #include "platform/gl_context.h"
 #include "view/depth_buffer.h"
 #include "view/opengl_shading.h"
@@ -174,19 +175,63 @@ TEST_F(OpenGLShadingTest, LevelsAreLoweredUntilADirectionHasAtMost256Samples) {
     EXPECT_EQ(ShadedSurfaceLevel(c.level, c.count), c.expected) << c.level << " " << c.count;
 }
 
+// The lowering seen in the frames themselves: a net of 40 rows at u level 8 is drawn exactly as at
+// level 6 (8 x 40 and 7 x 40 samples exceed 256), while level 5 draws another picture, and so does
+// level 6 against 8 on a net of 32 rows (8 x 32 is 256, not lowered).
+TEST_F(OpenGLShadingTest, AFrameDrawsASurfaceAtItsLoweredLevel) {
+  // A wavy sheet facing the viewer, its rows running down the view and beyond, a few to the view's
+  // height: the light across it shows where the samples fall.
+  auto frameOf = [&](int rows, int uLevel) {
+    ResetViewState();
+    view->renderMode = 100;
+    auto* s = new CSurfaceObject();
+    s->rows = rows;
+    s->cols = 3;
+    std::vector<Vec3> net;
+    for (int i = 0; i < rows; ++i)
+      for (int j = 0; j < 3; ++j)
+        net.emplace_back(-30.0f + 30.0f * static_cast<float>(j), (i % 2 == 0) ? -4.0f : 4.0f,
+                         120.0f - 240.0f * static_cast<float>(i) / static_cast<float>(rows - 1));
+    s->SetPoints(static_cast<int64_t>(net.size()), net.data());
+    s->uLevel = uLevel;
+    s->vLevel = 4;
+    LinkObject(s, 0);
+    Paint();
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x) pixels.push_back(canvas().Pixel(x, y));
+    return pixels;
+  };
+  const std::vector<uint32_t> atEight = frameOf(40, 8);
+  EXPECT_GT(std::set<uint32_t>(atEight.begin(), atEight.end()).size(), 20u);  // lit shades
+  EXPECT_EQ(atEight, frameOf(40, 6));
+  EXPECT_EQ(atEight, frameOf(40, 7));
+  EXPECT_NE(atEight, frameOf(40, 5));
+  EXPECT_NE(frameOf(32, 8), frameOf(32, 6));
+}
+
 TEST_F(OpenGLShadingTest, CurvesAndTLinesStayOutOfTheOpenGLPass) {
   auto* curve = new CCurveObject();
   const Vec3 p[3] = {{-20, 0, -20}, {0, 0, 0}, {20, 0, 20}};
   curve->SetPoints(3, p);
   LinkObject(curve, 0);
+  // A construction plane of fixed x, which the front view shows edge-on as a vertical line.
+  auto* tline = new CTLineObject();
+  tline->axis = 0;
+  tline->axisFrame[12] = 10.0f;
+  LinkObject(tline, 1);
   Canvas frame(320, 240, 0xFF00FF);
   DeviceContext dc(&frame);
   view->ApplyProjection();
   ASSERT_TRUE(RenderOpenGL(&dc));
   EXPECT_EQ(frame.CountPixels(g_settings.ColorBack), 320u * 240u);
-  // The view renderer draws the curve over the frame as a wire frame.
+  // The view renderer draws both over the frame as wire frames.
   Paint();
   EXPECT_GT(canvas().CountPixels(g_layerColors[0]), 100u);
+  const auto [lineX, lineY] = PixelOf(Vec3(10, 0, 0));
+  EXPECT_EQ(canvas().Pixel(lineX, 5), g_layerColors[1]);
+  EXPECT_EQ(canvas().Pixel(lineX, 234), g_layerColors[1]);
+  EXPECT_GE(canvas().CountPixels(g_layerColors[1]), 230u);
 }
 
 TEST_F(OpenGLShadingTest, ObjectsDraggedAfterAJewelAppearAtTheirDraggedPlace) {
@@ -287,6 +332,7 @@ TEST_F(OpenGLShadingTest, WithoutOpenGLTheViewShowsItsWireFrameAndTheUserIsToldO
   app->RunUntilIdle();
   ASSERT_EQ(app->backend.messageBoxTexts.size(), 1u);
   EXPECT_FALSE(app->backend.messageBoxTexts[0].empty());
+  EXPECT_EQ(app->backend.messageBoxCaptions, std::vector<std::string>{"Error"});
   EXPECT_FALSE(ShowPendingOpenGLFailure());
 }
 

@@ -3,7 +3,9 @@
 // views, all through the real message path of the headless program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "app/ui_strings.h"
@@ -392,17 +394,20 @@ class MouseNavigationTest : public ViewNavigationTest {
     LinkObject(probe);
     app->RunUntilIdle();
   }
-  // A drag with the right button from (300, 300) upward by `up` pixels; `flags` adds Ctrl.
-  void RightDragUp(int up, uint32_t flags = 0, bool tab = true) {
+  // A drag from (300, 300) by (dx, dy) with the left (true) or right button; `flags` adds Ctrl.
+  void Drag(bool left, int dx, int dy, uint32_t flags = 0, bool tab = true) {
+    const uint32_t held = left ? kMkLButton : kMkRButton;
     if (tab) app->PostKeyDown(view, kVkTab);
-    app->PostMouse(view, kMsgRButtonDown, 300, 300, kMkRButton | flags);
+    app->PostMouse(view, left ? kMsgLButtonDown : kMsgRButtonDown, 300, 300, held | flags);
     app->RunUntilIdle();
-    app->PostMouse(view, kMsgMouseMove, 300, 300 - up, kMkRButton | flags);
+    app->PostMouse(view, kMsgMouseMove, 300 + dx, 300 + dy, held | flags);
     app->RunUntilIdle();
-    app->PostMouse(view, kMsgRButtonUp, 300, 300 - up, flags);
+    app->PostMouse(view, left ? kMsgLButtonUp : kMsgRButtonUp, 300 + dx, 300 + dy, flags);
     if (tab) app->PostKeyUp(view, kVkTab);
     app->RunUntilIdle();
   }
+  // A drag with the right button upward by `up` pixels.
+  void RightDragUp(int up, uint32_t flags = 0, bool tab = true) { Drag(false, 0, -up, flags, tab); }
   // What the tool was given of the mouse, without its feedback draws.
   std::vector<std::string> Inputs() const {
     std::vector<std::string> out;
@@ -453,6 +458,89 @@ TEST_F(MouseNavigationTest, TabDragsZoomOrRollAndTheToolSeesNothing) {
   EXPECT_FLOAT_EQ(view->zoomScale, zoom);
   ASSERT_EQ(Inputs().size(), 1u);
   EXPECT_EQ(Inputs()[0].rfind("tool move", 0), 0u);
+}
+
+// The direction in the world whose dot product gives a point's view coordinate k.
+Vec3 ViewDirection(const Matrix4& m, int k) { return Vec3(m[k], m[4 + k], m[8 + k]); }
+
+float DegreesBetween(Vec3 a, Vec3 b) {
+  const float c = DotVec3(a.Normalized(), b.Normalized());
+  return std::acos(std::clamp(c, -1.0f, 1.0f)) * 57.29578f;
+}
+
+// A left drag with TAB held turns the view about the screen axis across the drag, 100 degrees for a
+// drag of the view's height; Ctrl with the wheel rolls it about the screen's depth axis, 10 degrees a
+// notch. Each turn leaves the front view a free 3-D view, and the tool sees none of it.
+TEST_F(MouseNavigationTest, TabLeftDragsTurnAndTheCtrlWheelRolls) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    int fixed;         // the view coordinate the turn keeps
+    int turned;        // one it turns
+    float degrees;     // a drag's for a view 100 pixels high
+  };
+  const Case cases[] = {
+      {"left drag up", [this] { Drag(true, 0, -60); }, 0, 1, 60.0f},
+      {"left drag right", [this] { Drag(true, 60, 0); }, 1, 0, 60.0f},
+      {"Ctrl and two wheel notches",
+       [this] {
+         app->PostWheel(view, 240, 100, 100, kMkControl, kModControl);
+         app->RunUntilIdle();
+       },
+       2, 0, 20.0f},
+  };
+  for (const Case& c : cases) {
+    Command(3201);
+    ASSERT_EQ(view->orientation, 1);
+    const Matrix4 before = view->worldToView;
+    // The front view is maximised now, and the turn of a drag scales with its height.
+    const float degrees = c.fixed == 2 ? c.degrees : c.degrees * 100.0f / static_cast<float>(view->viewport[3]);
+    c.act();
+    EXPECT_EQ(view->orientation, 0) << c.name;
+    EXPECT_EQ(Caption(view), "3D") << c.name;
+    EXPECT_NEAR(DegreesBetween(ViewDirection(before, c.fixed), ViewDirection(view->worldToView, c.fixed)), 0.0f, 0.01f)
+        << c.name;
+    EXPECT_NEAR(view->worldToView[12 + c.fixed], before[12 + c.fixed], 1e-4f) << c.name;
+    EXPECT_NEAR(DegreesBetween(ViewDirection(before, c.turned), ViewDirection(view->worldToView, c.turned)), degrees,
+                0.01f)
+        << c.name;
+    EXPECT_FLOAT_EQ(view->zoomScale, 1.0f) << c.name;
+    EXPECT_EQ(view->mouseButtons, 0);
+    EXPECT_EQ(g_navigationFlags, 0);
+  }
+  // The wheel the other way rolls back to where it started.
+  Command(3201);
+  const Matrix4 front = view->worldToView;
+  app->PostWheel(view, 240, 100, 100, kMkControl, kModControl);
+  app->RunUntilIdle();
+  app->PostWheel(view, -240, 100, 100, kMkControl, kModControl);
+  app->RunUntilIdle();
+  ExpectMatrix(view->worldToView, front);
+  EXPECT_TRUE(Inputs().empty()) << Inputs().front();
+}
+
+// With Ctrl a left drag with TAB held pans: the picture follows the mouse at every zoom and the view
+// keeps its orientation. The drag is measured against the view's height in pixels, the projection
+// spans one pixel less, so the picture moves by the drag times (height - 1) / height.
+TEST_F(MouseNavigationTest, TabCtrlLeftDragsPanThePictureWithTheMouse) {
+  const Vec3 point(3, 0, 2);
+  auto pixel = [&] {
+    view->ApplyProjection();
+    return TransformPoint(point, GetComposedMatrix());
+  };
+  const float h = static_cast<float>(view->viewport[3]);
+  for (const float zoom : {1.0f, 4.0f}) {
+    view->zoomScale = zoom;
+    const Vec3 before = pixel();
+    Drag(true, 40, -25, kMkControl);
+    const Vec3 after = pixel();
+    EXPECT_NEAR(after.x - before.x, 40.0f * (h - 1) / h, 0.01f) << zoom;
+    EXPECT_NEAR(after.y - before.y, -25.0f * (h - 1) / h, 0.01f) << zoom;
+    EXPECT_EQ(view->orientation, 1);
+    EXPECT_EQ(Caption(view), "Front (X/Z)");
+    EXPECT_FLOAT_EQ(view->zoomScale, zoom);
+  }
+  EXPECT_TRUE(Inputs().empty()) << Inputs().front();
 }
 
 TEST_F(MouseNavigationTest, ReleasingWithTabHeldEndsADragAsNavigation) {

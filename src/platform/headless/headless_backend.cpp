@@ -1,8 +1,9 @@
 #include "platform/headless/headless_backend.h"
 
-int HeadlessBackend::MessageBox(const std::string& text, const std::string&, int type) {
+int HeadlessBackend::MessageBox(const std::string& text, const std::string& caption, int type) {
   log.push_back("message: " + text);
   messageBoxTexts.push_back(text);
+  messageBoxCaptions.push_back(caption);
   if (!messageBoxAnswers.empty()) {
     int answer = messageBoxAnswers.front();
     messageBoxAnswers.pop_front();

@@ -34,6 +34,7 @@ class HeadlessBackend : public Backend {
   // What was shown: "message: text", "file dialog: open|save", "status: text", "cursor: id", ...
   std::vector<std::string> log;
   std::vector<std::string> messageBoxTexts;
+  std::vector<std::string> messageBoxCaptions;
   std::vector<FileDialogRequest> fileDialogs;
   // The filter each file dialog opened on (from 1; 0 or less: the first).
   std::vector<int> fileDialogFilterIndexes;
