@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,51 @@ TEST_F(ModelLibraryTest, TitlesSortIgnoringCaseAndTheNextOpeningOffersTheDocumen
       .Close();
   ModelLibraryCommand();
   EXPECT_EQ(folder, "Titles");
+  EXPECT_EQ(selected, 1);
+}
+
+TEST_F(ModelLibraryTest, DocumentsAndPicturesMatchInAnyCaseAndKeepTheirRealFileNames) {
+  // A library copied from another system: upper-case extensions, and one picture in two spellings.
+  const fs::path upper = library / "Upper";
+  CopyDocument(upper / "001.OZD");
+  MakePicture((upper / "001.BMP").string(), "-size 100x100 xc:white -fill lime -draw 'point 3,7'");
+  CopyDocument(upper / "002.Ozd");
+  MakePicture((upper / "002.BMP").string(), "-size 100x100 xc:red");
+  MakePicture((upper / "002.bmp").string(), "-size 100x100 xc:blue");
+  std::ofstream(upper / "readme.txt") << "not a design";
+  std::vector<std::string> titles;
+  std::vector<Canvas> images;
+  h.dialogs.Expect(kModelLibraryDialogId)
+      .Call([&](Dialog& d) {
+        const std::vector<int> topLevel = d.TreeChildren(kLibraryTreeId, -1);
+        ASSERT_EQ(topLevel.size(), 4u);
+        d.OnUserSelect(kLibraryTreeId, topLevel[3]);
+      })
+      .Call([&](Dialog& d) {
+        titles = Titles(d);
+        images = d.Control(kLibraryListId)->images;
+      })
+      .ItemClick(kLibraryListId, 1);
+  ModelLibraryCommand();
+  EXPECT_EQ(titles, (std::vector<std::string>{"001", "002"}));
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_EQ(images[0].Pixel(3, 7), MakeColour(0, 255, 0));
+  EXPECT_EQ(images[0].Pixel(50, 50), MakeColour(255, 255, 255));
+  EXPECT_EQ(images[1].Pixel(50, 50), MakeColour(0, 0, 255));  // the lower-case spelling
+  // The document is read under the name it has on disk.
+  EXPECT_EQ(CurrentModelLibraryDialog()->currentFile, (upper / "002.Ozd").string());
+  EXPECT_GT(ShownObjects(), 0);
+
+  std::string folder;
+  int selected = -1;
+  h.dialogs.Expect(kModelLibraryDialogId)
+      .Call([&](Dialog& d) {
+        folder = SelectedFolder(d);
+        selected = d.GetCurSel(kLibraryListId);
+      })
+      .Close();
+  ModelLibraryCommand();
+  EXPECT_EQ(folder, "Upper");
   EXPECT_EQ(selected, 1);
 }
 
