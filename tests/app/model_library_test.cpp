@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/settings.h"
@@ -92,6 +93,25 @@ class ModelLibraryTest : public ModelInViewTest<> {
     for (int i = 0; i < d.GetCount(kLibraryListId); ++i) titles.push_back(d.GetItemString(kLibraryListId, i));
     return titles;
   }
+  // Selects top-level folder `index` of `count`, as a click in the tree does.
+  static void SelectTopLevel(Dialog& d, size_t count, size_t index) {
+    const std::vector<int> topLevel = d.TreeChildren(kLibraryTreeId, -1);
+    ASSERT_EQ(topLevel.size(), count);
+    d.OnUserSelect(kLibraryTreeId, topLevel[index]);
+  }
+  // The folder and the title the browser offers when it is opened again (and closed).
+  std::pair<std::string, int> Reopened() {
+    std::string folder;
+    int selected = -1;
+    h.dialogs.Expect(kModelLibraryDialogId)
+        .Call([&](Dialog& d) {
+          folder = SelectedFolder(d);
+          selected = d.GetCurSel(kLibraryListId);
+        })
+        .Close();
+    ModelLibraryCommand();
+    return {folder, selected};
+  }
   static int ShownObjects() {
     int n = 0;
     for (CSceneObject* o = g_objectListHead; o; o = o->next) n += o->state >= 0;
@@ -169,11 +189,7 @@ TEST_F(ModelLibraryTest, TheFirstOpeningShowsRings1WithItsThumbnailsAndAClickIns
 TEST_F(ModelLibraryTest, TitlesSortIgnoringCaseAndTheNextOpeningOffersTheDocumentChosenLast) {
   std::vector<std::string> titles;
   h.dialogs.Expect(kModelLibraryDialogId)
-      .Call([&](Dialog& d) {
-        const std::vector<int> topLevel = d.TreeChildren(kLibraryTreeId, -1);
-        ASSERT_EQ(topLevel.size(), 3u);
-        d.OnUserSelect(kLibraryTreeId, topLevel[2]);
-      })
+      .Call([&](Dialog& d) { SelectTopLevel(d, 3, 2); })
       .Call([&](Dialog& d) { titles = Titles(d); })
       .RightClick(kLibraryListId, 1);  // a right click chooses as a left click does
   ModelLibraryCommand();
@@ -181,17 +197,7 @@ TEST_F(ModelLibraryTest, TitlesSortIgnoringCaseAndTheNextOpeningOffersTheDocumen
   EXPECT_EQ(CurrentModelLibraryDialog()->currentFile, (library / "Titles/b.ozd").string());
   EXPECT_GT(ShownObjects(), 0);
 
-  std::string folder;
-  int selected = -1;
-  h.dialogs.Expect(kModelLibraryDialogId)
-      .Call([&](Dialog& d) {
-        folder = SelectedFolder(d);
-        selected = d.GetCurSel(kLibraryListId);
-      })
-      .Close();
-  ModelLibraryCommand();
-  EXPECT_EQ(folder, "Titles");
-  EXPECT_EQ(selected, 1);
+  EXPECT_EQ(Reopened(), std::make_pair(std::string("Titles"), 1));
 }
 
 TEST_F(ModelLibraryTest, DocumentsAndPicturesMatchInAnyCaseAndKeepTheirRealFileNames) {
@@ -206,11 +212,7 @@ TEST_F(ModelLibraryTest, DocumentsAndPicturesMatchInAnyCaseAndKeepTheirRealFileN
   std::vector<std::string> titles;
   std::vector<Canvas> images;
   h.dialogs.Expect(kModelLibraryDialogId)
-      .Call([&](Dialog& d) {
-        const std::vector<int> topLevel = d.TreeChildren(kLibraryTreeId, -1);
-        ASSERT_EQ(topLevel.size(), 4u);
-        d.OnUserSelect(kLibraryTreeId, topLevel[3]);
-      })
+      .Call([&](Dialog& d) { SelectTopLevel(d, 4, 3); })
       .Call([&](Dialog& d) {
         titles = Titles(d);
         images = d.Control(kLibraryListId)->images;
@@ -226,17 +228,7 @@ TEST_F(ModelLibraryTest, DocumentsAndPicturesMatchInAnyCaseAndKeepTheirRealFileN
   EXPECT_EQ(CurrentModelLibraryDialog()->currentFile, (upper / "002.Ozd").string());
   EXPECT_GT(ShownObjects(), 0);
 
-  std::string folder;
-  int selected = -1;
-  h.dialogs.Expect(kModelLibraryDialogId)
-      .Call([&](Dialog& d) {
-        folder = SelectedFolder(d);
-        selected = d.GetCurSel(kLibraryListId);
-      })
-      .Close();
-  ModelLibraryCommand();
-  EXPECT_EQ(folder, "Upper");
-  EXPECT_EQ(selected, 1);
+  EXPECT_EQ(Reopened(), std::make_pair(std::string("Upper"), 1));
 }
 
 TEST_F(ModelLibraryTest, AFolderWithoutDocumentsShowsNothingAndEnterInsertsNothing) {
