@@ -5,7 +5,10 @@
 #include "app/materials_dialog.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -288,7 +291,7 @@ TEST_F(MaterialsTest, BrowseLoadsAMaterialByItsNameBelowTheFolderAndAFileOfAnoth
   EXPECT_EQ(g_currentMaterial, "Gold");  // Cancel
 }
 
-TEST_F(MaterialsTest, ASaveThatCannotBeWrittenSaysSoAndMakesNoPreview) {
+TEST_F(MaterialsTest, ASaveThatCannotBeWrittenSaysSoMakesNoPreviewAndKeepsTheOldFile) {
   fs::create_directories(folder / "Blocked.mtl");
   CSceneObject* object = AddPickedCurve(kMaterialGold);
   g_currentMaterial = "Blocked";
@@ -307,6 +310,35 @@ TEST_F(MaterialsTest, ASaveThatCannotBeWrittenSaysSoAndMakesNoPreview) {
   EXPECT_EQ(shell->messages.size(), 2u);
   EXPECT_FALSE(fs::exists("Loose.mtl"));
   EXPECT_FALSE(fs::exists("Loose.bmp"));
+
+  // A write that fails part way (a full disk, here a file-size limit) over a material that exists:
+  // the old file and its thumbnail stay as they were, and nothing is left beside them.
+  g_settings.DirMaterial = folder.string();
+  g_currentMaterial = "b";
+  const std::vector<char> material = Contents(folder / "b.mtl"), thumbnail = Contents(folder / "b.bmp");
+  const auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+  h.dialogs.Expect(kMaterialEditDialogId).SetText(kMaterialTransparencyId, "55").Ok();
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 20;
+  void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  EditMaterialCommand();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(shell->messages.size(), 3u);
+  EXPECT_EQ(shell->messages.back(), "Cannot write to file!");
+  EXPECT_EQ(Contents(folder / "b.mtl"), material);
+  EXPECT_EQ(Contents(folder / "b.bmp"), thumbnail);
+  EXPECT_EQ(listing(), before);
+  EXPECT_EQ(object->materialName, kMaterialGold);
 }
 
 TEST_F(MaterialsTest, TheEditorsPreviewIsTheSoftwareRenderersBall) {

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/settings.h"
@@ -91,6 +93,25 @@ class ModelLibraryTest : public ModelInViewTest<> {
     for (int i = 0; i < d.GetCount(kLibraryListId); ++i) titles.push_back(d.GetItemString(kLibraryListId, i));
     return titles;
   }
+  // Selects top-level folder `index` of `count`, as a click in the tree does.
+  static void SelectTopLevel(Dialog& d, size_t count, size_t index) {
+    const std::vector<int> topLevel = d.TreeChildren(kLibraryTreeId, -1);
+    ASSERT_EQ(topLevel.size(), count);
+    d.OnUserSelect(kLibraryTreeId, topLevel[index]);
+  }
+  // The folder and the title the browser offers when it is opened again (and closed).
+  std::pair<std::string, int> Reopened() {
+    std::string folder;
+    int selected = -1;
+    h.dialogs.Expect(kModelLibraryDialogId)
+        .Call([&](Dialog& d) {
+          folder = SelectedFolder(d);
+          selected = d.GetCurSel(kLibraryListId);
+        })
+        .Close();
+    ModelLibraryCommand();
+    return {folder, selected};
+  }
   static int ShownObjects() {
     int n = 0;
     for (CSceneObject* o = g_objectListHead; o; o = o->next) n += o->state >= 0;
@@ -168,11 +189,7 @@ TEST_F(ModelLibraryTest, TheFirstOpeningShowsRings1WithItsThumbnailsAndAClickIns
 TEST_F(ModelLibraryTest, TitlesSortIgnoringCaseAndTheNextOpeningOffersTheDocumentChosenLast) {
   std::vector<std::string> titles;
   h.dialogs.Expect(kModelLibraryDialogId)
-      .Call([&](Dialog& d) {
-        const std::vector<int> topLevel = d.TreeChildren(kLibraryTreeId, -1);
-        ASSERT_EQ(topLevel.size(), 3u);
-        d.OnUserSelect(kLibraryTreeId, topLevel[2]);
-      })
+      .Call([&](Dialog& d) { SelectTopLevel(d, 3, 2); })
       .Call([&](Dialog& d) { titles = Titles(d); })
       .RightClick(kLibraryListId, 1);  // a right click chooses as a left click does
   ModelLibraryCommand();
@@ -180,17 +197,38 @@ TEST_F(ModelLibraryTest, TitlesSortIgnoringCaseAndTheNextOpeningOffersTheDocumen
   EXPECT_EQ(CurrentModelLibraryDialog()->currentFile, (library / "Titles/b.ozd").string());
   EXPECT_GT(ShownObjects(), 0);
 
-  std::string folder;
-  int selected = -1;
+  EXPECT_EQ(Reopened(), std::make_pair(std::string("Titles"), 1));
+}
+
+TEST_F(ModelLibraryTest, DocumentsAndPicturesMatchInAnyCaseAndKeepTheirRealFileNames) {
+  // A library copied from another system: upper-case extensions, and one picture in two spellings.
+  const fs::path upper = library / "Upper";
+  CopyDocument(upper / "001.OZD");
+  MakePicture((upper / "001.BMP").string(), "-size 100x100 xc:white -fill lime -draw 'point 3,7'");
+  CopyDocument(upper / "002.Ozd");
+  MakePicture((upper / "002.BMP").string(), "-size 100x100 xc:red");
+  MakePicture((upper / "002.bmp").string(), "-size 100x100 xc:blue");
+  std::ofstream(upper / "readme.txt") << "not a design";
+  std::vector<std::string> titles;
+  std::vector<Canvas> images;
   h.dialogs.Expect(kModelLibraryDialogId)
+      .Call([&](Dialog& d) { SelectTopLevel(d, 4, 3); })
       .Call([&](Dialog& d) {
-        folder = SelectedFolder(d);
-        selected = d.GetCurSel(kLibraryListId);
+        titles = Titles(d);
+        images = d.Control(kLibraryListId)->images;
       })
-      .Close();
+      .ItemClick(kLibraryListId, 1);
   ModelLibraryCommand();
-  EXPECT_EQ(folder, "Titles");
-  EXPECT_EQ(selected, 1);
+  EXPECT_EQ(titles, (std::vector<std::string>{"001", "002"}));
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_EQ(images[0].Pixel(3, 7), MakeColour(0, 255, 0));
+  EXPECT_EQ(images[0].Pixel(50, 50), MakeColour(255, 255, 255));
+  EXPECT_EQ(images[1].Pixel(50, 50), MakeColour(0, 0, 255));  // the lower-case spelling
+  // The document is read under the name it has on disk.
+  EXPECT_EQ(CurrentModelLibraryDialog()->currentFile, (upper / "002.Ozd").string());
+  EXPECT_GT(ShownObjects(), 0);
+
+  EXPECT_EQ(Reopened(), std::make_pair(std::string("Upper"), 1));
 }
 
 TEST_F(ModelLibraryTest, AFolderWithoutDocumentsShowsNothingAndEnterInsertsNothing) {

@@ -212,6 +212,16 @@ TEST_F(SettingsDialogsTest, CalibrateTakesTheCurrentViewsZoomAndRefusesFactorsOu
   h().Expect(kZoomCalibrationDialogId).SetText(kZoomFactorEditId, "1.5").Cancel();
   ZoomCalibrationCommand();
   EXPECT_EQ(g_settings.ZoomFactor, 0.35f);
+
+  // Zoom 1:1 from another zoom, as the menu sends it: the view takes the calibrated scale and is
+  // drawn at it.
+  view->ScaleZoom(4.0f);
+  ASSERT_NE(view->zoomScale, 0.35f);
+  view->Post(kMsgCommand, 3414);
+  app->RunUntilIdle();
+  EXPECT_EQ(view->zoomScale, 0.35f);
+  EXPECT_EQ(view->gridStep, GridStep(0.35f));
+  EXPECT_LT(canvas().CountPixels(0xFF00FF), 320u * 240u);
 }
 
 TEST_F(SettingsDialogsTest, DirectoriesShowTheSettingsEachTimeAndTakeBrowsedFolders) {

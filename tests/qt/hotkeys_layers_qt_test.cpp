@@ -1,6 +1,6 @@
 // Hotkeys and layers on Qt (offscreen): the bindings shown in the menu bar's actions after start-up,
-// a Ctrl binding of a punctuation key whose press types a control code, and the Layers dialog's rows
-// and swatches.
+// a Ctrl binding of a punctuation key whose press types a control code, the Layers dialog's rows and
+// swatches, and a layer hidden in that dialog leaving the view.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <algorithm>
 
@@ -19,10 +20,15 @@
 #include "app/layer_table.h"
 #include "app/layers_dialog.h"
 #include "app/menus.h"
+#include "app/orva_doc.h"
 #include "app/shell.h"
+#include "model/gem_library.h"
+#include "model/object_list.h"
+#include "model/type_registry.h"
 #include "platform/profile.h"
 #include "platform/qt/qt_backend.h"
 #include "qt_dialog_fixture.h"
+#include "view/orva_view.h"
 
 namespace {
 
@@ -136,6 +142,81 @@ TEST_F(QtHotkeysLayersTest, LayersDialogShowsTwentyRowsWithSwatchesInTheLayerCol
     QRgb expected = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF) & 0xFFFFFF;
     EXPECT_EQ(centres[static_cast<size_t>(k)], expected) << k;
   }
+}
+
+// The control of a dialog's id, as the Qt dialogs mark their widgets.
+template <class Widget>
+Widget* ControlOf(QDialog* dialog, int id) {
+  for (Widget* w : dialog->findChildren<Widget*>())
+    if (w->property("orvaniteControlId").toInt() == id) return w;
+  return nullptr;
+}
+
+TEST_F(QtHotkeysLayersTest, HidingTheBandsLayerTakesTheBandOutOfTheView) {
+  RegisterObjectFactories();
+  SetGemLibraryPath(ORVANITE_SOURCE_DATA_DIR "/gemlib");
+  MenuBuildInput input;
+  input.programFolder = GetProgramDirectory();
+  BuildFrameMenus(*app->GetMainFrame(), input);
+  MemoryProfile fresh;
+  LoadLayerSettings(fresh);
+  app->AddDocTemplate(std::make_unique<DocTemplate>(
+      129, DocStrings{}, [] { return std::make_unique<COrvaDoc>(); }, [] { return std::make_unique<CChildFrame>(); },
+      [] { return std::make_unique<COrvaView>(); }));
+  MainFrame* frame = app->GetMainFrame();
+  ASSERT_NE(app->OpenDocumentFile(ORVANITE_SOURCE_DATA_DIR "/samples/ring.ozd"), nullptr);
+  frame->Show(true);
+  backend->MainWindow()->show();
+  Settle();
+  ASSERT_EQ(frame->ChildFrames().size(), 1u);
+  frame->PlaceChild(frame->ChildFrames()[0], Rect{0, 0, 500, 400});
+  auto* view = dynamic_cast<COrvaView*>(frame->ChildFrames()[0]->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  view->Invalidate();
+  Settle();
+  // The wire frame draws each object in its layer's colour: the band on layer 0, the stones on 1.
+  const auto shown = [&](int layer) {
+    const uint32_t c = g_layerColors[layer];
+    const QColor wanted(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+    const QImage grab = backend->WidgetOf(*view)->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < grab.height(); ++y)
+      for (int x = 0; x < grab.width(); ++x) n += grab.pixelColor(x, y).rgb() == wanted.rgb();
+    return n;
+  };
+  EXPECT_GT(shown(0), 200);
+  const int stones = shown(1);
+  EXPECT_GT(stones, 50);
+
+  // Layer 0 is current and would stay visible: the stones' layer becomes current, the band's is hidden.
+  bool clicked = false;
+  QTimer::singleShot(100, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* q = qobject_cast<QDialog*>(w);
+      if (q == nullptr || !q->isVisible()) continue;
+      auto* current = ControlOf<QRadioButton>(q, kLayerCurrentFirstId + 1);
+      auto* visible = ControlOf<QAbstractButton>(q, kLayerVisibleFirstId);
+      auto* ok = ControlOf<QPushButton>(q, kIdOk);
+      if (current == nullptr || visible == nullptr || ok == nullptr || !visible->isChecked()) {
+        q->reject();
+        return;
+      }
+      current->click();
+      visible->click();
+      clicked = true;
+      ok->click();
+      return;
+    }
+  });
+  ObjectLayersCommand();
+  ASSERT_TRUE(clicked);
+  EXPECT_EQ(g_currentLayer, 1);
+  EXPECT_EQ(g_layerTable[0].visible, 0);
+  Settle();
+  EXPECT_EQ(shown(0), 0);
+  EXPECT_EQ(shown(1), stones);
+  FreeGemLibrary(g_gemLibrary);
+  SetGemLibraryPath("");
 }
 
 }  // namespace
