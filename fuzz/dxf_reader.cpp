@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a DXF file, from memory, into a design shown in a current view, so that
 // every object the reader makes is added. What it adds must be curves with points and meshes whose
-// corners lie inside their points. An arc of any angles must end within the run's time per input.
+// corners lie inside their points, all points finite. An arc of any angles must end within the run's
+// time per input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadDxfStream(file);
   std::fclose(file);
   for (CSceneObject* object = g_objectListHead; object; object = object->next) {
+    auto* points = dynamic_cast<CPointListObject*>(object);
+    if (!points || !fuzz_support::AllPointsFinite(*points)) std::abort();
     if (auto* mesh = dynamic_cast<CFacetObject*>(object)) {
       if (mesh->pointCount() < 1 || mesh->flatShaded != 0) std::abort();
       for (int32_t f = 0; f < mesh->faceCount; ++f) {

@@ -151,4 +151,12 @@ class ScratchFile {
   std::string path_;
 };
 
+// True when every point of the object is a finite point: what a reader adds must never carry nan or
+// inf into the design's boxes, views and exports.
+inline bool AllPointsFinite(const CPointListObject& object) {
+  for (const Vec3& p : object.points)
+    if (!IsFiniteVec3(p)) return false;
+  return true;
+}
+
 }  // namespace fuzz_support

@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as an IGES file, from memory, into a design shown in a current view. Every
-// object added must be a surface whose net holds its rows times its columns, at least 2 of each, with
-// closed flags of 0 or 1.
+// object added must be a surface whose net holds its rows times its columns, at least 2 of each, all
+// of them finite points, with closed flags of 0 or 1.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++surfaces;
     if (surface->rows < 2 || surface->cols < 2) std::abort();
     if (int64_t{surface->rows} * surface->cols != surface->pointCount()) std::abort();
+    if (!fuzz_support::AllPointsFinite(*surface)) std::abort();
     if ((surface->uClosed & ~1) || (surface->vClosed & ~1)) std::abort();
   }
   if (surfaces != added) std::abort();

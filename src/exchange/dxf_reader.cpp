@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <vector>
@@ -173,7 +174,10 @@ bool AddToDesign(CSceneObject* object) {
   return false;
 }
 
+// A curve with a point that is no finite number (a coordinate read as nan or inf, or one beyond the
+// float range) is left out: such a point would spoil the design's boxes, Zoom All and every export.
 void AddCurve(const std::vector<Vec3>& points, int32_t closed, int32_t level) {
+  if (!std::all_of(points.begin(), points.end(), IsFiniteVec3)) return;
   CCurveObject* curve = new CCurveObject();
   if (!curve->SetPoints(static_cast<int64_t>(points.size()), points.data())) {
     curve->Destroy(1);
@@ -184,8 +188,6 @@ void AddCurve(const std::vector<Vec3>& points, int32_t closed, int32_t level) {
   curve->cvsHidden = 1;
   AddToDesign(curve);
 }
-
-bool IsFinite(double v) { return std::isfinite(v); }
 
 class DxfReader {
  public:
@@ -232,6 +234,8 @@ void DxfReader::Read3DFace() {
       for (int k = 0; k < 4 && !groups_.TakePoint(10 + k, corner[k]); ++k) {
       }
   }
+  // A face with a corner that is no finite point is left out as a whole.
+  if (!std::all_of(std::begin(corner), std::end(corner), IsFiniteVec3)) return;
   DxfLayerMesh& mesh = meshes_.ForLayer(g_dxfLayerName);
   mesh.AddTriangle(corner[0], corner[1], corner[2]);
   if (PointsDiffer(corner[3], corner[2])) mesh.AddTriangle(corner[0], corner[2], corner[3]);
@@ -283,11 +287,10 @@ void DxfReader::ReadArc() {
     else if (code == 50) start = v;
     else if (code == 51) end = v;
   }
-  // Angles that are no finite numbers give no arc; finite ones are taken modulo a full turn, so that
-  // the sweep lies in (0, 360] as DXF means it and the number of points stays small.
-  if (!IsFinite(centre.x) || !IsFinite(centre.y) || !IsFinite(centre.z) || !IsFinite(radius) || !IsFinite(start) ||
-      !IsFinite(end))
-    return;
+  // Angles that are no finite numbers give no arc (a centre or radius that is none gives points that
+  // are none, and AddCurve leaves those out); finite ones are taken modulo a full turn, so that the
+  // sweep lies in (0, 360] as DXF means it and the number of points stays small.
+  if (!std::isfinite(start) || !std::isfinite(end)) return;
   auto turn = [](double a) {
     a = std::fmod(a, 360.0);
     return a < 0 ? a + 360.0 : a;
@@ -352,11 +355,11 @@ void DxfReader::ReadPolyfaceMesh() {
       continue;
     }
     // Corner numbers count from 1 within this mesh; a negative one marks an invisible edge. A face
-    // naming a corner of 0 or one not (yet) read is dropped.
+    // naming a corner of 0, one not (yet) read or one that is no finite point is dropped.
     const int64_t count = static_cast<int64_t>(mesh.vertices.size());
     auto vertex = [&](int32_t number) -> int64_t {
       const int64_t index = std::llabs(static_cast<long long>(number)) + base - 1;
-      return number != 0 && index < count ? index : -1;
+      return number != 0 && index < count && IsFiniteVec3(mesh.vertices[static_cast<size_t>(index)]) ? index : -1;
     };
     const int64_t a = vertex(corner[0]), b = vertex(corner[1]), c = vertex(corner[2]);
     const bool quad =
@@ -393,8 +396,24 @@ void DxfReader::ReadPlainPolyline(Vec3 running) {
   AddCurve(points, closed, 0);
 }
 
+// Leaves out the vertices that are no finite points. Only a polyface vertex can be one: it keeps its
+// place while the face records are read, so that their numbers count right, but no face names it.
+void DropVerticesThatAreNotFinite(DxfLayerMesh& layer) {
+  if (std::all_of(layer.vertices.begin(), layer.vertices.end(), IsFiniteVec3)) return;
+  std::vector<int32_t> renumbering(layer.vertices.size(), -1);
+  size_t kept = 0;
+  for (size_t i = 0; i < layer.vertices.size(); ++i) {
+    if (!IsFiniteVec3(layer.vertices[i])) continue;
+    renumbering[i] = static_cast<int32_t>(kept);
+    layer.vertices[kept++] = layer.vertices[i];
+  }
+  layer.vertices.resize(kept);
+  for (int32_t& corner : layer.corners) corner = renumbering[static_cast<size_t>(corner)];
+}
+
 void DxfReader::BuildMeshes() {
   meshes_.TakeNewestFirst([](DxfLayerMesh& layer) {
+    DropVerticesThatAreNotFinite(layer);
     const int32_t count = static_cast<int32_t>(layer.vertices.size());
     if (count == 0) return;  // no vertex: nothing to show
     WeldedPoints welded;

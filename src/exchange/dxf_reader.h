@@ -4,7 +4,9 @@
 // mesh per layer (the layer met last first), with coincident corners welded. LINE and 3DLINE give
 // two-point curves, CIRCLE a closed curve through the circle, ARC an open polyline curve on it, and
 // every other POLYLINE a polyline curve through its vertices. Nothing else is taken over (no header,
-// tables, inserts, colours or extrusion directions); numbers are taken as they stand.
+// tables, inserts, colours or extrusion directions); numbers are taken as they stand. A face or curve
+// with a point that is no finite number (nan, inf, or beyond the float range) is left out, and so are
+// a polyface vertex of that kind and the faces naming it; the rest of the file is read.
 //
 // An entity name is recognised in the value of any group, so entities inside block definitions are
 // read too. Lines may end in LF or CR LF.

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -129,7 +130,8 @@ bool ParseLong(const std::string& token, int64_t& value) {
   return true;
 }
 
-// A real token, "%f"-style; a "D" right after the number carries a power of ten.
+// A real token, "%f"-style; a "D" right after the number carries a power of ten. False when it holds
+// no number, or none that is finite as a float (nan, inf, or beyond the float range).
 bool ParseReal(const std::string& token, float& value) {
   const char* text = token.c_str();
   char* end = nullptr;
@@ -143,7 +145,7 @@ bool ParseReal(const std::string& token, float& value) {
     if (exponentEnd != exponentText) v *= IntPower(10.0, exponent);
   }
   value = static_cast<float>(v);
-  return true;
+  return std::isfinite(value);
 }
 
 bool ReadLongValue(IgesLineReader& reader, std::string& token, int64_t& value) {
@@ -158,7 +160,7 @@ bool SkipValues(IgesLineReader& reader, std::string& token, int64_t count) {
 
 // The control net of one entity 128, or false when the entity is dropped: a count or degree that
 // cannot be read or is below 1, values that cannot fit in what is left of the file, a coordinate
-// that is no number, or the end of the file inside it.
+// that is no finite number, or the end of the file inside it.
 bool ReadSurfaceNet(IgesLineReader& reader, IgesNet& net) {
   std::string token;
   int64_t k1, k2, m1, m2;

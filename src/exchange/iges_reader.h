@@ -1,8 +1,9 @@
 // The IGES reader: the rational B-spline surfaces (entity 128) of an IGES file become surfaces of the
 // design. Only each entity's control net is taken; its degrees, knots, weights and parameter ranges are
 // read past, and a geometric test on the net finds the closed directions and clamped ends that our own
-// IGES writer produces, turning the net back into the program's uniform cubic form. Every other
-// entity, and the Start, Global, Directory and Terminate sections, are passed over.
+// IGES writer produces, turning the net back into the program's uniform cubic form. A surface with a
+// control point that is no finite number is left out. Every other entity, and the Start, Global,
+// Directory and Terminate sections, are passed over.
 #pragma once
 
 #include <cstdint>

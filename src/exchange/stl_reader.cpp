@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,8 +87,6 @@ class StlSource {
 
 void ShowOutOfMemory() { ShowMessage(GetUIString(10014)); }
 
-bool IsFinitePoint(const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 // The corners read, three per triangle, in a nothrow array that grows as it fills.
 class CornerArray {
  public:
@@ -102,7 +99,7 @@ class CornerArray {
   // Appends a triangle unless a corner is not finite (a facet that would put such points into the
   // design, its boxes and Zoom All is dropped). False when the array cannot grow.
   bool AddTriangle(const Vec3 t[3]) {
-    if (!IsFinitePoint(t[0]) || !IsFinitePoint(t[1]) || !IsFinitePoint(t[2])) return true;
+    if (!IsFiniteVec3(t[0]) || !IsFiniteVec3(t[1]) || !IsFiniteVec3(t[2])) return true;
     if (count_ + 3 > capacity_ && !Reserve(std::max<int64_t>(1024, capacity_ * 2))) return false;
     for (int k = 0; k < 3; ++k) data_[static_cast<size_t>(count_++)] = t[k];
     return true;

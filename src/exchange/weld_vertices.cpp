@@ -28,8 +28,6 @@ constexpr float kExactMagnitude = 2048.0f;
 // A point this near the middle of a bucket looks at both neighbours, so rounding cannot hide a match.
 constexpr double kMiddleMargin = 1e-3;
 
-bool IsFinitePoint(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 // The bucket of one coordinate and which neighbours may hold a match of a point there (bit 0 below,
 // bit 1 above).
 struct AxisBucket {
@@ -264,7 +262,7 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
   auto locate = [&](size_t i, bool mayRepeat) {
     const Vec3 p = points[i];
     Located& at = ring[i % kRing];
-    if (!IsFinitePoint(p)) {
+    if (!IsFiniteVec3(p)) {
       at.kind = kNotFinite;
       return;
     }
@@ -289,7 +287,7 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
   for (size_t i = 0; i < std::min(n, kAhead); ++i) locate(i, true);
   int32_t uniqueCount = 0;
   for (size_t i = 0; i < n; ++i) {
-    if (i + kCacheAhead < n && IsFinitePoint(points[i + kCacheAhead])) founders.Prefetch(points[i + kCacheAhead]);
+    if (i + kCacheAhead < n && IsFiniteVec3(points[i + kCacheAhead])) founders.Prefetch(points[i + kCacheAhead]);
     if (i + kAhead < n) locate(i + kAhead, true);
     if (i + kAhead / 2 < n) {
       const Located& soon = ring[(i + kAhead / 2) % kRing];

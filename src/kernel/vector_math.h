@@ -51,6 +51,8 @@ Vec3 AddToVec3(Vec3& a, Vec3 b);
 Vec3 SubtractFromVec3(Vec3& a, Vec3 b);
 bool EqualVec3(Vec3 a, Vec3 b);
 float DotVec3(Vec3 a, Vec3 b);
+// True when no coordinate is infinite or not a number.
+bool IsFiniteVec3(Vec3 p);
 
 // True when the points differ by 0.0001 or more in some coordinate, or a difference is not a number.
 bool PointsDiffer(float x1, float y1, float z1, float x2, float y2, float z2);

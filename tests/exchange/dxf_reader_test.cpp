@@ -268,6 +268,56 @@ TEST_F(DxfReaderTest, MakesTheObjectsOfEachEntity) {
   }
 }
 
+// A point that is no finite number leaves its entity out; the entities before and after it stay.
+TEST_F(DxfReaderTest, AnEntityWithAPointThatIsNotFiniteIsLeftOut) {
+  const std::string before = G(0, "LINE") + G(11, 1);  // a curve of 2 points
+  const std::string after = Face("K", {kA, kB, kC, kC});  // a mesh of 3 points
+  const std::string vertices = Vertex(kA, 192) + Vertex(kB, 192) + Vertex(kC, 192) + Vertex(kD, 192);
+  const ReadCase cases[] = {
+      {"a LINE start of nan", G(0, "LINE") + G(10, "nan") + G(11, 1), "curve 2p open level8, mesh 3p 1f"},
+      {"a LINE end of 1e999", G(0, "LINE") + G(21, "1e999"), "curve 2p open level8, mesh 3p 1f"},
+      {"a 3DLINE beyond the float range", G(0, "3DLINE") + G(31, "-1e39"), "curve 2p open level8, mesh 3p 1f"},
+      {"a CIRCLE centre of inf", G(0, "CIRCLE") + G(10, "inf") + G(40, 1), "curve 2p open level8, mesh 3p 1f"},
+      {"a CIRCLE radius of nan", G(0, "CIRCLE") + G(40, "nan"), "curve 2p open level8, mesh 3p 1f"},
+      {"a CIRCLE whose points lie beyond the float range", G(0, "CIRCLE") + G(10, 3e38) + G(40, 1e38),
+       "curve 2p open level8, mesh 3p 1f"},
+      {"an ARC centre of nan", G(0, "ARC") + G(20, "nan") + G(40, 1) + G(51, 90), "curve 2p open level8, mesh 3p 1f"},
+      {"an ARC whose points lie beyond the float range", Arc(0, 90, 1e300), "curve 2p open level8, mesh 3p 1f"},
+      {"a POLYLINE vertex of inf", G(0, "POLYLINE") + G(70, 8) + Vertex(kA) + G(0, "VERTEX") + G(20, "inf") +
+                                       Vertex(kC) + G(0, "SEQEND"),
+       "curve 2p open level8, mesh 3p 1f"},
+      {"a POLYLINE vertex that keeps a header's nan", G(0, "POLYLINE") + G(70, 8) + G(30, "nan") + G(0, "VERTEX") +
+                                                          G(10, 1) + G(20, 1) + Vertex(kC) + G(0, "SEQEND"),
+       "curve 2p open level8, mesh 3p 1f"},
+      {"a POLYLINE header's nan that every vertex replaces",
+       G(0, "POLYLINE") + G(70, 8) + G(10, "nan") + Vertex(kB) + Vertex(kC) + G(0, "SEQEND"),
+       "curve 2p open level8, curve 2p open level0, mesh 3p 1f"},
+      {"a 3DFACE corner of inf", Face("K", {kC, kD, kA, kA}) + G(0, "3DFACE") + G(10, 1) + G(21, "inf") + G(12, 2),
+       "curve 2p open level8, mesh 4p 2f"},
+      {"a 3DFACE fourth corner of nan", Face("K", {kC, kD, kA, kA}) + G(0, "3DFACE") + G(11, 1) + G(12, 2) +
+                                            G(13, "nan"),
+       "curve 2p open level8, mesh 4p 2f"},
+      {"a polyface vertex of nan drops the faces naming it",
+       Polyface("P", vertices + G(0, "VERTEX") + G(10, "nan") + G(70, 192) + FaceRecord(1, 2, 5) +
+                         FaceRecord(1, -2, 3, 4) + FaceRecord(5, 1, 2)),
+       "curve 2p open level8, mesh 3p 1f, mesh 4p 2f"},
+      {"a layer of polyface vertices that are all nan gives nothing",
+       Polyface("P", G(0, "VERTEX") + G(10, "nan") + G(70, 192) + G(0, "VERTEX") + G(20, 1) + FaceRecord(1, 2, 1)),
+       "curve 2p open level8, mesh 3p 1f"},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Read(Dxf(before + c.entities + after)), 1);
+    EXPECT_EQ(Describe(), c.objects);
+    for (CSceneObject* o : Objects())
+      for (const Vec3& p : static_cast<CPointListObject*>(o)->points)
+        EXPECT_TRUE(IsFiniteVec3(p)) << p.x << " " << p.y << " " << p.z;
+    model.NewModel();
+    ResetObjectList();
+    ResetDxfReaderState();
+  }
+}
+
 TEST_F(DxfReaderTest, PlacesPointsWhereTheEntitiesSay) {
   ASSERT_EQ(Read(Dxf(Face("L", {kB, kC, kD}) + G(0, "CIRCLE") + G(10, 2) + G(30, -1) + G(40, 10) + Arc(350, 10))), 1);
   CCurveObject* circle = At<CCurveObject>(0);

@@ -1,6 +1,6 @@
 // Writes the seed corpus of the DXF reader's fuzz target: the files ezdxf writes, the files of our
-// three writers, and small files of the reader's loose edges (long values, numbers that are none,
-// arcs of endless turns, faces naming corners not read).
+// three writers, and small files of the reader's loose edges (long values, numbers that are none or
+// not finite, arcs of endless turns, faces naming corners not read).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,6 +55,11 @@ TEST(DxfSeedCorpus, WritesEzdxfFilesOursAndLooseEdges) {
   WriteSeed("loose_polyface.dxf",
             Bytes("0\nPOLYLINE\n8\nP\n70\n64\n0\nVERTEX\n70\n128\n71\n1\n72\n2\n73\n3\n0\nVERTEX\n10\n1\n0\nVERTEX\n"
                   "70\n128\n71\n-1\n72\n0\n73\n-2147483648\n74\n2147483647\n0\nLINE\n10\n5\n0\nSEQEND\n0\nEOF\n"),
+            "dxf_reader");
+  WriteSeed("not_finite.dxf",
+            Bytes("0\nLINE\n10\nnan\n0\nCIRCLE\n40\n1e999\n0\nPOLYLINE\n70\n8\n30\n-inf\n0\nVERTEX\n10\n1\n"
+                  "0\nSEQEND\n0\n3DFACE\n8\nF\n13\ninf\n0\nPOLYLINE\n8\nF\n70\n64\n0\nVERTEX\n70\n192\n0\n"
+                  "VERTEX\n20\n1e39\n0\nVERTEX\n70\n128\n71\n1\n72\n2\n73\n1\n0\nSEQEND\n0\nEOF\n"),
             "dxf_reader");
   WriteSeed("cut_polyline.dxf", Bytes("0\nPOLYLINE\n70\n1\n0\nVERTEX\n10\n1\n0\nVERTEX\n10\n1.000001\n0\nVERTEX\n20"),
             "dxf_reader");

@@ -165,6 +165,41 @@ TEST_F(IgesReaderTest, CountsTheFileCannotHoldDropTheEntityAndReadingGoesOnAtIts
   }
 }
 
+TEST_F(IgesReaderTest, ASurfaceWithAControlPointThatIsNotFiniteIsLeftOut) {
+  // The groups of a net of 2 x 4: the header, 14 knots, 8 weights, 8 points and the ranges.
+  const std::vector<std::string> plain = SurfaceGroups(2, 4, PlainNet(2, 4));
+  const size_t knot = 1, weight = 15, point = 23;
+  const struct {
+    size_t group;
+    const char* value;
+    int added;
+  } cases[] = {
+      {point, "nan,0.0,0.0,", 2},
+      {point + 1, "0.0,inf,0.0,", 2},
+      {point + 7, "0.0,0.0,-1e999,", 2},
+      {point + 2, "1.0,4e38,1.0,", 2},  // beyond the float range
+      {point + 3, "1.0D999,0.0,0.0,", 2},
+      {point + 4, "0.0D999,0.0,0.0,", 2},  // zero times an endless power of ten
+      // Knots and weights are read past, so that one that is no finite number changes nothing.
+      {knot, "nan,", 3},
+      {weight, "inf,", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    CloseModel();
+    ShowModel();
+    std::vector<std::string> bad = plain;
+    bad[c.group] = c.value;
+    EXPECT_EQ(ReadIgesText(Between(bad)), c.added);
+    EXPECT_EQ(Surfaces().size(), static_cast<size_t>(c.added));
+    if (Surfaces().empty()) continue;
+    EXPECT_EQ(Surfaces().front()->cols, 2);
+    EXPECT_EQ(Surfaces().back()->cols, 3);
+    for (const CSurfaceObject* s : Surfaces())
+      for (const Vec3& p : s->points) EXPECT_TRUE(IsFiniteVec3(p)) << p.x << " " << p.y << " " << p.z;
+  }
+}
+
 TEST_F(IgesReaderTest, ANetLeftWithOneRowMakesNoSurface) {
   // Two equal rows close the direction and leave one.
   const std::vector<Vec3> net = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {0, 0, 0}, {1, 0, 0}, {2, 1, 0}};

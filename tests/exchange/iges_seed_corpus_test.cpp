@@ -1,6 +1,6 @@
 // Writes the seed corpus of the IGES reader's fuzz target: files of our writer, one of Open CASCADE,
-// and the edge cases of the reader (periodic nets, exponents, other entities, claims the file cannot
-// hold, an entity cut short, long and short lines).
+// and the edge cases of the reader (periodic nets, exponents, numbers that are not finite, other
+// entities, claims the file cannot hold, an entity cut short, long and short lines).
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -53,6 +53,10 @@ TEST_F(IgesSeedCorpus, WritesTheReadersSeeds) {
             Bytes(IgesAround({"126,1,1,0,0,0,0,", "0.0,0.0,1.0,1.0,", "1.0,1.0,", "0.0,0.0,0.0,1.0,1.0,1.0,",
                               "0.0,1.0,0.0,0.0,1.0;", "110,0.0,0.0,0.0,1.0,1.0,1.0;"})),
             target);
+  std::vector<std::string> notFinite = SurfaceGroups(2, 2, PlainNet(2, 2));
+  notFinite[1] = "nan,";
+  notFinite[notFinite.size() - 3] = "inf,1.0D999,-1e39,";
+  WriteSeed("not_finite.igs", Bytes(IgesAround(notFinite)), target);
   WriteSeed("huge_counts.igs", Bytes(IgesAround({"128,2000000000,2000000000,3,3,0,0,1,0,0,", "0.0,1.0;"})), target);
   WriteSeed("negative_counts.igs", Bytes(IgesAround({"128,-3,1,3,-1,0,0,1,0,0,", "0.0,1.0;"})), target);
   const std::string whole = IgesAround(SurfaceGroups(3, 4, PlainNet(3, 4)));
