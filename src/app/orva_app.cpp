@@ -38,10 +38,6 @@ COrvaApp* TheApp() { return dynamic_cast<COrvaApp*>(Application::Current()); }
 COrvaApp::COrvaApp(Backend& backend) : Application(backend, kApplicationName) {
   MapCommand(kCmdAppAbout, [this] { OnAppAbout(); });
   MapCommand(kCmdHomePage, [this] { OnHomePage(); });
-  MapCommand(kCmdSaveViews, [] { SaveViewsCommand(); });
-  MapCommand(kCmdHotkeys, [] { HotkeysCommand(); });
-  MapCommand(kCmdObjectLayers, [] { ObjectLayersCommand(); });
-  MapCommand(kCmdLanguage, [this] { LanguageCommand(g_settings.LanguageStrings, [this] { BuildMenus(); }); });
 }
 
 COrvaApp::~COrvaApp() {
