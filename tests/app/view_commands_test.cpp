@@ -20,9 +20,12 @@
 #include "app/shell.h"
 #include "app/ui_strings.h"
 #include "language_test_files.h"
+#include "model/object_list.h"
 #include "model/scene_model.h"
+#include "model/scene_object.h"
 #include "model/type_registry.h"
 #include "support/headless_app.h"
+#include "support/test_paths.h"
 #include "tools/interactive_tool.h"
 #include "tools/pick_tools.h"
 #include "tools/snapping.h"
@@ -109,7 +112,7 @@ class ViewCommandsTest : public ::testing::Test {
   RecordingShellHost* shell = nullptr;
 
   // The program started as it starts itself, every outside program configured, on a new design.
-  void Start() {
+  void Start(const std::vector<std::string>& args = {}) {
     h = std::make_unique<HeadlessApp>([](HeadlessBackend& b) { return std::make_unique<COrvaApp>(b); });
     app = static_cast<COrvaApp*>(h->app.get());
     app->registerWithDesktop = false;
@@ -118,7 +121,7 @@ class ViewCommandsTest : public ::testing::Test {
                              OutsideProgram::kPerfactory})
       h->backend.profile.WriteInt(kOutsideProgramSection, OutsideProgramProfileName(p), 1);
     RegisterObjectFactories();
-    ASSERT_TRUE(app->InitInstance({}));
+    ASSERT_TRUE(app->InitInstance(args));
     h->AdvanceTime(kSplashStartTimeout + 1);
     h->RunUntilIdle();
     shell = &ResetRecordingShellHost();
@@ -432,6 +435,21 @@ TEST_F(ViewCommandsTest, UndoAndRedoGoToTheActiveToolAloneAndPickOpensANewStep) 
   EXPECT_EQ(model->newStepPending, 1);
   EXPECT_EQ(shell->cursorIds.size(), before + 1);
   EXPECT_EQ(shell->statusTexts.back(), "Picking...");
+}
+
+// Undelete through the menu's road: the last deletion comes back picked, an older one moves forward.
+TEST_F(ViewCommandsTest, UndeleteBringsBackTheLastDeletionPicked) {
+  Start({testing_support::TestSourceDirectory() + "/../data/samples/ring.ozd"});
+  ASSERT_NE(g_objectListHead, nullptr);
+  ASSERT_NE(g_objectListHead->next, nullptr);
+  CSceneObject* last = g_objectListHead;
+  CSceneObject* older = g_objectListHead->next;
+  last->state = -1;
+  older->state = -2;
+  Post(2001);
+  EXPECT_EQ(last->state, 1);
+  EXPECT_EQ(older->state, -1);
+  EXPECT_NE(dynamic_cast<CPickTool*>(GetTool(0)), nullptr);
 }
 
 // Language from the menu: the dialog picks a language file, menus and strings switch, and the item
