@@ -43,6 +43,7 @@ ALLOWED_UPWARD = {
     "app/settings.h",        # the colours, grid and zoom settings the views and tools read
     "app/shell.h",           # message boxes, file prompts, status texts, cursors, abort polling
     "app/ui_strings.h",      # the UI texts of messages
+    "app/view_commands.h",   # the command map every view is made with
     "manufacturing/slicing.h",  # the bridges hand outside programs the sliced model as STL
     "manufacturing/slice_commands.h",  # the bridges run Cut into Slices with a machine fixed
     "render/software_renderer.h",  # the shaded views the view renderer hands to the renderer

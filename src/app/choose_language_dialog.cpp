@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/orva_app.h"
+#include "app/settings.h"
 #include "app/ui_strings.h"
 
 namespace {
@@ -57,4 +59,10 @@ bool ChooseLanguageDialogUi::Run(const std::vector<std::string>& displayNames, i
 bool LanguageCommand(std::string& languageStrings, const std::function<void()>& rebuildMenus) {
   ChooseLanguageDialogUi ui;
   return LanguageCommand(languageStrings, ui, rebuildMenus);
+}
+
+void LanguageCommand() {
+  LanguageCommand(g_settings.LanguageStrings, [] {
+    if (COrvaApp* app = TheApp()) app->BuildMenus();
+  });
 }

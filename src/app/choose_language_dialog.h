@@ -47,3 +47,6 @@ class ChooseLanguageDialogUi : public LanguageDialogUi {
 
 // The Language command with the real dialog (the program folder's language files).
 bool LanguageCommand(std::string& languageStrings, const std::function<void()>& rebuildMenus);
+// The menu's Language command: on the setting that names the language file, with the menus rebuilt
+// as start-up builds them (hotkey texts and toolbar titles included).
+void LanguageCommand();

@@ -1,12 +1,9 @@
 #include "app/orva_app.h"
 
 #include "app/button_pictures.h"
-#include "app/choose_language_dialog.h"
 #include "app/desktop_registration.h"
 #include "app/hotkeys.h"
-#include "app/hotkeys_dialog.h"
 #include "app/layer_table.h"
-#include "app/layers_dialog.h"
 #include "app/main_frame.h"
 #include "app/menus.h"
 #include "app/orva_doc.h"
@@ -38,10 +35,6 @@ COrvaApp* TheApp() { return dynamic_cast<COrvaApp*>(Application::Current()); }
 COrvaApp::COrvaApp(Backend& backend) : Application(backend, kApplicationName) {
   MapCommand(kCmdAppAbout, [this] { OnAppAbout(); });
   MapCommand(kCmdHomePage, [this] { OnHomePage(); });
-  MapCommand(kCmdSaveViews, [] { SaveViewsCommand(); });
-  MapCommand(kCmdHotkeys, [] { HotkeysCommand(); });
-  MapCommand(kCmdObjectLayers, [] { ObjectLayersCommand(); });
-  MapCommand(kCmdLanguage, [this] { LanguageCommand(g_settings.LanguageStrings, [this] { BuildMenus(); }); });
 }
 
 COrvaApp::~COrvaApp() {

@@ -1,10 +1,13 @@
 #include "tools/tool_services.h"
 
 #include "app/shell.h"
+#include "model/object_list.h"
 #include "model/scene_model.h"
 #include "platform/program_state.h"
 #include "tools/current_view.h"
 #include "tools/interactive_tool.h"
+
+int g_transformReference = 0;
 
 int ActiveToolCommandId() {
   CInteractiveTool* tool = GetTool(0);
@@ -14,6 +17,11 @@ int ActiveToolCommandId() {
 void ReturnToPickTool() {
   InstallBaseTool(CreatePickTool());
   SetToolCursor();
+}
+
+void UndeleteCommand() {
+  UndeleteLast();
+  RedrawAllViews();
 }
 
 void DetachToolsFromModel(CSceneModel* model) {
@@ -52,4 +60,6 @@ void ResetToolSlots() {
 
 namespace {
 [[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kTools, ResetToolSlots);
+[[maybe_unused]] const bool kTransformReferenceResetRegistered =
+    RegisterStateReset(StateLayer::kTools, [] { g_transformReference = 0; });
 }  // namespace

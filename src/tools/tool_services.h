@@ -26,6 +26,14 @@ CInteractiveTool* CreatePickTool();
 // model is unbound from its camera and forgets the model.
 void DetachToolsFromModel(CSceneModel* model);
 
+// Where the transforms turn and scale about: 0 the world origin (at start), 2 each object's own axis
+// (Object Axis, whose menu item is checked while it is not 0).
+extern int g_transformReference;
+
+// Undelete: the objects of the last deletion come back picked, older deletions move one forward, and
+// every view is redrawn.
+void UndeleteCommand();
+
 // Start-up state of the tool slots: all three empty, the base and command tools and every retired
 // tool freed (static override tools are never freed).
 void ResetToolSlots();

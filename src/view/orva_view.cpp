@@ -1,6 +1,7 @@
 #include "view/orva_view.h"
 
 #include "app/shell.h"
+#include "app/view_commands.h"
 #include "app/ui_strings.h"
 #include "model/scene_model.h"
 #include "platform/framework.h"
@@ -58,11 +59,7 @@ COrvaView::COrvaView() {
     if (g_newViewOrientations.top < 0) g_newViewSource = nullptr;
   }
   SetViewOrientation(wanted, 0);
-  MapViewCommands();
-  MapCommand(kCmdBackgroundImage, [] {
-    BackgroundImageCommand();
-    SetToolCursor();
-  });
+  InstallViewCommands(*this);
 }
 
 COrvaView::~COrvaView() {

@@ -4,7 +4,8 @@
 // turns its mouse, key and wheel input into tool input or view navigation.
 //
 // The view's own commands (render modes, orientations, layouts, pan, zoom, flip, roll, reset and a
-// new window with the same settings) are entries of its command map.
+// new window with the same settings) are members here; the program's command table puts them, with
+// every other command the view receives, into the view's command map when the view is made.
 #pragma once
 
 #include <memory>
@@ -85,6 +86,44 @@ class COrvaView : public View, public CViewCamera {
   void OnActivateView(bool activate, View* activated, View* deactivated) override;
   bool OnMessage(const Message& msg, int64_t& result) override;
 
+  // The view's own commands. They act on this view alone: no tool changes, no cursor is set.
+  void OnQuickWireFrame();   // render mode 10
+  void OnNormalWireFrame();  // 0
+  void OnMeshWireFrame();    // 20
+  void OnFastShading();      // 100
+  void OnShadingInColor();   // 300
+  void OnRendering();        // 400
+  // 3-D takes back the 3-D camera the views had when one last left 3-D.
+  void On3DView();
+  void OnFrontView();
+  void OnRightView();
+  void OnTopView();
+  void OnBackView();
+  void OnLeftView();
+  void OnBottomView();
+  // Two views side by side: Front and Right (3310) or Front and Top (3311), by the command's id.
+  void TileTwoViews(int command);
+  void OnFourViews();      // Front, Right, Top and 3-D
+  void OnFourBackViews();  // Back, Left, Bottom and 3-D
+  void OnPanUp();
+  void OnPanDown();
+  void OnPanLeft();
+  void OnPanRight();
+  void OnZoomIn();
+  void OnZoomOut();
+  // The zoom of the calibrated 1 : 1 setting.
+  void OnZoomOneToOne();
+  void OnFlipUp();
+  void OnFlipDown();
+  void OnFlipLeft();
+  void OnFlipRight();
+  void OnRollLeft();
+  void OnRollRight();
+  // The standard camera of the orientation, zoom reset.
+  void OnResetView();
+  // A new window with this view's orientation and render mode.
+  void OnNewViewSameOrientation();
+
   std::unique_ptr<Canvas> offscreen;  // created on first use
   DepthBuffer* depthBuffer = nullptr;  // created on the first paint or size change
   float fitSize = 25.0f;
@@ -97,8 +136,8 @@ class COrvaView : public View, public CViewCamera {
   PixelRect WindowImageRect() const;
   // The frame's caption follows the orientation.
   void UpdateCaption();
-  void MapViewCommands();
   void SetRenderModeCommand(int mode);
+  void PanStep(int dx, int dy);
   // A flip or roll command: an axis view only becomes a 3-D view.
   void RotationStep(int sign, int axis);
   // An axis view becomes a 3-D view without moving (the rotating gestures and commands).

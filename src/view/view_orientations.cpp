@@ -163,46 +163,65 @@ void COrvaView::RotationStep(int sign, int axis) {
   Redraw();
 }
 
-void COrvaView::MapViewCommands() {
-  static constexpr int kRenderModes[][2] = {{3100, 10}, {3101, 0}, {3102, 20}, {3103, 100}, {3104, 300}, {3105, 400}};
-  for (const auto& [id, mode] : kRenderModes) MapCommand(id, [this, mode = mode] { SetRenderModeCommand(mode); });
-  MapCommand(3200, [this] { SetViewOrientation(0, 1); });
-  for (int k = 1; k <= 6; ++k) MapCommand(3200 + k, [this, k] { SetViewOrientation(k, 1); });
-  for (int id : {3300, 3301, 3310, 3311}) MapCommand(id, [this, id] { ArrangeViews(id); });
+void COrvaView::OnQuickWireFrame() { SetRenderModeCommand(10); }
+void COrvaView::OnNormalWireFrame() { SetRenderModeCommand(0); }
+void COrvaView::OnMeshWireFrame() { SetRenderModeCommand(20); }
+void COrvaView::OnFastShading() { SetRenderModeCommand(100); }
+void COrvaView::OnShadingInColor() { SetRenderModeCommand(300); }
+void COrvaView::OnRendering() { SetRenderModeCommand(400); }
 
-  static constexpr int kPans[][3] = {{3400, 0, 1}, {3401, 0, -1}, {3402, -1, 0}, {3403, 1, 0}};
-  for (const auto& [id, dx, dy] : kPans) {
-    MapCommand(id, [this, dx = dx, dy = dy] {
-      const float s = g_navigationStep * panStep;
-      Pan(static_cast<float>(dx) * s, static_cast<float>(dy) * s, 0.0f);
-      Redraw();
-    });
-  }
-  MapCommand(3410, [this] {
-    ScaleZoom(IntegerPower(zoomStep, StepCount(16)));
-    Redraw();
-  });
-  MapCommand(3411, [this] {
-    ScaleZoom(1.0f / IntegerPower(zoomStep, StepCount(16)));
-    Redraw();
-  });
-  MapCommand(3414, [this] {
-    zoomScale = g_settings.ZoomFactor;
-    ScaleZoom(1.0f);
-    Redraw();
-  });
+void COrvaView::On3DView() { SetViewOrientation(0, 1); }
+void COrvaView::OnFrontView() { SetViewOrientation(1, 1); }
+void COrvaView::OnRightView() { SetViewOrientation(2, 1); }
+void COrvaView::OnTopView() { SetViewOrientation(3, 1); }
+void COrvaView::OnBackView() { SetViewOrientation(4, 1); }
+void COrvaView::OnLeftView() { SetViewOrientation(5, 1); }
+void COrvaView::OnBottomView() { SetViewOrientation(6, 1); }
 
-  static constexpr int kRotations[][3] = {{3420, -1, 0}, {3421, 1, 0}, {3422, -1, 1},
-                                          {3423, 1, 1},  {3430, 1, 2}, {3431, -1, 2}};
-  for (const auto& [id, sign, axis] : kRotations)
-    MapCommand(id, [this, sign = sign, axis = axis] { RotationStep(sign, axis); });
-  MapCommand(3440, [this] {
-    SetStandardView(orientation);
-    AddDirtyRect(viewport[0], viewport[1], viewport[0] + viewport[2], viewport[1] + viewport[3]);
-    Redraw();
-  });
-  MapCommand(3441, [this] {
-    g_newViewSource = this;
-    QueueNewView(orientation);
-  });
+void COrvaView::TileTwoViews(int command) { ArrangeViews(command); }
+void COrvaView::OnFourViews() { ArrangeViews(3300); }
+void COrvaView::OnFourBackViews() { ArrangeViews(3301); }
+
+void COrvaView::PanStep(int dx, int dy) {
+  const float s = g_navigationStep * panStep;
+  Pan(static_cast<float>(dx) * s, static_cast<float>(dy) * s, 0.0f);
+  Redraw();
+}
+void COrvaView::OnPanUp() { PanStep(0, 1); }
+void COrvaView::OnPanDown() { PanStep(0, -1); }
+void COrvaView::OnPanLeft() { PanStep(-1, 0); }
+void COrvaView::OnPanRight() { PanStep(1, 0); }
+
+void COrvaView::OnZoomIn() {
+  ScaleZoom(IntegerPower(zoomStep, StepCount(16)));
+  Redraw();
+}
+
+void COrvaView::OnZoomOut() {
+  ScaleZoom(1.0f / IntegerPower(zoomStep, StepCount(16)));
+  Redraw();
+}
+
+void COrvaView::OnZoomOneToOne() {
+  zoomScale = g_settings.ZoomFactor;
+  ScaleZoom(1.0f);
+  Redraw();
+}
+
+void COrvaView::OnFlipUp() { RotationStep(-1, 0); }
+void COrvaView::OnFlipDown() { RotationStep(1, 0); }
+void COrvaView::OnFlipLeft() { RotationStep(-1, 1); }
+void COrvaView::OnFlipRight() { RotationStep(1, 1); }
+void COrvaView::OnRollLeft() { RotationStep(1, 2); }
+void COrvaView::OnRollRight() { RotationStep(-1, 2); }
+
+void COrvaView::OnResetView() {
+  SetStandardView(orientation);
+  AddDirtyRect(viewport[0], viewport[1], viewport[0] + viewport[2], viewport[1] + viewport[3]);
+  Redraw();
+}
+
+void COrvaView::OnNewViewSameOrientation() {
+  g_newViewSource = this;
+  QueueNewView(orientation);
 }

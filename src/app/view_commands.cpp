@@ -1,0 +1,326 @@
+#include "app/view_commands.h"
+
+#include <array>
+#include <functional>
+#include <utility>
+
+#include "app/choose_language_dialog.h"
+#include "app/color_config_dialog.h"
+#include "app/hotkeys_dialog.h"
+#include "app/layers_dialog.h"
+#include "app/materials_dialog.h"
+#include "app/model_library.h"
+#include "app/settings_dialogs.h"
+#include "app/shell.h"
+#include "exchange/import_export.h"
+#include "exchange/outside_programs.h"
+#include "manufacturing/estimate_commands.h"
+#include "manufacturing/nc_commands.h"
+#include "manufacturing/one_side_commands.h"
+#include "manufacturing/slice_commands.h"
+#include "manufacturing/slice_viewer.h"
+#include "model/document_file.h"
+#include "model/jewel_count.h"
+#include "render/render_to_file.h"
+#include "tools/interactive_tool.h"
+#include "tools/pick_tools.h"
+#include "tools/snapping.h"
+#include "tools/tool_services.h"
+#include "view/background_image.h"
+#include "view/orva_view.h"
+
+namespace {
+
+// Undo and Redo are the active tool's: the Pick tools step the model, other tools their own work.
+void UndoActiveTool() {
+  if (CInteractiveTool* tool = GetTool(0)) tool->Undo();
+}
+void RedoActiveTool() {
+  if (CInteractiveTool* tool = GetTool(0)) tool->Redo();
+}
+
+using F = CommandForm;
+
+constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
+    // File
+    {1000, F::kWorkerFirst, "InsertDocumentCommand", &InsertDocumentCommand},
+    {1001, F::kPickToolFirst, "SaveViewsCommand", &SaveViewsCommand},
+    {1002, F::kWorkerFirst, "ModelLibraryCommand", &ModelLibraryCommand},
+    {1003, F::kPickToolFirst, "ImportCommand", &ImportCommand},
+    {1004, F::kPickToolFirst, "ExportCommand", &ExportCommand},
+    {1103, F::kAlone, "LanguageCommand", static_cast<void (*)()>(&LanguageCommand)},
+    // File > Configuration
+    {1100, F::kWorkerFirst, "ColorConfigurationCommand", &ColorConfigurationCommand},
+    {1101, F::kWorkerFirst, "DirectoriesCommand", &DirectoriesCommand},
+    {1102, F::kWorkerFirst, "HotkeysCommand", &HotkeysCommand},
+    // Edit
+    {57643, F::kAlone, "CInteractiveTool::Undo", &UndoActiveTool},
+    {57644, F::kAlone, "CInteractiveTool::Redo", &RedoActiveTool},
+    {2000, F::kPickToolFirst, "DeletePicked", {}},
+    {2001, F::kPickToolFirst, "UndeleteCommand", &UndeleteCommand},
+    {2002, F::kPickToolFirst, "HidePicked", {}},
+    {2003, F::kPickToolFirst, "UnhideAll", {}},
+    {2004, F::kPickToolFirst, "SwapHide", {}},
+    {2100, F::kPickToolFirst, "HideCvs", {}},
+    {2101, F::kPickToolFirst, "ShowCvs", {}},
+    {2200, F::kPickToolFirst, "HideJewels", {}},
+    {2201, F::kPickToolFirst, "ShowJewels", {}},
+    {2202, F::kPickToolFirst, "BeJewel", {}},
+    {2203, F::kPickToolFirst, "NotJewel", {}},
+    {2300, F::kPickToolFirst, "SetSuperSubtractor", {}},
+    {2301, F::kPickToolFirst, "ClearSuperSubtractor", {}},
+    {2400, F::kPickToolFirst, "SetDeformable", {}},
+    {2401, F::kPickToolFirst, "SetNonDeformable", {}},
+    {2500, F::kWorkerFirst, "ObjectLayersCommand", &ObjectLayersCommand},
+    {2600, F::kWorkerFirst, "MaterialCommand", &MaterialCommand},
+    {2601, F::kWorkerFirst, "EditMaterialCommand", &EditMaterialCommand},
+    // View: settings, render modes, orientations and layouts
+    {3000, F::kWorkerFirst, "BackgroundImageCommand", &BackgroundImageCommand},
+    {3001, F::kWorkerFirst, "GridSettingCommand", &GridSettingCommand},
+    {3002, F::kWorkerFirst, "ToggleFineSnap", &ToggleFineSnap},
+    {3100, F::kView, "COrvaView::OnQuickWireFrame", &COrvaView::OnQuickWireFrame},
+    {3101, F::kView, "COrvaView::OnNormalWireFrame", &COrvaView::OnNormalWireFrame},
+    {3102, F::kView, "COrvaView::OnMeshWireFrame", &COrvaView::OnMeshWireFrame},
+    {3103, F::kView, "COrvaView::OnFastShading", &COrvaView::OnFastShading},
+    {3104, F::kView, "COrvaView::OnShadingInColor", &COrvaView::OnShadingInColor},
+    {3105, F::kView, "COrvaView::OnRendering", &COrvaView::OnRendering},
+    {3201, F::kView, "COrvaView::OnFrontView", &COrvaView::OnFrontView},
+    {3202, F::kView, "COrvaView::OnRightView", &COrvaView::OnRightView},
+    {3203, F::kView, "COrvaView::OnTopView", &COrvaView::OnTopView},
+    {3204, F::kView, "COrvaView::OnBackView", &COrvaView::OnBackView},
+    {3205, F::kView, "COrvaView::OnLeftView", &COrvaView::OnLeftView},
+    {3206, F::kView, "COrvaView::OnBottomView", &COrvaView::OnBottomView},
+    {3200, F::kView, "COrvaView::On3DView", &COrvaView::On3DView},
+    {3310, F::kView, "TileTwoViews", &COrvaView::TileTwoViews},
+    {3311, F::kView, "TileTwoViews", &COrvaView::TileTwoViews},
+    {3300, F::kView, "COrvaView::OnFourViews", &COrvaView::OnFourViews},
+    {3301, F::kView, "COrvaView::OnFourBackViews", &COrvaView::OnFourBackViews},
+    // View: pan, zoom, flip, roll, reset and a new window like this one
+    {3400, F::kView, "COrvaView::OnPanUp", &COrvaView::OnPanUp},
+    {3401, F::kView, "COrvaView::OnPanDown", &COrvaView::OnPanDown},
+    {3402, F::kView, "COrvaView::OnPanLeft", &COrvaView::OnPanLeft},
+    {3403, F::kView, "COrvaView::OnPanRight", &COrvaView::OnPanRight},
+    {3410, F::kView, "COrvaView::OnZoomIn", &COrvaView::OnZoomIn},
+    {3411, F::kView, "COrvaView::OnZoomOut", &COrvaView::OnZoomOut},
+    {3412, F::kView, "StartZoomBox", {}},
+    {3413, F::kView, "ZoomAllCommand", {}},
+    {3414, F::kView, "COrvaView::OnZoomOneToOne", &COrvaView::OnZoomOneToOne},
+    {3415, F::kWorkerFirst, "ZoomCalibrationCommand", &ZoomCalibrationCommand},
+    {3420, F::kView, "COrvaView::OnFlipUp", &COrvaView::OnFlipUp},
+    {3421, F::kView, "COrvaView::OnFlipDown", &COrvaView::OnFlipDown},
+    {3422, F::kView, "COrvaView::OnFlipLeft", &COrvaView::OnFlipLeft},
+    {3423, F::kView, "COrvaView::OnFlipRight", &COrvaView::OnFlipRight},
+    {3430, F::kView, "COrvaView::OnRollLeft", &COrvaView::OnRollLeft},
+    {3431, F::kView, "COrvaView::OnRollRight", &COrvaView::OnRollRight},
+    {3440, F::kView, "COrvaView::OnResetView", &COrvaView::OnResetView},
+    {3441, F::kView, "COrvaView::OnNewViewSameOrientation", &COrvaView::OnNewViewSameOrientation},
+    // Pick
+    {3600, F::kAlone, "ReturnToPickTool", &ReturnToPickTool},
+    {3601, F::kWorkerFirst, "PickCvCommand", &PickCvCommand},
+    {3602, F::kWorkerFirst, "PickTLineCommand", &PickTLineCommand},
+    {3610, F::kPickToolFirst, "SelectAllObjects", {}},
+    {3611, F::kPickToolFirst, "SelectCurves", {}},
+    {3612, F::kPickToolFirst, "SelectSurfaces", {}},
+    {3613, F::kPickToolFirst, "SelectBooleans", {}},
+    {3614, F::kPickToolFirst, "SelectBlocks", {}},
+    {3615, F::kPickToolFirst, "SelectJewels", {}},
+    {3617, F::kPickToolFirst, "SelectFacetObjects", {}},
+    {3616, F::kPickToolFirst, "SelectTLines", {}},
+    // Copy
+    {4000, F::kPickToolFirst, "CutPasteCommand", {}},
+    {4100, F::kPickToolFirst, "CopyFlip90Up", {}},
+    {4103, F::kPickToolFirst, "CopyFlip90Down", {}},
+    {4102, F::kPickToolFirst, "CopyFlip90Left", {}},
+    {4101, F::kPickToolFirst, "CopyFlip90Right", {}},
+    {4011, F::kPickToolFirst, "CopyToHideCommand", {}},
+    {4001, F::kPickToolFirst, "VerticalMirrorCopyCommand", {}},
+    {4002, F::kPickToolFirst, "HorizontalMirrorCopyCommand", {}},
+    {4003, F::kPickToolFirst, "Revolve180CopyCommand", {}},
+    {4004, F::kPickToolFirst, "CycleCopyCommand", {}},
+    {4005, F::kWorkerFirst, "ExtendCopyCommand", {}},
+    {4006, F::kWorkerFirst, "RevolveCopyCommand", {}},
+    {4010, F::kWorkerFirst, "TransformCopyCommand", {}},
+    // Deform: the transforms
+    {5000, F::kPickToolFirst, "MoveCommand", {}},
+    {5001, F::kPickToolFirst, "SizeCommand", {}},
+    {5002, F::kPickToolFirst, "FlipCommand", {}},
+    {5003, F::kPickToolFirst, "RollCommand", {}},
+    {5010, F::kWorkerFirst, "ObjectAxisCommand", {}},
+    {5105, F::kWorkerFirst, "TransformCommand", {}},
+    {5101, F::kPickToolFirst, "Flip90Up", {}},
+    {5102, F::kPickToolFirst, "Flip90Down", {}},
+    {5103, F::kPickToolFirst, "Flip90Left", {}},
+    {5104, F::kPickToolFirst, "Flip90Right", {}},
+    // Deform: the deformations
+    {6000, F::kWorkerFirst, "BendCommand", {}},
+    {6001, F::kWorkerFirst, "BendTwoSidesCommand", {}},
+    {6002, F::kWorkerFirst, "TaperCommand", {}},
+    {6003, F::kWorkerFirst, "TaperTwoSidesCommand", {}},
+    {6004, F::kWorkerFirst, "ScaledTaperCommand", {}},
+    {6005, F::kWorkerFirst, "ScaledTaperTwoSidesCommand", {}},
+    {6006, F::kWorkerFirst, "SkewCommand", {}},
+    {6007, F::kWorkerFirst, "SkewTwoSidesCommand", {}},
+    {6008, F::kWorkerFirst, "TwistCommand", {}},
+    {6009, F::kWorkerFirst, "SkewTwistCommand", {}},
+    {6010, F::kWorkerFirst, "WhirlCommand", {}},
+    {6100, F::kWorkerFirst, "UvMapCommand", {}},
+    {6101, F::kWorkerFirst, "ProjectMappingCommand", {}},
+    // Curve
+    {7000, F::kWorkerFirst, "SimpleCurveCommand", {}},
+    {7001, F::kWorkerFirst, "VerticalMirrorCurveCommand", {}},
+    {7002, F::kWorkerFirst, "HorizontalMirrorCurveCommand", {}},
+    {7003, F::kWorkerFirst, "Revolve180CurveCommand", {}},
+    {7004, F::kWorkerFirst, "CycleCurveCommand", {}},
+    {7005, F::kWorkerFirst, "ExtendCurveCommand", {}},
+    {7006, F::kWorkerFirst, "RevolveCurveCommand", {}},
+    {7010, F::kWorkerFirst, "TransformCurveCommand", {}},
+    {7011, F::kWorkerFirst, "SketchCurveCommand", {}},
+    {7020, F::kWorkerFirst, "LineCommand", {}},
+    {7021, F::kWorkerFirst, "CircleCommand", {}},
+    {7022, F::kWorkerFirst, "PolygonCommand", {}},
+    {7023, F::kWorkerFirst, "HelixCommand", {}},
+    {7100, F::kWorkerFirst, "CloseCurveCommand", {}},
+    {7101, F::kWorkerFirst, "OpenCurveCommand", {}},
+    {7102, F::kPickToolFirst, "ReverseCurveCommand", {}},
+    {7103, F::kWorkerFirst, "DivideCurvesCommand", {}},
+    {7104, F::kPickToolFirst, "JoinCurvesCommand", {}},
+    {7105, F::kPickToolFirst, "SplitCurveCommand", {}},
+    {7106, F::kPickToolFirst, "OffsetCurveCommand", {}},
+    {7107, F::kPickToolFirst, "InBetweenCurveCommand", {}},
+    {7108, F::kPickToolFirst, "CurveLengthCommand", {}},
+    {7200, F::kPickToolFirst, "RestoreRemovedCurves", {}},
+    // Curve > Adjust
+    {7030, F::kWorkerFirst, "AdjustSimpleCurveCommand", {}},
+    {7031, F::kWorkerFirst, "AdjustVerticalMirrorCurveCommand", {}},
+    {7032, F::kWorkerFirst, "AdjustHorizontalMirrorCurveCommand", {}},
+    {7033, F::kWorkerFirst, "AdjustRevolve180CurveCommand", {}},
+    {7034, F::kWorkerFirst, "AdjustCycleCurveCommand", {}},
+    {7035, F::kWorkerFirst, "AdjustExtendCurveCommand", {}},
+    {7036, F::kWorkerFirst, "AdjustRevolveCurveCommand", {}},
+    {7040, F::kWorkerFirst, "AdjustTransformCurveCommand", {}},
+    // Surface and its V-Curves
+    {8000, F::kWorkerFirst, "ExtendSurfaceCommand", {}},
+    {8001, F::kWorkerFirst, "VerticalRevolveSurface", {}},
+    {8002, F::kWorkerFirst, "HorizontalRevolveSurface", {}},
+    {8003, F::kWorkerFirst, "TransformSurfaceCommand", {}},
+    {8004, F::kWorkerFirst, "LoftCommand", {}},
+    {8005, F::kWorkerFirst, "PipeSurfaceCommand", {}},
+    {8006, F::kWorkerFirst, "RailSurfaceCommand", {}},
+    {8010, F::kPickToolFirst, "CreateCylinder", {}},
+    {8011, F::kPickToolFirst, "CreateCone", {}},
+    {8012, F::kPickToolFirst, "CreateSphere", {}},
+    {8100, F::kPickToolFirst, "CloseSurfacesU", {}},
+    {8101, F::kPickToolFirst, "OpenSurfacesU", {}},
+    {8102, F::kPickToolFirst, "ReverseSurfacesU", {}},
+    {8120, F::kWorkerFirst, "DivideSurfaceCommand", {}},
+    {8121, F::kWorkerFirst, "SurfaceStepCommand", {}},
+    {8122, F::kPickToolFirst, "SwapSurfacesUV", {}},
+    {8123, F::kPickToolFirst, "FlipNormals", {}},
+    {8124, F::kPickToolFirst, "OffsetSurfaceCommand", {}},
+    {8110, F::kPickToolFirst, "CloseSurfacesV", {}},
+    {8111, F::kPickToolFirst, "OpenSurfacesV", {}},
+    {8112, F::kPickToolFirst, "ReverseSurfacesV", {}},
+    // Misc
+    {9000, F::kPickToolFirst, "UnionCommand", {}},
+    {9001, F::kPickToolFirst, "IntersectCommand", {}},
+    {9002, F::kWorkerFirst, "SubtractCommand", {}},
+    {9003, F::kPickToolFirst, "DisBooleanCommand", {}},
+    {9004, F::kPickToolFirst, "ShowSubtractorsCommand", {}},
+    {9005, F::kPickToolFirst, "HideSubtractorsCommand", {}},
+    {9010, F::kWorkerFirst, "BlockCommand", {}},
+    {9030, F::kWorkerFirst, "JewelCommand", {}},
+    {9020, F::kPickToolFirst, "FlatShadedCommand", {}},
+    {9021, F::kPickToolFirst, "SmoothShadedCommand", {}},
+    {9022, F::kPickToolFirst, "FlipFacetNormalsCommand", {}},
+    {9023, F::kPickToolFirst, "ExtendFacetCommand", &ExtendFacetCommand},
+    {9040, F::kWorkerFirst, "TextCommand", {}},
+    {9041, F::kWorkerFirst, "TLineCommand", {}},
+    {9100, F::kWorkerFirst, "RenderToFileCommand", &RenderToFileCommand},
+    {9110, F::kWorkerFirst, "CutIntoSlicesCommand", &CutIntoSlicesCommand},
+    {9111, F::kWorkerFirst, "ShowSlicesCommand", +[] { ShowSlicesCommand(); }},
+    {9120, F::kWorkerFirst, "NcProgramCommand", &NcProgramCommand},
+    {9121, F::kWorkerFirst, "ShowNcPathCommand", &ShowNcPathCommand},
+    {9200, F::kWorkerFirst, "WeightCommand", &WeightCommand},
+    {9201, F::kPickToolFirst, "VolumeCommand", &VolumeCommand},
+    {9202, F::kPickToolFirst, "CenterOfGravityCommand", &CenterOfGravityCommand},
+    {9300, F::kWorkerFirst, "MeasureDistanceCommand", {}},
+    {9031, F::kWorkerFirst, "CountRoundJewelsCommand", &CountRoundJewelsCommand},
+    {9301, F::kWorkerFirst, "RingSizeCommand", +[] { RingSizeCommand(); }},
+    {9131, F::kPickToolFirst, "OneSideStl3AxisCommand", &OneSideStl3AxisCommand},
+    {9132, F::kPickToolFirst, "OneSideStlRotaryCommand", &OneSideStlRotaryCommand},
+    {9130, F::kPickToolFirst, "StlOutputCommand", &StlOutputCommand},
+    // File > Export/Print 3D to: the outside programs
+    {1006, F::kPickToolFirst, "ImportCimagraphiGeometry", &ImportCimagraphiGeometry},
+    {1005, F::kPickToolFirst, "ImportCimagraphiSurface", &ImportCimagraphiSurface},
+    {1008, F::kPickToolFirst, "ExportCimagraphiGeometry", &ExportCimagraphiGeometry},
+    {1007, F::kPickToolFirst, "ExportCimagraphiSurface", &ExportCimagraphiSurface},
+    {1009, F::kPickToolFirst, "SendToDeskProto", &SendToDeskProto},
+    {1010, F::kPickToolFirst, "SendToObjetStudio", &SendToObjetStudio},
+    {1011, F::kPickToolFirst, "SendToPerfactory", &SendToPerfactory},
+}};
+
+using M = MarkSource;
+
+constexpr std::array<ViewUpdateRow, 15> kViewMarks = {{
+    {3100, M::kRenderMode, 10},  {3101, M::kRenderMode, 0},    {3102, M::kRenderMode, 20},
+    {3103, M::kRenderMode, 100}, {3104, M::kRenderMode, 300},  {3105, M::kRenderMode, 400},
+    {3200, M::kOrientation, 0},  {3201, M::kOrientation, 1},   {3202, M::kOrientation, 2},
+    {3203, M::kOrientation, 3},  {3204, M::kOrientation, 4},   {3205, M::kOrientation, 5},
+    {3206, M::kOrientation, 6},  {3002, M::kFineSnap, 0},      {5010, M::kObjectAxis, 0},
+}};
+
+bool MarkOn(const COrvaView& view, const ViewUpdateRow& row) {
+  switch (row.source) {
+    case MarkSource::kRenderMode:
+      return view.renderMode == row.value;
+    case MarkSource::kOrientation:
+      return view.orientation == row.value;
+    case MarkSource::kFineSnap:
+      return IsFineSnap();
+    case MarkSource::kObjectAxis:
+      return g_transformReference != 0;
+  }
+  return false;
+}
+
+// The handler of one row; empty when the row has no worker.
+std::function<void()> MakeHandler(COrvaView& view, const ViewCommandRow& row) {
+  std::function<void()> work;
+  if (auto* function = std::get_if<void (*)()>(&row.worker)) {
+    work = *function;
+  } else if (auto* member = std::get_if<void (COrvaView::*)()>(&row.worker)) {
+    work = [&view, m = *member] { (view.*m)(); };
+  } else if (auto* layout = std::get_if<void (COrvaView::*)(int)>(&row.worker)) {
+    work = [&view, m = *layout, id = row.id] { (view.*m)(id); };
+  }
+  if (!work) return {};
+  switch (row.form) {
+    case CommandForm::kPickToolFirst:
+      return [work] {
+        ReturnToPickTool();
+        work();
+        SetToolCursor();
+      };
+    case CommandForm::kWorkerFirst:
+      return [work] {
+        work();
+        SetToolCursor();
+      };
+    case CommandForm::kView:
+    case CommandForm::kAlone:
+      return work;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::span<const ViewCommandRow> ViewCommandTable() { return kViewCommands; }
+std::span<const ViewUpdateRow> ViewUpdateTable() { return kViewMarks; }
+
+void InstallViewCommands(COrvaView& view, std::span<const ViewCommandRow> rows) {
+  for (const ViewCommandRow& row : rows)
+    if (std::function<void()> handler = MakeHandler(view, row)) view.MapCommand(row.id, std::move(handler));
+  for (const ViewUpdateRow& row : kViewMarks)
+    view.MapUpdate(row.id, [&view, row](CommandUI& ui) { ui.SetCheck(MarkOn(view, row)); });
+}
