@@ -156,7 +156,20 @@ check_rendering() {
   n=$(gold_in "$wire" "$area")
   echo "wire frame: band within $box, $n pixels of gold tones"
   [ "$n" -lt 100 ] || { echo "  FAILED: the wire frame shows gold tones"; return 1; }
-  # The maximised view's icon stands first on the menu bar; D is the mnemonic of "Rendering".
+  convert "$wire" -crop "$area" +repage "$work/wire-area.png"
+  # The maximised view's icon stands first on the menu bar; S is the mnemonic of "Shading in color",
+  # D that of "Rendering".
+  local coloured="${shot%.png}-coloured.png"
+  xdotool mousemove 112 8 sleep 0.3 mousedown 1 sleep 0.15 mouseup 1 sleep 0.7 key s
+  for _ in $(seq 20); do
+    sleep 0.5
+    import -display "$display" -window root "$coloured" || return 1
+    convert "$coloured" -crop "$area" +repage "$work/coloured-area.png"
+    moved=$(compare -metric AE "$work/wire-area.png" "$work/coloured-area.png" null: 2>&1)
+    [ "${moved%%.*}" -ge 10000 ] 2>/dev/null && break
+  done
+  echo "View > Shading in color: $moved pixels changed"
+  [ "${moved%%.*}" -ge 10000 ] 2>/dev/null || { echo "  FAILED: the picture is still the wire frame"; return 1; }
   xdotool mousemove 112 8 sleep 0.3 mousedown 1 sleep 0.15 mouseup 1 sleep 0.7 key d
   for _ in $(seq 20); do
     sleep 0.5
@@ -168,7 +181,6 @@ check_rendering() {
   import -display "$display" -window root "$rendered" || return 1
   gold=$(gold_in "$rendered" "$box")
   band=$(convert "$rendered" -format %c histogram:info:- | grep -i '#9F9FDF\b' | sed -E 's/^ *([0-9]+):.*/\1/')
-  convert "$wire" -crop "$area" +repage "$work/wire-area.png"
   convert "$rendered" -crop "$area" +repage "$work/rendered-area.png"
   moved=$(compare -metric AE "$work/wire-area.png" "$work/rendered-area.png" null: 2>&1)
   echo "View > Rendering: $gold pixels of gold tones on the band, ${band:-0} in its wire colour, $moved pixels changed"
