@@ -26,6 +26,7 @@ display=":$(cat "$work/display")"
 
 export ORVANITE_HOME="$work/home" XDG_RUNTIME_DIR="$work" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
 export DISPLAY=$display
+started=$(date +%s%N)
 "$program" "$design" >"$work/app.log" 2>&1 &
 app=$!
 # The splash (its dark blue band) shows while the program starts.
@@ -36,7 +37,11 @@ for _ in $(seq 30); do
   if [ "${n:-0}" -ge 20000 ]; then splash=1; break; fi
   sleep 0.1
 done
-[ "$splash" -eq 1 ] && echo "splash: shown" || { echo "the splash did not show"; exit 1; }
+[ "$splash" -eq 1 ] || { echo "the splash did not show"; exit 1; }
+# The time includes the screenshot that saw it; a loaded machine is given a little more than a second.
+seen=$((($(date +%s%N) - started) / 1000000))
+echo "splash: shown after $seen ms"
+[ "$seen" -le 2000 ] || { echo "  FAILED: the splash came later than two seconds"; exit 1; }
 for f in applications/orvanite.desktop mime/packages/orvanite-document.xml; do
   [ -s "$work/data/$f" ] || { echo "the desktop registration lacks $f"; exit 1; }
 done
@@ -134,11 +139,15 @@ for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app" 2>/dev/null; then echo "Exit did not end the program"; exit 1; fi
 profile=$(find "$work/config" -name '*.ini' -o -name '*.conf' | head -n 1)
 [ -n "$profile" ] || { echo "no profile was written"; exit 1; }
-for key in ColorBack ColorAxis ColorGrid ColorPick LanguageStrings DirDataBase DirMaterial ZoomFactor \
-           CustomColor00 CustomColor15 LayerName000 ColorUnPk019; do
+# Every value the program writes at exit: the colours, folders and language, the zoom factor, the
+# sixteen custom colours and each of the twenty layers' colour and name.
+keys=(ColorBack ColorAxis ColorGrid ColorPick LanguageStrings DirDataBase DirMaterial ZoomFactor)
+for i in $(seq 0 15); do keys+=("$(printf CustomColor%02d "$i")"); done
+for i in $(seq 0 19); do keys+=("$(printf ColorUnPk%03d "$i")" "$(printf LayerName%03d "$i")"); done
+for key in "${keys[@]}"; do
   grep -q "^$key=" "$profile" || { echo "the profile lacks $key:"; cat "$profile"; exit 1; }
 done
-echo "exit: the profile holds every setting"
+echo "exit: the profile holds all ${#keys[@]} settings"
 
 # View > Rendering in a start of its own: the front view shows the ring rendered, the band of gold in
 # gold tones where its wire frame was (hues of 20 to 52 degrees with some colour; the profile curve's
