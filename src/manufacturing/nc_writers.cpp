@@ -41,6 +41,7 @@ void CNcWriter::WriteLine(const char* text) {
 // ---------------------------------------------------------------------------------------------
 
 void CGmCodeWriter::Begin() {
+  positionUnknown_ = true;
   WriteLine("G90");
   WriteLine("G94");
   WriteLine("M03");
@@ -61,13 +62,14 @@ void CGmCodeWriter::MoveTo(float x, float y, float z) {
   std::string line;
   for (int axis = 0; axis < 3; ++axis) {
     // An axis that moved less than the machines resolve keeps its last value and is left out.
-    if (!(std::fabs(next[axis] - *last[axis]) >= 1e-5f)) continue;
+    if (!positionUnknown_ && !(std::fabs(next[axis] - *last[axis]) >= 1e-5f)) continue;
     const float v = std::fabs(next[axis]) < 1e-5f ? 0.0f : next[axis];
     *last[axis] = v;
     line += ' ';
     line += axisLetters[axis];
     line += FormatNcNumber(v);
   }
+  positionUnknown_ = false;
   if (!line.empty()) WriteLine(line.c_str());
 }
 

@@ -35,6 +35,11 @@ class CGmCodeWriter final : public CNcWriter {
   void FeedMode() override;
   void RapidMode() override;
   void MoveTo(float x, float y, float z) override;
+
+ private:
+  // Set by Begin: the machine may stand anywhere, so the first move names every axis, whatever the
+  // last position says.
+  bool positionUnknown_ = false;
 };
 
 // "Micromaster CNC".

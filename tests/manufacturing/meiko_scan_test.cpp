@@ -64,14 +64,7 @@ std::vector<uint8_t> Stack(const std::vector<std::vector<Square>>& layers, float
 
 // Compares with the stored program of the case; ORVANITE_WRITE_GOLDEN=1 stores it instead.
 void ExpectGolden(const std::string& name, const std::string& text) {
-  const std::string path = testing_support::TestSourceDirectory() + "/manufacturing/meiko/" + name + ".nc";
-  if (std::getenv("ORVANITE_WRITE_GOLDEN") != nullptr) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-  }
-  std::ifstream in(path, std::ios::binary);
-  const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, stored) << name;
+  testing_support::ExpectGoldenFile("manufacturing/meiko/" + name + ".nc", text);
 }
 
 // Whether a layer (0-based index) begins with an outline: its first move then lies on a corner of the

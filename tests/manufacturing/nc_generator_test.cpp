@@ -9,9 +9,11 @@
 
 #include "manufacturing/nc_generator.h"
 #include "manufacturing/nc_writers.h"
+#include "nc_linuxcnc.h"
 #include "nc_support.h"
 #include "app/progress.h"
 #include "slc_support.h"
+#include "support/test_paths.h"
 
 using nc_test::Lines;
 using nc_test::OneRowBox;
@@ -78,6 +80,68 @@ TEST(NcGenerator, GoldenProgramsOfOneRunInEveryDialect) {
   };
   for (int dialect = 0; dialect < kNcDialectCount; ++dialect)
     EXPECT_EQ(Lines(Program(OneRowBox(dialect))), expected[dialect]) << kNcDialectNames[dialect];
+}
+
+// Every dialect with every cutter in positive, Negative and to-and-fro mode, stored under
+// manufacturing/nc/ (ORVANITE_WRITE_GOLDEN=1 stores them anew). A block off the middle of a box of
+// 7 x 5 cells, wide enough for the cutter in the mould: one roughing level and the allowance pass on
+// rows 0, 2 and 4, then the fine pass; an offset radius that reaches into the torus of the flat end
+// and past the round tip of the cone.
+TEST(NcGenerator, GoldenProgramsOfEveryDialectCutterAndMode) {
+  slc_test::AddBoxSolid(Vec3(0.9f, 0.9f, -2), Vec3(1.6f, 1.1f, -0.5f));
+  slc_test::AddBoxSolid(Vec3(2.4f, 0.9f, -2), Vec3(2.6f, 1.1f, -1));
+  const char* const dialects[kNcDialectCount] = {"gm", "micromaster", "mdx15", "mdx500"};
+  const struct {
+    const char* name;
+    int32_t kind;
+  } cutters[] = {{"ball", kCutterBallPoint}, {"flat", kCutterFlatEnd}, {"conical", kCutterConical}};
+  const struct {
+    const char* name;
+    bool negative, toAndFro;
+  } modes[] = {{"positive", false, false}, {"negative", true, false}, {"to_and_fro", false, true}};
+  for (int dialect = 0; dialect < kNcDialectCount; ++dialect)
+    for (const auto& cutter : cutters)
+      for (const auto& mode : modes) {
+        const std::string name = std::string(dialects[dialect]) + "_" + cutter.name + "_" + mode.name;
+        SCOPED_TRACE(name);
+        NcParameters p;
+        p.x1 = 0, p.y1 = 0, p.z1 = -1.5f, p.x2 = 3, p.y2 = 2, p.z2 = 0;
+        p.xStep = p.yStep = 0.5f;
+        p.rough = p.fine = true;
+        p.roughRowInterval = 2;
+        p.roughZStep = 0.75f;  // ceil((1.5 - 0.25) / 0.75) - 1 = 1 level
+        p.allowance = 0.25f;
+        p.cutter = cutter.kind;
+        p.cutterRadius = 0.5f;
+        p.offsetRadius = 0.25f;
+        p.tipRadius = 0.5f;
+        p.tipAngle = 90;
+        p.negative = mode.negative;
+        p.toAndFro = mode.toAndFro;
+        p.dialect = dialect;
+        const std::string program = Program(p);
+        testing_support::ExpectGoldenFile("manufacturing/nc/" + name + ".nc", program);
+        if (dialect == 0 && nc_test::HaveLinuxCnc()) nc_test::ExpectLinuxCncMovesAsWeDo(program, 5);
+      }
+}
+
+// The machine's position is unknown when a program starts: its first move names every axis, also when
+// the first cut lies one step past the box corner in X or in Y.
+TEST(NcGenerator, TheFirstMoveWritesEveryAxis) {
+  // A block above the box top over the cell at the origin: nothing is cut there.
+  slc_test::AddBoxSolid(Vec3(-0.5f, -0.5f, -2), Vec3(0.5f, 0.5f, 1));
+  const struct {
+    float x2;
+    const char* first;
+  } cases[] = {{2, " X1 Y0 Z2"}, {0, " X0 Y1 Z2"}};  // three columns, or the one column of the origin
+  for (const auto& c : cases) {
+    NcParameters p = OneRowBox(0);
+    p.x2 = c.x2;
+    p.y2 = 1;
+    const Strings moves = Moves(Program(p));
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves[0], c.first);
+  }
 }
 
 TEST(NcGenerator, BoxCornersInAnyOrderGiveTheSameProgram) {

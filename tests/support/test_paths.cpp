@@ -35,6 +35,17 @@ void WriteSeedFile(const std::string& target, const std::string& name, const std
   EXPECT_TRUE(out.good()) << name;
 }
 
+void ExpectGoldenFile(const std::string& path, const std::string& text) {
+  const std::filesystem::path file = std::filesystem::path(TestSourceDirectory()) / path;
+  if (std::getenv("ORVANITE_WRITE_GOLDEN") != nullptr) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  }
+  std::ifstream in(file, std::ios::binary);
+  const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, stored) << path;
+}
+
 bool WaitForFile(const std::filesystem::path& path) {
   for (int i = 0; i < 1000; ++i) {
     std::error_code ec;

@@ -13,6 +13,9 @@ std::string ScratchDirectory();
 std::string TestSourceDirectory();
 // Writes one seed file of a fuzz target's corpus (fuzz/corpus/<target>/<name>); a failure fails the test.
 void WriteSeedFile(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes);
+// Compares a text with the stored golden file (a path below tests/); with ORVANITE_WRITE_GOLDEN set
+// in the environment it stores the text there first.
+void ExpectGoldenFile(const std::string& path, const std::string& text);
 // Waits (a bounded number of short naps) until a file exists and has content; false when it never does.
 bool WaitForFile(const std::filesystem::path& path);
 
