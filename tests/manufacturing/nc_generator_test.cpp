@@ -197,6 +197,20 @@ TEST(NcGenerator, RowIntervalToAndFroAndNothingToCut) {
   EXPECT_EQ(Lines(Program(p)), (Strings{"G90", "G94", "M03", "M05", "M00", "M02"}));
 }
 
+// A negative offset radius makes the whole of an empty mould material at that depth; a part standing
+// above the box top keeps the cutter up there and, by the cutter's radius, beside it.
+TEST(NcGenerator, ANegativeOffsetInAnEmptyMouldAndAPartAboveTheBoxTop) {
+  NcParameters p = OneRowBox(0);
+  p.negative = true;
+  p.offsetRadius = -0.5f;
+  EXPECT_EQ(Moves(Program(p)), (Strings{" X-2 Y0 Z2", " Z-0.5", " X0", " Z2"}));
+  slc_test::AddBoxSolid(Vec3(1.5f, -0.5f, -2), Vec3(2.5f, 0.5f, 1));
+  p = OneRowBox(0);
+  p.x2 = 4;
+  p.cutterRadius = 1;
+  EXPECT_EQ(Moves(Program(p)), (Strings{" X0 Y0 Z2", " Z-1", " Z2", " X4", " Z-1", " Z2"}));
+}
+
 TEST(NcGenerator, FiveCellsOnASlopeGiveOnePlungeOneMoveAndTheRetract) {
   {
     HandZMap z(5, 1, 1.0f);
