@@ -114,7 +114,7 @@ TEST(NcGenerator, GoldenProgramsOfEveryDialectCutterAndMode) {
         p.cutter = cutter.kind;
         p.cutterRadius = 0.5f;
         p.offsetRadius = 0.25f;
-        p.tipRadius = 0.5f;
+        p.tipRadius = 0.6f;
         p.tipAngle = 90;
         p.negative = mode.negative;
         p.toAndFro = mode.toAndFro;
