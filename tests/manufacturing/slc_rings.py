@@ -1,6 +1,6 @@
 # What shapely sees in an SLC file, one line a layer and one a ring:
 #   layer <z> <boundaries>
-#   ring <valid> <ccw> <area> <length> <rings of the layer that contain it>
+#   ring <valid> <ccw> <area> <length> <rings of the layer that contain it> <centroid x>
 # The file's layers end at the termination record or the end of the file.
 import struct
 import sys
@@ -27,4 +27,4 @@ while p + 8 <= len(data):
     for k, ring in enumerate(rings):
         poly = polygons[k]
         inside = sum(1 for j, other in enumerate(polygons) if j != k and other.contains(poly))
-        print('ring', int(ring.is_valid and poly.is_valid), int(ring.is_ccw), repr(poly.area), repr(ring.length), inside)
+        print('ring', int(ring.is_valid and poly.is_valid), int(ring.is_ccw), repr(poly.area), repr(ring.length), inside, repr(poly.centroid.x))

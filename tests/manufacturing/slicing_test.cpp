@@ -153,6 +153,7 @@ struct ShapelyRing {
   bool ccw = false;
   double area = 0, length = 0;
   int inside = 0;  // the rings of its layer that contain it
+  double centreX = 0;
 };
 struct ShapelyLayer {
   double z = 0;
@@ -160,15 +161,16 @@ struct ShapelyLayer {
 };
 
 bool ShapelyInstalled() {
-  static const bool installed =
-      testing_support::RunCommand(std::string(kSystemPython) + " -c 'import shapely' >/dev/null 2>&1 && echo yes") == "yes\n";
+  static const bool installed = testing_support::RunCommand(std::string(kSystemPython) +
+                                                            " -c 'import shapely' >/dev/null 2>&1 && echo yes") == "yes\n";
   return installed;
 }
 
 std::vector<ShapelyLayer> ShapelyLayers(const std::string& slc) {
   const std::string script = testing_support::TestSourceDirectory() + "/manufacturing/slc_rings.py";
-  std::istringstream report(testing_support::RunCommand(std::string(kSystemPython) + " " + testing_support::ShellQuote(script) +
-                                                        " " + testing_support::ShellQuote(slc)));
+  std::istringstream report(testing_support::RunCommand(std::string(kSystemPython) + " " +
+                                                        testing_support::ShellQuote(script) + " " +
+                                                        testing_support::ShellQuote(slc)));
   std::vector<ShapelyLayer> layers;
   for (std::string word; report >> word;) {
     if (word == "layer") {
@@ -178,7 +180,7 @@ std::vector<ShapelyLayer> ShapelyLayers(const std::string& slc) {
     } else if (word == "ring" && !layers.empty()) {
       ShapelyRing r;
       int valid = 0, ccw = 0;
-      report >> valid >> ccw >> r.area >> r.length >> r.inside;
+      report >> valid >> ccw >> r.area >> r.length >> r.inside >> r.centreX;
       r.valid = valid != 0, r.ccw = ccw != 0;
       layers.back().rings.push_back(r);
     }
@@ -192,7 +194,10 @@ struct Extent {
 };
 Extent ExtentOf(const SlcBoundary& b) {
   Extent e;
-  for (const SlcVertex& v : b.vertices) e.x0 = std::min(e.x0, v.x), e.x1 = std::max(e.x1, v.x), e.y0 = std::min(e.y0, v.y), e.y1 = std::max(e.y1, v.y);
+  for (const SlcVertex& v : b.vertices) {
+    e.x0 = std::min(e.x0, v.x), e.x1 = std::max(e.x1, v.x);
+    e.y0 = std::min(e.y0, v.y), e.y1 = std::max(e.y1, v.y);
+  }
   return e;
 }
 
@@ -501,6 +506,15 @@ std::string SliceByCommand(const SliceCase& k) {
   return name + ".slc";
 }
 
+// Every ring of the layer valid, outer rings counter-clockwise and holes (rings inside an odd number
+// of the others) not.
+void ExpectValidAndOriented(const ShapelyLayer& l) {
+  for (const ShapelyRing& r : l.rings) {
+    EXPECT_TRUE(r.valid) << l.z;
+    EXPECT_EQ(r.ccw, r.inside % 2 == 0) << l.z << (r.ccw ? " a hole counter-clockwise" : " an outer ring clockwise");
+  }
+}
+
 // shapely reads every ring: valid, outer rings counter-clockwise and holes not, and the layer's area
 // that of the analytic section within one cell of its outline.
 void JudgeByShapely(const SliceCase& k, const std::string& path) {
@@ -509,10 +523,9 @@ void JudgeByShapely(const SliceCase& k, const std::string& path) {
   const std::vector<ShapelyLayer> layers = ShapelyLayers(path);
   EXPECT_EQ(layers.size(), ReadSlc(path).layers.size());
   for (const ShapelyLayer& l : layers) {
+    ExpectValidAndOriented(l);
     double area = 0, outline = 0;
     for (const ShapelyRing& r : l.rings) {
-      EXPECT_TRUE(r.valid) << l.z;
-      EXPECT_EQ(r.ccw, r.inside % 2 == 0) << l.z << (r.ccw ? " a hole counter-clockwise" : " an outer ring clockwise");
       area += r.ccw ? r.area : -r.area;
       outline += r.length;
     }
@@ -588,9 +601,7 @@ TEST_F(SliceRun, ALayerTooThinGivesMinusOneAndNoFile) {
 // shapely reads every ring: valid, outer rings counter-clockwise and holes not, areas those of the
 // analytic sections within one cell of their outline.
 TEST_F(SliceRun, ShapelyFindsTheRingsValidAndOrientedWithTheSectionsAreas) {
-  const std::string python = "/usr/bin/python3";
-  if (testing_support::RunCommand(python + " -c 'import shapely' >/dev/null 2>&1 && echo yes") != "yes\n")
-    GTEST_SKIP() << "python3-shapely is not installed";
+  if (!ShapelyInstalled()) GTEST_SKIP() << "python3-shapely is not installed";
   std::vector<SceneTriangle> band;
   AddRingBand(band, 6, 9, 0, 2, 48);
   AddSolid(band);
@@ -599,46 +610,22 @@ TEST_F(SliceRun, ShapelyFindsTheRingsValidAndOrientedWithTheSectionsAreas) {
   AddSolid(ball);
   const std::string path = TempFile("shapely.slc");
   ASSERT_EQ(SliceToSlcFile(path, Params(0.25f, 0.05f)), 0);
-  const std::string script = TempFile("check.py");
-  std::ofstream(script) << R"(import math, struct, sys
-from shapely.geometry import LinearRing, Polygon
-data = open(sys.argv[1], 'rb').read()
-p = data.index(b'\x1a') + 1 + 256
-n = data[p]; p += 1 + 16 * n
-c = 0.05
-bad = 0
-layers = 0
-while True:
-    z, count = struct.unpack_from('<fI', data, p); p += 8
-    if count == 0xFFFFFFFF: break
-    layers += 1
-    outer = {'band': 0.0, 'ball': 0.0}
-    for b in range(count):
-        nv, gaps = struct.unpack_from('<II', data, p); p += 8
-        pts = list(struct.unpack_from('<%df' % (2 * nv), data, p)); p += 8 * nv
-        ring = LinearRing(list(zip(pts[0::2], pts[1::2])))
-        poly = Polygon(ring)
-        if not poly.is_valid: bad += 1; print('invalid', z)
-        cx = sum(pts[0::2]) / nv
-        key = 'ball' if cx > 14 else 'band'
-        outer[key] += poly.area if ring.is_ccw else -poly.area
-        perimeter = ring.length
-        if key == 'band':
-            inner = Polygon(ring).area < 150
-            if inner == ring.is_ccw: bad += 1; print('orientation', z)
-    zm = z + 0.0
-    k48 = 0.5 * 48 * math.sin(2 * math.pi / 48)
-    if 0 <= zm < 2:
-        want = k48 * (81 - 36)
-        if abs(outer['band'] - want) > c * 2 * math.pi * 15: bad += 1; print('band area', z, outer['band'], want)
-    if 1.5 < zm < 8.5:
-        r2 = 16 - (zm - 5) ** 2
-        want = math.pi * r2
-        if abs(outer['ball'] - want) > c * 2 * math.pi * math.sqrt(r2) + 0.03 * want: bad += 1; print('ball area', z, outer['ball'], want)
-print('layers', layers, 'bad', bad)
-)";
-  const std::string report = testing_support::RunCommand(python + " " + script + " " + path);
-  EXPECT_NE(report.find("layers 36 bad 0"), std::string::npos) << report;
+  const std::vector<ShapelyLayer> layers = ShapelyLayers(path);
+  EXPECT_EQ(layers.size(), 36u);
+  const double c = 0.05;
+  const double k48 = 0.5 * 48 * std::sin(2 * M_PI / 48);  // area of the unit-radius 48-gon
+  for (const ShapelyLayer& l : layers) {
+    ExpectValidAndOriented(l);
+    double bandArea = 0, ballArea = 0;
+    for (const ShapelyRing& r : l.rings) (r.centreX > 14 ? ballArea : bandArea) += r.ccw ? r.area : -r.area;
+    if (0 <= l.z && l.z < 2) {
+      EXPECT_NEAR(bandArea, k48 * (81 - 36), c * 2 * M_PI * 15) << l.z;
+    }
+    if (1.5 < l.z && l.z < 8.5) {
+      const double r2 = 16 - (l.z - 5) * (l.z - 5);
+      EXPECT_NEAR(ballArea, M_PI * r2, c * 2 * M_PI * std::sqrt(r2) + 0.03 * M_PI * r2) << l.z;
+    }
+  }
 }
 
 }  // namespace
