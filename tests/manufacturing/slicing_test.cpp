@@ -473,7 +473,6 @@ std::string SliceByCommand(const SliceCase& k) {
   EXPECT_TRUE(program.started);
   k.build();
   const SliceParameters& p = k.params;
-  const SliceParameters fixed;
   EXPECT_TRUE(p.unit == 0 && p.scaleX == 1 && p.scaleY == 1 && p.scaleZ == 1 && p.modelUnitFactor == 1 &&
               p.outputUnitFactor == 1)
       << "the command slices millimetre models at their size";
@@ -489,7 +488,7 @@ std::string SliceByCommand(const SliceCase& k) {
     EXPECT_TRUE(program.h->backend.messageBoxTexts.empty());
     return slices;
   }
-  EXPECT_EQ(p.axis, fixed.axis);
+  EXPECT_EQ(p.axis, 0) << "the slicing dialog slices along z";
   const std::string name = TempFile("run");
   program.h->dialogs.Expect(kSliceDialogTemplate)
       .SetText(kSliceFileEdit, name)
@@ -501,7 +500,7 @@ std::string SliceByCommand(const SliceCase& k) {
       .Ok();
   program.Post(kCutIntoSlicesCommandId);
   EXPECT_TRUE(program.h->dialogs.scripts.empty()) << "the slicing dialog did not open";
-  EXPECT_TRUE(program.h->backend.messageBoxTexts.empty());  // no command reports a failure
+  EXPECT_TRUE(program.h->backend.messageBoxTexts.empty());  // no file failed to be written
   EXPECT_EQ(g_sliceFileName, name);
   return name + ".slc";
 }
@@ -555,17 +554,8 @@ INSTANTIATE_TEST_SUITE_P(BothRoads, SliceEdgeCase,
                                   (std::get<1>(info.param) == SliceRoad::kDirect ? "Directly" : "ByCommand");
                          });
 
-class SliceRun : public ::testing::Test {
- protected:
-  SlcContents Slice(SliceParameters p, int expected = 0) {
-    const std::string path = TempFile("run.slc");
-    EXPECT_EQ(SliceToSlcFile(path, p), expected);
-    EXPECT_EQ(OutstandingSpanRecords(), 0);
-    EXPECT_EQ(g_renderSceneCount, 0);
-    EXPECT_EQ(g_pointNodePool.blockCount, 0);
-    return ReadSlc(path);
-  }
-};
+// Whole runs called directly only.
+class SliceRun : public ::testing::Test {};
 
 // A file that cannot be created or written whole: the run says so, and what stood at the path before
 // (a user's earlier slices, or nothing) stays as it was, with no half file or temporary left beside it.
