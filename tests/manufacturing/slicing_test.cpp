@@ -1,5 +1,6 @@
 // Slicing the model into SLC files: the layer numbering and header rules of the writer, and whole
-// slicing runs over solids on the object list read back by our reader and by shapely.
+// slicing runs over solids on the object list, called directly and given as the command in the
+// running program, read back by our reader and by shapely.
 #include <gtest/gtest.h>
 
 #include <cmath>
