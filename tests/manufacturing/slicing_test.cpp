@@ -1,5 +1,6 @@
 // Slicing the model into SLC files: the layer numbering and header rules of the writer, and whole
-// slicing runs over solids on the object list read back by our reader and by shapely.
+// slicing runs over solids on the object list, called directly and given as the command in the
+// running program, read back by our reader and by shapely.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,22 +8,34 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <sstream>
 
 #include "manufacturing/slc_file.h"
 #include "manufacturing/slicing.h"
+#include "manufacturing/slice_commands.h"
+#include "manufacturing/slice_viewer.h"
 #include "app/layer_table.h"
+#include "app/orva_app.h"
 #include "exchange/exchange_test_support.h"
 #include "exchange/stl_export.h"
 #include "model/curve_object.h"
+#include "model/type_registry.h"
+#include "platform/shell_paths.h"
 #include "app/progress.h"
 #include "render/span_csg.h"
 #include "support/peer_programs.h"
+#include "support/headless_app.h"
 #include "support/test_paths.h"
+#include "manufacturing/mesh_support.h"
 #include "manufacturing/slc_support.h"
 
 namespace {
 
 using namespace slc_test;
+
+// shapely is the distribution's (another python3 may come first on the search path).
+constexpr const char* kSystemPython = "/usr/bin/python3";
 
 // A ring of n points in grid units, taken from the pool.
 SliceContour* Ring(SliceContour* next, int n) {
@@ -130,128 +143,420 @@ TEST(SlcWriter, HeaderLengthsAndARewriteThatKeepsTheLength) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Whole runs
+// The edge cases of whole runs. Each case is taken by two roads: SliceToSlcFile called directly,
+// and the command as the user gives it, posted to the view of the running program with the slicing
+// dialog answered by control id with the case's values. Slices along x, which that dialog does not
+// offer, are the building-support output's: on the command road that case posts its command.
 
-class SliceRun : public ::testing::Test {
- protected:
-  SlcContents Slice(SliceParameters p, int expected = 0) {
-    const std::string path = TempFile("run.slc");
-    EXPECT_EQ(SliceToSlcFile(path, p), expected);
-    EXPECT_EQ(OutstandingSpanRecords(), 0);
-    EXPECT_EQ(g_renderSceneCount, 0);
-    EXPECT_EQ(g_pointNodePool.blockCount, 0);
-    return ReadSlc(path);
-  }
-  static SliceParameters Params(float t, float c, int axis = 0) {
-    SliceParameters p;
-    p.thickness = t;
-    p.resolution = c;
-    p.axis = axis;
-    return p;
-  }
+// What shapely sees in a file (slc_rings.py): per layer its height and rings.
+struct ShapelyRing {
+  bool valid = false;
+  bool ccw = false;
+  double area = 0, length = 0;
+  int inside = 0;  // the rings of its layer that contain it
+  double centreX = 0;
+};
+struct ShapelyLayer {
+  double z = 0;
+  std::vector<ShapelyRing> rings;
 };
 
-TEST_F(SliceRun, CubeGivesOneCounterClockwiseSquarePerLayer) {
-  AddBoxSolid(Vec3(0, 0, 0), Vec3(10, 10, 10));
-  const SlcContents c = Slice(Params(0.1f, 0.1f));
-  ASSERT_TRUE(c.hasHeader);
-  EXPECT_EQ(c.header.size() + 1, 132u);
-  EXPECT_EQ(c.header.rfind("-SLCVER 2.0 -UNIT MM -TYPE PART -PACKAGE Orvanite 4.0 -EXTENTS ", 0), 0u);
-  ASSERT_EQ(c.table.size(), 1u);
-  EXPECT_FLOAT_EQ(c.table[0].thickness, 0.1f);
-  ASSERT_EQ(c.layers.size(), 100u);
-  for (size_t r = 0; r < c.layers.size(); ++r) {
-    const SlcLayer& l = c.layers[r];
-    EXPECT_NEAR(l.z, 0.1 * static_cast<double>(r), 1e-4);
-    ASSERT_EQ(l.boundaries.size(), 1u) << r;
-    EXPECT_GT(SignedArea(l.boundaries[0]), 0) << r;
-    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-    for (const SlcVertex& v : l.boundaries[0].vertices) {
-      x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+bool ShapelyInstalled() {
+  static const bool installed = testing_support::RunCommand(std::string(kSystemPython) +
+                                                            " -c 'import shapely' >/dev/null 2>&1 && echo yes") == "yes\n";
+  return installed;
+}
+
+std::vector<ShapelyLayer> ShapelyLayers(const std::string& slc) {
+  const std::string script = testing_support::TestSourceDirectory() + "/manufacturing/slc_rings.py";
+  std::istringstream report(testing_support::RunCommand(std::string(kSystemPython) + " " +
+                                                        testing_support::ShellQuote(script) + " " +
+                                                        testing_support::ShellQuote(slc)));
+  std::vector<ShapelyLayer> layers;
+  for (std::string word; report >> word;) {
+    if (word == "layer") {
+      size_t count = 0;
+      layers.emplace_back();
+      report >> layers.back().z >> count;
+    } else if (word == "ring" && !layers.empty()) {
+      ShapelyRing r;
+      int valid = 0, ccw = 0;
+      report >> valid >> ccw >> r.area >> r.length >> r.inside >> r.centreX;
+      r.valid = valid != 0, r.ccw = ccw != 0;
+      layers.back().rings.push_back(r);
     }
-    EXPECT_NEAR(x0, 0, 0.1001);
-    EXPECT_NEAR(x1, 10, 0.1001);
-    EXPECT_NEAR(y0, 0, 0.1001);
-    EXPECT_NEAR(y1, 10, 0.1001);
-    EXPECT_NEAR(SignedArea(l.boundaries[0]), 100, 4 * 10 * 0.1);
   }
-  EXPECT_TRUE(c.terminated);
-  EXPECT_NEAR(c.terminationZ, 10.0, 1e-4);
-  // The final header's z extents cover the cube.
-  EXPECT_NE(c.header.find(",     0.000,    10.000 "), std::string::npos) << c.header;
+  return layers;
 }
 
-TEST_F(SliceRun, AlongXTheLayersCrossTheModelsX) {
-  AddBoxSolid(Vec3(1, 0, 0), Vec3(3, 6, 4));
-  const SlcContents c = Slice(Params(0.1f, 0.1f, 1));
-  ASSERT_EQ(c.layers.size(), 20u);
-  for (const SlcLayer& l : c.layers) {
-    EXPECT_GE(l.z, -3.0001f);
-    EXPECT_LE(l.z, -0.9999f);
-    ASSERT_EQ(l.boundaries.size(), 1u);
-    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-    for (const SlcVertex& v : l.boundaries[0].vertices) {
-      x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+// The box of a boundary's vertices.
+struct Extent {
+  float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+};
+Extent ExtentOf(const SlcBoundary& b) {
+  Extent e;
+  for (const SlcVertex& v : b.vertices) {
+    e.x0 = std::min(e.x0, v.x), e.x1 = std::max(e.x1, v.x);
+    e.y0 = std::min(e.y0, v.y), e.y1 = std::max(e.y1, v.y);
+  }
+  return e;
+}
+
+SliceParameters Params(float t, float c, int axis = 0) {
+  SliceParameters p;
+  p.thickness = t;
+  p.resolution = c;
+  p.axis = axis;
+  return p;
+}
+
+// A torus about the z axis lying on the base plane, and one standing on it with its axis along y,
+// both half a layer above the plane so that no layer grazes them.
+constexpr float kTorusRadius = 8.0f, kTubeRadius = 2.0f, kTorusLift = 0.1f;
+std::vector<SceneTriangle> Torus() {
+  std::vector<SceneTriangle> t;
+  mesh_test::AddTorus(t, Vec3(0, 0, 0), kTorusRadius, kTubeRadius, 96, 48);
+  return t;
+}
+void AddLyingTorus() {
+  std::vector<SceneTriangle> t = Torus();
+  for (SceneTriangle& f : t)
+    for (Vec3& p : f.p) p.z += kTubeRadius + kTorusLift;
+  AddSolid(t);
+}
+void AddStandingTorus() {
+  std::vector<SceneTriangle> t = Torus();
+  for (SceneTriangle& f : t)
+    for (Vec3& p : f.p) p = Vec3(p.x, -p.z, p.y + kTorusRadius + kTubeRadius + kTorusLift);  // a quarter turn about x
+  AddSolid(t);
+}
+// Their sections at height z: the lying torus cuts a band 2w wide round the circle of radius R; the
+// standing one the points whose distance from its circle in the plane y = 0 is at most r.
+double LyingTorusSection(double z) {
+  const double h = z - kTubeRadius - kTorusLift, w2 = kTubeRadius * kTubeRadius - h * h;
+  return w2 > 0 ? 4 * M_PI * kTorusRadius * std::sqrt(w2) : 0.0;
+}
+double StandingTorusSection(double z) {
+  const double h = z - kTorusRadius - kTubeRadius - kTorusLift;
+  const double reach = kTorusRadius + kTubeRadius;
+  const int n = 20000;
+  double area = 0;
+  for (int k = 0; k < n; ++k) {
+    const double x = -reach + (k + 0.5) * 2 * reach / n;
+    const double d = std::sqrt(x * x + h * h) - kTorusRadius;
+    const double y2 = kTubeRadius * kTubeRadius - d * d;
+    if (y2 > 0) area += 2 * std::sqrt(y2) * 2 * reach / n;
+  }
+  return area;
+}
+
+struct SliceCase {
+  const char* name;
+  void (*build)();           // the objects on the list
+  SliceParameters params;
+  int result;                // of the direct call
+  int cancelAtStep;          // the progress step whose cancel is confirmed (0: none)
+  void (*judge)(const std::string& path, const SlcContents& c);
+  double (*section)(double z);  // the area of the solids' section at height z (null: not judged by area)
+};
+
+const SliceCase kSliceCases[] = {
+    {"Cube", [] { AddBoxSolid(Vec3(0, 0, 0), Vec3(10, 10, 10)); }, Params(0.1f, 0.1f), 0, 0,
+     [](const std::string&, const SlcContents& c) {
+       ASSERT_TRUE(c.hasHeader);
+       EXPECT_EQ(c.header.size() + 1, 132u);
+       EXPECT_EQ(c.header.rfind("-SLCVER 2.0 -UNIT MM -TYPE PART -PACKAGE Orvanite 4.0 -EXTENTS ", 0), 0u);
+       ASSERT_EQ(c.table.size(), 1u);
+       EXPECT_FLOAT_EQ(c.table[0].thickness, 0.1f);
+       ASSERT_EQ(c.layers.size(), 100u);
+       for (size_t r = 0; r < c.layers.size(); ++r) {
+         const SlcLayer& l = c.layers[r];
+         EXPECT_NEAR(l.z, 0.1 * static_cast<double>(r), 1e-4);
+         ASSERT_EQ(l.boundaries.size(), 1u) << r;
+         EXPECT_GT(SignedArea(l.boundaries[0]), 0) << r;
+         const Extent e = ExtentOf(l.boundaries[0]);
+         EXPECT_NEAR(e.x0, 0, 0.1001);
+         EXPECT_NEAR(e.x1, 10, 0.1001);
+         EXPECT_NEAR(e.y0, 0, 0.1001);
+         EXPECT_NEAR(e.y1, 10, 0.1001);
+         EXPECT_NEAR(SignedArea(l.boundaries[0]), 100, 4 * 10 * 0.1);
+       }
+       EXPECT_TRUE(c.terminated);
+       EXPECT_NEAR(c.terminationZ, 10.0, 1e-4);
+       // The final header's z extents cover the cube.
+       EXPECT_NE(c.header.find(",     0.000,    10.000 "), std::string::npos) << c.header;
+     },
+     [](double) { return 100.0; }},
+    // The layers lie across the model's x: written x values are its z, written y its y and layer
+    // heights its x negated.
+    {"AlongX", [] { AddBoxSolid(Vec3(1, 0, 0), Vec3(3, 6, 4)); }, Params(0.1f, 0.05f, 1), 0, 0,
+     [](const std::string&, const SlcContents& c) {
+       ASSERT_EQ(c.layers.size(), 20u);
+       for (const SlcLayer& l : c.layers) {
+         EXPECT_GE(l.z, -3.0001f);
+         EXPECT_LE(l.z, -0.9999f);
+         ASSERT_EQ(l.boundaries.size(), 1u);
+         const Extent e = ExtentOf(l.boundaries[0]);
+         EXPECT_NEAR(e.x0, 0, 0.1001);  // model z
+         EXPECT_NEAR(e.x1, 4, 0.1001);
+         EXPECT_NEAR(e.y0, 0, 0.1001);  // model y
+         EXPECT_NEAR(e.y1, 6, 0.1001);
+         EXPECT_GT(SignedArea(l.boundaries[0]), 0);
+       }
+       EXPECT_NEAR(c.layers.front().z, -3.0, 1e-4);
+     },
+     [](double) { return 24.0; }},
+    {"RingBand",
+     [] {
+       std::vector<SceneTriangle> band;
+       AddRingBand(band, 6, 9, 0, 2, 48);
+       AddSolid(band);
+     },
+     Params(0.2f, 0.05f), 0, 0,
+     [](const std::string&, const SlcContents& c) {
+       ASSERT_EQ(c.layers.size(), 10u);
+       const double ring = 0.5 * 48 * std::sin(2 * M_PI / 48);  // area of the unit-radius 48-gon
+       for (const SlcLayer& l : c.layers) {
+         ASSERT_EQ(l.boundaries.size(), 2u);
+         std::vector<double> areas = {SignedArea(l.boundaries[0]), SignedArea(l.boundaries[1])};
+         std::sort(areas.begin(), areas.end());
+         EXPECT_NEAR(areas[0], -ring * 36, 2 * M_PI * 6 * 0.05);
+         EXPECT_NEAR(areas[1], ring * 81, 2 * M_PI * 9 * 0.05);
+       }
+     },
+     [](double) { return 0.5 * 48 * std::sin(2 * M_PI / 48) * (81 - 36); }},
+    // Every layer through the hole of a torus: an outer ring counter-clockwise and the hole's ring
+    // clockwise, a wide band through the middle and a narrow one near the top and bottom.
+    {"LyingTorus", AddLyingTorus, Params(0.2f, 0.05f), 0, 0,
+     [](const std::string&, const SlcContents& c) {
+       ASSERT_EQ(c.layers.size(), 19u);
+       for (const SlcLayer& l : c.layers) {
+         ASSERT_EQ(l.boundaries.size(), 2u) << l.z;
+         std::vector<double> areas = {SignedArea(l.boundaries[0]), SignedArea(l.boundaries[1])};
+         std::sort(areas.begin(), areas.end());
+         EXPECT_LT(areas[0], 0) << l.z;
+         EXPECT_GT(areas[1], -areas[0]) << l.z;
+       }
+     },
+     LyingTorusSection},
+    // A torus standing on its rim: the layers through the middle cut its two sides, two rings, the
+    // layers near its top and bottom one band.
+    {"StandingTorus", AddStandingTorus, Params(0.2f, 0.05f), 0, 0,
+     [](const std::string&, const SlcContents& c) {
+       ASSERT_EQ(c.layers.size(), 99u);
+       const double hole = kTorusRadius - kTubeRadius;
+       for (const SlcLayer& l : c.layers) {
+         const double h = std::abs(l.z - kTorusRadius - kTubeRadius - kTorusLift);
+         if (std::abs(h - hole) < 0.5) continue;  // where the two sides meet
+         ASSERT_EQ(l.boundaries.size(), h < hole ? 2u : 1u) << l.z;
+         for (const SlcBoundary& b : l.boundaries) EXPECT_GT(SignedArea(b), 0) << l.z;
+       }
+     },
+     StandingTorusSection},
+    // The rows of the gap write nothing and one empty layer record follows the lower solid.
+    {"Gap",
+     [] {
+       AddBoxSolid(Vec3(0, 0, 0), Vec3(2, 2, 1));
+       AddBoxSolid(Vec3(0, 0, 2), Vec3(2, 2, 3));
+     },
+     Params(0.1f, 0.1f), 0, 0,
+     [](const std::string&, const SlcContents& c) {
+       std::vector<std::pair<int, int>> expected;
+       for (int r = 0; r < 10; ++r) expected.push_back({r, 1});
+       expected.push_back({10, 0});
+       for (int r = 20; r < 30; ++r) expected.push_back({r, 1});
+       EXPECT_EQ(LayerPlan(c, 0.1f), expected);
+     },
+     [](double) { return 4.0; }},
+    {"XyOffset", [] { AddBoxSolid(Vec3(-7, 3, 0), Vec3(-2, 8, 1)); },
+     [] {
+       SliceParameters p = Params(0.1f, 0.1f);
+       p.xyOffset = 1;
+       return p;
+     }(),
+     0, 0,
+     [](const std::string&, const SlcContents& c) {
+       ASSERT_FALSE(c.layers.empty());
+       float x0 = 1e9f, y0 = 1e9f;
+       for (const SlcLayer& l : c.layers)
+         for (const SlcBoundary& b : l.boundaries) {
+           const Extent e = ExtentOf(b);
+           x0 = std::min(x0, e.x0), y0 = std::min(y0, e.y0);
+         }
+       EXPECT_NEAR(x0, 200.0, 0.1001);
+       EXPECT_NEAR(y0, 200.0, 0.1001);
+     },
+     [](double) { return 25.0; }},
+    // A cancel leaves a whole file up to the cancelled layer.
+    {"Cancel", [] { AddBoxSolid(Vec3(0, 0, 0), Vec3(10, 10, 10)); }, Params(0.1f, 0.1f), -1, 37,
+     [](const std::string&, const SlcContents& c) {
+       EXPECT_EQ(c.layers.size(), 37u);
+       EXPECT_TRUE(c.terminated);
+       EXPECT_NEAR(c.terminationZ, 3.7, 1e-4);
+       EXPECT_EQ(c.header.size() + 1, 132u);
+     },
+     [](double) { return 100.0; }},
+    // A solid on a hidden layer has a box (layers are not tested there) but no scene: every row is
+    // empty and the scene the builder counted is released all the same.
+    {"HiddenLayer",
+     [] {
+       AddBoxSolid(Vec3(0, 0, 0), Vec3(1, 1, 1))->layer = 3;
+       g_layerTable[3].visible = 0;
+     },
+     Params(0.1f, 0.1f), 0, 0,
+     [](const std::string&, const SlcContents& c) {
+       EXPECT_TRUE(c.layers.empty());
+       EXPECT_TRUE(c.terminated);
+       EXPECT_EQ(c.header.size() + 1, 132u);
+     },
+     nullptr},
+    // Curves are no solids: nothing to slice, and no file.
+    {"CurvesOnly",
+     [] {
+       auto* curve = new CCurveObject;
+       const Vec3 points[3] = {Vec3(0, 0, 0), Vec3(5, 5, 5), Vec3(9, 0, 1)};
+       curve->SetPoints(3, points);
+       Link(curve);
+     },
+     Params(0.1f, 0.1f), -1, 0,
+     [](const std::string& path, const SlcContents&) { EXPECT_FALSE(std::filesystem::exists(path)); }, nullptr},
+};
+
+enum class SliceRoad { kDirect, kCommand };
+
+void PrintTo(const SliceCase& k, std::ostream* os) { *os << k.name; }
+void PrintTo(SliceRoad road, std::ostream* os) { *os << (road == SliceRoad::kDirect ? "directly" : "by command"); }
+
+// The program as it starts itself, on a new design in its one view.
+class RunningProgram {
+ public:
+  RunningProgram() {
+    h = std::make_unique<HeadlessApp>([](HeadlessBackend& b) { return std::make_unique<COrvaApp>(b); });
+    app = static_cast<COrvaApp*>(h->app.get());
+    app->registerWithDesktop = false;
+    app->frameRect = Rect{0, 0, 800, 600};
+    RegisterObjectFactories();
+    started = app->InitInstance({});
+    h->AdvanceTime(kSplashStartTimeout + 1);
+    h->RunUntilIdle();
+    h->backend.onUnexpected = [](const std::string& what) { ADD_FAILURE() << "unexpected " << what; };
+    h->dialogs.onUnexpected = [](const std::string& what) { ADD_FAILURE() << "unexpected " << what; };
+  }
+  ~RunningProgram() { h->app->DestroyMainFrame(); }
+  void Post(int id) {
+    app->PostCommand(id);
+    h->RunUntilIdle();
+  }
+  std::unique_ptr<HeadlessApp> h;
+  COrvaApp* app = nullptr;
+  bool started = false;
+};
+
+constexpr int kCutIntoSlicesCommandId = 9110;
+constexpr int kStlOutputCommandId = 9130;
+
+std::string SliceDirectly(const SliceCase& k) {
+  k.build();
+  SetProgressCancelAtStep(k.cancelAtStep);
+  const std::string path = TempFile("run.slc");
+  EXPECT_EQ(SliceToSlcFile(path, k.params), k.result);
+  return path;
+}
+
+std::string FormatG(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  return text;
+}
+
+std::string SliceByCommand(const SliceCase& k) {
+  RunningProgram program;
+  EXPECT_TRUE(program.started);
+  k.build();
+  const SliceParameters& p = k.params;
+  EXPECT_TRUE(p.unit == 0 && p.scaleX == 1 && p.scaleY == 1 && p.scaleZ == 1 && p.modelUnitFactor == 1 &&
+              p.outputUnitFactor == 1)
+      << "the command slices millimetre models at their size";
+  SetProgressCancelAtStep(k.cancelAtStep);
+  if (p.axis == 1) {
+    EXPECT_TRUE(p.thickness == 0.1f && p.resolution == 0.05f && p.xyOffset == 0 && p.startAtZero == 0)
+        << "building support slices 0.1 mm layers of 0.05 mm cells";
+    const std::string slices = PrivateTempDirectory() + "/temp.slc";
+    std::filesystem::remove(slices);  // an earlier run's
+    program.h->backend.fileDialogAnswers.push_back(TempFile("support.stl"));
+    program.Post(kStlOutputCommandId);
+    EXPECT_TRUE(program.h->backend.fileDialogAnswers.empty()) << "the file dialog did not open";
+    EXPECT_TRUE(program.h->backend.messageBoxTexts.empty());
+    return slices;
+  }
+  EXPECT_EQ(p.axis, 0) << "the slicing dialog slices along z";
+  const std::string name = TempFile("run");
+  program.h->dialogs.Expect(kSliceDialogTemplate)
+      .SetText(kSliceFileEdit, name)
+      .SetText(kSliceThicknessList, FormatG(p.thickness))
+      .Check(kSliceAdvancedCheck, 1)
+      .SetText(kSliceResolutionList, FormatG(p.resolution))
+      .Check(kSliceAutoXyCheck, p.xyOffset)
+      .Check(kSliceAutoZCheck, p.startAtZero)
+      .Ok();
+  program.Post(kCutIntoSlicesCommandId);
+  EXPECT_TRUE(program.h->dialogs.scripts.empty()) << "the slicing dialog did not open";
+  EXPECT_TRUE(program.h->backend.messageBoxTexts.empty());  // no file failed to be written
+  EXPECT_EQ(g_sliceFileName, name);
+  return name + ".slc";
+}
+
+// Every ring of the layer valid, outer rings counter-clockwise and holes (rings inside an odd number
+// of the others) not.
+void ExpectValidAndOriented(const ShapelyLayer& l) {
+  for (const ShapelyRing& r : l.rings) {
+    EXPECT_TRUE(r.valid) << l.z;
+    EXPECT_EQ(r.ccw, r.inside % 2 == 0) << l.z << (r.ccw ? " a hole counter-clockwise" : " an outer ring clockwise");
+  }
+}
+
+// shapely reads every ring: valid, outer rings counter-clockwise and holes not, and the layer's area
+// that of the analytic section within one cell of its outline.
+void JudgeByShapely(const SliceCase& k, const std::string& path) {
+  if (!std::filesystem::exists(path)) return;
+  if (!ShapelyInstalled()) GTEST_SKIP() << "python3-shapely is not installed";
+  const std::vector<ShapelyLayer> layers = ShapelyLayers(path);
+  EXPECT_EQ(layers.size(), ReadSlc(path).layers.size());
+  for (const ShapelyLayer& l : layers) {
+    ExpectValidAndOriented(l);
+    double area = 0, outline = 0;
+    for (const ShapelyRing& r : l.rings) {
+      area += r.ccw ? r.area : -r.area;
+      outline += r.length;
     }
-    EXPECT_NEAR(x0, 0, 0.1001);  // model z
-    EXPECT_NEAR(x1, 4, 0.1001);
-    EXPECT_NEAR(y0, 0, 0.1001);  // model y
-    EXPECT_NEAR(y1, 6, 0.1001);
-    EXPECT_GT(SignedArea(l.boundaries[0]), 0);
-  }
-  EXPECT_NEAR(c.layers.front().z, -3.0, 1e-4);
-}
-
-TEST_F(SliceRun, RingBandLayersHoldAnOuterAndAHoleRing) {
-  std::vector<SceneTriangle> band;
-  AddRingBand(band, 6, 9, 0, 2, 48);
-  AddSolid(band);
-  const SlcContents c = Slice(Params(0.2f, 0.05f));
-  ASSERT_EQ(c.layers.size(), 10u);
-  const double ring = 0.5 * 48 * std::sin(2 * M_PI / 48);  // area of the unit-radius 48-gon
-  for (const SlcLayer& l : c.layers) {
-    ASSERT_EQ(l.boundaries.size(), 2u);
-    std::vector<double> areas = {SignedArea(l.boundaries[0]), SignedArea(l.boundaries[1])};
-    std::sort(areas.begin(), areas.end());
-    EXPECT_NEAR(areas[0], -ring * 36, 2 * M_PI * 6 * 0.05);
-    EXPECT_NEAR(areas[1], ring * 81, 2 * M_PI * 9 * 0.05);
+    if (k.section != nullptr && !l.rings.empty()) {
+      EXPECT_NEAR(area, k.section(l.z), k.params.resolution * outline) << l.z;
+    }
   }
 }
 
-TEST_F(SliceRun, GapBetweenSolidsWritesOneEmptyRecord) {
-  AddBoxSolid(Vec3(0, 0, 0), Vec3(2, 2, 1));
-  AddBoxSolid(Vec3(0, 0, 2), Vec3(2, 2, 3));
-  const SlcContents c = Slice(Params(0.1f, 0.1f));
-  std::vector<std::pair<int, int>> expected;
-  for (int r = 0; r < 10; ++r) expected.push_back({r, 1});
-  expected.push_back({10, 0});
-  for (int r = 20; r < 30; ++r) expected.push_back({r, 1});
-  EXPECT_EQ(LayerPlan(c, 0.1f), expected);
+class SliceEdgeCase : public ::testing::TestWithParam<std::tuple<SliceCase, SliceRoad>> {};
+
+TEST_P(SliceEdgeCase, WritesTheFileItsCaseAsksFor) {
+  const auto& [k, road] = GetParam();
+  const std::string path = road == SliceRoad::kDirect ? SliceDirectly(k) : SliceByCommand(k);
+  EXPECT_EQ(OutstandingSpanRecords(), 0);
+  EXPECT_EQ(g_renderSceneCount, 0);
+  EXPECT_EQ(g_pointNodePool.blockCount, 0);
+  k.judge(path, ReadSlc(path));
+  JudgeByShapely(k, path);
 }
 
-TEST_F(SliceRun, XyOffsetPutsTheBoxCornerAt2000Cells) {
-  AddBoxSolid(Vec3(-7, 3, 0), Vec3(-2, 8, 1));
-  SliceParameters p = Params(0.1f, 0.1f);
-  p.xyOffset = 1;
-  const SlcContents c = Slice(p);
-  ASSERT_FALSE(c.layers.empty());
-  float x0 = 1e9f, y0 = 1e9f;
-  for (const SlcLayer& l : c.layers)
-    for (const SlcBoundary& b : l.boundaries)
-      for (const SlcVertex& v : b.vertices) x0 = std::min(x0, v.x), y0 = std::min(y0, v.y);
-  EXPECT_NEAR(x0, 200.0, 0.1001);
-  EXPECT_NEAR(y0, 200.0, 0.1001);
-}
+INSTANTIATE_TEST_SUITE_P(BothRoads, SliceEdgeCase,
+                         ::testing::Combine(::testing::ValuesIn(kSliceCases),
+                                            ::testing::Values(SliceRoad::kDirect, SliceRoad::kCommand)),
+                         [](const ::testing::TestParamInfo<SliceEdgeCase::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == SliceRoad::kDirect ? "Directly" : "ByCommand");
+                         });
 
-TEST_F(SliceRun, CancelLeavesAWholeFileUpToTheCancelledLayer) {
-  AddBoxSolid(Vec3(0, 0, 0), Vec3(10, 10, 10));
-  SetProgressCancelAtStep(37);
-  const SlcContents c = Slice(Params(0.1f, 0.1f), -1);
-  EXPECT_EQ(c.layers.size(), 37u);
-  EXPECT_TRUE(c.terminated);
-  EXPECT_NEAR(c.terminationZ, 3.7, 1e-4);
-  EXPECT_EQ(c.header.size() + 1, 132u);
-}
+// Whole runs called directly only.
+class SliceRun : public ::testing::Test {};
 
 // A file that cannot be created or written whole: the run says so, and what stood at the path before
 // (a user's earlier slices, or nothing) stays as it was, with no half file or temporary left beside it.
@@ -277,25 +582,8 @@ TEST_F(SliceRun, AFileThatCannotBeWrittenKeepsWhatStoodBefore) {
   EXPECT_EQ(names, std::vector<std::string>{"kept.slc"});
 }
 
-// A solid on a hidden layer has a box (layers are not tested there) but no scene: every row is empty
-// and the scene the builder counted is released all the same.
-TEST_F(SliceRun, ASolidOnAHiddenLayerGivesEmptyRowsAndNoLiveScene) {
-  AddBoxSolid(Vec3(0, 0, 0), Vec3(1, 1, 1))->layer = 3;
-  g_layerTable[3].visible = 0;
-  const SlcContents c = Slice(Params(0.1f, 0.1f));
-  EXPECT_TRUE(c.layers.empty());
-  EXPECT_TRUE(c.terminated);
-  EXPECT_EQ(c.header.size() + 1, 132u);
-}
-
-TEST_F(SliceRun, NothingToSliceGivesMinusOneAndNoFile) {
-  auto* curve = new CCurveObject;
-  const Vec3 points[3] = {Vec3(0, 0, 0), Vec3(5, 5, 5), Vec3(9, 0, 1)};
-  curve->SetPoints(3, points);
-  Link(curve);
+TEST_F(SliceRun, ALayerTooThinGivesMinusOneAndNoFile) {
   const std::string path = TempFile("none.slc");
-  EXPECT_EQ(SliceToSlcFile(path, Params(0.1f, 0.1f)), -1);
-  EXPECT_FALSE(std::filesystem::exists(path));
   AddBoxSolid(Vec3(0, 0, 0), Vec3(1, 1, 1));
   EXPECT_EQ(SliceToSlcFile(path, Params(0.000001f, 0.1f)), -1);
   EXPECT_FALSE(std::filesystem::exists(path));
@@ -304,9 +592,7 @@ TEST_F(SliceRun, NothingToSliceGivesMinusOneAndNoFile) {
 // shapely reads every ring: valid, outer rings counter-clockwise and holes not, areas those of the
 // analytic sections within one cell of their outline.
 TEST_F(SliceRun, ShapelyFindsTheRingsValidAndOrientedWithTheSectionsAreas) {
-  const std::string python = "/usr/bin/python3";
-  if (testing_support::RunCommand(python + " -c 'import shapely' >/dev/null 2>&1 && echo yes") != "yes\n")
-    GTEST_SKIP() << "python3-shapely is not installed";
+  if (!ShapelyInstalled()) GTEST_SKIP() << "python3-shapely is not installed";
   std::vector<SceneTriangle> band;
   AddRingBand(band, 6, 9, 0, 2, 48);
   AddSolid(band);
@@ -315,46 +601,22 @@ TEST_F(SliceRun, ShapelyFindsTheRingsValidAndOrientedWithTheSectionsAreas) {
   AddSolid(ball);
   const std::string path = TempFile("shapely.slc");
   ASSERT_EQ(SliceToSlcFile(path, Params(0.25f, 0.05f)), 0);
-  const std::string script = TempFile("check.py");
-  std::ofstream(script) << R"(import math, struct, sys
-from shapely.geometry import LinearRing, Polygon
-data = open(sys.argv[1], 'rb').read()
-p = data.index(b'\x1a') + 1 + 256
-n = data[p]; p += 1 + 16 * n
-c = 0.05
-bad = 0
-layers = 0
-while True:
-    z, count = struct.unpack_from('<fI', data, p); p += 8
-    if count == 0xFFFFFFFF: break
-    layers += 1
-    outer = {'band': 0.0, 'ball': 0.0}
-    for b in range(count):
-        nv, gaps = struct.unpack_from('<II', data, p); p += 8
-        pts = list(struct.unpack_from('<%df' % (2 * nv), data, p)); p += 8 * nv
-        ring = LinearRing(list(zip(pts[0::2], pts[1::2])))
-        poly = Polygon(ring)
-        if not poly.is_valid: bad += 1; print('invalid', z)
-        cx = sum(pts[0::2]) / nv
-        key = 'ball' if cx > 14 else 'band'
-        outer[key] += poly.area if ring.is_ccw else -poly.area
-        perimeter = ring.length
-        if key == 'band':
-            inner = Polygon(ring).area < 150
-            if inner == ring.is_ccw: bad += 1; print('orientation', z)
-    zm = z + 0.0
-    k48 = 0.5 * 48 * math.sin(2 * math.pi / 48)
-    if 0 <= zm < 2:
-        want = k48 * (81 - 36)
-        if abs(outer['band'] - want) > c * 2 * math.pi * 15: bad += 1; print('band area', z, outer['band'], want)
-    if 1.5 < zm < 8.5:
-        r2 = 16 - (zm - 5) ** 2
-        want = math.pi * r2
-        if abs(outer['ball'] - want) > c * 2 * math.pi * math.sqrt(r2) + 0.03 * want: bad += 1; print('ball area', z, outer['ball'], want)
-print('layers', layers, 'bad', bad)
-)";
-  const std::string report = testing_support::RunCommand(python + " " + script + " " + path);
-  EXPECT_NE(report.find("layers 36 bad 0"), std::string::npos) << report;
+  const std::vector<ShapelyLayer> layers = ShapelyLayers(path);
+  EXPECT_EQ(layers.size(), 36u);
+  const double c = 0.05;
+  const double k48 = 0.5 * 48 * std::sin(2 * M_PI / 48);  // area of the unit-radius 48-gon
+  for (const ShapelyLayer& l : layers) {
+    ExpectValidAndOriented(l);
+    double bandArea = 0, ballArea = 0;
+    for (const ShapelyRing& r : l.rings) (r.centreX > 14 ? ballArea : bandArea) += r.ccw ? r.area : -r.area;
+    if (0 <= l.z && l.z < 2) {
+      EXPECT_NEAR(bandArea, k48 * (81 - 36), c * 2 * M_PI * 15) << l.z;
+    }
+    if (1.5 < l.z && l.z < 8.5) {
+      const double r2 = 16 - (l.z - 5) * (l.z - 5);
+      EXPECT_NEAR(ballArea, M_PI * r2, c * 2 * M_PI * std::sqrt(r2) + 0.03 * M_PI * r2) << l.z;
+    }
+  }
 }
 
 }  // namespace
