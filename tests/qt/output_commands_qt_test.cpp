@@ -3,21 +3,31 @@
 // frame), its dialogs answered on screen, and the result judged from a grab of the view.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/layer_table.h"
+#include "app/materials_dialog.h"
+#include "app/settings.h"
 #include "app/splash.h"
 #include "exchange/iges_test_support.h"
 #include "exchange/import_export.h"
+#include "manufacturing/nc_commands.h"
+#include "manufacturing/slice_commands.h"
 #include "model/object_list.h"
 #include "platform/qt/qt_program.h"
 #include "qt_settle.h"
@@ -26,6 +36,12 @@
 namespace {
 
 constexpr int kCmdImport = 1003;
+constexpr int kCmdCutIntoSlices = 9110;
+constexpr int kCmdShowSlices = 9111;
+constexpr int kCmdNormalWireFrame = 3101;
+constexpr int kCmdRendering = 3105;
+constexpr int kCmdTopView = 3203;
+const std::string kSampleRing = ORVANITE_SOURCE_DATA_DIR "/samples/ring.ozd";
 
 // Counts the pixels of one colour (0x00BBGGRR).
 int CountColour(const QImage& image, uint32_t colour) {
@@ -108,6 +124,62 @@ class RunningProgramTest : public ::testing::Test {
     timer->start(50);
   }
 
+  // Answers the next showing of one of the program's dialogs: `fill` types into its controls (by
+  // control id), then OK is clicked.
+  void AnswerDialog(Dialog& d, std::function<void()> fill) {
+    OnDialog([this, &d, fill](QWidget* w) {
+      if (program->dialogs.WidgetOf(d) != w) return false;
+      fill();
+      ClickButton(d, kIdOk);
+      return true;
+    });
+  }
+  static QWidget* ControlOf(Dialog& d, int id) {
+    const DialogControl* c = d.Control(id);
+    return c ? QtDialogBackend::ControlWidget(*c) : nullptr;
+  }
+  // Types the text into an edit or an editable list box over what it showed.
+  static void Type(Dialog& d, int id, const std::string& text) {
+    QWidget* w = ControlOf(d, id);
+    QLineEdit* edit = qobject_cast<QLineEdit*>(w);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) edit = combo->lineEdit();
+    if (edit == nullptr) {
+      ADD_FAILURE() << "no edit " << id;
+      return;
+    }
+    // Inserted over the selection, as typing or pasting edits it (the toolkit tells of the edit).
+    edit->selectAll();
+    edit->insert(QString::fromStdString(text));
+  }
+  static std::string TextOf(Dialog& d, int id) {
+    auto* edit = qobject_cast<QLineEdit*>(ControlOf(d, id));
+    return edit ? edit->text().toStdString() : std::string();
+  }
+  static void ClickButton(Dialog& d, int id) {
+    if (auto* button = qobject_cast<QAbstractButton*>(ControlOf(d, id))) button->click();
+    else ADD_FAILURE() << "no button " << id;
+  }
+  // A left or right click at a point of a widget, pressed and released as a hand gives it: the
+  // program takes the press before the release comes. In a dialog, whose own loop runs meanwhile, the
+  // release follows a little later.
+  void ClickAt(QWidget* widget, QPoint at, Qt::MouseButton button, bool inDialog = false) {
+    const QPointF local(at);
+    const QPointF global = widget->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    auto release = [widget, local, global, button] {
+      QMouseEvent up(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(widget, &up);
+    };
+    if (inDialog) {
+      QTimer::singleShot(150, widget, release);
+      return;
+    }
+    Settle(program->app);
+    release();
+    Settle(program->app);
+  }
+
   View* ActiveView() const {
     ChildFrame* child = program->app.GetMainFrame()->MDIGetActive();
     return child ? child->GetActiveView() : nullptr;
@@ -117,19 +189,9 @@ class RunningProgramTest : public ::testing::Test {
     QWidget* widget = view ? program->backend.WidgetOf(*view) : nullptr;
     return widget ? widget->grab().toImage() : QImage();
   }
+  QWidget* ViewWidget() const { return program->backend.WidgetOf(*ActiveView()); }
   // A right click on the view's corner, as a user gives it: nothing is picked any more.
-  void RightClickCorner() {
-    QWidget* widget = program->backend.WidgetOf(*ActiveView());
-    const QPointF at(4, 4);
-    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    Settle(program->app);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-    Settle(program->app);
-  }
+  void RightClickCorner() { ClickAt(ViewWidget(), QPoint(4, 4), Qt::RightButton); }
 
   std::string dir;
   std::unique_ptr<QtProgram> program;
@@ -205,6 +267,144 @@ TEST_F(RunningProgramTest, FileImportShowsAnIgesADxfAndAnStlFileInTheViewInTheir
     EXPECT_GT(CountColour(shown, layerColour), 100);
     Stop();
   }
+}
+
+// The pixels of one grab that differ from another of the same size.
+int ChangedPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.width() * a.height();
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+  return n;
+}
+
+// Yellow gold's tones, lit or in shade: orange to yellow hues with plenty of colour. White gold's
+// have hardly any colour at all.
+bool GoldTone(const QColor& c) {
+  const int hue = c.hsvHue();
+  return hue >= 20 && hue <= 52 && c.hsvSaturationF() >= 0.35f && c.valueF() >= 0.15f;
+}
+
+TEST_F(RunningProgramTest, NcProgramWritesThePathAndShowNcDrawsItOverTheRing) {
+  Start(kSampleRing);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string name = dir + "/part";
+  AnswerDialog(NcMachiningDialog(), [&] { Type(NcMachiningDialog(), 1312, name); });
+  Choose(kCmdNcProgram);
+  ASSERT_TRUE(std::filesystem::exists(name + ".nc")) << "NC program wrote no " << name << ".nc";
+  const QImage before = GrabView();
+  EXPECT_EQ(CountColour(before, g_settings.ColorPick), 0);
+
+  std::string offered;
+  AnswerDialog(NcShowPathDialog(), [&] { offered = TextOf(NcShowPathDialog(), 1301); });
+  Choose(kCmdShowNc);
+  EXPECT_EQ(offered, name);
+  // The path arrives picked, over the ring.
+  const QImage shown = GrabView();
+  EXPECT_GT(CountColour(shown, g_settings.ColorPick), 2000);
+  EXPECT_GT(ChangedPixels(before, shown), 2000);
+}
+
+TEST_F(RunningProgramTest, ShowSlicesDrawsALayerOfTheRingsSliceFile) {
+  Start(kSampleRing);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string name = dir + "/ring";
+  CSliceDialog& slicing = TheSliceDialog();
+  AnswerDialog(slicing, [&] {
+    ClickButton(slicing, kSliceAdvancedCheck);
+    Settle(program->app);
+    Type(slicing, kSliceFileEdit, name);
+    Type(slicing, kSliceThicknessList, "0.5");
+    Type(slicing, kSliceResolutionList, "0.1");
+  });
+  Choose(kCmdCutIntoSlices);
+  ASSERT_TRUE(std::filesystem::exists(name + ".slc")) << "Cut into Slices wrote no " << name << ".slc";
+  // Seen from above, a layer shows as its outlines.
+  Choose(kCmdTopView);
+  const QImage before = GrabView();
+  Choose(kCmdShowSlices);
+  const QImage first = GrabView();
+  EXPECT_GT(ChangedPixels(before, first), 200) << "the first layer does not show";
+  // Two pages on, through the band's walls: another layer takes its place.
+  QScrollBar* layers = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && qobject_cast<QDialog*>(w) && w->findChild<QScrollBar*>()) layers = w->findChild<QScrollBar*>();
+  ASSERT_NE(layers, nullptr) << "no slice viewer";
+  for (int page = 0; page < 2; ++page) {
+    layers->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    Settle(program->app);
+  }
+  const QImage later = GrabView();
+  EXPECT_GT(ChangedPixels(before, later), 200) << "the later layer does not show";
+  EXPECT_GT(ChangedPixels(first, later), 200) << "paging shows the same layer";
+}
+
+TEST_F(RunningProgramTest, TheBandGivenWhiteGoldRendersInWhiteGoldTonesNotYellowGold) {
+  Start(kSampleRing);
+  ASSERT_FALSE(HasFatalFailure());
+  const QImage wire = GrabView();
+  // The band's first pixel in its layer's colour on the middle row.
+  const uint32_t bandColour = g_layerColors[0];
+  const QColor band(bandColour & 0xFF, (bandColour >> 8) & 0xFF, (bandColour >> 16) & 0xFF);
+  QPoint onBand(-1, -1);
+  for (int x = 0; x < wire.width() && onBand.x() < 0; ++x)
+    if (wire.pixelColor(x, wire.height() / 2) == band) onBand = QPoint(x, wire.height() / 2);
+  ASSERT_GE(onBand.x(), 0) << "no band on the middle row";
+
+  Choose(kCmdRendering);
+  const QImage gold = GrabView();
+  Choose(kCmdNormalWireFrame);
+  ClickAt(ViewWidget(), onBand, Qt::LeftButton);
+  ASSERT_EQ(GrabView().pixelColor(onBand), QColor(Qt::white)) << "the click did not pick the band";
+
+  // WhiteGold chosen in the list as the arrow keys choose it, then Enter.
+  bool chosen = false;
+  OnDialog([&](QWidget* w) {
+    auto* list = w->findChild<QListWidget*>();
+    if (list == nullptr || !list->isVisible()) return false;
+    const QList<QListWidgetItem*> items = list->findItems("WhiteGold", Qt::MatchExactly);
+    if (items.isEmpty()) return false;
+    list->setFocus();
+    list->setCurrentItem(items.front());
+    chosen = true;
+    QTimer::singleShot(150, list, [list] {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+      QApplication::sendEvent(list, &press);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+      QApplication::sendEvent(list, &release);
+    });
+    return true;
+  });
+  Choose(kCmdMaterial);
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(g_currentMaterial, "WhiteGold");
+  Choose(kCmdRendering);
+  const QImage white = GrabView();
+
+  // The band's place: the box of its wire frame; there the gold rendering showed gold tones.
+  QRect box;
+  for (int y = 0; y < wire.height(); ++y)
+    for (int x = 0; x < wire.width(); ++x)
+      if (wire.pixelColor(x, y) == band) box |= QRect(x, y, 1, 1);
+  const QColor background = white.pixelColor(2, 2);
+  int goldBand = 0, stillGold = 0, whiteGold = 0, goldElsewhere = 0;
+  for (int y = 0; y < gold.height(); ++y)
+    for (int x = 0; x < gold.width(); ++x) {
+      if (!box.contains(x, y)) {
+        goldElsewhere += GoldTone(white.pixelColor(x, y)) ? 1 : 0;
+        continue;
+      }
+      if (!GoldTone(gold.pixelColor(x, y))) continue;
+      ++goldBand;
+      const QColor now = white.pixelColor(x, y);
+      stillGold += GoldTone(now) ? 1 : 0;
+      whiteGold += now != background && now.hsvSaturationF() < 0.2f ? 1 : 0;
+    }
+  EXPECT_GT(goldBand, 3000) << "the band does not render in gold at first";
+  EXPECT_LT(stillGold, goldBand / 50) << "the band still shows yellow gold";
+  EXPECT_GT(whiteGold, goldBand * 8 / 10) << "the band does not show white-gold tones";
+  // The blocks beside the ring were not picked: they keep their gold.
+  EXPECT_GT(goldElsewhere, 1000);
 }
 
 }  // namespace
