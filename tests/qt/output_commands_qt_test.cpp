@@ -41,11 +41,17 @@ constexpr int kCmdShowSlices = 9111;
 constexpr int kCmdNormalWireFrame = 3101;
 constexpr int kCmdRendering = 3105;
 constexpr int kCmdTopView = 3203;
+// The file name edits of the NC Machining and NC Show Path dialogs.
+constexpr int kNcFileNameEdit = 1312;
+constexpr int kShowNcFileNameEdit = 1301;
 const std::string kSampleRing = ORVANITE_SOURCE_DATA_DIR "/samples/ring.ozd";
 
-// Counts the pixels of one colour (0x00BBGGRR).
+// The toolkit's form of one of the program's colours (0x00BBGGRR).
+QColor ToQColor(uint32_t colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
+
+// Counts the pixels of one colour.
 int CountColour(const QImage& image, uint32_t colour) {
-  const QColor wanted(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+  const QColor wanted = ToQColor(colour);
   int n = 0;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == wanted ? 1 : 0;
@@ -101,7 +107,7 @@ class RunningProgramTest : public ::testing::Test {
   // Runs `answer` on the first visible top-level dialog it takes (true), looking every 50 ms for up
   // to 10 s; a dialog nobody answers is cancelled then, so that the test fails instead of waiting.
   void OnDialog(std::function<bool(QWidget*)> answer) {
-    auto* timer = new QTimer(QApplication::instance());
+    auto* timer = new QTimer(&dialogWatch);
     auto ticks = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, ticks, answer] {
       const bool late = ++*ticks > 200;
@@ -160,23 +166,15 @@ class RunningProgramTest : public ::testing::Test {
     else ADD_FAILURE() << "no button " << id;
   }
   // A left or right click at a point of a widget, pressed and released as a hand gives it: the
-  // program takes the press before the release comes. In a dialog, whose own loop runs meanwhile, the
-  // release follows a little later.
-  void ClickAt(QWidget* widget, QPoint at, Qt::MouseButton button, bool inDialog = false) {
+  // program takes the press before the release comes.
+  void ClickAt(QWidget* widget, QPoint at, Qt::MouseButton button) {
     const QPointF local(at);
     const QPointF global = widget->mapToGlobal(local);
     QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
-    auto release = [widget, local, global, button] {
-      QMouseEvent up(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(widget, &up);
-    };
-    if (inDialog) {
-      QTimer::singleShot(150, widget, release);
-      return;
-    }
     Settle(program->app);
-    release();
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
     Settle(program->app);
   }
 
@@ -196,6 +194,8 @@ class RunningProgramTest : public ::testing::Test {
   std::string dir;
   std::unique_ptr<QtProgram> program;
   QStringList shownFilters;
+  // The dialog watches of this test, which go with it.
+  QObject dialogWatch;
 };
 
 // A tetrahedron about the origin, 16 mm across, as its four faces.
@@ -289,14 +289,14 @@ TEST_F(RunningProgramTest, NcProgramWritesThePathAndShowNcDrawsItOverTheRing) {
   Start(kSampleRing);
   ASSERT_FALSE(HasFatalFailure());
   const std::string name = dir + "/part";
-  AnswerDialog(NcMachiningDialog(), [&] { Type(NcMachiningDialog(), 1312, name); });
+  AnswerDialog(NcMachiningDialog(), [&] { Type(NcMachiningDialog(), kNcFileNameEdit, name); });
   Choose(kCmdNcProgram);
   ASSERT_TRUE(std::filesystem::exists(name + ".nc")) << "NC program wrote no " << name << ".nc";
   const QImage before = GrabView();
   EXPECT_EQ(CountColour(before, g_settings.ColorPick), 0);
 
   std::string offered;
-  AnswerDialog(NcShowPathDialog(), [&] { offered = TextOf(NcShowPathDialog(), 1301); });
+  AnswerDialog(NcShowPathDialog(), [&] { offered = TextOf(NcShowPathDialog(), kShowNcFileNameEdit); });
   Choose(kCmdShowNc);
   EXPECT_EQ(offered, name);
   // The path arrives picked, over the ring.
@@ -344,8 +344,7 @@ TEST_F(RunningProgramTest, TheBandGivenWhiteGoldRendersInWhiteGoldTonesNotYellow
   ASSERT_FALSE(HasFatalFailure());
   const QImage wire = GrabView();
   // The band's first pixel in its layer's colour on the middle row.
-  const uint32_t bandColour = g_layerColors[0];
-  const QColor band(bandColour & 0xFF, (bandColour >> 8) & 0xFF, (bandColour >> 16) & 0xFF);
+  const QColor band = ToQColor(g_layerColors[0]);
   QPoint onBand(-1, -1);
   for (int x = 0; x < wire.width() && onBand.x() < 0; ++x)
     if (wire.pixelColor(x, wire.height() / 2) == band) onBand = QPoint(x, wire.height() / 2);
@@ -357,7 +356,9 @@ TEST_F(RunningProgramTest, TheBandGivenWhiteGoldRendersInWhiteGoldTonesNotYellow
   ClickAt(ViewWidget(), onBand, Qt::LeftButton);
   ASSERT_EQ(GrabView().pixelColor(onBand), QColor(Qt::white)) << "the click did not pick the band";
 
-  // WhiteGold chosen in the list as the arrow keys choose it, then Enter.
+  // White gold chosen from the shipped materials as the arrow keys choose it, then Enter: the
+  // keyboard's road, which a test can drive inside the dialog's loop (a click into a thumbnail list
+  // is checked with the real mouse under Xvfb, on the Database).
   bool chosen = false;
   OnDialog([&](QWidget* w) {
     auto* list = w->findChild<QListWidget*>();
