@@ -148,7 +148,8 @@ start_again
 # with grid and layer colours, the 3-D view (top right) with layer colours and no grid; View > Fast
 # Shading shades the active front view (bottom left) and leaves the others as they were; a wheel notch
 # over the top view and a right drag upward over the right view with TAB held each change only that
-# view, which still shows its grid. Menu places are those of the program's menus on this screen.
+# view, which still shows its grid; the hotkeys A and W turn the front view to Fast Shading and back.
+# Menu places are those of the program's menus on this screen.
 regions="$(dirname "$0")/view-regions.py"
 base=${shot%.png}
 export DISPLAY=$display
@@ -191,6 +192,17 @@ histogram=$(convert "$base-drag.png" -format %c histogram:info:-)
 help=$(count FFFFBB)
 echo "help box (#FFFFBB) after the drag: ${help:-0} pixels"
 [ "${help:-0}" -lt 100 ] || { echo "  FAILED: the help box stays"; failed=1; }
+# The default hotkeys in the front view (bottom left), made active by a click on an empty place: it is
+# still shaded from View > Fast Shading, so W first brings back the wire frame; then A turns Fast
+# Shading on and W turns it off again, each key changing that view alone.
+read -r x y <<<"$(point bl 0.1 0.9)"
+click "$x" "$y"; snap front 1
+xdotool key w; snap front-wire
+judge "W in the front view: Normal wire frame" changed bl "$base-front.png" "$base-front-wire.png"
+xdotool key a; snap front-a 3
+judge "A in the front view: Fast Shading" shaded "$base-front-wire.png" "$base-front-a.png"
+xdotool key w; snap front-w
+judge "W again: the wire frame is back" changed bl "$base-front-a.png" "$base-front-w.png"
 [ "$failed" -eq 0 ] || { echo "the views do not navigate as the user asks"; exit 1; }
 
 # The output commands through the program's own menus, dialogs and hotkeys, each judged by an outside

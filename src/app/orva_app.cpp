@@ -1,12 +1,9 @@
 #include "app/orva_app.h"
 
 #include "app/button_pictures.h"
-#include "app/choose_language_dialog.h"
 #include "app/desktop_registration.h"
 #include "app/hotkeys.h"
-#include "app/hotkeys_dialog.h"
 #include "app/layer_table.h"
-#include "app/layers_dialog.h"
 #include "app/main_frame.h"
 #include "app/menus.h"
 #include "app/orva_doc.h"

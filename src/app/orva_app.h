@@ -32,8 +32,6 @@ enum class StartupStep {
 };
 
 inline constexpr int kDocTemplateId = 129;
-inline constexpr int kCmdHotkeys = 1102;
-inline constexpr int kCmdObjectLayers = 2500;
 inline constexpr int kSplashStartTimeout = 1000;
 
 class COrvaApp : public Application {
