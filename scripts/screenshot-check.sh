@@ -266,3 +266,70 @@ judge "A in the front view: Fast Shading" shaded "$base-front-wire.png" "$base-f
 xdotool key w; snap front-w
 judge "W again: the wire frame is back" changed bl "$base-front-a.png" "$base-front-w.png"
 [ "$failed" -eq 0 ] || { echo "the views do not navigate as the user asks"; exit 1; }
+
+# The output commands through the program's own menus, dialogs and hotkeys, each judged by an outside
+# reader or from screenshots. File > Export of the sample as binary STL, driven through the menu and
+# the file dialog: admesh finds the file closed. Then B (the Database's default hotkey) on an empty
+# design opens the model library, and a click on 001 puts the ring into the view. The dialogs' parts
+# are found from their windows' places, as Qt lays them out on this screen.
+window_box() {  # a visible window's name: sets X, Y, WIDTH and HEIGHT once it shows; false after 5 s
+  local id=
+  for _ in $(seq 50); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || { echo "  no window \"$1\""; return 1; }
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+}
+kill "$app" 2>/dev/null
+wait "$app" 2>/dev/null
+start_again
+exported="$work/export/ring.stl"
+mkdir -p "$work/export"
+click 35 8; sleep 0.7; xdotool key e
+window_box "Save As" || exit 1
+# "Files of type" (the bottom row), from DXF 3DFace down to the sixth filter, STL Binary; then the name
+# into "File name" (the row above) and Return.
+click $((X + WIDTH / 2)) $((Y + HEIGHT - 23)); sleep 0.5
+xdotool key Down sleep 0.2 key Down sleep 0.2 key Down sleep 0.2 key Down sleep 0.2 key Down
+sleep 0.5
+click $((X + WIDTH / 2)) $((Y + HEIGHT - 53)); sleep 0.3
+xdotool key ctrl+a sleep 0.2 type --delay 20 "$exported"
+sleep 0.5
+xdotool key Return
+for _ in $(seq 100); do [ -s "$exported" ] && break; sleep 0.1; done
+sleep 1
+[ -s "$exported" ] || { echo "File > Export wrote no $exported"; exit 1; }
+report=$(admesh --exact "$exported" 2>&1)
+statistic() { echo "$report" | grep -m 1 "$1" | sed -E 's/^[^:]*: *([-0-9.]+).*/\1/'; }
+echo "File > Export, STL Binary: $(statistic 'Number of facets') facets, admesh: $(echo "$report" | grep -m 1 'File type' | sed -E 's/^[^:]*: *//')"
+echo "$report" | grep -q "File type *: Binary STL file" || { echo "  not a binary STL file:"; echo "$report"; exit 1; }
+[ "$(statistic 'Number of facets')" -gt 0 ] 2>/dev/null || { echo "  no facets:"; echo "$report"; exit 1; }
+for label in "Total disconnected facets" "Backwards edges" "Edges fixed" "Facets reversed"; do
+  [ "$(statistic "$label")" = 0 ] || { echo "  admesh: $label $(statistic "$label"), the mesh is not closed"; exit 1; }
+done
+echo "  admesh reads it closed"
+
+# An empty design: a name that does not exist yet opens as a new design under that name.
+kill "$app" 2>/dev/null
+wait "$app" 2>/dev/null
+mkdir -p "$work/new"
+sample=$design
+design="$work/new/ring.ozd"
+start_again
+design=$sample
+snap library-before 0.5
+xdotool key b
+window_box "Orvanite Database" || { echo "B did not open the Database"; exit 1; }
+snap library-open 0.5
+# The first thumbnail (001, chosen as the library opens) stands first in the list right of the tree.
+click $((X + WIDTH * 75 / 474 + 55)) $((Y + 55))
+for _ in $(seq 30); do xdotool search --onlyvisible --name "Orvanite Database" >/dev/null 2>&1 || break; sleep 0.1; done
+snap library-after
+changed=$(compare -metric AE "$base-library-before.png" "$base-library-after.png" null: 2>&1 | sed -E 's/^([0-9]+).*/\1/')
+echo "Database, a click on 001: ${changed:-0} pixels changed in the view"
+[ "${changed:-0}" -ge 2000 ] || { echo "  the ring did not come into the view"; exit 1; }
+histogram=$(convert "$base-library-after.png" -format %c histogram:info:-)
+expect "the inserted band (layer 0)" 9F9FDF 1500
+[ "$failed" -eq 0 ] || exit 1
