@@ -4,6 +4,7 @@
 // row 3 (elements 12 to 14) the translation; element 11 is a perspective coefficient.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 struct Vec3 {
@@ -18,6 +19,14 @@ struct Vec3 {
   // comes back unchanged.
   Vec3 Normalized() const;
 };
+
+// Normalized and CrossVec3 are inline: the shaded frame calls them for every sample of every surface.
+inline Vec3 Vec3::Normalized() const {
+  float sum = x * x + y * y + z * z;
+  if (!(sum > 1e-10f)) return *this;
+  float inv = 1.0f / std::sqrt(sum);
+  return Vec3(x * inv, y * inv, z * inv);
+}
 
 struct Matrix4 {
   // Elements 0 to 14 are zero and element 15 is one: this is not the identity.
@@ -46,7 +55,9 @@ Vec3 Vec3TimesScalar(Vec3 v, float s);
 Vec3 ScalarTimesVec3(float s, Vec3 v);
 Vec3 DivideVec3(Vec3 v, float s);
 Vec3 NegateVec3(Vec3 v);
-Vec3 CrossVec3(Vec3 a, Vec3 b);
+inline Vec3 CrossVec3(Vec3 a, Vec3 b) {
+  return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
 Vec3 AddToVec3(Vec3& a, Vec3 b);
 Vec3 SubtractFromVec3(Vec3& a, Vec3 b);
 bool EqualVec3(Vec3 a, Vec3 b);

@@ -7,6 +7,9 @@
 
 #include <cstdio>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <mutex>
 #include <optional>
 #include <unordered_set>
@@ -85,6 +88,19 @@ bool Load(T& target, const char* name) {
   return target != nullptr;
 }
 
+// Mesa's software rasteriser bins a frame's triangles in blocks of tens of megabytes in all, taken
+// from the C heap and freed after every scene it rasterises. With glibc's sliding thresholds the freed
+// top of the heap goes back to the system each time and the next scene faults every page in again:
+// that doubled a 1024 x 768 frame of a few hundred thousand triangles. The heap keeps up to 256 MB
+// free at its top instead; setting the trim threshold stops the sliding mmap threshold, so that one is
+// set to the ceiling it would slide to (32 MB on 64-bit systems).
+void KeepHeapForRasteriser() {
+#if defined(__GLIBC__)
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
+}
+
 // Opens the display once (the lock is held); false when OpenGL cannot be had.
 bool OpenDisplay(DisplayState& s) {
   if (s.disabledForTests) {
@@ -93,6 +109,7 @@ bool OpenDisplay(DisplayState& s) {
   }
   if (s.tried) return s.display != EGL_NO_DISPLAY;
   s.tried = true;
+  KeepHeapForRasteriser();
   auto getPlatformDisplay =
       reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
   EGLDisplay display = EGL_NO_DISPLAY;
