@@ -65,8 +65,13 @@ inline void ExpectLinuxCncMovesAsWeDo(const std::string& program, size_t fewestM
   const std::string path = slc_test::TempFile("prog.nc"), out = slc_test::TempFile("canon.txt");
   std::ofstream(path, std::ios::binary | std::ios::trunc) << fed;
   std::remove(out.c_str());
-  const std::string status = testing_support::RunCommand("rs274 -g " + testing_support::ShellQuote(path) + " " +
-                                                         testing_support::ShellQuote(out) + " >/dev/null 2>&1; echo $?");
+  // Two interpreters running at once crash with a bus error (they share state of their own), and ctest
+  // runs the test processes side by side: the runs take turns through a lock file of the build tree.
+  const std::string lock = std::string(ORVANITE_TEST_BINARY_DIR) + "/rs274.lock";
+  const std::string status =
+      testing_support::RunCommand("flock " + testing_support::ShellQuote(lock) + " rs274 -g " +
+                                  testing_support::ShellQuote(path) + " " + testing_support::ShellQuote(out) +
+                                  " >/dev/null 2>&1; echo $?");
   ASSERT_EQ(status, "0\n");
   std::ifstream in(out);
   const std::string canon((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
