@@ -12,7 +12,7 @@
 
 namespace {
 
-// A desktop entry's Exec argument: quoted, with the characters the specification reserves escaped.
+// A desktop entry's Exec argument: quoted, with the characters the desktop entry format reserves escaped.
 std::string QuotedExecArgument(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
