@@ -78,9 +78,6 @@ TEST(MaterialSeedCorpus, HoldsTheShippedMaterialFiles) {
 class ShippedLook : public testing::Test {
  protected:
   void SetUp() override {
-    ResetSpanCsgState();
-    ResetBackgroundImage();
-    SetProgressCancelAtStep(0);
     g_settings.DirMaterial = ORVANITE_SOURCE_MATERIALS;
     SetRenderBackgroundColour(255, 255, 255);
     folder = testing_support::ScratchDirectory();

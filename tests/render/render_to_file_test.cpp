@@ -40,11 +40,6 @@ std::string ReadText(const fs::path& path) {
 class RenderToFileCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSpanCsgState();
-    ResetObjectList();
-    ResetBackgroundImage();
-    SetProgressCancelAtStep(0);
-    ResetRenderPrimitivesState();
     host = &ResetRecordingShellHost();
     LoadBuiltInUIStrings();
     folder = testing_support::ScratchDirectory();

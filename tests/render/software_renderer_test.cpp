@@ -104,13 +104,6 @@ std::string Output(const std::string& program, const std::vector<std::string>& a
 class RendererTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSpanCsgState();
-    ResetObjectList();
-    ResetBackgroundImage();
-    SetProgressCancelAtStep(0);
-    ResetRenderPrimitivesState();
-    ResetRenderMaterialState();
-    ResetDrawContext();
     ResetRecordingShellHost();
     folder = testing_support::ScratchDirectory();
     fs::create_directories(folder + "/material");
