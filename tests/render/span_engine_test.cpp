@@ -151,7 +151,8 @@ TEST_F(SpanEngineTest, PoolsGrowByBlocksAndEmptyOnlyWithTheLastScene) {
   g_depthCrossingPool.GiveBack(c);
 
   // The reset also takes back the renderer's hooks, so that a test that stops half-way leaves none.
-  static int releases = 0;
+  static int releases;  // a captureless hook counts here; set again for every run of the test
+  releases = 0;
   g_releaseRenderResources = [] { ++releases; };
   g_flatVertexColour = [](const RenderMaterial*, Vec3, float rgb[3]) { rgb[0] = rgb[1] = rgb[2] = 0; };
   g_materialAttributeQuery = [](const RenderMaterial*) { return 0u; };
