@@ -117,8 +117,8 @@ void CNcPathObject::GetBoundingBox(Vec3& min, Vec3& max, Matrix4) const {
 }
 
 CNcPathObject* CreateNcPathObject(const std::string& path, float scale) {
-  auto* object = new CNcPathObject;
-  AddObject(object, 1);
+  CNcPathObject* object = AddNewObject(std::make_unique<CNcPathObject>());
+  if (!object) return nullptr;  // no view: nowhere to show the path
   object->path = path;
   object->scale = scale;
   RedrawAllViews();

@@ -26,5 +26,6 @@ class CNcPathObject final : public CSceneObject {
   Vec3 boxMin, boxMax;
 };
 
-// Adds a picked path object of the file on the current layer and redraws the views.
+// Adds a picked path object of the file on the current layer and redraws the views; null (nothing
+// made) with no view current.
 CNcPathObject* CreateNcPathObject(const std::string& path, float scale);

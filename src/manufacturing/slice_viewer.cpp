@@ -130,7 +130,7 @@ DialogTemplate SliceViewerTemplate() {
 
 }  // namespace
 
-CSliceViewer::CSliceViewer() : CToolDialog(SliceViewerTemplate()) {
+CSliceViewer::CSliceViewer(const ToolKey& key) : CToolDialog(key, SliceViewerTemplate()) {
   if (FindDialogImage(kOpenFolderBitmap) == nullptr) RegisterDialogImage(kOpenFolderBitmap, OpenFolderPicture());
   MapNotify(kSliceViewerScrollBar, Notify::kScroll, [this](const DialogEvent& e) { OnHScroll(e.code, e.pos); });
   MapClick(kSliceViewerOpenButton, [this] { OnOpen(); });
@@ -209,7 +209,7 @@ void CSliceViewer::OnShowAll() {
 
 CSliceViewer* ShowSlicesCommand() {
   // The tool framework owns the viewer from here: replacing the base tool closes and frees it.
-  auto* viewer = new CSliceViewer;
+  auto* viewer = MakeTool<CSliceViewer>();
   InstallBaseTool(viewer);
   viewer->CreateModeless();
   return viewer;

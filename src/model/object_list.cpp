@@ -56,6 +56,19 @@ CSceneObject* AddObject(CSceneObject* object, int initialise) {
   return object;
 }
 
+CSceneObject* AddNewSceneObject(std::unique_ptr<CSceneObject> object, int initialise) {
+  if (!object || !g_currentCamera) return nullptr;  // the object goes with the unique_ptr
+  return AddObject(object.release(), initialise);
+}
+
+std::vector<CSceneObject*> PickedObjects(int typeFilter) {
+  std::vector<CSceneObject*> picked;
+  for (CSceneObject* object = *g_listCell; object; object = object->next) {
+    if (object->state == kStatePicked && (typeFilter == 0 || object->TypeCode() == typeFilter)) picked.push_back(object);
+  }
+  return picked;
+}
+
 CSceneObject* AddObjectCopy(CSceneObject* object) {
   CSceneObject* copy = object->Clone();
   copy->state = kStatePicked;

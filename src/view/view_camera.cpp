@@ -11,6 +11,7 @@
 CViewCamera::CViewCamera() = default;
 
 CViewCamera::~CViewCamera() {
+  UnbindToolsFromCamera(this);
   if (g_currentCamera == this) SetCurrentCamera(nullptr);
 }
 

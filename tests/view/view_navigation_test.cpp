@@ -388,7 +388,7 @@ class MouseNavigationTest : public ViewNavigationTest {
     ViewNavigationTest::SetUp();
     view = NewDesign();
     // A new base tool takes the base slot of the current view itself.
-    auto* tool = new RecordingTool("tool", &log);
+    auto* tool = MakeTool<RecordingTool>("tool", &log);
     ASSERT_EQ(g_baseTool.get(), tool);
     probe = new ProbeObject(2, {-1, -1, -1}, {1, 1, 1});
     LinkObject(probe);
