@@ -4,20 +4,12 @@
 #pragma once
 
 #include "kernel/vector_math.h"
+#include "view/view_camera.h"
 
 struct ViewFrame;
 
-// The ways a view refreshes the active tools' feedback (CViewCamera::Refresh, RefreshAllViews).
-enum RefreshMode : int {
-  // Erases the feedback where it shows, draws it where it is erased: used in pairs around a change.
-  kRefreshToggle = 0,
-  // Draws the feedback over the view as it stands.
-  kRefreshShow = 1,
-  // Keeps the view as it stands as the image under the feedback, then draws the feedback.
-  kRefreshSaveAndShow = 2,
-  // As kRefreshToggle, then the feedback counts as not shown: a tool that ends takes it away.
-  kRefreshEnd = -2,
-};
+// The refresh modes (RefreshMode) are the view camera's (view/view_camera.h).
+
 
 // Refresh of the current view only; nothing without a camera.
 void RefreshCurrentView(RefreshMode mode);
