@@ -10,8 +10,7 @@
 #include "kernel/kernel_arrays.h"
 #include "model/object_list.h"
 #include "model/surface_object.h"
-#include "tools/current_view.h"
-#include "tools/tool_services.h"
+#include "view/current_view.h"
 
 namespace {
 

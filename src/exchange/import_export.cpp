@@ -16,7 +16,7 @@
 #include "exchange/stl_reader.h"
 #include "model/document_file.h"
 #include "platform/program_state.h"
-#include "tools/current_view.h"
+#include "view/current_view.h"
 
 const char kImportFilters[] = "DXF (*.dxf)|*.dxf|IGES (*.igs)|*.igs|STL (*.stl)|*.stl|";
 const char kExportFilters[] =

@@ -16,8 +16,7 @@
 #include "exchange/weld_vertices.h"
 #include "model/facet_object.h"
 #include "model/object_list.h"
-#include "tools/current_view.h"
-#include "tools/tool_services.h"
+#include "view/current_view.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "model/object_list.h"
-#include "tools/tool_services.h"
+#include "view/current_view.h"
 #include "view/draw_context.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "app/ui_strings.h"
 #include "manufacturing/slc_file.h"
 #include "platform/canvas.h"
-#include "tools/current_view.h"
-#include "tools/interactive_tool.h"
 #include "platform/program_state.h"
+#include "tools/interactive_tool.h"
+#include "view/current_view.h"
 #include "view/draw_context.h"
 #include "view/view_camera.h"
 

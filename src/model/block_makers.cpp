@@ -8,7 +8,7 @@
 #include "model/curve_object.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
-#include "tools/tool_services.h"
+#include "view/current_view.h"
 
 namespace {
 

@@ -4,10 +4,9 @@
 #include "model/material_names.h"
 #include "model/scene_model.h"
 #include "model/scene_object.h"
-#include "tools/current_view.h"
-#include "view/draw_context.h"
-#include "view/view_camera.h"
 #include "platform/program_state.h"
+#include "view/current_view.h"
+#include "view/draw_context.h"
 
 CSceneObject* g_objectListHead = nullptr;
 CSceneObject** g_listCell = &g_objectListHead;

@@ -22,7 +22,7 @@
 #include "render/grid_prim.h"
 #include "render/render_material.h"
 #include "render/render_primitives.h"
-#include "tools/current_view.h"
+#include "view/current_view.h"
 
 int32_t g_booleanDepth = 0;
 CCsgNode** g_sceneJewelTail = nullptr;

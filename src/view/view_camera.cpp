@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/current_view.h"
 #include "tools/interactive_tool.h"
+#include "view/current_view.h"
 #include "view/draw_context.h"
 #include "view/view_renderer.h"
 
