@@ -24,4 +24,3 @@ void ImportCommand();
 // the first), which the next Export dialog opens on. Cancel changes nothing; a writer that could not
 // create or finish its file shows "Cannot write to file!".
 void ExportCommand();
-
