@@ -79,30 +79,6 @@ std::vector<Vec3> OurSurfacePoints(const CSurfaceObject& s, int& outRows, int& o
   return std::vector<Vec3>(points.get(), points.get() + int64_t{rows} * cols);
 }
 
-// The clamped cubic (or lower) B-spline of the points, by de Boor's rule, at t in [0, n - degree].
-Vec3 ClampedSplinePoint(const std::vector<Vec3>& p, double t) {
-  const int n = static_cast<int>(p.size());
-  const int degree = std::min(3, n - 1);
-  std::vector<double> knots;
-  for (int i = 0; i <= degree; ++i) knots.push_back(0);
-  for (int i = 1; i <= n - degree - 1; ++i) knots.push_back(i);
-  for (int i = 0; i <= degree; ++i) knots.push_back(n - degree);
-  int span = degree;
-  while (span < n - 1 && t >= knots[span + 1]) ++span;
-  std::vector<std::array<double, 3>> d;
-  for (int j = 0; j <= degree; ++j) {
-    const Vec3& q = p[span - degree + j];
-    d.push_back({q.x, q.y, q.z});
-  }
-  for (int r = 1; r <= degree; ++r)
-    for (int j = degree; j >= r; --j) {
-      const int i = span - degree + j;
-      const double alpha = (t - knots[i]) / (knots[i + degree - r + 1] - knots[i]);
-      for (int k = 0; k < 3; ++k) d[j][k] = (1 - alpha) * d[j - 1][k] + alpha * d[j][k];
-    }
-  return Vec3(float(d[degree][0]), float(d[degree][1]), float(d[degree][2]));
-}
-
 class IgesOcctTest : public IgesModelTest {
  protected:
   PeerReport WriteAndRead() {
@@ -144,36 +120,73 @@ TEST_F(IgesOcctTest, OurSurfacesAreTheSurfacesOpenCascadeReads) {
   }
 }
 
+// Each open curve, with either end rule at either end, and a polyline curve of level 0: Open CASCADE's
+// curve is the one we draw, at 200 points a span (or a segment).
 TEST_F(IgesOcctTest, OurCurvesAreTheCurvesOpenCascadeReads) {
-  const std::vector<std::vector<Vec3>> open = {
-      {{0, 0, 0}, {1, 2, 0}},
-      {{0, 0, 0}, {1, 2, 0}, {3, 1, 1}},
-      {{0, 0, 0}, {1, 2, 0}, {3, 1, 1}, {4, -1, 2}, {6, 0, 0}, {7, 3, -1}},
+  constexpr int kCurveLevel = 200;
+  const std::vector<Vec3> two = {{0, 0, 0}, {1, 2, 0}}, three = {{0, 0, 0}, {1, 2, 0}, {3, 1, 1}};
+  const std::vector<Vec3> six = {{0, 0, 0}, {1, 2, 0}, {3, 1, 1}, {4, -1, 2}, {6, 0, 0}, {7, 3, -1}};
+  struct Open {
+    std::vector<Vec3> points;
+    int startFree, endFree, level;
   };
-  for (const auto& points : open) Add(NewCurve(points));
+  const Open open[] = {{two, 0, 0, 8}, {three, 0, 0, 8}, {six, 0, 0, 8}, {six, 1, 1, 8},
+                       {six, 1, 0, 8}, {three, 0, 1, 8}, {six, 0, 0, 0}};
+  for (const Open& o : open) {
+    CCurveObject* curve = Add(NewCurve(o.points));
+    curve->startFree = o.startFree;
+    curve->endFree = o.endFree;
+    curve->level = o.level;
+  }
   const std::vector<Vec3> square = {{0, 0, 0}, {4, 0, 1}, {4, 4, 0}, {0, 4, -1}, {-2, 2, 0.5f}};
   CCurveObject* closed = Add(NewCurve(square, 1));
-  const PeerReport report = WriteAndRead();
-  EXPECT_EQ(report.rootsOk, 4);
-  ASSERT_EQ(report.shapes.size(), 4u);
-  for (size_t k = 0; k < open.size(); ++k) {
+  path = testing_support::ScratchDirectory() + "/curves.igs";
+  ASSERT_TRUE(WriteIgesFile(g_objectListHead, path));
+  const PeerReport report = RunPeer("read " + testing_support::ShellQuote(path) + " " + std::to_string(kCurveLevel));
+  EXPECT_EQ(report.rootsFailed, 0);
+  EXPECT_EQ(report.rootsOk, static_cast<int>(std::size(open)) + 1);
+  // Open CASCADE makes an edge of every segment of a polyline; the other curves are one edge each.
+  size_t at = 0;
+  for (size_t k = 0; k < std::size(open); ++k) {
     SCOPED_TRACE(testing::Message() << "open curve " << k);
-    const PeerShape& shape = report.shapes[k];
-    ASSERT_EQ(shape.kind, "curve");
-    for (size_t i = 0; i < shape.points.size(); ++i) {
-      ExpectNear(shape.points[i], ClampedSplinePoint(open[k], shape.head[2] + double(i) / kLevel), 1e-5f,
-                 std::to_string(i));
+    const Open& o = open[k];
+    std::vector<std::vector<Vec3>> ours;
+    if (o.level < 2) {
+      for (size_t i = 0; i + 1 < o.points.size(); ++i) {
+        ours.emplace_back();
+        for (int j = 0; j <= kCurveLevel; ++j) {
+          const float t = float(j) / kCurveLevel;
+          const Vec3 a = o.points[i], b = o.points[i + 1];
+          ours.back().emplace_back(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z));
+        }
+      }
+    } else {
+      std::unique_ptr<Vec3[]> polygon, points;
+      int32_t polygonCount = 0, count = 0;
+      BuildCurveControlPolygon(static_cast<int32_t>(o.points.size()), o.points.data(), o.startFree, o.endFree, 0,
+                               polygonCount, polygon);
+      ComputeCurvePoints(polygon.get(), polygonCount, points, count, kCurveLevel);
+      ours.emplace_back(points.get(), points.get() + count);
+    }
+    for (const std::vector<Vec3>& edge : ours) {
+      ASSERT_LT(at, report.shapes.size());
+      const PeerShape& shape = report.shapes[at++];
+      ASSERT_EQ(shape.kind, "curve");
+      ASSERT_GE(shape.points.size(), 201u);
+      ASSERT_EQ(shape.points.size(), edge.size());
+      for (size_t i = 0; i < edge.size(); ++i) ExpectNear(shape.points[i], edge[i], 1e-5f, std::to_string(i));
     }
   }
+  ASSERT_EQ(report.shapes.size(), at + 1);
   // The closed curve is our closed curve, one span further along.
   std::unique_ptr<Vec3[]> polygon, points;
   int32_t polygonCount = 0, count = 0;
   BuildCurveControlPolygon(closed->pointCount(), closed->points.data(), 0, 0, 1, polygonCount, polygon);
-  ComputeCurvePoints(polygon.get(), polygonCount, points, count, kLevel);
-  const PeerShape& shape = report.shapes[3];
+  ComputeCurvePoints(polygon.get(), polygonCount, points, count, kCurveLevel);
+  const PeerShape& shape = report.shapes.back();
   ASSERT_EQ(static_cast<int>(shape.points.size()), count);
   for (int i = 0; i < count; ++i) {
-    ExpectNear(shape.points[i], points[(i + kLevel) % (count - 1)], 1e-5f, std::to_string(i));
+    ExpectNear(shape.points[i], points[(i + kCurveLevel) % (count - 1)], 1e-5f, std::to_string(i));
   }
 }
 
