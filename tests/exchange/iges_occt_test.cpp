@@ -190,17 +190,63 @@ TEST_F(IgesOcctTest, OurCurvesAreTheCurvesOpenCascadeReads) {
   }
 }
 
-TEST_F(IgesOcctTest, ASurfaceOpenCascadeWroteReadsWithItsControlNet) {
+// Our surface at the fractions (fu, fv) of its two domains: the uniform cubic of its padded net.
+Vec3 OurSurfaceAt(const CSurfaceObject& s, double fu, double fv) {
+  std::unique_ptr<Vec3[]> grid;
+  int32_t rows = 0, cols = 0;
+  BuildSurfaceGrid(s.points.data(), s.rows, s.cols, s.uStartFree, s.uEndFree, s.uClosed, s.vStartFree, s.vEndFree,
+                   s.vClosed, grid, rows, cols);
+  auto basis = [](double t, double* b) {
+    b[0] = (1 - t) * (1 - t) * (1 - t) / 6;
+    b[1] = (3 * t * t * t - 6 * t * t + 4) / 6;
+    b[2] = (-3 * t * t * t + 3 * t * t + 3 * t + 1) / 6;
+    b[3] = t * t * t / 6;
+  };
+  const double u = fu * (rows - 3), v = fv * (cols - 3);
+  const int i = std::min(static_cast<int>(u), rows - 4), j = std::min(static_cast<int>(v), cols - 4);
+  double bu[4], bv[4];
+  basis(u - i, bu);
+  basis(v - j, bv);
+  double x = 0, y = 0, z = 0;
+  for (int a = 0; a < 4; ++a)
+    for (int b = 0; b < 4; ++b) {
+      const Vec3& p = grid[(i + a) * cols + (j + b)];
+      x += bu[a] * bv[b] * p.x;
+      y += bu[a] * bv[b] * p.y;
+      z += bu[a] * bv[b] * p.z;
+    }
+  return Vec3(float(x), float(y), float(z));
+}
+
+// Open CASCADE's surfaces come in as their own surfaces: clamped cubics on even knots, or on uneven
+// knots an even grid holds, exactly; the others (uneven knots, the rational cylinder) within 0.01 mm;
+// the bilinear plane as its four corners.
+TEST_F(IgesOcctTest, SurfacesOpenCascadeWroteReadAsTheirOwnSurfaces) {
+  constexpr int kFractions = 40;
   const std::string occt = testing_support::ScratchDirectory() + "/occt.igs";
-  const PeerReport report = RunPeer("write " + testing_support::ShellQuote(occt));
-  ASSERT_EQ(report.poles.size(), 20u);
+  const PeerReport report = RunPeer("write " + testing_support::ShellQuote(occt) + " " + std::to_string(kFractions));
+  const double tolerances[] = {1e-5, 1e-5, 1e-5, 0.01, 0.01, 1e-5};
+  ASSERT_EQ(report.shapes.size(), std::size(tolerances));
+  RecordingShellHost& host = ResetRecordingShellHost();
   ASSERT_EQ(ReadIgesFile(occt), 1);
-  ASSERT_EQ(Surfaces().size(), 1u);
-  const CSurfaceObject& s = *Surfaces()[0];
-  ASSERT_EQ(s.rows, 4);
-  ASSERT_EQ(s.cols, 5);
-  EXPECT_EQ(s.uClosed + s.vClosed, 0);
-  for (int i = 0; i < 20; ++i) ExpectNear(s.points[i], report.poles[i], 1e-6f, std::to_string(i));
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+  ASSERT_EQ(Surfaces().size(), std::size(tolerances));
+  for (size_t k = 0; k < std::size(tolerances); ++k) {
+    SCOPED_TRACE(testing::Message() << "surface " << k);
+    const PeerShape& shape = report.shapes[k];
+    ASSERT_EQ(shape.points.size(), size_t{(kFractions + 1) * (kFractions + 1)});
+    double largest = 0;
+    for (int i = 0; i <= kFractions; ++i)
+      for (int j = 0; j <= kFractions; ++j) {
+        const Vec3 ours = OurSurfaceAt(*Surfaces()[k], double(i) / kFractions, double(j) / kFractions);
+        const Vec3 theirs = shape.points[i * (kFractions + 1) + j];
+        largest = std::max(largest, double(std::hypot(ours.x - theirs.x, ours.y - theirs.y, ours.z - theirs.z)));
+      }
+    EXPECT_LE(largest, tolerances[k]);
+  }
+  const CSurfaceObject& plane = *Surfaces().back();
+  EXPECT_EQ(plane.rows, 2);
+  EXPECT_EQ(plane.cols, 2);
 }
 
 }  // namespace
