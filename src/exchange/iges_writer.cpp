@@ -28,10 +28,12 @@ const char kGlobalLines[2][81] = {
 // One entity to write, chosen by the walk so that the Directory and Parameter passes agree.
 struct IgesEntity {
   int type = 0;
-  // A curve's written control points (a closed curve's first three once more), degree and closed flag.
+  // A curve's written control points, degree, closed flag (its ends meet) and periodic form (the
+  // closed cubic, its points wrapped by their first three).
   std::vector<Vec3> curvePoints;
   int degree = 0;
   int closed = 0;
+  int periodic = 0;
   // A surface's padded and converted net, R rows of C points (row-major).
   std::unique_ptr<Vec3[]> grid;
   int32_t rows = 0;
@@ -88,9 +90,15 @@ class IgesEntityWalk {
     IgesEntity entity;
     entity.type = kCurveEntity;
     entity.closed = curve.closed ? 1 : 0;
-    if (entity.closed) {
+    if (entity.closed && curve.level < 2) {
+      // Drawn as the closed polygon of its points: the polyline that returns to its first point.
+      entity.degree = 1;
+      entity.curvePoints.assign(curve.points.begin(), curve.points.begin() + n);
+      entity.curvePoints.push_back(curve.points[0]);
+    } else if (entity.closed) {
       // The periodic cubic of the points, wrapped by their first three.
       entity.degree = 3;
+      entity.periodic = 1;
       for (int i = 0; i < n + 3; ++i) entity.curvePoints.push_back(curve.points[static_cast<size_t>(i % n)]);
     } else {
       OpenCurvePoints(curve, entity);
@@ -201,12 +209,12 @@ class IgesFileWriter {
 
   void Curve(const IgesEntity& entity) {
     const int64_t written = static_cast<int64_t>(entity.curvePoints.size());
-    const int c = entity.closed;
+    const int c = entity.periodic;
     const int m = entity.degree;
     const int64_t k = written - 1;
-    // n: the curve's own points, which the closed form wraps by three.
+    // n: the curve's own points, which the periodic form wraps by three.
     const int64_t n = written - 3 * c;
-    Group("%d,%lld,%d,%d,%d,%d,%d,", kCurveEntity, static_cast<long long>(k), m, 0, c, 0, c);
+    Group("%d,%lld,%d,%d,%d,%d,%d,", kCurveEntity, static_cast<long long>(k), m, 0, entity.closed, 0, c);
     if (c) {
       Group("%6.1f,", -2.0);
       for (int64_t t = -2; t <= n + 2; ++t) Group("%6.1f,", double(t));

@@ -139,12 +139,14 @@ TEST_F(IgesOcctTest, OurCurvesAreTheCurvesOpenCascadeReads) {
     curve->level = o.level;
   }
   const std::vector<Vec3> square = {{0, 0, 0}, {4, 0, 1}, {4, 4, 0}, {0, 4, -1}, {-2, 2, 0.5f}};
+  // A closed curve of level 0 is the polygon of its points, back to the first.
+  Add(NewCurve(square, 1))->level = 0;
   CCurveObject* closed = Add(NewCurve(square, 1));
   path = testing_support::ScratchDirectory() + "/curves.igs";
   ASSERT_TRUE(WriteIgesFile(g_objectListHead, path));
   const PeerReport report = RunPeer("read " + testing_support::ShellQuote(path) + " " + std::to_string(kCurveLevel));
   EXPECT_EQ(report.rootsFailed, 0);
-  EXPECT_EQ(report.rootsOk, static_cast<int>(std::size(open)) + 1);
+  EXPECT_EQ(report.rootsOk, static_cast<int>(std::size(open)) + 2);
   // Open CASCADE makes an edge of every segment of a polyline; the other curves are one edge each.
   size_t at = 0;
   for (size_t k = 0; k < std::size(open); ++k) {
@@ -176,6 +178,17 @@ TEST_F(IgesOcctTest, OurCurvesAreTheCurvesOpenCascadeReads) {
       ASSERT_EQ(shape.points.size(), edge.size());
       for (size_t i = 0; i < edge.size(); ++i) ExpectNear(shape.points[i], edge[i], 1e-5f, std::to_string(i));
     }
+  }
+  // The polygon: an edge a side, the last back to the first point.
+  for (size_t i = 0; i < square.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "polygon side " << i);
+    ASSERT_LT(at, report.shapes.size());
+    const PeerShape& side = report.shapes[at++];
+    ASSERT_EQ(side.points.size(), size_t{kCurveLevel + 1});
+    ExpectNear(side.points.front(), square[i], 1e-5f, "start");
+    ExpectNear(side.points.back(), square[(i + 1) % square.size()], 1e-5f, "end");
+    const Vec3 middle = side.points[kCurveLevel / 2], a = square[i], b = square[(i + 1) % square.size()];
+    ExpectNear(middle, Vec3((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2), 1e-5f, "middle");
   }
   ASSERT_EQ(report.shapes.size(), at + 1);
   // The closed curve is our closed curve, one span further along.

@@ -83,6 +83,7 @@ TEST_F(IgesWriterTest, CurvesTakeTheirDegreeKnotsRangeAndLineCount) {
       {3, 0, 0, 0, 0, "126,2,1,0,0,0,0,", {0, 0, 1, 2, 2}, "   0.0,   2.0,   0.0,   0.0,   1.0;", 13},
       {3, 0, 8, 1, 1, "126,2,2,0,0,0,0,", {0, 0, 0, 1, 1, 1}, "   0.0,   1.0,   0.0,   0.0,   1.0;", 14},
       {4, 1, 8, 0, 0, "126,6,3,0,1,0,1,", {-2, -2, -1, 0, 1, 2, 3, 4, 5, 6, 6}, "   0.0,   4.0,   0.0,   0.0,   1.0;", 27},
+      {4, 1, 0, 0, 0, "126,4,1,0,1,0,0,", {0, 0, 1, 2, 3, 4, 4}, "   0.0,   4.0,   0.0,   0.0,   1.0;", 19},
   };
   auto text = [](const Vec3& p) {
     char line[80];
@@ -110,7 +111,7 @@ TEST_F(IgesWriterTest, CurvesTakeTheirDegreeKnotsRangeAndLineCount) {
     for (size_t i = 0; i < written; ++i) EXPECT_EQ(groups[1 + knots.size() + i], "       1.000000,");
     const size_t first = 1 + knots.size() + written;
     if (c.closed) {
-      // The points, with the first three once more.
+      // The points, with the first three once more (the first one for a polyline).
       for (size_t i = 0; i < written; ++i) EXPECT_EQ(groups[first + i], text(points[i % c.points]));
     } else if (c.startFree + c.endFree == 0) {
       EXPECT_EQ(groups[first], text(points.front()));
