@@ -232,10 +232,12 @@ menu() {
       # came too early is made again.
       local tries
       for tries in 1 2 3; do
+        # A window the toolkit took as inactive while it kept the focus gets it anew.
+        [ "$tries" -eq 1 ] || xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id:/ { print $4 }')" 2>/dev/null
         focus_main || fail "the main window takes no keyboard focus"
         # shellcheck disable=SC2086
         press $line
-        wait_until 5 "the menu $1 opens" menus_open 1 && break
+        wait_until 10 "the menu $1 opens" menus_open 1 && break
         [ "$tries" -lt 3 ] || fail "the menu $1 did not open"
       done
     else
