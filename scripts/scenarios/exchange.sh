@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # File > Export of the sample as binary STL, driven through the menu and the file dialog by keyboard:
 # an outside reader (admesh) finds the file binary and closed.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 scenario_begin "$@"
 command -v admesh >/dev/null || { echo "no admesh"; exit 1; }

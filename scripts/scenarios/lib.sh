@@ -44,7 +44,8 @@ scenario_begin() {
     2>"$WORK/xvfb.log" &
   XVFB=$!
   wait_until 10 "the display starts" test -s "$WORK/display" || { cat "$WORK/xvfb.log"; exit 1; }
-  export DISPLAY=":$(cat "$WORK/display")"
+  DISPLAY=":$(cat "$WORK/display")"
+  export DISPLAY
   # The program's own folders: settings, desktop registration, the single-instance socket.
   mkdir -p "$WORK/home" "$WORK/data" "$WORK/config" "$WORK/run"
   chmod 700 "$WORK/run"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The model library on an empty design: B (the Database's default hotkey) opens it, and a click on
 # 001, the thumbnail chosen as the library opens, puts the ring into the view.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 scenario_begin "$@"
 # A name that does not exist yet opens as a new design under that name.

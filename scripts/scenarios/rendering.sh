@@ -2,6 +2,7 @@
 # View > Shading in color, then View > Rendering of the sample ring in the maximised front view: the
 # band of gold shows in gold tones where its wire frame was, and the picture is no longer the wire
 # frame (nor the one of Shading in color).
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 scenario_begin "$@"
 start_program

@@ -4,6 +4,7 @@
 # the grid, the axes and the ring in its layers' colours. A click on the band as a user makes it draws
 # the band in the picked colour and changes the status bar. A second start with another design hands
 # it to the running program and ends; File > Exit leaves a profile with every setting.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 scenario_begin "$@"
 
@@ -77,6 +78,7 @@ status=$?
 [ "$status" -eq 0 ] || { cat "$WORK/second.log"; fail "the second start did not end well ($status)"; }
 wait_until 20 "x.ozd in the running window" window_named " - x.ozd" || fail "x.ozd did not open in the running window"
 echo "second start: x.ozd opened in the running window"
+# The running window shows the other design now; the menus go to it.
 MAIN_WINDOW=$(window_named " - x.ozd")
 
 # Exit from the File menu as a user chooses it.

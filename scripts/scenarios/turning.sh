@@ -3,6 +3,7 @@
 # the maximised front view in Fast Shading, then in Rendering, each turned by a left drag with TAB
 # held; after each drag the picture has changed and still shows the band shaded in its blues, or
 # rendered in gold tones.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 scenario_begin "$@"
 start_program
@@ -17,7 +18,7 @@ y=$((top + h * 4 / 10))
 menu "&View" "F&ast Shading"
 echo "View > Fast Shading:"
 wait_for 60 shaded "$REGIONS" shades "$area" 30 1000 || fail "View > Fast Shading did not shade the ring"
-before=$(/usr/bin/python3 "$REGIONS" shades "$area" 0 0 "$(shot shaded)" | sed -E 's/.* in ([0-9]+) pixels/\1/')
+before=$("$REGIONS" shades "$area" 0 0 "$(shot shaded)" | sed -E 's/.* in ([0-9]+) pixels/\1/')
 drag 1 "$x" "$y" 150 80 Tab
 turned_shaded() {
   local moved

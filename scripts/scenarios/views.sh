@@ -6,6 +6,7 @@
 # view and a right drag upward over the right view with TAB held each change only that view, which
 # still shows its grid, and the help box that TAB shows goes; the hotkeys W, A and W in the front view
 # bring back the wire frame, turn Fast Shading on and off again, each changing that view alone.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 scenario_begin "$@"
 start_program
