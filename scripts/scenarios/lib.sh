@@ -224,7 +224,7 @@ menus_closed() { [ "$(open_menus)" -eq 0 ]; }
 # has opened before the next key, and until the menus have closed at the end.
 menu() {
   local keys level=0 line
-  keys=$("$SCENARIOS_DIR/menu_keys.py" "$CATALOGUE" "$@") || fail "menu $*: $keys"
+  keys=$("$SCENARIOS_DIR/menu_keys.py" "$CATALOGUE" "$@" 2>"$WORK/menu.err") || fail "menu $*: $(cat "$WORK/menu.err")"
   echo "menu: $* (keys: $(echo "$keys" | awk '{ printf "%s%s", (NR > 1 ? ", " : ""), ($1 == "Down" ? "Down x" (NF - 1) " " $NF : $0) }'))"
   menus_closed || { press Escape Escape; wait_until 10 "the menus close" menus_closed; }
   while IFS= read -r line; do

@@ -9,10 +9,16 @@ table (src/app/ui_catalogue.cpp), one line per menu level:
 The texts are the table's own, with their '&'. The bar's menu opens by Alt and its mnemonic; an item
 whose mnemonic no other item of its menu shares is chosen by that letter, any other by Down from the
 first item (which is active when a menu opens by keyboard; separators are passed over) and Return, or
-Right for a submenu. Exits with 1 and a message when a text is not in the table.
+Right for a submenu. Exits with 1 and a message on the error output when a text is not in the
+table.
 """
 import re
 import sys
+
+
+def error(text):
+    print(text, file=sys.stderr)
+    return 1
 
 ROW = re.compile(r'^\s*\{\s*([A-Za-z0-9_]+)\s*,\s*"((?:[^"\\]|\\.)*)"\s*\}')
 
@@ -70,12 +76,10 @@ def main(args):
     bar = [node for node in menus if node[1] != "sep"]
     titles = [text for text, _ in bar]
     if path[0] not in titles:
-        print(f'no menu "{path[0]}" on the bar (the table has {", ".join(titles)})')
-        return 1
+        return error(f'no menu "{path[0]}" on the bar (the table has {", ".join(titles)})')
     letter = mnemonic(path[0])
     if letter is None:
-        print(f'the menu "{path[0]}" has no mnemonic')
-        return 1
+        return error(f'the menu "{path[0]}" has no mnemonic')
     print(f"alt+{key_name(letter)}")
     items = dict(bar)[path[0]]
     for depth, wanted in enumerate(path[1:]):
@@ -83,13 +87,11 @@ def main(args):
         entries = [(text, children) for text, children in items if children != "sep"]
         texts = [text for text, _ in entries]
         if wanted not in texts:
-            print(f'no item "{wanted}" in the menu "{path[depth]}"')
-            return 1
+            return error(f'no item "{wanted}" in the menu "{path[depth]}"')
         index = texts.index(wanted)
         children = entries[index][1]
         if not last and children is None:
-            print(f'"{wanted}" is no submenu')
-            return 1
+            return error(f'"{wanted}" is no submenu')
         letter = mnemonic(wanted)
         if letter is not None and [mnemonic(t) for t in texts].count(letter) == 1:
             print(key_name(letter))
