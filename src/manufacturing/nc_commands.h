@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kernel/vector_math.h"
+#include "manufacturing/nc_writers.h"
 #include "platform/dialog.h"
 
 inline constexpr int kCmdNcProgram = 9120;
@@ -41,6 +42,7 @@ class CNcMachiningDialog : public Dialog {
   float tipRadius = 0.5f;
   float tipAngle = 30.0f;
   int toAndFro = 0;
+  float feedRate = kNcDefaultFeedRate;  // output units per minute
 
  private:
   void EnableTipEdits();

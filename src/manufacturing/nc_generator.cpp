@@ -219,7 +219,7 @@ void MachineZMap(float top) {
 
 NcResult GenerateNcProgram(const NcParameters& p, std::FILE* file) {
   if (!(p.xStep > 0.0f && p.yStep > 0.0f && p.roughZStep > 0.0f && p.rounding > 0.0f && p.roughRowInterval >= 1 &&
-        p.objectScale > 0.0f))
+        p.objectScale > 0.0f && p.feedRate > 0.0f && std::isfinite(p.feedRate)))
     return NcResult::kBadParameters;
   int32_t cols = 0, rows = 0;
   if (!NcGridCounts(p, cols, rows)) return NcResult::kNoMemory;
@@ -263,6 +263,7 @@ NcResult GenerateNcProgram(const NcParameters& p, std::FILE* file) {
   OffsetZMapForTool(p.cutter, p.cutterRadius, p.offsetRadius, p.tipRadius, p.tipAngle);
   std::unique_ptr<CNcWriter> writer(NewNcWriter(p.dialect, file));
   if (writer == nullptr) writer.reset(NewNcWriter(0, file));
+  writer->feedRate = p.feedRate;
   z.writer = writer.get();
   MachineZMap(0.0f);
   const bool failed = writer->failed;
@@ -274,7 +275,7 @@ NcResult GenerateNcProgram(float x1, float y1, float z1, float x2, float y2, flo
                            int32_t roughRowInterval, float roughZStep, float allowance, int32_t cutter,
                            float cutterRadius, float tipRadius, float tipAngle, float offsetRadius, bool rough,
                            bool fine, bool negative, bool toAndFro, float objectScale, float rounding,
-                           std::FILE* file, int32_t dialect) {
+                           std::FILE* file, int32_t dialect, float feedRate) {
   NcParameters p;
   p.x1 = x1, p.y1 = y1, p.z1 = z1, p.x2 = x2, p.y2 = y2, p.z2 = z2;
   p.xStep = xStep, p.yStep = yStep;
@@ -287,5 +288,6 @@ NcResult GenerateNcProgram(float x1, float y1, float z1, float x2, float y2, flo
   p.objectScale = objectScale;
   p.rounding = rounding;
   p.dialect = dialect;
+  p.feedRate = feedRate;
   return GenerateNcProgram(p, file);
 }

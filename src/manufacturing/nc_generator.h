@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "manufacturing/nc_writers.h"
+
 class CNcWriter;
 
 struct ZMap {
@@ -43,6 +45,8 @@ struct NcParameters {
   float objectScale = 1.0f;
   float rounding = 0.001f;
   int32_t dialect = 0;
+  // The feed rate of the cutting moves, in output units per minute (G-code writes it as its F word).
+  float feedRate = kNcDefaultFeedRate;
 };
 
 enum class NcResult { kWritten, kNoMemory, kBadParameters, kWriteFailed };
@@ -53,14 +57,14 @@ enum class NcResult { kWritten, kNoMemory, kBadParameters, kWriteFailed };
 bool NcGridCounts(const NcParameters& p, int32_t& cols, int32_t& rows);
 
 // Writes the whole program into the open file. Nothing is written when the steps, rounding, row
-// interval or scale are not above 0 (kBadParameters) or the grid is too large (kNoMemory).
+// interval, scale or feed rate are not above 0 (kBadParameters) or the grid is too large (kNoMemory).
 NcResult GenerateNcProgram(const NcParameters& p, std::FILE* file);
 // The same with the parameters in the order of the command's call.
 NcResult GenerateNcProgram(float x1, float y1, float z1, float x2, float y2, float z2, float xStep, float yStep,
                            int32_t roughRowInterval, float roughZStep, float allowance, int32_t cutter,
                            float cutterRadius, float tipRadius, float tipAngle, float offsetRadius, bool rough,
                            bool fine, bool negative, bool toAndFro, float objectScale, float rounding,
-                           std::FILE* file, int32_t dialect);
+                           std::FILE* file, int32_t dialect, float feedRate = kNcDefaultFeedRate);
 
 // The passes over g_zMap, exposed for tests that fill the grid themselves.
 void InvertZMapNegative();

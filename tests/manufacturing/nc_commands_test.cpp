@@ -24,7 +24,7 @@ namespace {
 struct Seen {
   std::string box[6];
   std::string steps[5];
-  std::string name, scale, rounding, tipRadius, tipAngle;
+  std::string name, scale, rounding, tipRadius, tipAngle, feedRate;
   bool tipEnabled = true;
 };
 
@@ -36,6 +36,7 @@ void Look(Dialog& d, Seen& s) {
   s.rounding = d.GetItemText(1318);
   s.tipRadius = d.GetItemText(1322);
   s.tipAngle = d.GetItemText(1323);
+  s.feedRate = d.GetItemText(1324);
   s.tipEnabled = d.IsItemEnabled(1322) && d.IsItemEnabled(1323);
 }
 
@@ -56,6 +57,7 @@ TEST_F(CommandTest, NcProgramSetupPicksTheBoxAndOkWritesTheProgramThatShowNcDraw
   EXPECT_EQ(first.rounding, "0.001");
   EXPECT_EQ(first.tipRadius, "0.5");
   EXPECT_EQ(first.tipAngle, "30");
+  EXPECT_EQ(first.feedRate, "100");
   EXPECT_FALSE(first.tipEnabled);
   auto* tool = dynamic_cast<CBoxPickTool*>(GetTool(0));
   ASSERT_NE(tool, nullptr);
@@ -72,6 +74,7 @@ TEST_F(CommandTest, NcProgramSetupPicksTheBoxAndOkWritesTheProgramThatShowNcDraw
       .SetText(1312, dir + "/part")
       .SetText(1307, "0.25")
       .SetText(1308, "0.25")
+      .SetText(1324, "250")
       .Select(1201, 2)
       .Call([&](Dialog& d) { EXPECT_TRUE(d.IsItemEnabled(1322)); })
       .Ok();
@@ -80,7 +83,8 @@ TEST_F(CommandTest, NcProgramSetupPicksTheBoxAndOkWritesTheProgramThatShowNcDraw
   EXPECT_EQ(second.box[5], "1");
   std::ifstream in(dir + "/part.nc", std::ios::binary);
   const std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_EQ(program.rfind("G90\r\nG94\r\nM03\r\n", 0), 0u);
+  // The feed rate typed in the dialog follows G94, which would otherwise leave it at zero.
+  ASSERT_EQ(program.rfind("G90\r\nG94\r\nF250\r\nM03\r\n", 0), 0u);
   EXPECT_NE(program.find("M02\r\n"), std::string::npos);
   // Show NC offers that file and scale and draws its points.
   Seen shown;
@@ -100,7 +104,8 @@ TEST_F(CommandTest, NcProgramSetupPicksTheBoxAndOkWritesTheProgramThatShowNcDraw
 }
 
 TEST_F(CommandTest, NcDialogRefusesZeroStepsScaleAndTipAnglesPast180) {
-  for (auto [id, text] : {std::pair{1307, "0"}, {1311, "0"}, {1318, "0"}, {1319, "0"}, {1323, "181"}, {1310, "0.04"}}) {
+  for (auto [id, text] : {std::pair{1307, "0"}, {1311, "0"}, {1318, "0"}, {1319, "0"}, {1323, "181"}, {1310, "0.04"},
+                          {1324, "0"}}) {
     SCOPED_TRACE(id);
     h.backend.messageBoxAnswers.push_back(kIdOk);  // the refusal's message
     bool stillOpen = false;

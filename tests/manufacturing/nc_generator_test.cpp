@@ -69,7 +69,7 @@ struct HandZMap {
 // One run over three cells in each dialect: the plunge, the collapsed straight cut and the retract.
 TEST(NcGenerator, GoldenProgramsOfOneRunInEveryDialect) {
   const Strings expected[kNcDialectCount] = {
-      {"G90", "G94", "M03", "G00", " X0 Y0 Z2", "G01", " Z-1", " X2", " Z2", "M05", "M00", "M02"},
+      {"G90", "G94", "F100", "M03", "G00", " X0 Y0 Z2", "G01", " Z-1", " X2", " Z2", "M05", "M00", "M02"},
       {"REM/ *** Micromaster CNC Program***", "REM/", "REM/TE,** Press Return **", "REM/", "CYCLE/STEP",
        "CYCLE/AUTO", "MOV/RAP,0,0,2,", "MOV/FEED,0,0,-1,", "MOV/FEED,2,0,-1,", "MOV/FEED,2,0,2,",
        "MOV/RAP,0.,0.,20.,"},
@@ -194,7 +194,7 @@ TEST(NcGenerator, RowIntervalToAndFroAndNothingToCut) {
   EXPECT_EQ(moves[6], " X0");
   // Negative mode over an empty box: nothing is in material, only the begin and end lines remain.
   p.negative = true;
-  EXPECT_EQ(Lines(Program(p)), (Strings{"G90", "G94", "M03", "M05", "M00", "M02"}));
+  EXPECT_EQ(Lines(Program(p)), (Strings{"G90", "G94", "F100", "M03", "M05", "M00", "M02"}));
 }
 
 // A negative offset radius makes the whole of an empty mould material at that depth; a part standing
