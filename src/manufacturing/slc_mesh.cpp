@@ -56,16 +56,31 @@ class CapTriangles {
     edges_.clear();
     for (size_t t = 0; t < triangles_.size(); ++t)
       for (int k = 0; k < 3; ++k) AddEdge(triangles_[t][k], triangles_[t][(k + 1) % 3], static_cast<int32_t>(t));
-    // A sliver whose neighbour is a sliver too (a run of nearly collinear points) waits until the
-    // neighbour has been turned; each turn makes a sliver's longest edge into a shorter one, and the
-    // bound only matters for input that is not a valid region.
+    // A sliver whose neighbour is a sliver too (a run of nearly collinear points) cannot turn until
+    // the neighbour has: every turn queues the triangles around the two it made. Each turn makes a
+    // sliver's longest edge into a shorter one; the bound only matters for input that is not a valid
+    // region.
+    std::vector<int32_t> queue;
+    std::vector<bool> queued(triangles_.size(), false);
+    auto push = [&](int32_t t) {
+      if (t < 0 || queued[static_cast<size_t>(t)] || !Sliver(triangles_[static_cast<size_t>(t)])) return;
+      queued[static_cast<size_t>(t)] = true;
+      queue.push_back(t);
+    };
+    for (size_t t = triangles_.size(); t-- > 0;) push(static_cast<int32_t>(t));
     int64_t turnsLeft = 8 * static_cast<int64_t>(triangles_.size()) + 64;
-    for (bool turned = true; turned && turnsLeft > 0;) {
-      turned = false;
-      for (size_t t = 0; t < triangles_.size() && turnsLeft > 0; ++t) {
-        if (!Sliver(triangles_[t]) || Turn(static_cast<int32_t>(t)) < 0) continue;
-        turned = true;
-        --turnsLeft;
+    while (!queue.empty() && turnsLeft > 0) {
+      const int32_t t = queue.back();
+      queue.pop_back();
+      queued[static_cast<size_t>(t)] = false;
+      if (!Sliver(triangles_[static_cast<size_t>(t)])) continue;
+      const int32_t n = Turn(t);
+      if (n < 0) continue;
+      --turnsLeft;
+      for (int32_t changed : {t, n}) {
+        const Triangle c = triangles_[static_cast<size_t>(changed)];
+        push(changed);
+        for (int k = 0; k < 3; ++k) push(EdgeOwner(c[(k + 1) % 3], c[k]));
       }
     }
   }
