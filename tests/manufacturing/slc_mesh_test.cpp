@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "exchange/facet_writer.h"
+#include "manufacturing/mesh_support.h"
 #include "manufacturing/slc_mesh.h"
 #include "manufacturing/slicing.h"
 #include "support/peer_programs.h"
@@ -139,30 +140,6 @@ std::vector<SlcVertex> OctagonHole(float r, int between) {
     }
   }
   return ring;
-}
-
-// A closed cube of side 10 from the origin with an octagonal hole of radius 3 through it along z.
-std::vector<SceneTriangle> CubeWithOctagonalHole() {
-  std::vector<SceneTriangle> t;
-  const float outer[8][2] = {{10, 5}, {10, 10}, {5, 10}, {0, 10}, {0, 5}, {0, 0}, {5, 0}, {10, 0}};
-  auto quad = [&t](Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
-    t.push_back({{a, b, c}});
-    t.push_back({{a, c, d}});
-  };
-  for (int k = 0; k < 8; ++k) {
-    const int n = (k + 1) % 8;
-    const float c0 = static_cast<float>(std::cos(M_PI / 4 * k)), s0 = static_cast<float>(std::sin(M_PI / 4 * k));
-    const float c1 = static_cast<float>(std::cos(M_PI / 4 * n)), s1 = static_cast<float>(std::sin(M_PI / 4 * n));
-    const Vec3 sb0(outer[k][0], outer[k][1], 0), sb1(outer[n][0], outer[n][1], 0);
-    const Vec3 st0(outer[k][0], outer[k][1], 10), st1(outer[n][0], outer[n][1], 10);
-    const Vec3 ib0(5 + 3 * c0, 5 + 3 * s0, 0), ib1(5 + 3 * c1, 5 + 3 * s1, 0);
-    const Vec3 it0(ib0.x, ib0.y, 10), it1(ib1.x, ib1.y, 10);
-    quad(sb0, sb1, st1, st0);  // outer wall
-    quad(ib0, it0, it1, ib1);  // hole wall, facing the hole's axis
-    quad(st0, st1, it1, it0);  // top
-    quad(sb0, ib0, ib1, sb1);  // bottom
-  }
-  return t;
 }
 
 TEST(SlcToMesh, WallsFollowEachBoundaryInSlabsOneLayerThick) {
@@ -302,7 +279,9 @@ TEST(SlcToMesh, CapsAroundNearlyStraightHoleSidesStayClosed) {
 // Cut into Slices' STL copy of a cube with an octagonal hole: every layer's hole carries the tracer's
 // points along its slanted sides. admesh finds the mesh closed, and no edge is used three times.
 TEST(SlcToMesh, PeersFindTheSlicedCubeWithAnOctagonalHoleClosed) {
-  AddSolid(CubeWithOctagonalHole());
+  std::vector<SceneTriangle> cube;
+  mesh_test::AddCubeWithOctagonalHole(cube, 10);
+  AddSolid(cube);
   const std::string slc = TempFile("hole.slc"), stl = TempFile("hole.stl");
   ASSERT_EQ(SliceToSlcFile(slc, 0, 0.5f, 0.05f, 1, 1, 1, 1, 1, 0, 0, 0), 0);
   for (int format : {0, 1}) {
