@@ -161,3 +161,24 @@ TEST_F(CommandTest, AnNcFileWhoseWritesFailKeepsTheEarlierOne) {
   for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"part.nc"});
 }
+
+// The feed rate has its own place in the NC Machining dialog: beside the tool diameter, inside the
+// dialog and clear of every other control.
+TEST_F(CommandTest, TheFeedRateSitsInTheDialogClearOfTheOtherControls) {
+  const DialogTemplate& t = NcMachiningDialog().Template();
+  for (int id : {1816, 1324}) {
+    SCOPED_TRACE(id);
+    const ControlTemplate* c = t.Find(id);
+    ASSERT_NE(c, nullptr);
+    EXPECT_LE(c->x + c->cx, t.cx);
+    EXPECT_LE(c->y + c->cy, t.cy);
+    for (const ControlTemplate& other : t.controls) {
+      if (other.id == c->id || other.id == 1816 || other.id == 1324) continue;
+      // A drop list's height includes its list, which opens over what lies below.
+      const int otherHeight = other.kind == ControlKind::kComboDropList ? 14 : other.cy;
+      const bool apart = c->x + c->cx <= other.x || other.x + other.cx <= c->x || c->y + c->cy <= other.y ||
+                         other.y + otherHeight <= c->y;
+      EXPECT_TRUE(apart) << "overlaps control " << other.id;
+    }
+  }
+}
