@@ -110,6 +110,9 @@ TEST(Estimates, FacesOnTheBoxEdgeKeepTheirRows) {
   std::vector<SceneTriangle> cube, band, shifted;
   AddBox(cube, Vec3(0, 0, 0), Vec3(12, 12, 12));
   AddRingBand(band, 8.5f, 10.0f, 0.0f, 3.0f, 96);
+  std::vector<SceneTriangle> thin;  // +0.11 % with the rays at the cells' starts
+  AddRingBand(thin, 8.0f, 9.0f, 0.0f, 3.0f, 64);
+  const double thinExact = 0.5 * 64 * (81.0 - 64.0) * std::sin(2 * M_PI / 64) * 3.0;
   std::vector<SceneTriangle> standing = band;  // its axis along y, an end face on the box's start
   for (SceneTriangle& t : standing)
     for (Vec3& p : t.p) p = Vec3(p.x, p.z + 0.35f, p.y);
@@ -124,6 +127,7 @@ TEST(Estimates, FacesOnTheBoxEdgeKeepTheirRows) {
   } cases[] = {{"cube", &cube, 1728.0, Vec3(6, 6, 6)},
                {"band", &band, bandExact, Vec3(0, 0, 1.5f)},
                {"standing band", &standing, bandExact, Vec3(0, 1.85f, 0)},
+               {"thin band", &thin, thinExact, Vec3(0, 0, 1.5f)},
                {"block off the origin", &shifted, 36.0, Vec3(-0.3f, 3.2f, 0.6f)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
