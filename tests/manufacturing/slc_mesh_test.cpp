@@ -14,6 +14,7 @@
 #include "manufacturing/mesh_support.h"
 #include "manufacturing/slc_mesh.h"
 #include "manufacturing/slicing.h"
+#include "platform/program_state.h"
 #include "support/peer_programs.h"
 #include "manufacturing/slc_support.h"
 
@@ -298,6 +299,34 @@ TEST(SlcToMesh, PeersFindTheSlicedCubeWithAnOctagonalHoleClosed) {
     EXPECT_EQ(testing_support::Statistic(report, "Edges fixed"), 0) << report;
     EXPECT_EQ(testing_support::Statistic(report, "Backwards edges"), 0) << report;
   }
+}
+
+// Slices of round and holed solids at a coarse and a fine resolution: every mesh is closed, with no
+// edge used three times (the tracer's points along slanted and curved sides are nearly collinear).
+TEST(SlcToMesh, SlicesOfRoundAndHoledSolidsGiveClosedMeshes) {
+  struct Case {
+    const char* name;
+    void (*add)(std::vector<SceneTriangle>&);
+  } cases[] = {
+      {"torus", [](std::vector<SceneTriangle>& t) { mesh_test::AddTorus(t, Vec3(0, 0, 2.1f), 6, 2, 48, 24); }},
+      {"ball", [](std::vector<SceneTriangle>& t) { AddSphere(t, Vec3(0, 0, 0), 3, 32, 16); }},
+      {"band", [](std::vector<SceneTriangle>& t) { AddRingBand(t, 8.5f, 10, 0, 2, 96); }},
+      {"holed block", [](std::vector<SceneTriangle>& t) { mesh_test::AddCubeWithOctagonalHole(t, 2); }},
+  };
+  for (const Case& c : cases)
+    for (float resolution : {0.1f, 0.03f}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(resolution));
+      ResetProgramState();
+      std::vector<SceneTriangle> t;
+      c.add(t);
+      AddSolid(t);
+      const std::string slc = TempFile("solid.slc"), stl = TempFile("solid.stl");
+      ASSERT_EQ(SliceToSlcFile(slc, 0, 0.25f, resolution, 1, 1, 1, 1, 1, 0, 0, 0), 0);
+      ASSERT_TRUE(ConvertSlcToMesh(slc, stl, 1, 1, 0));
+      const EdgeUse use = CountEdgeUse(ReadBinaryStl(stl));
+      EXPECT_EQ(use.open, 0u);
+      EXPECT_EQ(use.thrice, 0u);
+    }
 }
 
 // A vertex that is no finite number (one damaged count away in a real file) is left out of its ring:
