@@ -1,9 +1,11 @@
 // The estimates and the NC samplers: the volume of a 998,000-facet sphere against numpy-stl's exact
-// volume of the same mesh, the cutter offset of a 20 x 20 mm box, and rotary sampling at 1 degree.
+// volume of the same mesh, the cutter offset of a 20 x 20 mm box, a ball cutter's whole program, and
+// rotary sampling at 1 degree.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -88,6 +90,32 @@ void BM_BallCutterOffset(benchmark::State& state) {
   g_zMap = ZMap();
 }
 BENCHMARK(BM_BallCutterOffset)->Unit(benchmark::kMillisecond);
+
+// A whole fine pass of a ball of radius 0.5 over a 10 x 10 x 3 block, the box 2 mm wider,
+// at the step of the argument in micrometres: the offset takes the heights under the whole ball at a
+// finer sampling and keeps the straight moves clear of the part.
+void BM_BallCutterProgram(benchmark::State& state) {
+  ResetProgramState();
+  std::vector<SceneTriangle> block;
+  AddBox(block, Vec3(0, 0, 0), Vec3(10, 10, 3));
+  Link(NewFacetObject(block));
+  NcParameters p;
+  p.x1 = p.y1 = -1, p.x2 = p.y2 = bench_support::ShortRun() ? 2 : 11, p.z1 = -0.5f, p.z2 = 3.5f;
+  p.xStep = p.yStep = static_cast<float>(state.range(0)) * 1e-3f;
+  p.rough = false;
+  p.cutter = kCutterBallPoint;
+  p.cutterRadius = 0.5f;
+  for (auto _ : state) {
+    std::FILE* f = std::tmpfile();
+    benchmark::DoNotOptimize(GenerateNcProgram(p, f));
+    std::fclose(f);
+  }
+  int32_t cols = 0, rows = 0;
+  NcGridCounts(p, cols, rows);
+  state.counters["points"] = static_cast<double>(cols) * rows;
+  ResetProgramState();
+}
+BENCHMARK(BM_BallCutterProgram)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond);
 
 void BM_RotarySamplingAtOneDegree(benchmark::State& state) {
   ResetProgramState();

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -132,5 +134,40 @@ void BM_SlicesToCappedMesh(benchmark::State& state) {
   state.counters["layers_per_s"] = benchmark::Counter(static_cast<double>(layers), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SlicesToCappedMesh)->Unit(benchmark::kMillisecond);
+
+
+// One layer of a 16,000-point round ring (a damaged file puts one vertex at +inf, one count away in a
+// real file) to a capped mesh: both in time linear in the ring, well under 50 ms.
+void BM_LongRingToCappedMesh(benchmark::State& state) {
+  const bool damaged = state.range(0) != 0;
+  const uint32_t n = 16000;
+  std::vector<uint8_t> f;
+  auto put = [&f](const void* v) { f.insert(f.end(), static_cast<const uint8_t*>(v), static_cast<const uint8_t*>(v) + 4); };
+  auto putF = [&put](float v) { put(&v); };
+  auto putU = [&put](uint32_t v) { put(&v); };
+  const std::string header = "-SLCVER 2.0 -UNIT MM\r\n\x1a";
+  f.assign(header.begin(), header.end());
+  f.insert(f.end(), 256, ' ');
+  f.push_back(1);
+  for (float v : {0.0f, 0.1f, 0.0f, 0.0f}) putF(v);
+  putF(0.0f);
+  putU(1);
+  putU(n + 1);
+  putU(0);
+  for (uint32_t k = 0; k <= n; ++k) {
+    const double a = 2 * M_PI * (k % n) / n;
+    putF(damaged && k == n / 2 ? INFINITY : static_cast<float>(10 * std::cos(a)));
+    putF(static_cast<float>(10 * std::sin(a)));
+  }
+  putF(0.1f);
+  putU(0xFFFFFFFFu);
+  const std::string slc = Folder() + (damaged ? "/ring_inf.slc" : "/ring.slc");
+  FILE* out = std::fopen(slc.c_str(), "wb");
+  std::fwrite(f.data(), 1, f.size(), out);
+  std::fclose(out);
+  for (auto _ : state) ConvertSlcToMesh(slc, Folder() + "/ring.stl", 1, 1, 0);
+  state.SetLabel(damaged ? "one vertex at +inf" : "all vertices finite");
+}
+BENCHMARK(BM_LongRingToCappedMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

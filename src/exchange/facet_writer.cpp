@@ -75,6 +75,11 @@ void WriteDxfFace(const Vec3 corners[4]) {
 
 }  // namespace
 
+bool StlWritersKeepFacet(Vec3 p1, Vec3 p2, Vec3 p3) {
+  Vec3 normal;
+  return KeptFacetNormal(p1, p2, p3, normal);
+}
+
 bool WriteAllBytes(std::FILE* file, const void* bytes, size_t n) {
   return n == 0 || std::fwrite(bytes, 1, n, file) == n;
 }

@@ -56,6 +56,9 @@ extern CDxfFaceWriter g_dxfFaceWriter;
 extern CFacetWriter* g_currentFacetWriter;
 extern std::FILE* g_facetFile;
 
+// Whether the two STL writers keep the facet of these corners (in this order) or drop it as degenerate.
+bool StlWritersKeepFacet(Vec3 p1, Vec3 p2, Vec3 p3);
+
 // The writer of format index 0 (ASCII STL), 1 (binary STL) or 2 (DXF 3DFACE); null for any other.
 CFacetWriter* FacetWriterForFormat(int formatIndex);
 

@@ -647,6 +647,15 @@ bool PointInProjectedTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 q) {
 void TriangulatePolygons(int32_t nContours, const int32_t* counts, const Vec3* const* contourPoints,
                          const TriangleCallback& callback, EarSearch search) {
   if (nContours < 1 || counts == nullptr || contourPoints == nullptr || !callback) return;
+  // A region with a point that is no number (a damaged file) has no area to split: an infinite
+  // coordinate would only make every ear's triangle take in the whole sweep list.
+  for (int32_t c = 0; c < nContours; ++c) {
+    if (counts[c] < 3 || contourPoints[c] == nullptr) continue;
+    for (int32_t k = 0; k < counts[c]; ++k) {
+      const Vec3& p = contourPoints[c][k];
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
+    }
+  }
   // Plane normal from the first three points of the outline; when they are collinear or repeated
   // (common in glyph outlines) the normal of the whole outline.
   Vec3 normal;

@@ -25,7 +25,8 @@ enum class EarSearch { kAutomatic, kScan, kIndexed };
 
 // Splits the region into triangles. Contour 0 is an outline; the others are holes (opposite
 // orientation) or further outlines (same orientation), all in the plane of contour 0. Contours of
-// fewer than 3 points are skipped; the points are never modified.
+// fewer than 3 points are skipped; the points are never modified. A region with a coordinate that is
+// not a finite number gives no triangles.
 void TriangulatePolygons(int32_t nContours, const int32_t* counts, const Vec3* const* contourPoints,
                          const TriangleCallback& callback, EarSearch search = EarSearch::kAutomatic);
 

@@ -24,8 +24,12 @@ EstimateGrid MakeEstimateGrid(float minX, float minY, float minZ, float maxX, fl
   g.matrix[0] = 1.0f / cx;
   g.matrix[5] = 1.0f / cy;
   g.matrix[10] = 1.0f / cz;
-  g.matrix[12] = -minX / cx;
-  g.matrix[13] = -minY / cy;
+  // Each ray stands in the middle of its cell, half a cell inside the box: a ray on the box's edge
+  // would graze the faces that lie there, and whether it met them would turn on the rounding of the
+  // matrix (a whole row lost or kept), while rays at the cells' starts put the centre half a cell
+  // towards the box's start.
+  g.matrix[12] = -minX / cx - 0.5f;
+  g.matrix[13] = -minY / cy - 0.5f;
   g.matrix[14] = -minZ / cz;
   const double columns = std::ceil(std::fabs(static_cast<double>(maxX) - minX) / cx);
   const double rows = std::ceil(std::fabs(static_cast<double>(maxY) - minY) / cy);

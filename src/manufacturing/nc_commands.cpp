@@ -124,6 +124,9 @@ CNcMachiningDialog::CNcMachiningDialog() : Dialog([] {
   t.Add(ControlKind::kComboDropList, 1201, "", 90, 102, 80, 60, kStyleTabStop);
   label(1808, 7, 119, "Tool diameter");
   edit(1316, 90, 117);
+  // The feed of the cutting moves, beside the tool it suits.
+  t.Add(ControlKind::kStatic, 1816, "Feed rate", 145, 119, 40, 8);
+  edit(1324, 190, 117);
   label(1809, 7, 134, "Tool tip radius");
   edit(1322, 90, 132);
   label(1810, 7, 149, "Tool tip angle");
@@ -198,6 +201,8 @@ void CNcMachiningDialog::DoDataExchange(DataExchange& dx) {
   dx.Float(1322, tipRadius, 0.0f, 1000000.0f);
   dx.Float(1323, tipAngle, 0.0f, 180.0f);
   dx.Check(1101, toAndFro);
+  dx.Float(1324, feedRate, 0.0f, 1000000.0f);
+  AbovePositive(dx, 1324, feedRate);
 }
 
 bool CNcMachiningDialog::OnNotify(const DialogEvent& event) {
@@ -305,7 +310,7 @@ void NcProgramCommand() {
   const NcResult result = GenerateNcProgram(
       d.corner1.x, d.corner1.y, d.corner1.z, d.corner2.x, d.corner2.y, d.corner2.z, d.fineX, d.fineY, interval,
       d.roughZ, d.fineZ, d.cutter, d.toolDiameter * 0.5f, d.tipRadius, d.tipAngle, d.offsetRadius, d.mode != 2,
-      d.mode != 1, d.negative != 0, d.toAndFro != 0, d.objectScale, d.rounding, file, d.dialect);
+      d.mode != 1, d.negative != 0, d.toAndFro != 0, d.objectScale, d.rounding, file, d.dialect, d.feedRate);
   EndWaitCursor();
   const bool placed = FinishTemporaryFile(file, result == NcResult::kWritten, replacement);
   if (placed) {

@@ -6,6 +6,7 @@
 
 #include "kernel/vector_math.h"
 #include "manufacturing/nc_path.h"
+#include "manufacturing/nc_writers.h"
 #include "platform/dialog.h"
 
 inline constexpr int kCmdNcProgram = 9120;
@@ -42,6 +43,7 @@ class CNcMachiningDialog : public Dialog {
   float tipRadius = 0.5f;
   float tipAngle = 30.0f;
   int toAndFro = 0;
+  float feedRate = kNcDefaultFeedRate;  // output units per minute
 
  private:
   void EnableTipEdits();

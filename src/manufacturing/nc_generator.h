@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "manufacturing/nc_writers.h"
+
 class CNcWriter;
 
 struct ZMap {
@@ -43,24 +45,29 @@ struct NcParameters {
   float objectScale = 1.0f;
   float rounding = 0.001f;
   int32_t dialect = 0;
+  // The feed rate of the cutting moves, in output units per minute (G-code writes it as its F word).
+  float feedRate = kNcDefaultFeedRate;
 };
 
 enum class NcResult { kWritten, kNoMemory, kBadParameters, kWriteFailed };
 
-// The grid counts of a box: trunc(extent / step + 1.5) per axis, worked in 64 bits; false when a
+// The grid counts of a box: 1 + the whole steps that fit the extent per axis (up to rounding), worked in 64 bits; false when a
 // count is not a positive number that fits the grid's 32-bit indexes with the generator's three
 // working grids below the memory bound.
 bool NcGridCounts(const NcParameters& p, int32_t& cols, int32_t& rows);
 
 // Writes the whole program into the open file. Nothing is written when the steps, rounding, row
-// interval or scale are not above 0 (kBadParameters) or the grid is too large (kNoMemory).
+// interval, scale or feed rate are not above 0 (kBadParameters) or the grid is too large (kNoMemory).
+// A ball cutter in positive mode is offset from heights sampled under its whole footprint at a finer
+// grid, and each point of a row is raised where the straight move to its neighbour would pass nearer
+// the part than the radius; the other cutters and Negative mode take the heights at the path's points.
 NcResult GenerateNcProgram(const NcParameters& p, std::FILE* file);
 // The same with the parameters in the order of the command's call.
 NcResult GenerateNcProgram(float x1, float y1, float z1, float x2, float y2, float z2, float xStep, float yStep,
                            int32_t roughRowInterval, float roughZStep, float allowance, int32_t cutter,
                            float cutterRadius, float tipRadius, float tipAngle, float offsetRadius, bool rough,
                            bool fine, bool negative, bool toAndFro, float objectScale, float rounding,
-                           std::FILE* file, int32_t dialect);
+                           std::FILE* file, int32_t dialect, float feedRate = kNcDefaultFeedRate);
 
 // The passes over g_zMap, exposed for tests that fill the grid themselves.
 void InvertZMapNegative();

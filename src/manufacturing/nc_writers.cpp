@@ -44,6 +44,7 @@ void CGmCodeWriter::Begin() {
   positionUnknown_ = true;
   WriteLine("G90");
   WriteLine("G94");
+  WriteLine(("F" + FormatNcNumber(feedRate)).c_str());
   WriteLine("M03");
 }
 

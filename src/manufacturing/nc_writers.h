@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <string>
 
+// The feed rate of the cutting moves until the user sets one: 100 units per minute, which a small
+// mill takes in millimetres and in inches alike.
+inline constexpr float kNcDefaultFeedRate = 100.0f;
+
 class CNcWriter {
  public:
   explicit CNcWriter(std::FILE* file) : file(file) {}
@@ -23,6 +27,9 @@ class CNcWriter {
   std::FILE* file;
   float lastX = 0.0f, lastY = 0.0f, lastZ = 0.0f;
   char axisLetters[3] = {'X', 'Y', 'Z'};
+  // Output units per minute; the G-code dialect writes it after G94, whose feed rate is otherwise
+  // zero (an interpreter then refuses every G01).
+  float feedRate = kNcDefaultFeedRate;
   bool failed = false;
 };
 

@@ -20,8 +20,10 @@ Vec3 SlcPointToModel(float x, float y, float h, int axis);
 
 // Converts the SLC file into a mesh through the sink of the format index (0 ASCII STL, 1 binary STL,
 // 2 DXF 3DFACE). Nothing is written when the SLC file cannot be read. A header without Ctrl-Z or a
-// sampling table without entries gives an empty mesh. False when the SLC file cannot be read or the
-// output cannot be created or written whole (a cancel is no failure).
+// sampling table without entries gives an empty mesh. A vertex that is no finite number, or one that
+// the STL writers could not tell from the vertex before it, is left out of its boundary, and the caps
+// hold no triangle those writers drop, so the mesh of every valid slice file is closed. False when the
+// SLC file cannot be read or the output cannot be created or written whole (a cancel is no failure).
 bool ConvertSlcToMesh(const std::string& slcPath, const std::string& outputPath, int formatIndex, int caps, int axis);
 
 // The conversion of the file's bytes to the open sink (the header and trailer are the caller's);

@@ -40,11 +40,26 @@ ContourChainEnd* NewEnd(float depth, float column, RowSpan* source) {
   return end;
 }
 
+// A new point at the end's side of its chain: before a head, after a tail.
+void ExtendEnd(ContourChainEnd* end, float depth, float column) {
+  ContourPoint* p = NewPoint(depth, column);
+  if (end->point->next != nullptr)
+    p->next = end->point;
+  else
+    end->point->next = p;
+  end->point = p;
+}
+
 // Joins the end at *here with the one after it and takes both out of the active list; a pair of
-// partners becomes a ring at the front of the result.
-void JoinEnds(ContourChainEnd** here, SliceContour*& result) {
+// partners becomes a ring at the front of the result. With cell edges, both ends first reach on at
+// their depths to the column `edge`.
+void JoinEnds(ContourChainEnd** here, SliceContour*& result, const float* edge = nullptr) {
   ContourChainEnd* c = *here;
   ContourChainEnd* c2 = c->next;
+  if (edge != nullptr) {
+    ExtendEnd(c, c->point->x, *edge);
+    ExtendEnd(c2, c2->point->x, *edge);
+  }
   if (c->point->next == nullptr)
     c->point->next = c2->point;
   else
@@ -122,12 +137,16 @@ void FreeContours(SliceContour*& list) {
 // ---------------------------------------------------------------------------------------------
 // Tracing
 
-SliceContour* TraceContours(CCsgNode* scene, int32_t columnCount) {
+SliceContour* TraceContours(CCsgNode* scene, int32_t columnCount, bool cellEdges) {
   ContourChainEnd* active = nullptr;
   SliceContour* result = nullptr;
   for (int32_t column = 0; column < columnCount; ++column) {
     DepthCrossing* next = (scene != nullptr && column >= scene->xMin) ? CCsgNode::PixelSpans(scene, column) : nullptr;
-    const float y = static_cast<float>(column);
+    // With cell edges the column's points stand in the middle of its cell, and where an interval
+    // begins or ends its ends reach the cell's edge.
+    const float edge = static_cast<float>(column);
+    const float* reach = cellEdges ? &edge : nullptr;
+    const float y = cellEdges ? edge + 0.5f : edge;
     int parity = 1;
     float d = next != nullptr ? next->depth : -1.0f;
     float consumedDepth = 0.0f;
@@ -153,7 +172,7 @@ SliceContour* TraceContours(CCsgNode* scene, int32_t columnCount) {
       ContourChainEnd* c = *here;
       if (c == nullptr && next == nullptr) break;
       if (c != nullptr && c->next != nullptr && c->next->point->x > d) {
-        JoinEnds(here, result);
+        JoinEnds(here, result, reach);
         continue;
       }
       if (next == nullptr) break;  // an end without a partner after it: nothing left to pair
@@ -180,14 +199,18 @@ SliceContour* TraceContours(CCsgNode* scene, int32_t columnCount) {
         continue;
       }
       if (next == nullptr) break;  // an unpaired last crossing is dropped
-      ContourChainEnd* a = NewEnd(consumedDepth, y, consumedSource);
-      ContourChainEnd* b = NewEnd(d, y, next->span);
+      ContourChainEnd* a = NewEnd(consumedDepth, reach != nullptr ? edge : y, consumedSource);
+      ContourChainEnd* b = NewEnd(d, reach != nullptr ? edge : y, next->span);
       a->partner = b;
       b->partner = a;
       if (parity == 0)
         b->point->next = a->point;
       else
         a->point->next = b->point;
+      if (reach != nullptr) {
+        ExtendEnd(a, consumedDepth, y);
+        ExtendEnd(b, d, y);
+      }
       *here = a;
       a->next = b;
       b->next = c;
@@ -196,7 +219,8 @@ SliceContour* TraceContours(CCsgNode* scene, int32_t columnCount) {
     }
     GiveBackCrossings(next);
   }
-  while (active != nullptr && active->next != nullptr) JoinEnds(&active, result);
+  const float lastEdge = static_cast<float>(columnCount);
+  while (active != nullptr && active->next != nullptr) JoinEnds(&active, result, cellEdges ? &lastEdge : nullptr);
   if (active != nullptr) {
     // A lone end cannot close; its chain goes back to the pool.
     ContourPoint* p = active->point;
@@ -262,7 +286,9 @@ SliceGrid MakeSliceGrid(Vec3 min, Vec3 max, const SliceParameters& p) {
   grid.rowOrigin = std::trunc(-min.z * p.scaleZ / t);
   Matrix4 g;
   g[4] = p.scaleY / c;
-  g[12] = -min.y * p.scaleY / c;
+  // Column k samples the middle of its cell, y = min y + (k + 0.5) c, so that no column grazes the
+  // faces on the box's edges; the traced rings reach the cells' edges again.
+  g[12] = -min.y * p.scaleY / c - 0.5f;
   g[9] = p.scaleZ / t;
   g[13] = grid.rowOrigin;
   g[2] = p.scaleX / c;
@@ -307,7 +333,7 @@ int SliceSceneIntoFile(CCsgNode* scene, std::FILE* file, const SliceGrid& grid, 
       SliceContour* contours = nullptr;
       if (scene != nullptr && row >= scene->firstRow) {
         CCsgNode::AdvanceScanline(scene, row);
-        contours = TraceContours(scene, grid.columns);
+        contours = TraceContours(scene, grid.columns, true);
       }
       WriteSlcLayer(contours, file, sx, sy, sz);
       FreeContours(contours);

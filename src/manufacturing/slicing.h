@@ -54,8 +54,11 @@ struct SliceContour {
 uint32_t RingPointCount(const ContourPoint* ring);
 
 // Traces the current row of the engine over columns 0 to columnCount - 1 into closed rings; the
-// most recently closed ring comes first. The scene may be null (no rings).
-SliceContour* TraceContours(CCsgNode* scene, int32_t columnCount);
+// most recently closed ring comes first. The scene may be null (no rings). Points lie at (depth,
+// column); with cell edges the grid's column k stands for the cell from k to k + 1 sampled in its
+// middle: the points lie at column + 0.5 and, where an interval begins or ends, the ring reaches on
+// at its depths to the cell's edge, so that the rings cover the cells their samples stand for.
+SliceContour* TraceContours(CCsgNode* scene, int32_t columnCount, bool cellEdges = false);
 // Gives every point of every contour back to the pool and frees the list.
 void FreeContours(SliceContour*& list);
 

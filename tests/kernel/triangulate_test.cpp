@@ -376,6 +376,26 @@ TEST_F(TriangulateTest, DegenerateInputsTerminate) {
   });
 }
 
+// A coordinate that is no finite number, in any axis and any contour, refuses the whole region: an
+// infinite point used to make every ear's triangle take in the whole sweep list (quadratic time).
+TEST_F(TriangulateTest, NonFinitePointsGiveNoTriangles) {
+  const float values[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN()};
+  for (float bad : values) {
+    for (int axis = 0; axis < 3; ++axis) {
+      for (int contour = 0; contour < 2; ++contour) {
+        std::vector<Contour> region = {{{0, 0, 0}, {8, 0, 0}, {8, 8, 0}, {0, 8, 0}},
+                                       {{2, 2, 0}, {2, 6, 0}, {6, 6, 0}, {6, 2, 0}}};
+        Vec3& p = region[static_cast<size_t>(contour)][1];
+        (axis == 0 ? p.x : axis == 1 ? p.y : p.z) = bad;
+        EXPECT_TRUE(Triangulate(region).empty()) << bad << " axis " << axis << " contour " << contour;
+      }
+    }
+  }
+  // The largest finite numbers are still numbers.
+  EXPECT_EQ(Triangulate({{{0, 0, 0}, {3e38f, 0, 0}, {3e38f, 1, 0}, {0, 1, 0}}}).size(), 2u);
+}
+
 TEST_F(TriangulateTest, SelfIntersectingAndOverlappingInputTerminates) {
   const std::vector<std::vector<Contour>> inputs = SelfIntersectingInputs();
   for (size_t i = 0; i < inputs.size(); ++i) {
@@ -507,7 +527,8 @@ TEST_F(TriangulateTest, TrianglesStayAsTheyWere) {
        [](Digest& d) {
          for (const auto& input : DegenerateInputs()) d.Add(input);
        },
-       17, 0x3d75a0a16d14c405ull},
+       // The two inputs with points that are no finite numbers give no triangles (3 before).
+       14, 0x6e8aaacd34cae498ull},
   };
   for (const Case& c : cases) {
     for (EarSearch search : {EarSearch::kAutomatic, EarSearch::kScan, EarSearch::kIndexed}) {

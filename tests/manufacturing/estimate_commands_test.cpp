@@ -73,7 +73,8 @@ TEST_F(CommandTest, WeightReopensAtGoldAndVolumeAndCentreShowTheirBoxes) {
   EXPECT_EQ(h.backend.messageBoxTexts[0], "Weight = 1.05 grams");
   EXPECT_EQ(h.backend.messageBoxTexts[1], "Weight = 1.93 grams");
   EXPECT_EQ(h.backend.messageBoxTexts[2], "Volume = 100 cubic mm");
-  EXPECT_EQ(h.backend.messageBoxTexts[3].rfind("Center of Gravity\n\n    X =     4.9", 0), 0u)
+  // The middle of the box: the rays stand in the middle of their cells (at their starts it was 4.9x).
+  EXPECT_EQ(h.backend.messageBoxTexts[3].rfind("Center of Gravity\n\n    X =     5.00", 0), 0u)
       << h.backend.messageBoxTexts[3];
   // A cancelled centre shows nothing; with no solids the zeros show.
   SetProgressCancelAtStep(2);

@@ -94,6 +94,58 @@ TEST(Estimates, ABlockMinusACylinderIsTheBlocksVolumeLessTheHoles) {
   ExpectEstimates("block minus cylinder", v, b.area + h.area, centre);
 }
 
+// admesh's volume of the triangles (a peer that shares nothing with the span engine).
+double AdmeshVolume(const std::vector<SceneTriangle>& triangles) {
+  const std::string path = slc_test::TempFile("admesh.stl");
+  mesh_test::WriteStl(path, triangles);
+  return testing_support::Statistic(
+      testing_support::RunCommand("admesh " + testing_support::ShellQuote(path) + " 2>&1"), "Volume");
+}
+
+// The rays stand in the middle of their cells: a flat face on the box's edge (every solid has them
+// on some axis) neither loses its row nor gains one, so a cube and a band come out within 0.1 % of
+// admesh and of their exact volumes (one row lost was -0.4 % on the cube, -0.57 % on a band), and
+// the centre lies in the middle of the cube.
+TEST(Estimates, FacesOnTheBoxEdgeKeepTheirRows) {
+  std::vector<SceneTriangle> cube, band, shifted;
+  AddBox(cube, Vec3(0, 0, 0), Vec3(12, 12, 12));
+  AddRingBand(band, 8.5f, 10.0f, 0.0f, 3.0f, 96);
+  std::vector<SceneTriangle> thin;  // +0.11 % with the rays at the cells' starts
+  AddRingBand(thin, 8.0f, 9.0f, 0.0f, 3.0f, 64);
+  const double thinExact = 0.5 * 64 * (81.0 - 64.0) * std::sin(2 * M_PI / 64) * 3.0;
+  std::vector<SceneTriangle> standing = band;  // its axis along y, an end face on the box's start
+  for (SceneTriangle& t : standing)
+    for (Vec3& p : t.p) p = Vec3(p.x, p.z + 0.35f, p.y);
+  AddBox(shifted, Vec3(-3.3f, 1.7f, -0.4f), Vec3(2.7f, 4.7f, 1.6f));
+  const double bandExact = 0.5 * 96 * (100.0 - 72.25) * std::sin(2 * M_PI / 96) * 3.0;
+  const bool admesh = testing_support::ProgramExists("admesh");
+  struct Case {
+    const char* name;
+    const std::vector<SceneTriangle>* triangles;
+    double exact;
+    Vec3 centre;
+  } cases[] = {{"cube", &cube, 1728.0, Vec3(6, 6, 6)},
+               {"band", &band, bandExact, Vec3(0, 0, 1.5f)},
+               {"standing band", &standing, bandExact, Vec3(0, 1.85f, 0)},
+               {"thin band", &thin, thinExact, Vec3(0, 0, 1.5f)},
+               {"block off the origin", &shifted, 36.0, Vec3(-0.3f, 3.2f, 0.6f)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetProgramState();
+    slc_test::AddSolid(*c.triangles);
+    const double v = SolidsVolume(kCell, kEstimateVolume);
+    EXPECT_NEAR(v, c.exact, 1e-3 * c.exact);
+    if (admesh) {
+      EXPECT_NEAR(v, AdmeshVolume(*c.triangles), 1e-3 * c.exact);
+    }
+    Vec3 centre;
+    EXPECT_TRUE(SolidsCenterOfGravity(centre, kCell));
+    EXPECT_NEAR(centre.x, c.centre.x, 0.1 * kCell);
+    EXPECT_NEAR(centre.y, c.centre.y, 0.1 * kCell);
+    EXPECT_NEAR(centre.z, c.centre.z, 0.1 * kCell);
+  }
+}
+
 // A plate of 80 x 80 x 0.62 mm sums past 2^24 depth units at this cell: every length must still count.
 TEST(Estimates, APlateSumsEveryLengthPastSinglePrecision) {
   slc_test::AddBoxSolid(Vec3(0, 0, 0), Vec3(80, 80, 0.62f));

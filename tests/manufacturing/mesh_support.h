@@ -28,6 +28,29 @@ inline void AddTorus(std::vector<SceneTriangle>& out, Vec3 centre, float R, floa
     }
 }
 
+// A closed block of 10 x 10 from the origin, `height` tall, with a regular octagonal hole of radius 3
+// about (5, 5) through it along z, one corner of the octagon on each axis direction.
+inline void AddCubeWithOctagonalHole(std::vector<SceneTriangle>& t, float height) {
+  const float outer[8][2] = {{10, 5}, {10, 10}, {5, 10}, {0, 10}, {0, 5}, {0, 0}, {5, 0}, {10, 0}};
+  auto quad = [&t](Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+    t.push_back({{a, b, c}});
+    t.push_back({{a, c, d}});
+  };
+  for (int k = 0; k < 8; ++k) {
+    const int n = (k + 1) % 8;
+    const float c0 = static_cast<float>(std::cos(M_PI / 4 * k)), s0 = static_cast<float>(std::sin(M_PI / 4 * k));
+    const float c1 = static_cast<float>(std::cos(M_PI / 4 * n)), s1 = static_cast<float>(std::sin(M_PI / 4 * n));
+    const Vec3 sb0(outer[k][0], outer[k][1], 0), sb1(outer[n][0], outer[n][1], 0);
+    const Vec3 st0(outer[k][0], outer[k][1], height), st1(outer[n][0], outer[n][1], height);
+    const Vec3 ib0(5 + 3 * c0, 5 + 3 * s0, 0), ib1(5 + 3 * c1, 5 + 3 * s1, 0);
+    const Vec3 it0(ib0.x, ib0.y, height), it1(ib1.x, ib1.y, height);
+    quad(sb0, sb1, st1, st0);  // outer wall
+    quad(ib0, it0, it1, ib1);  // hole wall, facing the hole's axis
+    quad(st0, st1, it1, it0);  // top
+    quad(sb0, ib0, ib1, sb1);  // bottom
+  }
+}
+
 // An ASCII STL file of the triangles.
 inline void WriteStl(const std::string& path, const std::vector<SceneTriangle>& triangles) {
   std::ofstream f(path);

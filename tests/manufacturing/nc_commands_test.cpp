@@ -25,7 +25,7 @@ namespace {
 struct Seen {
   std::string box[6];
   std::string steps[5];
-  std::string name, scale, rounding, tipRadius, tipAngle;
+  std::string name, scale, rounding, tipRadius, tipAngle, feedRate;
   bool tipEnabled = true;
 };
 
@@ -37,6 +37,7 @@ void Look(Dialog& d, Seen& s) {
   s.rounding = d.GetItemText(1318);
   s.tipRadius = d.GetItemText(1322);
   s.tipAngle = d.GetItemText(1323);
+  s.feedRate = d.GetItemText(1324);
   s.tipEnabled = d.IsItemEnabled(1322) && d.IsItemEnabled(1323);
 }
 
@@ -57,6 +58,7 @@ TEST_F(CommandTest, NcProgramSetupPicksTheBoxAndOkWritesTheProgramThatShowNcDraw
   EXPECT_EQ(first.rounding, "0.001");
   EXPECT_EQ(first.tipRadius, "0.5");
   EXPECT_EQ(first.tipAngle, "30");
+  EXPECT_EQ(first.feedRate, "100");
   EXPECT_FALSE(first.tipEnabled);
   auto* tool = dynamic_cast<CBoxPickTool*>(GetTool(0));
   ASSERT_NE(tool, nullptr);
@@ -73,6 +75,7 @@ TEST_F(CommandTest, NcProgramSetupPicksTheBoxAndOkWritesTheProgramThatShowNcDraw
       .SetText(1312, dir + "/part")
       .SetText(1307, "0.25")
       .SetText(1308, "0.25")
+      .SetText(1324, "250")
       .Select(1201, 2)
       .Call([&](Dialog& d) { EXPECT_TRUE(d.IsItemEnabled(1322)); })
       .Ok();
@@ -81,7 +84,8 @@ TEST_F(CommandTest, NcProgramSetupPicksTheBoxAndOkWritesTheProgramThatShowNcDraw
   EXPECT_EQ(second.box[5], "1");
   std::ifstream in(dir + "/part.nc", std::ios::binary);
   const std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_EQ(program.rfind("G90\r\nG94\r\nM03\r\n", 0), 0u);
+  // The feed rate typed in the dialog follows G94, which would otherwise leave it at zero.
+  ASSERT_EQ(program.rfind("G90\r\nG94\r\nF250\r\nM03\r\n", 0), 0u);
   EXPECT_NE(program.find("M02\r\n"), std::string::npos);
   // Show NC offers that file and scale and draws its points.
   Seen shown;
@@ -131,13 +135,27 @@ TEST_F(CommandTest, ShowNcDrawsTheCutterTipsOnThePartsTopSurface) {
 
     float topLow = 1e9f, topHigh = -1e9f, floorLow = 1e9f;
     int onTop = 0;
-    for (const Vec3& v : drawn[0].vertices) {
+    const std::vector<Vec3>& line = drawn[0].vertices;
+    for (size_t k = 0; k < line.size(); ++k) {
+      const Vec3& v = line[k];
       if (v.x >= 1.05f && v.x <= 2.95f && std::fabs(v.y) <= 0.95f) {
         ++onTop;
         topLow = std::fmin(topLow, v.z);
         topHigh = std::fmax(topHigh, v.z);
       } else if (v.x < 0.4f || v.x > 3.6f || std::fabs(v.y) > 1.6f) {
         floorLow = std::fmin(floorLow, v.z);
+      }
+      // A flat run over the top is one straight cut whose ends may lie just off the top: the points
+      // of the cuts (both ends below the safe height) count where they pass over it.
+      if (negative || k == 0 || !(v.z < shown->boxMax.z - 0.01f) || !(line[k - 1].z < shown->boxMax.z - 0.01f)) continue;
+      for (int t = 1; t < 20; ++t) {
+        const float u = static_cast<float>(t) / 20.0f;
+        const Vec3 q(line[k - 1].x + (v.x - line[k - 1].x) * u, line[k - 1].y + (v.y - line[k - 1].y) * u,
+                     line[k - 1].z + (v.z - line[k - 1].z) * u);
+        if (q.x >= 1.05f && q.x <= 2.95f && std::fabs(q.y) <= 0.95f) {
+          ++onTop;
+          topLow = std::fmin(topLow, q.z);
+        }
       }
     }
     ASSERT_GT(onTop, 0);
@@ -165,7 +183,8 @@ TEST_F(CommandTest, ShowNcDrawsTheCutterTipsOnThePartsTopSurface) {
 }
 
 TEST_F(CommandTest, NcDialogRefusesZeroStepsScaleAndTipAnglesPast180) {
-  for (auto [id, text] : {std::pair{1307, "0"}, {1311, "0"}, {1318, "0"}, {1319, "0"}, {1323, "181"}, {1310, "0.04"}}) {
+  for (auto [id, text] : {std::pair{1307, "0"}, {1311, "0"}, {1318, "0"}, {1319, "0"}, {1323, "181"}, {1310, "0.04"},
+                          {1324, "0"}}) {
     SCOPED_TRACE(id);
     h.backend.messageBoxAnswers.push_back(kIdOk);  // the refusal's message
     bool stillOpen = false;
@@ -220,4 +239,25 @@ TEST_F(CommandTest, AnNcFileWhoseWritesFailKeepsTheEarlierOne) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"part.nc"});
+}
+
+// The feed rate has its own place in the NC Machining dialog: beside the tool diameter, inside the
+// dialog and clear of every other control.
+TEST_F(CommandTest, TheFeedRateSitsInTheDialogClearOfTheOtherControls) {
+  const DialogTemplate& t = NcMachiningDialog().Template();
+  for (int id : {1816, 1324}) {
+    SCOPED_TRACE(id);
+    const ControlTemplate* c = t.Find(id);
+    ASSERT_NE(c, nullptr);
+    EXPECT_LE(c->x + c->cx, t.cx);
+    EXPECT_LE(c->y + c->cy, t.cy);
+    for (const ControlTemplate& other : t.controls) {
+      if (other.id == c->id || other.id == 1816 || other.id == 1324) continue;
+      // A drop list's height includes its list, which opens over what lies below.
+      const int otherHeight = other.kind == ControlKind::kComboDropList ? 14 : other.cy;
+      const bool apart = c->x + c->cx <= other.x || other.x + other.cx <= c->x || c->y + c->cy <= other.y ||
+                         other.y + otherHeight <= c->y;
+      EXPECT_TRUE(apart) << "overlaps control " << other.id;
+    }
+  }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "manufacturing/nc_generator.h"
+#include "manufacturing/mesh_support.h"
 #include "manufacturing/nc_writers.h"
 #include "nc_linuxcnc.h"
 #include "nc_support.h"
@@ -69,7 +70,7 @@ struct HandZMap {
 // One run over three cells in each dialect: the plunge, the collapsed straight cut and the retract.
 TEST(NcGenerator, GoldenProgramsOfOneRunInEveryDialect) {
   const Strings expected[kNcDialectCount] = {
-      {"G90", "G94", "M03", "G00", " X0 Y0 Z2", "G01", " Z-1", " X2", " Z2", "M05", "M00", "M02"},
+      {"G90", "G94", "F100", "M03", "G00", " X0 Y0 Z2", "G01", " Z-1", " X2", " Z2", "M05", "M00", "M02"},
       {"REM/ *** Micromaster CNC Program***", "REM/", "REM/TE,** Press Return **", "REM/", "CYCLE/STEP",
        "CYCLE/AUTO", "MOV/RAP,0,0,2,", "MOV/FEED,0,0,-1,", "MOV/FEED,2,0,-1,", "MOV/FEED,2,0,2,",
        "MOV/RAP,0.,0.,20.,"},
@@ -194,7 +195,7 @@ TEST(NcGenerator, RowIntervalToAndFroAndNothingToCut) {
   EXPECT_EQ(moves[6], " X0");
   // Negative mode over an empty box: nothing is in material, only the begin and end lines remain.
   p.negative = true;
-  EXPECT_EQ(Lines(Program(p)), (Strings{"G90", "G94", "M03", "M05", "M00", "M02"}));
+  EXPECT_EQ(Lines(Program(p)), (Strings{"G90", "G94", "F100", "M03", "M05", "M00", "M02"}));
 }
 
 // A negative offset radius makes the whole of an empty mould material at that depth; a part standing
@@ -296,6 +297,75 @@ TEST(NcGenerator, CutterOffsets) {
     for (float v : g_zMap.heights) EXPECT_TRUE(std::isfinite(v));
     EXPECT_FLOAT_EQ(z.At(0, 4), 1.0f);
     EXPECT_FLOAT_EQ(z.At(0, 0), 0.0f);  // 1 away: beyond the tip radius 0.5
+  }
+}
+
+// The distance from p to the block with the octagonal hole of mesh_test::AddCubeWithOctagonalHole.
+double DistanceToHoledBlock(const nc_test::Point& p, double height) {
+  auto segment = [&](double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay;
+    const double t = std::clamp(((p[0] - ax) * dx + (p[1] - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(p[0] - ax - t * dx, p[1] - ay - t * dy);
+  };
+  double edge = std::min({segment(0, 0, 10, 0), segment(10, 0, 10, 10), segment(10, 10, 0, 10), segment(0, 10, 0, 0)});
+  const double r = std::hypot(p[0] - 5, p[1] - 5), a = std::atan2(p[1] - 5, p[0] - 5);
+  for (int k = 0; k < 8; ++k)
+    edge = std::min(edge, segment(5 + 3 * std::cos(M_PI / 4 * k), 5 + 3 * std::sin(M_PI / 4 * k),
+                                  5 + 3 * std::cos(M_PI / 4 * (k + 1)), 5 + 3 * std::sin(M_PI / 4 * (k + 1))));
+  // Inside the octagon: beyond its apothem in the direction of the point.
+  const double sector = std::fmod(a + 2 * M_PI, M_PI / 4) - M_PI / 8;
+  const bool inHole = r * std::cos(sector) < 3 * std::cos(M_PI / 8);
+  const bool inSquare = p[0] > 0 && p[0] < 10 && p[1] > 0 && p[1] < 10;
+  const double planar = inSquare && !inHole ? 0.0 : edge;
+  const double up = std::max({0.0, p[2] - height, -p[2]});
+  return std::hypot(planar, up);
+}
+
+// A ball cutter over the block with an octagonal hole: the cutter's offset takes the heights under the
+// whole ball, so its centre keeps the radius from the part everywhere, also beside the tops of the
+// walls between the grid's points (it cut 0.20 mm into them at step 0.2, 0.11 at 0.1, 0.07 at 0.05);
+// and a box whose extent is no multiple of the step keeps the path inside (it left by half a step).
+TEST(NcGenerator, TheBallKeepsItsRadiusFromWallTopsAndThePathStaysInTheBox) {
+  const float height = 3, radius = 0.5f;
+  std::vector<SceneTriangle> part;
+  mesh_test::AddCubeWithOctagonalHole(part, height);
+  slc_test::AddSolid(part);
+  for (float step : {0.2f, 0.1f, 0.05f}) {
+    SCOPED_TRACE(step);
+    NcParameters p;
+    p.x1 = -1.05f, p.y1 = -1.05f, p.z1 = -0.5f, p.x2 = 11.12f, p.y2 = 11.12f, p.z2 = height + 0.5f;
+    p.xStep = p.yStep = step;
+    p.rough = false;
+    p.cutter = kCutterBallPoint;
+    p.cutterRadius = radius;
+    const std::vector<nc_test::Point> moves = nc_test::OurMoves(Program(p));
+    ASSERT_GT(moves.size(), 100u);
+    double closest = 1e9, between = 1e9;
+    nc_test::Point low{1e9, 1e9, 1e9}, high{-1e9, -1e9, -1e9};
+    // The written Z is the tip's, measured from the box top; the ball's centre is R above it.
+    auto clearance = [&](nc_test::Point m) {
+      m[2] += p.z2 + radius;
+      return DistanceToHoledBlock(m, height);
+    };
+    for (size_t k = 0; k < moves.size(); ++k) {
+      for (size_t a = 0; a < 3; ++a) low[a] = std::min(low[a], moves[k][a]), high[a] = std::max(high[a], moves[k][a]);
+      closest = std::min(closest, clearance(moves[k]));
+      for (int t = 1; k > 0 && t < 10; ++t) {
+        nc_test::Point q;
+        for (size_t a = 0; a < 3; ++a) q[a] = moves[k - 1][a] + (moves[k][a] - moves[k - 1][a]) * t / 10.0;
+        between = std::min(between, clearance(q));
+      }
+    }
+    // Every point written keeps the radius (up to the rounding of the written numbers); along the
+    // straight moves between them, the generator's merging of nearly straight runs lets a dropped
+    // point lie up to 0.001 / step off the line.
+    EXPECT_GE(closest, radius - 0.01 - 0.001);
+    EXPECT_GE(between, radius - 0.01 - 0.001 / step);
+    EXPECT_LE(closest, radius + 0.001);  // and it does reach the part
+    EXPECT_GE(low[0], p.x1 - 0.0005);
+    EXPECT_LE(high[0], p.x2 + 0.0005);
+    EXPECT_GE(low[1], p.y1 - 0.0005);
+    EXPECT_LE(high[1], p.y2 + 0.0005);
   }
 }
 

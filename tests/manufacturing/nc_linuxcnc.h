@@ -56,14 +56,11 @@ inline std::vector<Point> InterpreterMoves(const std::string& canon) {
 inline bool HaveLinuxCnc() { return !testing_support::RunCommand("command -v rs274").empty(); }
 
 // Runs a G-code program through `rs274 -g` and compares its moves (4 decimals) with ours; at least
-// `fewestMoves` moves are expected.
-inline void ExpectLinuxCncMovesAsWeDo(const std::string& program, size_t fewestMoves) {
-  ASSERT_NE(program.find("G94\r\n"), std::string::npos);
-  // G94 clears the feed rate, and the interpreter will not feed at zero.
-  std::string fed = program;
-  fed.replace(fed.find("G94\r\n"), 5, "G94\r\nF100\r\n");
+// `fewestMoves` moves are expected. The interpreter's canonical calls go to `canonOut` when given.
+inline void ExpectLinuxCncMovesAsWeDo(const std::string& program, size_t fewestMoves, std::string* canonOut = nullptr) {
+  // The file exactly as the program writes it.
   const std::string path = slc_test::TempFile("prog.nc"), out = slc_test::TempFile("canon.txt");
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << fed;
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << program;
   std::remove(out.c_str());
   // Two interpreters running at once crash with a bus error (they share state of their own), and ctest
   // runs the test processes side by side: the runs take turns through a lock file of the build tree.
@@ -75,6 +72,7 @@ inline void ExpectLinuxCncMovesAsWeDo(const std::string& program, size_t fewestM
   ASSERT_EQ(status, "0\n");
   std::ifstream in(out);
   const std::string canon((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (canonOut != nullptr) *canonOut = canon;
   const std::vector<Point> ours = OurMoves(program), theirs = InterpreterMoves(canon);
   ASSERT_GE(ours.size(), fewestMoves);
   ASSERT_EQ(ours.size(), theirs.size());

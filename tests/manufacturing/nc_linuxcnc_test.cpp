@@ -1,4 +1,5 @@
-// LinuxCNC's standalone interpreter reads every G-code program we write, and its moves are ours.
+// LinuxCNC's standalone interpreter reads every G-code program we write, as written, and its moves and
+// feed rate are ours.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -21,6 +22,7 @@ TEST(NcLinuxCnc, TheInterpreterRunsEveryProgramAndMovesAsWeDo) {
       {"negative flat to and fro", [](NcParameters& p) { p.negative = true, p.cutter = kCutterFlatEnd, p.toAndFro = true; }},
       {"conical", [](NcParameters& p) { p.cutter = kCutterConical, p.tipRadius = 0.2f, p.tipAngle = 40; }},
       {"fine rounding", [](NcParameters& p) { p.rounding = 0.00001f, p.xStep = 0.0333f; }},
+      {"feed 250", [](NcParameters& p) { p.feedRate = 250; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -31,6 +33,10 @@ TEST(NcLinuxCnc, TheInterpreterRunsEveryProgramAndMovesAsWeDo) {
     c.set(p);
     const std::string program = nc_test::Program(p);
     ASSERT_FALSE(program.empty());
-    nc_test::ExpectLinuxCncMovesAsWeDo(program, 11);
+    // As written: the feed word after G94 lets the interpreter feed (it stopped at the first G01).
+    std::string canon;
+    nc_test::ExpectLinuxCncMovesAsWeDo(program, 11, &canon);
+    const std::string feed = p.feedRate == 250 ? "SET_FEED_RATE(250.0000)" : "SET_FEED_RATE(100.0000)";
+    EXPECT_NE(canon.find(feed), std::string::npos) << canon.substr(0, 2000);
   }
 }

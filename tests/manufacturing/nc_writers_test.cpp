@@ -50,7 +50,7 @@ TEST(NcWriters, GCodeWritesOnlyTheAxesThatMoved) {
   g.MoveTo(0.000004f, 12.3456789f, -1.0f);  // a value below 1e-5 is 0
   g.MoveTo(0.00005f, 1234567.0f, -1.0f);    // no exponent
   g.End();
-  EXPECT_EQ(w.Text(), (Strings{"G90", "G94", "M03", "G00", "G00", " X1.5 Y-2 Z0.25", " Z-1", "G01", " X0 Y12.3457",
+  EXPECT_EQ(w.Text(), (Strings{"G90", "G94", "F100", "M03", "G00", "G00", " X1.5 Y-2 Z0.25", " Z-1", "G01", " X0 Y12.3457",
                                " X0.00005 Y1234570", "M05", "M00", "M02"}));
   EXPECT_FLOAT_EQ(g.lastX, 0.00005f);
   EXPECT_FLOAT_EQ(g.lastY, 1234567.0f);

@@ -4,12 +4,17 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <array>
 #include <filesystem>
+#include <map>
 #include <fstream>
 
 #include "exchange/facet_writer.h"
+#include "manufacturing/mesh_support.h"
 #include "manufacturing/slc_mesh.h"
 #include "manufacturing/slicing.h"
+#include "platform/program_state.h"
 #include "support/peer_programs.h"
 #include "manufacturing/slc_support.h"
 
@@ -76,6 +81,66 @@ std::vector<uint8_t> TwoSquares(const std::vector<float>& thickness = {0.1f}) {
   PutLayer(f, 1.1f, {{0, 0, 10}});
   PutTermination(f, 1.2f);
   return f;
+}
+
+// How often each edge of a mesh is used, corners matched by their bits as the peers match them.
+struct EdgeUse {
+  size_t open = 0;      // edges a -> b used more or fewer times than b -> a
+  size_t thrice = 0;    // edges used three times in all
+  bool finite = true;   // every corner a number
+};
+
+EdgeUse CountEdgeUse(const std::vector<Facet>& facets) {
+  EdgeUse use;
+  std::map<std::array<uint32_t, 3>, int> ids;
+  auto id = [&](const Vec3& p) {
+    use.finite = use.finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    std::array<uint32_t, 3> key;
+    std::memcpy(key.data(), &p, sizeof key);
+    return ids.try_emplace(key, static_cast<int>(ids.size())).first->second;
+  };
+  std::map<std::pair<int, int>, int> directed;
+  for (const Facet& f : facets)
+    for (int k = 0; k < 3; ++k) ++directed[{id(f.p[k]), id(f.p[(k + 1) % 3])}];
+  for (const auto& [edge, count] : directed) {
+    const auto back = directed.find({edge.second, edge.first});
+    const int reverse = back == directed.end() ? 0 : back->second;
+    if (edge.first < edge.second || back == directed.end()) {
+      use.open += count != reverse;
+      use.thrice += count + reverse == 3;
+    }
+  }
+  return use;
+}
+
+// A ring as an SLC boundary: the points, then the first again.
+void PutRings(std::vector<uint8_t>& out, float z, const std::vector<std::vector<SlcVertex>>& rings) {
+  PutF32(out, z);
+  PutU32(out, static_cast<uint32_t>(rings.size()));
+  for (const std::vector<SlcVertex>& ring : rings) {
+    PutU32(out, static_cast<uint32_t>(ring.size() + 1));
+    PutU32(out, 0);
+    for (size_t k = 0; k <= ring.size(); ++k) {
+      PutF32(out, ring[k % ring.size()].x);
+      PutF32(out, ring[k % ring.size()].y);
+    }
+  }
+}
+
+// A regular octagon of radius r about (5, 5), clockwise (a hole), each side carrying `between` points
+// placed along it in single precision: nearly, not exactly, on one line.
+std::vector<SlcVertex> OctagonHole(float r, int between) {
+  std::vector<SlcVertex> ring;
+  for (int k = 8; k > 0; --k) {
+    const double a0 = M_PI / 4 * k, a1 = M_PI / 4 * (k - 1);
+    const float x0 = 5 + r * static_cast<float>(std::cos(a0)), y0 = 5 + r * static_cast<float>(std::sin(a0));
+    const float x1 = 5 + r * static_cast<float>(std::cos(a1)), y1 = 5 + r * static_cast<float>(std::sin(a1));
+    for (int j = 0; j <= between; ++j) {
+      const float t = static_cast<float>(j) / static_cast<float>(between + 1);
+      ring.push_back({x0 + (x1 - x0) * t, y0 + (y1 - y0) * t});
+    }
+  }
+  return ring;
 }
 
 TEST(SlcToMesh, WallsFollowEachBoundaryInSlabsOneLayerThick) {
@@ -191,6 +256,98 @@ TEST(SlcToMesh, PeersFindTheCappedMeshClosedWithTheSlicesVolume) {
     ++peers;
   }
   if (peers == 0) GTEST_SKIP() << "neither admesh nor numpy-stl is installed";
+}
+
+// A square with an octagonal hole whose sides carry nearly collinear points: the triangulator's
+// zero-area ears there used to be dropped by the STL writers, leaving their long edges open against
+// the caps (158 facets and 46 open edges instead of 176 and none); admesh finds the slab closed.
+TEST(SlcToMesh, CapsAroundNearlyStraightHoleSidesStayClosed) {
+  std::vector<uint8_t> f = SlcHead({0.5f});
+  PutRings(f, 0.0f, {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, OctagonHole(3, 4)});
+  PutTermination(f, 0.5f);
+  const std::vector<Facet> facets = Convert(f, 1, 0);
+  EXPECT_EQ(facets.size(), 176u);  // 44 edges of walls, 2 x 44 cap triangles
+  const EdgeUse use = CountEdgeUse(facets);
+  EXPECT_EQ(use.open, 0u);
+  EXPECT_EQ(use.thrice, 0u);
+  if (!testing_support::ProgramExists("admesh")) return;
+  const std::string out = TempFile("out.stl");
+  const std::string report = testing_support::RunCommand("admesh --exact " + testing_support::ShellQuote(out) + " 2>&1");
+  EXPECT_EQ(testing_support::Statistic(report, "Total disconnected facets"), 0) << report;
+  EXPECT_NEAR(testing_support::Statistic(report, "Volume"), (100 - 2 * std::sqrt(2.0) * 9) * 0.5, 1e-3) << report;
+}
+
+// Cut into Slices' STL copy of a cube with an octagonal hole: every layer's hole carries the tracer's
+// points along its slanted sides. admesh finds the mesh closed, and no edge is used three times.
+TEST(SlcToMesh, PeersFindTheSlicedCubeWithAnOctagonalHoleClosed) {
+  std::vector<SceneTriangle> cube;
+  mesh_test::AddCubeWithOctagonalHole(cube, 10);
+  AddSolid(cube);
+  const std::string slc = TempFile("hole.slc"), stl = TempFile("hole.stl");
+  ASSERT_EQ(SliceToSlcFile(slc, 0, 0.5f, 0.05f, 1, 1, 1, 1, 1, 0, 0, 0), 0);
+  for (int format : {0, 1}) {
+    SCOPED_TRACE(format);
+    ASSERT_TRUE(ConvertSlcToMesh(slc, stl, format, 1, 0));
+    if (format == 1) {
+      const EdgeUse use = CountEdgeUse(ReadBinaryStl(stl));
+      EXPECT_EQ(use.open, 0u);
+      EXPECT_EQ(use.thrice, 0u);
+    }
+    if (!testing_support::ProgramExists("admesh")) continue;
+    const std::string report = testing_support::RunCommand("admesh --exact " + testing_support::ShellQuote(stl) + " 2>&1");
+    EXPECT_EQ(testing_support::Statistic(report, "Total disconnected facets"), 0) << report;
+    EXPECT_EQ(testing_support::Statistic(report, "Edges fixed"), 0) << report;
+    EXPECT_EQ(testing_support::Statistic(report, "Backwards edges"), 0) << report;
+  }
+}
+
+// Slices of round and holed solids at a coarse and a fine resolution: every mesh is closed, with no
+// edge used three times (the tracer's points along slanted and curved sides are nearly collinear).
+TEST(SlcToMesh, SlicesOfRoundAndHoledSolidsGiveClosedMeshes) {
+  struct Case {
+    const char* name;
+    void (*add)(std::vector<SceneTriangle>&);
+  } cases[] = {
+      {"torus", [](std::vector<SceneTriangle>& t) { mesh_test::AddTorus(t, Vec3(0, 0, 2.1f), 6, 2, 48, 24); }},
+      {"ball", [](std::vector<SceneTriangle>& t) { AddSphere(t, Vec3(0, 0, 0), 3, 32, 16); }},
+      {"band", [](std::vector<SceneTriangle>& t) { AddRingBand(t, 8.5f, 10, 0, 2, 96); }},
+      {"holed block", [](std::vector<SceneTriangle>& t) { mesh_test::AddCubeWithOctagonalHole(t, 2); }},
+  };
+  for (const Case& c : cases)
+    for (float resolution : {0.1f, 0.03f}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(resolution));
+      ResetProgramState();
+      std::vector<SceneTriangle> t;
+      c.add(t);
+      AddSolid(t);
+      const std::string slc = TempFile("solid.slc"), stl = TempFile("solid.stl");
+      ASSERT_EQ(SliceToSlcFile(slc, 0, 0.25f, resolution, 1, 1, 1, 1, 1, 0, 0, 0), 0);
+      ASSERT_TRUE(ConvertSlcToMesh(slc, stl, 1, 1, 0));
+      const EdgeUse use = CountEdgeUse(ReadBinaryStl(stl));
+      EXPECT_EQ(use.open, 0u);
+      EXPECT_EQ(use.thrice, 0u);
+    }
+}
+
+// A vertex that is no finite number (one damaged count away in a real file) is left out of its ring:
+// the walls and the caps take the others, the mesh stays closed and every corner is a number.
+TEST(SlcToMesh, AVertexThatIsNoNumberIsLeftOutOfItsRing) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<uint8_t> clean = SlcHead({0.5f});
+  PutRings(clean, 0.0f, {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, OctagonHole(3, 0)});
+  PutTermination(clean, 0.5f);
+  const std::vector<Facet> want = Convert(clean, 1, 0);
+  for (SlcVertex bad : {SlcVertex{inf, 0}, SlcVertex{-inf, 5}, SlcVertex{5, nan}, SlcVertex{nan, nan}}) {
+    SCOPED_TRACE(bad.x);
+    std::vector<uint8_t> f = SlcHead({0.5f});
+    PutRings(f, 0.0f, {{{0, 0}, {10, 0}, bad, {10, 10}, {0, 10}}, OctagonHole(3, 0)});
+    PutTermination(f, 0.5f);
+    const std::vector<Facet> got = Convert(f, 1, 0);
+    EXPECT_EQ(got.size(), want.size());
+    const EdgeUse use = CountEdgeUse(got);
+    EXPECT_TRUE(use.finite);
+    EXPECT_EQ(use.open, 0u);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Seeds of the SLC readers' fuzz targets: files of our own slicer and the readers' edge cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "manufacturing/slicing.h"
 #include "manufacturing/slc_support.h"
 #include "support/test_paths.h"
@@ -49,6 +52,20 @@ TEST(SlcFuzzSeeds, OurSlicesAndTheEdgeCases) {
   PutU32(damaged, 0x7fffffff);
   WriteSeed("count_beyond_end", damaged);
   WriteSeed("no_ctrl_z", std::vector<uint8_t>{'-', 'S', 'L', 'C', 'V', 'E', 'R'});
+  // A ring with a vertex at +inf beside one with a NaN, and a hole: the mesh leaves those vertices out.
+  std::vector<uint8_t> notNumbers = SlcHead({0.1f});
+  const size_t layer = notNumbers.size();
+  PutLayer(notNumbers, 1.0f, {{0, 0, 10}, {2, 2, 3, true}});
+  const size_t firstX = layer + 8 + 8 + 8;  // the outer ring's second vertex, after z, count and its counts
+  const uint8_t inf[4] = {0x00, 0x00, 0x80, 0x7f}, nan[4] = {0x00, 0x00, 0xc0, 0x7f};
+  std::copy(inf, inf + 4, notNumbers.begin() + static_cast<std::ptrdiff_t>(firstX));
+  std::copy(nan, nan + 4, notNumbers.begin() + static_cast<std::ptrdiff_t>(firstX + 12));
+  PutTermination(notNumbers, 1.1f);
+  const SlcContents read = ReadSlcBytes(notNumbers);
+  ASSERT_EQ(read.layers.size(), 1u);
+  EXPECT_TRUE(std::isinf(read.layers[0].boundaries[0].vertices[1].x));
+  EXPECT_TRUE(std::isnan(read.layers[0].boundaries[0].vertices[2].y));
+  WriteSeed("non_finite_vertices", notNumbers);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "exchange/stl_export.h"
 #include "model/curve_object.h"
 #include "model/type_registry.h"
+#include "platform/program_state.h"
 #include "platform/shell_paths.h"
 #include "app/progress.h"
 #include "render/span_csg.h"
@@ -615,6 +616,52 @@ TEST_F(SliceRun, ShapelyFindsTheRingsValidAndOrientedWithTheSectionsAreas) {
     if (1.5 < l.z && l.z < 8.5) {
       const double r2 = 16 - (l.z - 5) * (l.z - 5);
       EXPECT_NEAR(ballArea, M_PI * r2, c * 2 * M_PI * std::sqrt(r2) + 0.03 * M_PI * r2) << l.z;
+    }
+  }
+}
+
+// The rings stand for the cells their columns sample, reaching half a cell beyond the first and the
+// last column: a 12 mm cube's and a 3 mm band's layers have their exact sections' areas within 0.1 %
+// (the rings ended one cell short on the column axis's far side: -0.4 % and -1 %), the cube's rings
+// lie centred on the cube, and shapely finds them valid with those areas.
+TEST_F(SliceRun, RingsAreSymmetricAboutTheSolidWithTheSectionsAreas) {
+  std::vector<SceneTriangle> cube, band;
+  AddBox(cube, Vec3(0, 0, 0), Vec3(12, 12, 12));
+  AddRingBand(band, 8.5f, 10.0f, 0.0f, 3.0f, 96);
+  const double bandArea = 0.5 * 96 * (100.0 - 72.25) * std::sin(2 * M_PI / 96);
+  struct Case {
+    const char* name;
+    const std::vector<SceneTriangle>* triangles;
+    double area;
+  } cases[] = {{"cube", &cube, 144.0}, {"band", &band, bandArea}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ResetProgramState();
+    AddSolid(*k.triangles);
+    const std::string path = TempFile("symmetric.slc");
+    ASSERT_EQ(SliceToSlcFile(path, Params(0.5f, 0.05f)), 0);
+    const SlcContents c = ReadSlc(path);
+    ASSERT_FALSE(c.layers.empty());
+    for (const SlcLayer& l : c.layers) {
+      double area = 0;
+      Extent all;
+      for (const SlcBoundary& b : l.boundaries) {
+        area += SignedArea(b);
+        const Extent e = ExtentOf(b);
+        all.x0 = std::min(all.x0, e.x0), all.x1 = std::max(all.x1, e.x1);
+        all.y0 = std::min(all.y0, e.y0), all.y1 = std::max(all.y1, e.y1);
+      }
+      EXPECT_NEAR(area, k.area, 1e-3 * k.area) << l.z;
+      const double centre = k.area == 144.0 ? 6.0 : 0.0;
+      EXPECT_NEAR(0.5 * (all.x0 + all.x1), centre, 1e-3) << l.z;
+      EXPECT_NEAR(0.5 * (all.y0 + all.y1), centre, 1e-3) << l.z;
+    }
+    if (!ShapelyInstalled()) continue;
+    for (const ShapelyLayer& l : ShapelyLayers(path)) {
+      ExpectValidAndOriented(l);
+      double area = 0;
+      for (const ShapelyRing& r : l.rings) area += r.ccw ? r.area : -r.area;
+      EXPECT_NEAR(area, k.area, 1e-3 * k.area) << l.z;
     }
   }
 }
