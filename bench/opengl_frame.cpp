@@ -23,7 +23,7 @@
 #include "view/draw_context.h"
 #include "view/opengl_shading.h"
 #include "view/view_renderer.h"
-#include "view_designs.h"
+#include "support/view_designs.h"
 
 namespace {
 
