@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "kernel/bspline.h"
 #include "platform/program_state.h"
@@ -185,6 +186,58 @@ void AddVertex(Vec3 p) {
 void EndPrimitive() {
   DrawContext& c = g_drawContext;
   if (c.primitiveMode == 2 && c.vertexCount > 0) DrawLineTo(c.firstVertex[0], c.firstVertex[1]);
+}
+
+void DrawLatticeLines(const Vec3* points, int rows, int cols) {
+  if (!points || rows < 1 || cols < 1) return;
+  const size_t count = static_cast<size_t>(rows) * static_cast<size_t>(cols);
+  auto at = [cols](int i, int j) { return static_cast<size_t>(i) * static_cast<size_t>(cols) + static_cast<size_t>(j); };
+  if (g_primitiveRecorder) {
+    // Recorded as the primitives they stand for.
+    for (int i = 0; i < rows; ++i) {
+      BeginPrimitive(1);
+      for (int j = 0; j < cols; ++j) AddVertex(points[at(i, j)]);
+      EndPrimitive();
+    }
+    for (int j = 0; j < cols; ++j) {
+      BeginPrimitive(1);
+      for (int i = 0; i < rows; ++i) AddVertex(points[at(i, j)]);
+      EndPrimitive();
+    }
+    return;
+  }
+  DrawContext& c = g_drawContext;
+  static std::vector<Vec3> screen;  // kept from call to call
+  screen.resize(count);
+  for (size_t k = 0; k < count; ++k) screen[k] = TransformPoint(points[k], c.composedMatrix);
+  if (!c.pickMode && c.dc) {
+    // Straight to the device, each point rounded to its pixel once.
+    static std::vector<int> pixels;
+    pixels.resize(2 * count);
+    for (size_t k = 0; k < count; ++k) {
+      pixels[2 * k] = ToPixel(screen[k].x);
+      pixels[2 * k + 1] = ToPixel(screen[k].y);
+    }
+    DeviceContext* dc = c.dc;
+    for (int i = 0; i < rows; ++i) dc->Polyline(pixels.data() + 2 * at(i, 0), cols, 2);
+    for (int j = 0; j < cols; ++j) dc->Polyline(pixels.data() + 2 * static_cast<size_t>(j), rows, 2 * static_cast<ptrdiff_t>(cols));
+  } else if (c.pickMode) {
+    for (int i = 0; i < rows; ++i) {
+      DrawMoveTo(screen[at(i, 0)].x, screen[at(i, 0)].y);
+      for (int j = 1; j < cols; ++j) DrawLineTo(screen[at(i, j)].x, screen[at(i, j)].y);
+    }
+    for (int j = 0; j < cols; ++j) {
+      DrawMoveTo(screen[at(0, j)].x, screen[at(0, j)].y);
+      for (int i = 1; i < rows; ++i) DrawLineTo(screen[at(i, j)].x, screen[at(i, j)].y);
+    }
+  }
+  // The layer is left as the last column's primitive leaves it.
+  const Vec3& first = screen[at(0, cols - 1)];
+  c.primitiveMode = 1;
+  c.vertexCount = rows;
+  c.firstVertex[0] = first.x;
+  c.firstVertex[1] = first.y;
+  c.firstVertex[2] = first.z;
 }
 
 void DrawMoveTo(float x, float y) {

@@ -61,12 +61,9 @@ void SetDiffuse(uint32_t colour) {
 
 void SetNormal(Vec3 n) { glNormal3f(n.x, n.y, n.z); }
 
-// The frame's context at the view's size with the fixed state every frame starts from (on a fresh
-// context, so everything else is OpenGL's default: light 0 white, shining from the viewer into the
-// picture; the default material). Null when OpenGL cannot give one.
-std::unique_ptr<OffscreenGLContext> CreateGLContext(int width, int height) {
-  std::unique_ptr<OffscreenGLContext> context = OffscreenGLContext::Create(width, height);
-  if (!context) return nullptr;
+// The fixed state every frame starts from, set once on a fresh context (so everything else is
+// OpenGL's default: light 0 white, shining from the viewer into the picture; the default material).
+void SetFixedFrameState(int width, int height) {
   glViewport(0, 0, width, height);
   glEnable(GL_LIGHT0);
   glEnable(GL_LIGHTING);
@@ -82,8 +79,105 @@ std::unique_ptr<OffscreenGLContext> CreateGLContext(int width, int height) {
   glDisable(GL_POINT_SMOOTH);
   glDisable(GL_POLYGON_SMOOTH);
   glDisable(GL_SCISSOR_TEST);
-  return context;
 }
+
+// Contexts are kept from frame to frame: making one (with the rasteriser compiling its shaders
+// again) cost a quarter of a frame. A few are kept, one per framebuffer size (the views of a layout
+// mostly share one); a new size takes the place of the one least recently used. Every frame pushes
+// the whole attribute state at its start and pops it at its end, so the next frame starts from the
+// fixed state again and nothing of an earlier frame carries over; the matrices are loaded by every
+// frame. A context that cannot be made current again (lost) is made anew.
+constexpr size_t kKeptContexts = 4;
+
+struct KeptContext {
+  std::unique_ptr<OffscreenGLContext> context;
+  uint64_t lastUse = 0;
+  bool inFrame = false;  // a frame that pumps messages may let another view paint meanwhile
+};
+
+struct ContextPool {
+  std::vector<std::unique_ptr<KeptContext>> kept;  // entries stay put while a frame holds one
+  uint64_t clock = 0;
+};
+
+ContextPool& Pool() {
+  static ContextPool* pool = new ContextPool();  // contexts are never destroyed after exit began
+  return *pool;
+}
+
+// Destroys a kept context; the context current before stays current (none when it was this one).
+void DropContext(KeptContext& entry) {
+  CurrentGLContextGuard keep;
+  entry.context.reset();
+}
+
+void DropAllContexts() {
+  for (auto& entry : Pool().kept) DropContext(*entry);
+  Pool().kept.clear();
+}
+
+// The frame's context at the view's size, current and in the fixed state; null when OpenGL cannot
+// give one.
+KeptContext* AcquireFrameContext(int width, int height) {
+  ContextPool& pool = Pool();
+  if (!OffscreenGLAvailable()) DropAllContexts();
+  for (auto& entry : pool.kept) {
+    if (entry->inFrame || entry->context->Width() != width || entry->context->Height() != height) continue;
+    if (entry->context->MakeCurrent()) {
+      entry->lastUse = ++pool.clock;
+      return entry.get();
+    }
+    DropContext(*entry);  // lost: a new one takes its place below
+    break;
+  }
+  std::erase_if(pool.kept, [](const std::unique_ptr<KeptContext>& entry) { return !entry->context; });
+  if (pool.kept.size() >= kKeptContexts) {
+    auto oldest = pool.kept.end();
+    for (auto it = pool.kept.begin(); it != pool.kept.end(); ++it)
+      if (!(*it)->inFrame && (oldest == pool.kept.end() || (*it)->lastUse < (*oldest)->lastUse)) oldest = it;
+    if (oldest != pool.kept.end()) {
+      DropContext(**oldest);
+      pool.kept.erase(oldest);
+    }
+  }
+  std::unique_ptr<OffscreenGLContext> context = OffscreenGLContext::Create(width, height);
+  if (!context) return nullptr;
+  SetFixedFrameState(width, height);
+  auto entry = std::make_unique<KeptContext>();
+  entry->context = std::move(context);
+  entry->lastUse = ++pool.clock;
+  pool.kept.push_back(std::move(entry));
+  return pool.kept.back().get();
+}
+
+// One frame on a kept context: current from here to the end of the scope, its state pushed at the
+// start and popped at the end, and the context that was current before made current again.
+class FrameContext {
+ public:
+  FrameContext(int width, int height) : context_(AcquireFrameContext(width, height)) {
+    if (!context_) return;
+    context_->inFrame = true;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+  }
+  ~FrameContext() {
+    if (!context_) return;
+    // Another view's frame may have run meanwhile (a message pump): this context is made current for
+    // its pops. The entry stays where it is while it is in a frame.
+    context_->context->MakeCurrent();
+    glPopClientAttrib();
+    glPopAttrib();
+    context_->inFrame = false;
+  }
+  FrameContext(const FrameContext&) = delete;
+  FrameContext& operator=(const FrameContext&) = delete;
+
+  OffscreenGLContext* get() const { return context_ ? context_->context.get() : nullptr; }
+
+ private:
+  CurrentGLContextGuard previous_;  // made current again last of all
+  KeptContext* context_;
+};
 
 void DrawSurfaceObjectGL(const CSurfaceObject& surface) {
   if (surface.rows < 2 || surface.cols < 2 || surface.pointCount() < surface.rows * surface.cols) return;
@@ -238,7 +332,8 @@ bool RenderOpenGL(DeviceContext* dc) {
   const int w = cam->viewport[2];
   const int h = cam->viewport[3];
   if (w < 1 || h < 1) return true;
-  std::unique_ptr<OffscreenGLContext> context = CreateGLContext(w, h);
+  FrameContext frameContext(w, h);
+  OffscreenGLContext* context = frameContext.get();
   if (!context) {
     if (!g_pendingFailure.empty())
       if (auto* view = dynamic_cast<COrvaView*>(cam)) view->Post(kMsgOpenGLFailure);
@@ -480,6 +575,7 @@ bool ShowPendingOpenGLFailure() {
 }
 
 void ResetOpenGLShading() {
+  DropAllContexts();
   g_depthReadback = 0;
   g_pendingFailure.clear();
   g_frame = FrameState();

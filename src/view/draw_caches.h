@@ -1,0 +1,54 @@
+// The tessellations the views keep per surface between frames: the mesh wire frame's lattice and the
+// Fast Shading frame's lit quad mesh. Each remembers the padded grid and levels it was made from and is
+// made again whenever they differ from what the surface gives now (compared bit for bit), so a kept
+// tessellation is always the one a fresh frame would make.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "kernel/vector_math.h"
+#include "model/scene_object.h"
+
+// What a tessellation was made from.
+struct LatticeSource {
+  std::vector<Vec3> grid;
+  int32_t nR = -1;
+  int32_t nC = -1;
+  int32_t uLevel = 0;
+  int32_t vLevel = 0;
+  int32_t sign = 0;
+
+  bool Matches(const Vec3* g, int32_t r, int32_t c, int32_t u, int32_t v, int32_t s) const;
+  void Assign(const Vec3* g, int32_t r, int32_t c, int32_t u, int32_t v, int32_t s);
+};
+
+// The points of a lattice tessellated without derivatives (wire frames).
+struct KeptLattice {
+  LatticeSource source;
+  std::unique_ptr<Vec3[]> points;
+  int32_t rows = 0;
+  int32_t cols = 0;
+};
+
+// A lit quad mesh: vertices, their normals and four indices per quad.
+struct KeptShadedMesh {
+  LatticeSource source;
+  std::vector<Vec3> points;
+  std::vector<Vec3> normals;
+  std::vector<uint32_t> quads;
+};
+
+struct SurfaceDrawCache : ObjectDrawCache {
+  KeptLattice wire;
+  KeptShadedMesh shaded;
+};
+
+// The object's surface cache, made on first use (an object's cache of another kind is replaced).
+SurfaceDrawCache& SurfaceCacheOf(const CSceneObject& object);
+
+// The lattice of a padded grid at the levels, from the cache when it was made from the same grid and
+// levels, else tessellated (with the B-spline basis, no derivatives) and kept.
+const KeptLattice& WireLattice(KeptLattice& kept, const Vec3* grid, int32_t nR, int32_t nC, int32_t uLevel,
+                               int32_t vLevel);
