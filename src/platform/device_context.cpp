@@ -80,49 +80,119 @@ void DeviceContext::LineTo(int x, int y) {
   curY_ = y;
 }
 
+namespace {
+
+// A one-pixel line from (x, y) to (nx, ny), both inside the canvas, without its end pixel: DrawLine's
+// walk from offset 0 with the error term a, on the pixels of a canvas whose rows are `stride` apart.
+inline void WalkThinLine(uint32_t* pixels, ptrdiff_t stride, uint32_t colour, int x, int y, int nx, int ny) {
+  const int adx = nx > x ? nx - x : x - nx;
+  const int ady = ny > y ? ny - y : y - ny;
+  uint32_t* p = pixels + static_cast<ptrdiff_t>(y) * stride + x;
+  if ((adx | ady) <= 1) {
+    // At most one pixel a step, as most steps of a finely sampled wire frame are: a step of one
+    // paints its start, a step of none nothing (its store lands on a scratch pixel, which spares a
+    // branch the processor cannot foresee).
+    uint32_t scratch;
+    *((adx | ady) != 0 ? p : &scratch) = colour;
+    return;
+  }
+  const bool xMajor = adx >= ady;
+  const int a = xMajor ? adx : ady;
+  const int b = xMajor ? ady : adx;
+  const ptrdiff_t sx = nx > x ? 1 : -1;
+  const ptrdiff_t sy = ny > y ? stride : -stride;
+  const ptrdiff_t majorStep = xMajor ? sx : sy;
+  const ptrdiff_t minorStep = xMajor ? sy : sx;
+  int r = a;
+  for (int i = 0; i < a; ++i) {
+    *p = colour;
+    p += majorStep;
+    r += 2 * b;
+    if (r >= 2 * a) {
+      r -= 2 * a;
+      p += minorStep;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The lines of a polyline lying wholly inside the canvas, with a one-pixel pen.
+inline void WalkThinPolyline(uint32_t* pixels, ptrdiff_t rowStride, uint32_t colour, const int* xy, int count,
+                             ptrdiff_t stride) {
+  int x = xy[0], y = xy[1];
+  for (int k = 1; k < count; ++k) {
+    const int nx = xy[k * stride], ny = xy[k * stride + 1];
+    WalkThinLine(pixels, rowStride, colour, x, y, nx, ny);
+    x = nx;
+    y = ny;
+  }
+}
+
+}  // namespace
+
 void DeviceContext::Polyline(const int* xy, int count, ptrdiff_t stride) {
   if (!xy || count < 1) return;
   const Clip clip = ActiveClip();
   const bool thin = pen_.width <= 1 && !clip.Empty();
-  const ptrdiff_t rowStride = canvas_ ? canvas_->Width() : 0;
-  const uint32_t colour = pen_.colour;
   auto inside = [&](int x, int y) { return x >= clip.x0 && x <= clip.x1 && y >= clip.y0 && y <= clip.y1; };
+  const int lastX = xy[(count - 1) * stride], lastY = xy[(count - 1) * stride + 1];
+  curX_ = lastX;
+  curY_ = lastY;
+  if (thin) {
+    int minX = xy[0], maxX = xy[0], minY = xy[1], maxY = xy[1];
+    for (int k = 1; k < count; ++k) {
+      minX = std::min(minX, xy[k * stride]);
+      maxX = std::max(maxX, xy[k * stride]);
+      minY = std::min(minY, xy[k * stride + 1]);
+      maxY = std::max(maxY, xy[k * stride + 1]);
+    }
+    if (inside(minX, minY) && inside(maxX, maxY)) {
+      // The whole polyline inside: every line walks without a look at the clip.
+      WalkThinPolyline(canvas_->Data(), canvas_->Width(), pen_.colour, xy, count, stride);
+      return;
+    }
+  }
   int x = xy[0], y = xy[1];
   bool in = thin && inside(x, y);
   for (int k = 1; k < count; ++k) {
     const int nx = xy[k * stride], ny = xy[k * stride + 1];
     const bool nextIn = thin && inside(nx, ny);
-    if (in && nextIn) {
-      // Both ends inside with a one-pixel pen: DrawLine's walk from offset 0, with no clip search.
-      const int adx = nx > x ? nx - x : x - nx;
-      const int ady = ny > y ? ny - y : y - ny;
-      const bool xMajor = adx >= ady;
-      const int a = xMajor ? adx : ady;
-      const int b = xMajor ? ady : adx;
-      const ptrdiff_t sx = nx > x ? 1 : -1;
-      const ptrdiff_t sy = ny > y ? rowStride : -rowStride;
-      const ptrdiff_t majorStep = xMajor ? sx : sy;
-      const ptrdiff_t minorStep = xMajor ? sy : sx;
-      uint32_t* p = canvas_->Row(y) + x;
-      int r = a;
-      for (int i = 0; i < a; ++i) {
-        *p = colour;
-        p += majorStep;
-        r += 2 * b;
-        if (r >= 2 * a) {
-          r -= 2 * a;
-          p += minorStep;
-        }
-      }
-    } else {
-      DrawLine(x, y, nx, ny);
-    }
+    if (in && nextIn) WalkThinLine(canvas_->Data(), canvas_->Width(), pen_.colour, x, y, nx, ny);
+    else DrawLine(x, y, nx, ny);
     x = nx;
     y = ny;
     in = nextIn;
   }
-  curX_ = x;
-  curY_ = y;
+}
+
+void DeviceContext::LatticeLines(const int* xy, int rows, int cols) {
+  if (!xy || rows < 1 || cols < 1) return;
+  const Clip clip = ActiveClip();
+  const size_t count = static_cast<size_t>(rows) * static_cast<size_t>(cols);
+  const ptrdiff_t columnStride = 2 * static_cast<ptrdiff_t>(cols);
+  if (pen_.width <= 1 && !clip.Empty()) {
+    int minX = xy[0], maxX = xy[0], minY = xy[1], maxY = xy[1];
+    for (size_t k = 1; k < count; ++k) {
+      minX = std::min(minX, xy[2 * k]);
+      maxX = std::max(maxX, xy[2 * k]);
+      minY = std::min(minY, xy[2 * k + 1]);
+      maxY = std::max(maxY, xy[2 * k + 1]);
+    }
+    if (minX >= clip.x0 && maxX <= clip.x1 && minY >= clip.y0 && maxY <= clip.y1) {
+      uint32_t* pixels = canvas_->Data();
+      const ptrdiff_t rowStride = canvas_->Width();
+      for (int i = 0; i < rows; ++i) WalkThinPolyline(pixels, rowStride, pen_.colour, xy + i * columnStride, cols, 2);
+      for (int j = 0; j < cols; ++j) WalkThinPolyline(pixels, rowStride, pen_.colour, xy + 2 * j, rows, columnStride);
+      curX_ = xy[2 * (count - 1)];
+      curY_ = xy[2 * (count - 1) + 1];
+      return;
+    }
+  }
+  for (int i = 0; i < rows; ++i) Polyline(xy + i * columnStride, cols, 2);
+  for (int j = 0; j < cols; ++j) Polyline(xy + 2 * j, rows, columnStride);
 }
 
 void DeviceContext::SetPixel(int x, int y, uint32_t colour) {

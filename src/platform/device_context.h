@@ -58,6 +58,9 @@ class DeviceContext {
   // xy[k * stride + 1]): the same pixels as those calls, with less work a line (wire frames draw
   // millions of short lines a frame).
   void Polyline(const int* xy, int count, ptrdiff_t stride);
+  // The rows of a rows x cols lattice of points (row-major, x and y per point), each as a Polyline,
+  // then its columns.
+  void LatticeLines(const int* xy, int rows, int cols);
   int CurrentX() const { return curX_; }
   int CurrentY() const { return curY_; }
 

@@ -29,6 +29,10 @@ int Truncate(float v) {
 
 int ToPixel(float v) { return Truncate(v + 0.5f); }
 
+// ToPixel without branches (for loops over many points): not-a-number and values at or below -1e9
+// give -1e9, values above 1e9 give 1e9.
+inline int ClampedToPixel(float v) { return static_cast<int>(std::min(std::max(-1e9f, v + 0.5f), 1e9f)); }
+
 void Codes(float x, float y, int32_t codes[2]) {
   const int32_t* r = g_drawContext.pickRect;
   codes[1] = x < static_cast<float>(r[0]) ? -1 : x > static_cast<float>(r[2]) ? 1 : 0;
@@ -207,21 +211,21 @@ void DrawLatticeLines(const Vec3* points, int rows, int cols) {
     return;
   }
   DrawContext& c = g_drawContext;
-  static std::vector<Vec3> screen;  // kept from call to call
-  screen.resize(count);
-  for (size_t k = 0; k < count; ++k) screen[k] = TransformPoint(points[k], c.composedMatrix);
   if (!c.pickMode && c.dc) {
-    // Straight to the device, each point rounded to its pixel once.
-    static std::vector<int> pixels;
+    // Straight to the device, each point transformed and rounded to its pixel once.
+    static std::vector<int> pixels;  // kept from call to call
     pixels.resize(2 * count);
+    const Matrix4& m = c.composedMatrix;
     for (size_t k = 0; k < count; ++k) {
-      pixels[2 * k] = ToPixel(screen[k].x);
-      pixels[2 * k + 1] = ToPixel(screen[k].y);
+      const Vec3 q = TransformPoint(points[k], m);
+      pixels[2 * k] = ClampedToPixel(q.x);
+      pixels[2 * k + 1] = ClampedToPixel(q.y);
     }
-    DeviceContext* dc = c.dc;
-    for (int i = 0; i < rows; ++i) dc->Polyline(pixels.data() + 2 * at(i, 0), cols, 2);
-    for (int j = 0; j < cols; ++j) dc->Polyline(pixels.data() + 2 * static_cast<size_t>(j), rows, 2 * static_cast<ptrdiff_t>(cols));
+    c.dc->LatticeLines(pixels.data(), rows, cols);
   } else if (c.pickMode) {
+    static std::vector<Vec3> screen;
+    screen.resize(count);
+    for (size_t k = 0; k < count; ++k) screen[k] = TransformPoint(points[k], c.composedMatrix);
     for (int i = 0; i < rows; ++i) {
       DrawMoveTo(screen[at(i, 0)].x, screen[at(i, 0)].y);
       for (int j = 1; j < cols; ++j) DrawLineTo(screen[at(i, j)].x, screen[at(i, j)].y);
@@ -232,7 +236,7 @@ void DrawLatticeLines(const Vec3* points, int rows, int cols) {
     }
   }
   // The layer is left as the last column's primitive leaves it.
-  const Vec3& first = screen[at(0, cols - 1)];
+  const Vec3 first = TransformPoint(points[at(0, cols - 1)], c.composedMatrix);
   c.primitiveMode = 1;
   c.vertexCount = rows;
   c.firstVertex[0] = first.x;
