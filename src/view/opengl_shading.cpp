@@ -28,11 +28,14 @@
 #include "tools/current_view.h"
 #include "view/background_image.h"
 #include "view/depth_buffer.h"
+#include "view/draw_caches.h"
 #include "view/draw_context.h"
 #include "view/orva_view.h"
 #include "view/view_camera.h"
 
 int32_t g_depthReadback = 0;
+
+static_assert(sizeof(GLuint) == sizeof(uint32_t), "kept quads are handed to OpenGL as they are");
 
 namespace {
 
@@ -179,6 +182,55 @@ class FrameContext {
   KeptContext* context_;
 };
 
+// Tessellates the grid with derivatives into the kept mesh: vertices, unit normals and quads.
+void MakeShadedMesh(KeptShadedMesh& mesh, const Vec3* grid, int32_t nR, int32_t nC, int32_t uLevel, int32_t vLevel,
+                    int32_t sign) {
+  mesh.points.clear();
+  mesh.normals.clear();
+  mesh.quads.clear();
+  std::unique_ptr<Vec3[]> points, du, dv;
+  int32_t rows = 0, cols = 0;
+  TessellateSurface(BsplineBasis, grid, nR, nC, points, du, dv, rows, cols, uLevel, vLevel, true);
+  if (!points || !du || !dv || rows < 2 || cols < 2) return;
+  const size_t count = static_cast<size_t>(rows) * cols;
+  mesh.points.assign(points.get(), points.get() + count);
+  mesh.normals.resize(count);
+  auto tiny = [](Vec3 d) { return std::abs(d.x) < 0.0001f && std::abs(d.y) < 0.0001f && std::abs(d.z) < 0.0001f; };
+  for (int32_t i = 0; i < rows; ++i) {
+    for (int32_t j = 0; j < cols; ++j) {
+      const size_t k = static_cast<size_t>(i) * cols + j;
+      // A vanishing derivative (a pole of the net) borrows its neighbour column's or row's.
+      Vec3 u = du[k];
+      if (tiny(u)) u = du[static_cast<size_t>(i) * cols + (j == 0 ? 1 : j - 1)];
+      Vec3 v = dv[k];
+      if (tiny(v)) v = dv[static_cast<size_t>(i == 0 ? 1 : i - 1) * cols + j];
+      mesh.normals[k] = (sign > 0 ? CrossVec3(u, v) : CrossVec3(v, u)).Normalized();
+    }
+  }
+  mesh.quads.reserve(static_cast<size_t>(rows - 1) * (cols - 1) * 6);
+  for (int32_t i = 0; i + 1 < rows; ++i) {
+    for (int32_t j = 0; j + 1 < cols; ++j) {
+      const uint32_t a = static_cast<uint32_t>(i * cols + j);
+      const uint32_t b = static_cast<uint32_t>((i + 1) * cols + j);
+      mesh.quads.insert(mesh.quads.end(), {a, b, a + 1, b, b + 1, a + 1});
+    }
+  }
+}
+
+// Draws the grid's lit quads from the kept mesh, made again first when the grid, the levels or the
+// sign differ from the ones it was made from.
+void DrawKeptSurfaceGL(KeptShadedMesh& mesh, const Vec3* grid, int32_t nR, int32_t nC, int32_t uLevel,
+                       int32_t vLevel, int32_t sign) {
+  if (!mesh.source.Matches(grid, nR, nC, uLevel, vLevel, sign)) {
+    MakeShadedMesh(mesh, grid, nR, nC, uLevel, vLevel, sign);
+    mesh.source.Assign(grid, nR, nC, uLevel, vLevel, sign);
+  }
+  if (mesh.quads.empty()) return;
+  glVertexPointer(3, GL_FLOAT, sizeof(Vec3), mesh.points.data());
+  glNormalPointer(GL_FLOAT, sizeof(Vec3), mesh.normals.data());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.quads.size()), GL_UNSIGNED_INT, mesh.quads.data());
+}
+
 void DrawSurfaceObjectGL(const CSurfaceObject& surface) {
   if (surface.rows < 2 || surface.cols < 2 || surface.pointCount() < surface.rows * surface.cols) return;
   const int32_t uLevel = ShadedSurfaceLevel(surface.uLevel, surface.rows);
@@ -188,7 +240,7 @@ void DrawSurfaceObjectGL(const CSurfaceObject& surface) {
   BuildSurfaceGrid(surface.points.data(), surface.rows, surface.cols, surface.uStartFree, surface.uEndFree,
                    surface.uClosed, surface.vStartFree, surface.vEndFree, surface.vClosed, grid, nR, nC);
   if (!grid) return;
-  DrawSurfaceGL(grid.get(), nR, nC, uLevel, vLevel, surface.normalSign);
+  DrawKeptSurfaceGL(SurfaceCacheOf(surface).shaded, grid.get(), nR, nC, uLevel, vLevel, surface.normalSign);
   // A tube gets its two ends filled; a surface closed both ways, or open both ways, has none.
   if (surface.vClosed && !surface.uClosed) {
     DrawSurfaceCapGL(grid.get(), nR, nC, true, false, vLevel, surface.normalSign);
@@ -246,7 +298,7 @@ void DrawBlockGL(const CBlockObject& block) {
     int32_t nR = 0, nC = 0;
     BuildSurfaceGrid(moved.data(), side->rows, side->cols, side->uStartFree, side->uEndFree, side->uClosed,
                      side->vStartFree, side->vEndFree, side->vClosed, grid, nR, nC);
-    if (grid) DrawSurfaceGL(grid.get(), nR, nC, side->uLevel, side->vLevel, sign);
+    if (grid) DrawKeptSurfaceGL(SurfaceCacheOf(*side).shaded, grid.get(), nR, nC, side->uLevel, side->vLevel, sign);
   }
 
   // The outline curves come in pairs per contour: the first of each pair at the block's depth 0,
@@ -418,36 +470,8 @@ void DrawObjectGL(CSceneObject* object) {
 }
 
 void DrawSurfaceGL(const Vec3* grid, int32_t nR, int32_t nC, int32_t uLevel, int32_t vLevel, int32_t sign) {
-  std::unique_ptr<Vec3[]> points, du, dv;
-  int32_t rows = 0, cols = 0;
-  TessellateSurface(BsplineBasis, grid, nR, nC, points, du, dv, rows, cols, uLevel, vLevel, true);
-  if (!points || !du || !dv || rows < 2 || cols < 2) return;
-  const size_t count = static_cast<size_t>(rows) * cols;
-  std::vector<Vec3> normals(count);
-  auto tiny = [](Vec3 d) { return std::abs(d.x) < 0.0001f && std::abs(d.y) < 0.0001f && std::abs(d.z) < 0.0001f; };
-  for (int32_t i = 0; i < rows; ++i) {
-    for (int32_t j = 0; j < cols; ++j) {
-      const size_t k = static_cast<size_t>(i) * cols + j;
-      // A vanishing derivative (a pole of the net) borrows its neighbour column's or row's.
-      Vec3 u = du[k];
-      if (tiny(u)) u = du[static_cast<size_t>(i) * cols + (j == 0 ? 1 : j - 1)];
-      Vec3 v = dv[k];
-      if (tiny(v)) v = dv[static_cast<size_t>(i == 0 ? 1 : i - 1) * cols + j];
-      normals[k] = (sign > 0 ? CrossVec3(u, v) : CrossVec3(v, u)).Normalized();
-    }
-  }
-  std::vector<GLuint> quads;
-  quads.reserve(static_cast<size_t>(rows - 1) * (cols - 1) * 4);
-  for (int32_t i = 0; i + 1 < rows; ++i) {
-    for (int32_t j = 0; j + 1 < cols; ++j) {
-      const GLuint a = static_cast<GLuint>(i * cols + j);
-      const GLuint b = static_cast<GLuint>((i + 1) * cols + j);
-      quads.insert(quads.end(), {a, b, b + 1, a + 1});
-    }
-  }
-  glVertexPointer(3, GL_FLOAT, sizeof(Vec3), points.get());
-  glNormalPointer(GL_FLOAT, sizeof(Vec3), normals.data());
-  glDrawElements(GL_QUADS, static_cast<GLsizei>(quads.size()), GL_UNSIGNED_INT, quads.data());
+  KeptShadedMesh mesh;
+  DrawKeptSurfaceGL(mesh, grid, nR, nC, uLevel, vLevel, sign);
 }
 
 void DrawFacetMeshGL(const Vec3* points, int32_t pointCount, const int32_t* indices, const int32_t* sizes,
