@@ -274,6 +274,7 @@ OffscreenGLContext::~OffscreenGLContext() {
 }
 
 bool OffscreenGLContext::MakeCurrent() {
+  if (lostForTests_) return false;
   if (!eglMakeCurrent(state_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, state_->context)) return false;
   Display().calls.bindFramebuffer(GL_FRAMEBUFFER, state_->framebuffer);
   return true;

@@ -86,10 +86,10 @@ void SetFixedFrameState(int width, int height) {
 
 // Contexts are kept from frame to frame: making one (with the rasteriser compiling its shaders
 // again) cost a quarter of a frame. A few are kept, one per framebuffer size (the views of a layout
-// mostly share one); a new size takes the place of the one least recently used. Every frame pushes
-// the whole attribute state at its start and pops it at its end, so the next frame starts from the
-// fixed state again and nothing of an earlier frame carries over; the matrices are loaded by every
-// frame. A context that cannot be made current again (lost) is made anew.
+// mostly share one); a new size takes the place of the one least recently used. Every frame loads
+// identity matrices, pushes the whole attribute state at its start and pops it at its end, so the
+// next frame starts from the fixed state again and nothing of an earlier frame carries over. A
+// context that cannot be made current again (lost) is made anew.
 constexpr size_t kKeptContexts = 4;
 
 struct KeptContext {
@@ -160,6 +160,11 @@ class FrameContext {
   FrameContext(int width, int height) : context_(AcquireFrameContext(width, height)) {
     if (!context_) return;
     context_->inFrame = true;
+    // The matrices are no attribute state: back to the identity a fresh context has.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
   }
@@ -603,4 +608,52 @@ void ResetOpenGLShading() {
   g_depthReadback = 0;
   g_pendingFailure.clear();
   g_frame = FrameState();
+}
+
+void LoseKeptGLContextsForTests() {
+  for (auto& entry : Pool().kept) entry->context->LoseForTests();
+}
+
+std::vector<float> FrameStartStateForTests(int width, int height) {
+  std::vector<float> state;
+  FrameContext frame(width, height);
+  if (!frame.get()) return state;
+  auto floats = [&](GLenum name, int count) {
+    GLfloat v[16] = {};
+    glGetFloatv(name, v);
+    state.insert(state.end(), v, v + count);
+  };
+  for (GLenum face : {GL_FRONT, GL_BACK})
+    for (GLenum name : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_EMISSION, GL_SHININESS}) {
+      GLfloat v[4] = {};
+      glGetMaterialfv(face, name, v);
+      state.insert(state.end(), v, v + 4);
+    }
+  for (GLenum name : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_POSITION}) {
+    GLfloat v[4] = {};
+    glGetLightfv(GL_LIGHT0, name, v);
+    state.insert(state.end(), v, v + 4);
+  }
+  floats(GL_CURRENT_NORMAL, 3);
+  floats(GL_CURRENT_COLOR, 4);
+  floats(GL_CURRENT_RASTER_POSITION, 4);
+  floats(GL_ZOOM_X, 1);
+  floats(GL_ZOOM_Y, 1);
+  floats(GL_COLOR_CLEAR_VALUE, 4);
+  floats(GL_DEPTH_CLEAR_VALUE, 1);
+  floats(GL_VIEWPORT, 4);
+  floats(GL_MODELVIEW_MATRIX, 16);
+  floats(GL_PROJECTION_MATRIX, 16);
+  for (GLenum name : {GL_UNPACK_ROW_LENGTH, GL_PACK_ROW_LENGTH, GL_UNPACK_ALIGNMENT, GL_DEPTH_FUNC, GL_MATRIX_MODE,
+                      GL_SHADE_MODEL, GL_MODELVIEW_STACK_DEPTH, GL_PROJECTION_STACK_DEPTH, GL_ATTRIB_STACK_DEPTH,
+                      GL_CLIENT_ATTRIB_STACK_DEPTH, GL_LIGHT_MODEL_TWO_SIDE}) {
+    GLint v = 0;
+    glGetIntegerv(name, &v);
+    state.push_back(static_cast<float>(v));
+  }
+  for (GLenum name : {GL_LIGHT0, GL_LIGHT1, GL_LIGHTING, GL_DEPTH_TEST, GL_MAP2_VERTEX_3, GL_AUTO_NORMAL, GL_NORMALIZE,
+                      GL_LINE_SMOOTH, GL_POINT_SMOOTH, GL_POLYGON_SMOOTH, GL_SCISSOR_TEST, GL_VERTEX_ARRAY,
+                      GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_CULL_FACE, GL_BLEND, GL_TEXTURE_2D, GL_COLOR_MATERIAL})
+    state.push_back(glIsEnabled(name) ? 1.0f : 0.0f);
+  return state;
 }
