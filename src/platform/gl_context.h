@@ -55,8 +55,8 @@ class OffscreenGLContext {
   // Tests: the context acts as lost from now on (it can no longer be made current).
   void LoseForTests() { lostForTests_ = true; }
 
-  // Waits for the frame and copies its colour into `canvas` (resized to the frame), top row first,
-  // as colour values 0x00BBGGRR.
+  // Waits for the frame and copies its colour into `canvas` (resized to the frame when its size
+  // differs), top row first, as colour values 0x00BBGGRR.
   void ReadColour(Canvas& canvas);
   // Waits for the frame and copies its depth values (0 to 1) into `depth`, width x height floats in
   // OpenGL's row order: row 0 is the BOTTOM row of the picture.
@@ -72,6 +72,7 @@ class OffscreenGLContext {
   int width_ = 0;
   int height_ = 0;
   bool lostForTests_ = false;
+  std::vector<uint32_t> readBuffer_;  // RGBA bytes of the last colour read
 };
 
 // False once making a context has failed (the failure has then been reported); true before.

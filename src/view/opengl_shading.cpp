@@ -94,6 +94,7 @@ constexpr size_t kKeptContexts = 4;
 
 struct KeptContext {
   std::unique_ptr<OffscreenGLContext> context;
+  Canvas picture;
   uint64_t lastUse = 0;
   bool inFrame = false;  // a frame that pumps messages may let another view paint meanwhile
 };
@@ -181,6 +182,8 @@ class FrameContext {
   FrameContext& operator=(const FrameContext&) = delete;
 
   OffscreenGLContext* get() const { return context_ ? context_->context.get() : nullptr; }
+  // The canvas the frame's colour is read into, kept with the context.
+  Canvas& picture() { return context_->picture; }
 
  private:
   CurrentGLContextGuard previous_;  // made current again last of all
@@ -438,7 +441,7 @@ bool RenderOpenGL(DeviceContext* dc) {
   g_frame.active = false;
 
   if (dc && dc->GetCanvas()) {
-    Canvas frame;
+    Canvas& frame = frameContext.picture();
     context->ReadColour(frame);
     dc->CopyFrom(cam->viewport[0], cam->viewport[1], w, h, frame, 0, 0);
   }
