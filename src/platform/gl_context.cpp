@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #if defined(__GLIBC__)
@@ -307,9 +308,13 @@ void OffscreenGLContext::ReadColour(Canvas& canvas) {
     // Bytes red, green, blue, alpha: as a little-endian word the colour value with alpha on top.
     const uint32_t* from = readBuffer_.data() + static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_);
     uint32_t* to = canvas.Row(y);
-    for (int x = 0; x < width_; ++x) {
-      const uint8_t* rgba = reinterpret_cast<const uint8_t*>(from + x);
-      to[x] = MakeColour(rgba[0], rgba[1], rgba[2]);
+    if constexpr (std::endian::native == std::endian::little) {
+      for (int x = 0; x < width_; ++x) to[x] = from[x] & 0x00FFFFFFu;
+    } else {
+      for (int x = 0; x < width_; ++x) {
+        const uint8_t* rgba = reinterpret_cast<const uint8_t*>(from + x);
+        to[x] = MakeColour(rgba[0], rgba[1], rgba[2]);
+      }
     }
   }
 }
