@@ -190,53 +190,15 @@ class FrameContext {
   KeptContext* context_;
 };
 
-// Tessellates the grid with derivatives into the kept mesh: vertices, unit normals and quads.
-void MakeShadedMesh(KeptShadedMesh& mesh, const Vec3* grid, int32_t nR, int32_t nC, int32_t uLevel, int32_t vLevel,
-                    int32_t sign) {
-  mesh.points.clear();
-  mesh.normals.clear();
-  mesh.quads.clear();
-  std::unique_ptr<Vec3[]> points, du, dv;
-  int32_t rows = 0, cols = 0;
-  TessellateSurface(BsplineBasis, grid, nR, nC, points, du, dv, rows, cols, uLevel, vLevel, true);
-  if (!points || !du || !dv || rows < 2 || cols < 2) return;
-  const size_t count = static_cast<size_t>(rows) * cols;
-  mesh.points.assign(points.get(), points.get() + count);
-  mesh.normals.resize(count);
-  auto tiny = [](Vec3 d) { return std::abs(d.x) < 0.0001f && std::abs(d.y) < 0.0001f && std::abs(d.z) < 0.0001f; };
-  for (int32_t i = 0; i < rows; ++i) {
-    for (int32_t j = 0; j < cols; ++j) {
-      const size_t k = static_cast<size_t>(i) * cols + j;
-      // A vanishing derivative (a pole of the net) borrows its neighbour column's or row's.
-      Vec3 u = du[k];
-      if (tiny(u)) u = du[static_cast<size_t>(i) * cols + (j == 0 ? 1 : j - 1)];
-      Vec3 v = dv[k];
-      if (tiny(v)) v = dv[static_cast<size_t>(i == 0 ? 1 : i - 1) * cols + j];
-      mesh.normals[k] = (sign > 0 ? CrossVec3(u, v) : CrossVec3(v, u)).Normalized();
-    }
-  }
-  mesh.quads.reserve(static_cast<size_t>(rows - 1) * (cols - 1) * 6);
-  for (int32_t i = 0; i + 1 < rows; ++i) {
-    for (int32_t j = 0; j + 1 < cols; ++j) {
-      const uint32_t a = static_cast<uint32_t>(i * cols + j);
-      const uint32_t b = static_cast<uint32_t>((i + 1) * cols + j);
-      mesh.quads.insert(mesh.quads.end(), {a, b, a + 1, b, b + 1, a + 1});
-    }
-  }
-}
-
 // Draws the grid's lit quads from the kept mesh, made again first when the grid, the levels or the
 // sign differ from the ones it was made from.
-void DrawKeptSurfaceGL(KeptShadedMesh& mesh, const Vec3* grid, int32_t nR, int32_t nC, int32_t uLevel,
+void DrawKeptSurfaceGL(KeptShadedMesh& kept, const Vec3* grid, int32_t nR, int32_t nC, int32_t uLevel,
                        int32_t vLevel, int32_t sign) {
-  if (!mesh.source.Matches(grid, nR, nC, uLevel, vLevel, sign)) {
-    MakeShadedMesh(mesh, grid, nR, nC, uLevel, vLevel, sign);
-    mesh.source.Assign(grid, nR, nC, uLevel, vLevel, sign);
-  }
-  if (mesh.quads.empty()) return;
+  const KeptShadedMesh& mesh = ShadedMesh(kept, grid, nR, nC, uLevel, vLevel, sign);
+  if (mesh.triangles.empty()) return;
   glVertexPointer(3, GL_FLOAT, sizeof(Vec3), mesh.points.data());
   glNormalPointer(GL_FLOAT, sizeof(Vec3), mesh.normals.data());
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.quads.size()), GL_UNSIGNED_INT, mesh.quads.data());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.triangles.size()), GL_UNSIGNED_INT, mesh.triangles.data());
 }
 
 void DrawSurfaceObjectGL(const CSurfaceObject& surface) {

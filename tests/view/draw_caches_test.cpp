@@ -22,6 +22,7 @@
 #include "support/test_paths.h"
 #include "support/view_designs.h"
 #include "tools/current_view.h"
+#include "view/draw_caches.h"
 #include "view/draw_context.h"
 #include "view/view_renderer.h"
 #include "view_test_support.h"
@@ -188,6 +189,26 @@ TEST_F(DrawCachesTest, TheRingsMovedBlockAndJewelAreDrawnAsAFreshFrameDrawsThem)
       EXPECT_FALSE(kept == before) << type << " moved in mode " << mode;
     }
   }
+}
+
+// The kept tessellations stay within their limit: past it surfaces are drawn from a tessellation
+// made for the one draw, with the same pixels; the bytes go back as the objects go.
+TEST_F(DrawCachesTest, KeptTessellationsStayWithinTheirLimit) {
+  BuildDesign(40, 0);
+  const std::vector<uint32_t> unlimited[2] = {FreshFrame(20), FreshFrame(100)};
+  const size_t all = KeptTessellationBytes();
+  EXPECT_GT(all, 0u);
+  ForgetKept(g_objectListHead);
+  EXPECT_EQ(KeptTessellationBytes(), 0u);
+  SetKeptTessellationLimitForTests(all / 3);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(Frame(20) == unlimited[0]) << round;
+    EXPECT_TRUE(Frame(100) == unlimited[1]) << round;
+    EXPECT_LE(KeptTessellationBytes(), all / 3);
+    EXPECT_GT(KeptTessellationBytes(), all / 6);
+  }
+  model.NewModel();
+  EXPECT_EQ(KeptTessellationBytes(), 0u);
 }
 
 }  // namespace
