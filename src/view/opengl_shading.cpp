@@ -115,9 +115,11 @@ void DropContext(KeptContext& entry) {
   entry.context.reset();
 }
 
+// Every kept context but those a frame is drawing with.
 void DropAllContexts() {
-  for (auto& entry : Pool().kept) DropContext(*entry);
-  Pool().kept.clear();
+  for (auto& entry : Pool().kept)
+    if (!entry->inFrame) DropContext(*entry);
+  std::erase_if(Pool().kept, [](const std::unique_ptr<KeptContext>& entry) { return !entry->context; });
 }
 
 // The frame's context at the view's size, current and in the fixed state; null when OpenGL cannot
@@ -125,6 +127,7 @@ void DropAllContexts() {
 KeptContext* AcquireFrameContext(int width, int height) {
   ContextPool& pool = Pool();
   if (!OffscreenGLAvailable()) DropAllContexts();
+  std::erase_if(pool.kept, [](const std::unique_ptr<KeptContext>& entry) { return !entry->context; });
   for (auto& entry : pool.kept) {
     if (entry->inFrame || entry->context->Width() != width || entry->context->Height() != height) continue;
     if (entry->context->MakeCurrent()) {
@@ -173,9 +176,12 @@ class FrameContext {
     if (!context_) return;
     // Another view's frame may have run meanwhile (a message pump): this context is made current for
     // its pops. The entry stays where it is while it is in a frame.
-    context_->context->MakeCurrent();
-    glPopClientAttrib();
-    glPopAttrib();
+    if (context_->context->MakeCurrent()) {
+      glPopClientAttrib();
+      glPopAttrib();
+    } else {
+      context_->context.reset();  // lost meanwhile: the next frame makes a new one
+    }
     context_->inFrame = false;
   }
   FrameContext(const FrameContext&) = delete;
