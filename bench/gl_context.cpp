@@ -1,5 +1,6 @@
-// The cost of one offscreen OpenGL frame's context: create (context and framebuffer), clear, read the
-// colour back, destroy. Each view frame pays this once.
+// The cost of a fresh offscreen OpenGL context: create (context and framebuffer), clear, read the
+// colour back, destroy. A Fast Shading frame paid this every time while it made its own context; the
+// frames keep theirs now (view/opengl_shading.cpp), and pay it only for a new size or a lost context.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,11 @@
 // Designs: the sample ring, and the 200 surfaces and 50 curves of the wire-frame benchmark.
 //
 // Counters (milliseconds per frame, measured apart from the frame on the same view): `context` is a
-// bare context made, cleared and read back; `tessellation` the grids and lattices of every surface;
-// `gl` what is left of the frame, the OpenGL drawing itself.
+// bare frame on a context kept from frame to frame (made current, cleared, read back), as the frames
+// keep theirs; `tessellation` the grids and lattices of every surface made afresh, which a frame pays
+// only for the surfaces that changed since the last one (all of them on the first); `gl` what is left
+// of the frame after `context`: the drawing.
+#include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,7 +26,7 @@
 #include "view/draw_context.h"
 #include "view/opengl_shading.h"
 #include "view/view_renderer.h"
-#include "view_designs.h"
+#include "support/view_designs.h"
 
 namespace {
 
@@ -31,14 +34,13 @@ using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// A bare frame's own cost: the context, a clear and the colour read back.
-double ContextMilliseconds(int w, int h) {
+// A bare frame's own cost on a kept context: made current, a clear and the colour read back.
+double ContextMilliseconds(OffscreenGLContext& gl) {
   Canvas canvas;
   const Clock::time_point start = Clock::now();
-  {
-    auto gl = OffscreenGLContext::Create(w, h);
-    if (gl) gl->ReadColour(canvas);
-  }
+  gl.MakeCurrent();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl.ReadColour(canvas);
   return Milliseconds(Clock::now() - start);
 }
 
@@ -77,7 +79,8 @@ void ShadedFrame(benchmark::State& state, bool ring, bool readback) {
   SetDrawView(view.get());
   view->MakeCurrent();
   g_depthReadback = readback ? 1 : 0;
-  if (!OffscreenGLContext::Create(w, h)) {
+  std::unique_ptr<OffscreenGLContext> bare = OffscreenGLContext::Create(w, h);
+  if (!bare) {
     state.SkipWithError("no OpenGL");
     return;
   }
@@ -88,7 +91,7 @@ void ShadedFrame(benchmark::State& state, bool ring, bool readback) {
     DrawView();
     total += Milliseconds(Clock::now() - start);
     state.PauseTiming();
-    context += ContextMilliseconds(w, h);
+    context += ContextMilliseconds(*bare);
     tessellation += TessellationMilliseconds();
     state.ResumeTiming();
     benchmark::DoNotOptimize(view->GetCanvas()->Data());
@@ -96,8 +99,9 @@ void ShadedFrame(benchmark::State& state, bool ring, bool readback) {
   const double n = static_cast<double>(state.iterations());
   state.counters["context"] = context / n;
   state.counters["tessellation"] = tessellation / n;
-  state.counters["gl"] = (total - context - tessellation) / n;
+  state.counters["gl"] = (total - context) / n;
   g_depthReadback = 0;
+  bare.reset();
   SetDrawView(nullptr);
   view.reset();
   ResetProgramState();

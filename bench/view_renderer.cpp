@@ -18,7 +18,7 @@
 #include "view/draw_context.h"
 #include "view/orva_view.h"
 #include "view/view_renderer.h"
-#include "view_designs.h"
+#include "support/view_designs.h"
 
 namespace {
 

@@ -44,6 +44,14 @@ constexpr bool IsLayerIndex(int layer) { return layer >= 0 && layer < kLayerCoun
 // Texture-mapping types (`mappingType`).
 enum MappingType : int32_t { kMappingUV = 0, kMappingPlanar = 1, kMappingCylindrical = 2, kMappingSpherical = 3 };
 
+// What the views keep of an object from one frame to the next (its tessellation), made and read by
+// the view code. It is never saved, copied or swapped: the views compare what it was made from with
+// the object's contents on every use, so no change of the object (an edit, a transform, an undo, a
+// load) can leave a stale shape on the screen.
+struct ObjectDrawCache {
+  virtual ~ObjectDrawCache() = default;
+};
+
 class CSceneObject {
  public:
   CSceneObject();
@@ -89,6 +97,7 @@ class CSceneObject {
   Matrix4 mappingFrame;
   const char* materialName = nullptr;  // UTF-8, owned by the material-name pool or static
   int32_t layer = 0;
+  mutable std::unique_ptr<ObjectDrawCache> drawCache;
 
  protected:
   // Releases what the object owns, leaving it empty; the destructor and Destroy call it.

@@ -80,6 +80,121 @@ void DeviceContext::LineTo(int x, int y) {
   curY_ = y;
 }
 
+namespace {
+
+// A one-pixel line from (x, y) to (nx, ny), both inside the canvas, without its end pixel: DrawLine's
+// walk from offset 0 with the error term a, on the pixels of a canvas whose rows are `stride` apart.
+inline void WalkThinLine(uint32_t* pixels, ptrdiff_t stride, uint32_t colour, int x, int y, int nx, int ny) {
+  const int adx = nx > x ? nx - x : x - nx;
+  const int ady = ny > y ? ny - y : y - ny;
+  uint32_t* p = pixels + static_cast<ptrdiff_t>(y) * stride + x;
+  if ((adx | ady) <= 1) {
+    // At most one pixel a step, as most steps of a finely sampled wire frame are: a step of one
+    // paints its start, a step of none nothing (its store lands on a scratch pixel, which spares a
+    // branch the processor cannot foresee).
+    uint32_t scratch;
+    *((adx | ady) != 0 ? p : &scratch) = colour;
+    return;
+  }
+  const bool xMajor = adx >= ady;
+  const int a = xMajor ? adx : ady;
+  const int b = xMajor ? ady : adx;
+  const ptrdiff_t sx = nx > x ? 1 : -1;
+  const ptrdiff_t sy = ny > y ? stride : -stride;
+  const ptrdiff_t majorStep = xMajor ? sx : sy;
+  const ptrdiff_t minorStep = xMajor ? sy : sx;
+  int r = a;
+  for (int i = 0; i < a; ++i) {
+    *p = colour;
+    p += majorStep;
+    r += 2 * b;
+    if (r >= 2 * a) {
+      r -= 2 * a;
+      p += minorStep;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The lines of a polyline lying wholly inside the canvas, with a one-pixel pen.
+inline void WalkThinPolyline(uint32_t* pixels, ptrdiff_t rowStride, uint32_t colour, const int* xy, int count,
+                             ptrdiff_t stride) {
+  int x = xy[0], y = xy[1];
+  for (int k = 1; k < count; ++k) {
+    const int nx = xy[k * stride], ny = xy[k * stride + 1];
+    WalkThinLine(pixels, rowStride, colour, x, y, nx, ny);
+    x = nx;
+    y = ny;
+  }
+}
+
+}  // namespace
+
+void DeviceContext::Polyline(const int* xy, int count, ptrdiff_t stride) {
+  if (!xy || count < 1) return;
+  const Clip clip = ActiveClip();
+  const bool thin = pen_.width <= 1 && !clip.Empty();
+  auto inside = [&](int x, int y) { return x >= clip.x0 && x <= clip.x1 && y >= clip.y0 && y <= clip.y1; };
+  const int lastX = xy[(count - 1) * stride], lastY = xy[(count - 1) * stride + 1];
+  curX_ = lastX;
+  curY_ = lastY;
+  if (thin) {
+    int minX = xy[0], maxX = xy[0], minY = xy[1], maxY = xy[1];
+    for (int k = 1; k < count; ++k) {
+      minX = std::min(minX, xy[k * stride]);
+      maxX = std::max(maxX, xy[k * stride]);
+      minY = std::min(minY, xy[k * stride + 1]);
+      maxY = std::max(maxY, xy[k * stride + 1]);
+    }
+    if (inside(minX, minY) && inside(maxX, maxY)) {
+      // The whole polyline inside: every line walks without a look at the clip.
+      WalkThinPolyline(canvas_->Data(), canvas_->Width(), pen_.colour, xy, count, stride);
+      return;
+    }
+  }
+  int x = xy[0], y = xy[1];
+  bool in = thin && inside(x, y);
+  for (int k = 1; k < count; ++k) {
+    const int nx = xy[k * stride], ny = xy[k * stride + 1];
+    const bool nextIn = thin && inside(nx, ny);
+    if (in && nextIn) WalkThinLine(canvas_->Data(), canvas_->Width(), pen_.colour, x, y, nx, ny);
+    else DrawLine(x, y, nx, ny);
+    x = nx;
+    y = ny;
+    in = nextIn;
+  }
+}
+
+void DeviceContext::LatticeLines(const int* xy, int rows, int cols) {
+  if (!xy || rows < 1 || cols < 1) return;
+  const Clip clip = ActiveClip();
+  const size_t count = static_cast<size_t>(rows) * static_cast<size_t>(cols);
+  const ptrdiff_t columnStride = 2 * static_cast<ptrdiff_t>(cols);
+  if (pen_.width <= 1 && !clip.Empty()) {
+    int minX = xy[0], maxX = xy[0], minY = xy[1], maxY = xy[1];
+    for (size_t k = 1; k < count; ++k) {
+      minX = std::min(minX, xy[2 * k]);
+      maxX = std::max(maxX, xy[2 * k]);
+      minY = std::min(minY, xy[2 * k + 1]);
+      maxY = std::max(maxY, xy[2 * k + 1]);
+    }
+    if (minX >= clip.x0 && maxX <= clip.x1 && minY >= clip.y0 && maxY <= clip.y1) {
+      uint32_t* pixels = canvas_->Data();
+      const ptrdiff_t rowStride = canvas_->Width();
+      for (int i = 0; i < rows; ++i) WalkThinPolyline(pixels, rowStride, pen_.colour, xy + i * columnStride, cols, 2);
+      for (int j = 0; j < cols; ++j) WalkThinPolyline(pixels, rowStride, pen_.colour, xy + 2 * j, rows, columnStride);
+      curX_ = xy[2 * (count - 1)];
+      curY_ = xy[2 * (count - 1) + 1];
+      return;
+    }
+  }
+  for (int i = 0; i < rows; ++i) Polyline(xy + i * columnStride, cols, 2);
+  for (int j = 0; j < cols; ++j) Polyline(xy + 2 * j, rows, columnStride);
+}
+
 void DeviceContext::SetPixel(int x, int y, uint32_t colour) {
   Clip c = ActiveClip();
   if (x < c.x0 || x > c.x1 || y < c.y0 || y > c.y1) return;
@@ -100,7 +215,9 @@ void DeviceContext::PlotSquare(int64_t cx, int64_t cy, int width, const Clip& cl
 // The line is walked along its major axis (the one in which it runs farther); pixel i of the full line
 // sits at major m0 + sm i and minor n0 + sn MinorOffset(i). Clipping finds the range of i whose pixels
 // are visible - from the major axis directly, from the minor axis by a search over the monotone offset -
-// and only that range is walked, with the incremental error term started at its first pixel.
+// and only that range is walked, with the incremental error term started at its first pixel. A line
+// whose two ends lie inside needs no search: it is walked whole from offset 0 with the error term a,
+// which is what the search gives for i = 0 (wire frames draw millions of such short lines a frame).
 void DeviceContext::DrawLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   const Clip clip = ActiveClip();
   if (clip.Empty()) return;
@@ -124,60 +241,80 @@ void DeviceContext::DrawLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   const int64_t n0 = xMajor ? y0 : x0;
   const int64_t sm = (xMajor ? x1 > x0 : y1 > y0) ? 1 : -1;
   const int64_t sn = (xMajor ? y1 > y0 : x1 > x0) ? 1 : -1;
-  const int64_t cm0 = xMajor ? centres.x0 : centres.y0;
-  const int64_t cm1 = xMajor ? centres.x1 : centres.y1;
-  const int64_t cn0 = xMajor ? centres.y0 : centres.x0;
-  const int64_t cn1 = xMajor ? centres.y1 : centres.x1;
+  const int64_t twoA = 2 * a;
+  const int64_t twoB = 2 * b;
 
   // A one-pixel pen leaves out the end pixel (i = a).
   int64_t first = 0;
   int64_t last = wide ? a : a - 1;
-  if (sm > 0) {
-    first = std::max(first, cm0 - m0);
-    last = std::min(last, cm1 - m0);
-  } else {
-    first = std::max(first, m0 - cm1);
-    last = std::min(last, m0 - cm0);
-  }
-  if (first > last) return;
-  const int64_t kLow = sn > 0 ? cn0 - n0 : n0 - cn1;
-  const int64_t kHigh = sn > 0 ? cn1 - n0 : n0 - cn0;
-  if (MinorOffset(last, a, b) < kLow || MinorOffset(first, a, b) > kHigh) return;
-  // First i with offset >= kLow.
-  {
-    int64_t l = first, h = last;
-    while (l < h) {
-      int64_t mid = l + (h - l) / 2;
-      if (MinorOffset(mid, a, b) >= kLow) h = mid; else l = mid + 1;
+  int64_t q = 0;  // the minor offset of pixel `first`
+  int64_t r = a;  // its error term, (2 first b + a) mod 2a
+  auto inside = [&](int64_t x, int64_t y) {
+    return x >= centres.x0 && x <= centres.x1 && y >= centres.y0 && y <= centres.y1;
+  };
+  if (!inside(x0, y0) || !inside(x1, y1)) {
+    const int64_t cm0 = xMajor ? centres.x0 : centres.y0;
+    const int64_t cm1 = xMajor ? centres.x1 : centres.y1;
+    const int64_t cn0 = xMajor ? centres.y0 : centres.x0;
+    const int64_t cn1 = xMajor ? centres.y1 : centres.x1;
+    if (sm > 0) {
+      first = std::max(first, cm0 - m0);
+      last = std::min(last, cm1 - m0);
+    } else {
+      first = std::max(first, m0 - cm1);
+      last = std::min(last, m0 - cm0);
     }
-    first = l;
-  }
-  // Last i with offset <= kHigh.
-  {
-    int64_t l = first, h = last;
-    while (l < h) {
-      int64_t mid = l + (h - l + 1) / 2;
-      if (MinorOffset(mid, a, b) <= kHigh) l = mid; else h = mid - 1;
+    if (first > last) return;
+    const int64_t kLow = sn > 0 ? cn0 - n0 : n0 - cn1;
+    const int64_t kHigh = sn > 0 ? cn1 - n0 : n0 - cn0;
+    if (MinorOffset(last, a, b) < kLow || MinorOffset(first, a, b) > kHigh) return;
+    // First i with offset >= kLow.
+    {
+      int64_t l = first, h = last;
+      while (l < h) {
+        int64_t mid = l + (h - l) / 2;
+        if (MinorOffset(mid, a, b) >= kLow) h = mid; else l = mid + 1;
+      }
+      first = l;
     }
-    last = l;
+    // Last i with offset <= kHigh.
+    {
+      int64_t l = first, h = last;
+      while (l < h) {
+        int64_t mid = l + (h - l + 1) / 2;
+        if (MinorOffset(mid, a, b) <= kHigh) l = mid; else h = mid - 1;
+      }
+      last = l;
+    }
+    if (first > last) return;
+    q = MinorOffset(first, a, b);
+    r = static_cast<int64_t>((Wide(2) * first * b + a) % twoA);
   }
-  if (first > last) return;
 
-  int64_t q = MinorOffset(first, a, b);
-  const int64_t twoA = 2 * a;
-  const int64_t twoB = 2 * b;
-  int64_t r = static_cast<int64_t>((Wide(2) * first * b + a) % twoA);
   const uint32_t colour = pen_.colour;
+  if (!wide) {
+    // One pixel a step: a pointer moved along the major axis, and across on each minor step.
+    const ptrdiff_t stride = canvas_->Width();
+    const ptrdiff_t majorStep = xMajor ? sm : sm * stride;
+    const ptrdiff_t minorStep = xMajor ? sn * stride : sn;
+    const int64_t m = m0 + sm * first;
+    const int64_t n = n0 + sn * q;
+    uint32_t* p = canvas_->Row(static_cast<int>(xMajor ? n : m)) + (xMajor ? m : n);
+    for (int64_t i = first; i <= last; ++i) {
+      *p = colour;
+      p += majorStep;
+      r += twoB;
+      if (r >= twoA) {
+        r -= twoA;
+        p += minorStep;
+      }
+    }
+    return;
+  }
   for (int64_t i = first; i <= last; ++i) {
     const int64_t m = m0 + sm * i;
     const int64_t n = n0 + sn * q;
-    const int64_t x = xMajor ? m : n;
-    const int64_t y = xMajor ? n : m;
-    if (wide) {
-      PlotSquare(x, y, width, clip);
-    } else {
-      canvas_->Row(static_cast<int>(y))[x] = colour;
-    }
+    PlotSquare(xMajor ? m : n, xMajor ? n : m, width, clip);
     r += twoB;
     if (r >= twoA) {
       r -= twoA;

@@ -5,6 +5,7 @@
 // pixel by pixel, so that pictures can be checked in tests. Coordinates are window pixels, y downwards.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -53,6 +54,13 @@ class DeviceContext {
   // line outside the clip rectangle is cut off exactly, so every visible pixel is the one the full line
   // would paint, and the work is bounded by the visible part.
   void LineTo(int x, int y);
+  // MoveTo the first of `count` points, then LineTo each next one (point k at xy[k * stride] and
+  // xy[k * stride + 1]): the same pixels as those calls, with less work a line (wire frames draw
+  // millions of short lines a frame).
+  void Polyline(const int* xy, int count, ptrdiff_t stride);
+  // The rows of a rows x cols lattice of points (row-major, x and y per point), each as a Polyline,
+  // then its columns.
+  void LatticeLines(const int* xy, int rows, int cols);
   int CurrentX() const { return curX_; }
   int CurrentY() const { return curY_; }
 

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #if defined(__GLIBC__)
@@ -274,6 +275,7 @@ OffscreenGLContext::~OffscreenGLContext() {
 }
 
 bool OffscreenGLContext::MakeCurrent() {
+  if (lostForTests_) return false;
   if (!eglMakeCurrent(state_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, state_->context)) return false;
   Display().calls.bindFramebuffer(GL_FRAMEBUFFER, state_->framebuffer);
   return true;
@@ -298,13 +300,22 @@ void ReadPixels(GLuint framebuffer, int width, int height, GLenum format, GLenum
 }  // namespace
 
 void OffscreenGLContext::ReadColour(Canvas& canvas) {
-  std::vector<uint8_t> rgba(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
-  ReadPixels(state_->framebuffer, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  canvas.Resize(width_, height_);
+  // The buffer stays with the context: a kept context reads a frame every time without a new one.
+  readBuffer_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+  ReadPixels(state_->framebuffer, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, readBuffer_.data());
+  if (canvas.Width() != width_ || canvas.Height() != height_) canvas.Resize(width_, height_);
   for (int y = 0; y < height_; ++y) {
-    const uint8_t* from = rgba.data() + static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_) * 4;
+    // Bytes red, green, blue, alpha: as a little-endian word the colour value with alpha on top.
+    const uint32_t* from = readBuffer_.data() + static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_);
     uint32_t* to = canvas.Row(y);
-    for (int x = 0; x < width_; ++x, from += 4) to[x] = MakeColour(from[0], from[1], from[2]);
+    if constexpr (std::endian::native == std::endian::little) {
+      for (int x = 0; x < width_; ++x) to[x] = from[x] & 0x00FFFFFFu;
+    } else {
+      for (int x = 0; x < width_; ++x) {
+        const uint8_t* rgba = reinterpret_cast<const uint8_t*>(from + x);
+        to[x] = MakeColour(rgba[0], rgba[1], rgba[2]);
+      }
+    }
   }
 }
 

@@ -1,10 +1,10 @@
 // Offscreen OpenGL: a context of a given size over EGL (Mesa's surfaceless platform, no display server
 // needed) rendering into a framebuffer object with 8-bit RGBA colour and a 24-bit depth buffer.
 //
-// The process opens one EGL display, on first use, and keeps it. Each frame makes its own context and
-// destroys it at the end, so every frame starts from OpenGL's default state (default light 0, default
-// material, depth function LESS, ...): the shading code relies on those defaults. A fresh context costs
-// little with Mesa (see bench/gl_context.cpp), so no pooling is done.
+// The process opens one EGL display, on first use, and keeps it. A fresh context starts from OpenGL's
+// default state (default light 0, default material, depth function LESS, ...). Making one costs a few
+// milliseconds with Mesa (see bench/gl_context.cpp), its shaders compiled again on first use, so the
+// Fast Shading frames keep theirs from frame to frame (view/opengl_shading.cpp).
 //
 // When no context can be made (no EGL, no GL driver), the reason is reported once through the failure
 // handler and Create answers null from then on without trying again; callers fall back to drawing
@@ -50,11 +50,13 @@ class OffscreenGLContext {
   int Width() const { return width_; }
   int Height() const { return height_; }
 
-  // Makes this context current again (after another was).
+  // Makes this context current again (after another was). False when it cannot be (a lost context).
   bool MakeCurrent();
+  // Tests: the context acts as lost from now on (it can no longer be made current).
+  void LoseForTests() { lostForTests_ = true; }
 
-  // Waits for the frame and copies its colour into `canvas` (resized to the frame), top row first,
-  // as colour values 0x00BBGGRR.
+  // Waits for the frame and copies its colour into `canvas` (resized to the frame when its size
+  // differs), top row first, as colour values 0x00BBGGRR.
   void ReadColour(Canvas& canvas);
   // Waits for the frame and copies its depth values (0 to 1) into `depth`, width x height floats in
   // OpenGL's row order: row 0 is the BOTTOM row of the picture.
@@ -69,6 +71,8 @@ class OffscreenGLContext {
   std::unique_ptr<State> state_;
   int width_ = 0;
   int height_ = 0;
+  bool lostForTests_ = false;
+  std::vector<uint32_t> readBuffer_;  // RGBA bytes of the last colour read
 };
 
 // False once making a context has failed (the failure has then been reported); true before.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "kernel/bspline.h"
 #include "platform/program_state.h"
@@ -27,6 +28,10 @@ int Truncate(float v) {
 }
 
 int ToPixel(float v) { return Truncate(v + 0.5f); }
+
+// ToPixel without branches (for loops over many points): not-a-number and values at or below -1e9
+// give -1e9, values above 1e9 give 1e9.
+inline int ClampedToPixel(float v) { return static_cast<int>(std::min(std::max(-1e9f, v + 0.5f), 1e9f)); }
 
 void Codes(float x, float y, int32_t codes[2]) {
   const int32_t* r = g_drawContext.pickRect;
@@ -185,6 +190,58 @@ void AddVertex(Vec3 p) {
 void EndPrimitive() {
   DrawContext& c = g_drawContext;
   if (c.primitiveMode == 2 && c.vertexCount > 0) DrawLineTo(c.firstVertex[0], c.firstVertex[1]);
+}
+
+void DrawLatticeLines(const Vec3* points, int rows, int cols) {
+  if (!points || rows < 1 || cols < 1) return;
+  const size_t count = static_cast<size_t>(rows) * static_cast<size_t>(cols);
+  auto at = [cols](int i, int j) { return static_cast<size_t>(i) * static_cast<size_t>(cols) + static_cast<size_t>(j); };
+  if (g_primitiveRecorder) {
+    // Recorded as the primitives they stand for.
+    for (int i = 0; i < rows; ++i) {
+      BeginPrimitive(1);
+      for (int j = 0; j < cols; ++j) AddVertex(points[at(i, j)]);
+      EndPrimitive();
+    }
+    for (int j = 0; j < cols; ++j) {
+      BeginPrimitive(1);
+      for (int i = 0; i < rows; ++i) AddVertex(points[at(i, j)]);
+      EndPrimitive();
+    }
+    return;
+  }
+  DrawContext& c = g_drawContext;
+  if (!c.pickMode && c.dc) {
+    // Straight to the device, each point transformed and rounded to its pixel once.
+    static std::vector<int> pixels;  // kept from call to call
+    pixels.resize(2 * count);
+    const Matrix4& m = c.composedMatrix;
+    for (size_t k = 0; k < count; ++k) {
+      const Vec3 q = TransformPoint(points[k], m);
+      pixels[2 * k] = ClampedToPixel(q.x);
+      pixels[2 * k + 1] = ClampedToPixel(q.y);
+    }
+    c.dc->LatticeLines(pixels.data(), rows, cols);
+  } else if (c.pickMode) {
+    static std::vector<Vec3> screen;
+    screen.resize(count);
+    for (size_t k = 0; k < count; ++k) screen[k] = TransformPoint(points[k], c.composedMatrix);
+    for (int i = 0; i < rows; ++i) {
+      DrawMoveTo(screen[at(i, 0)].x, screen[at(i, 0)].y);
+      for (int j = 1; j < cols; ++j) DrawLineTo(screen[at(i, j)].x, screen[at(i, j)].y);
+    }
+    for (int j = 0; j < cols; ++j) {
+      DrawMoveTo(screen[at(0, j)].x, screen[at(0, j)].y);
+      for (int i = 1; i < rows; ++i) DrawLineTo(screen[at(i, j)].x, screen[at(i, j)].y);
+    }
+  }
+  // The layer is left as the last column's primitive leaves it.
+  const Vec3 first = TransformPoint(points[at(0, cols - 1)], c.composedMatrix);
+  c.primitiveMode = 1;
+  c.vertexCount = rows;
+  c.firstVertex[0] = first.x;
+  c.firstVertex[1] = first.y;
+  c.firstVertex[2] = first.z;
 }
 
 void DrawMoveTo(float x, float y) {

@@ -96,6 +96,10 @@ void ScreenToPlanePoint(int axis, float x, float y, Vec3& p);
 void BeginPrimitive(int mode);
 void AddVertex(Vec3 p);
 void EndPrimitive();
+// Draws every row of a rows x cols lattice of model points (row-major) as an open polyline, then
+// every column: the lines and pick tests of one primitive 1 per row and per column, with each point
+// transformed once instead of once per line through it.
+void DrawLatticeLines(const Vec3* points, int rows, int cols);
 void DrawMoveTo(float x, float y);
 void DrawLineTo(float x, float y);
 // A closed rectangle given in window pixels (rubber bands).

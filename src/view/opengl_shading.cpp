@@ -28,11 +28,14 @@
 #include "view/background_image.h"
 #include "view/current_view.h"
 #include "view/depth_buffer.h"
+#include "view/draw_caches.h"
 #include "view/draw_context.h"
 #include "view/orva_view.h"
 #include "view/view_camera.h"
 
 int32_t g_depthReadback = 0;
+
+static_assert(sizeof(GLuint) == sizeof(uint32_t), "kept quads are handed to OpenGL as they are");
 
 namespace {
 
@@ -61,12 +64,9 @@ void SetDiffuse(uint32_t colour) {
 
 void SetNormal(Vec3 n) { glNormal3f(n.x, n.y, n.z); }
 
-// The frame's context at the view's size with the fixed state every frame starts from (on a fresh
-// context, so everything else is OpenGL's default: light 0 white, shining from the viewer into the
-// picture; the default material). Null when OpenGL cannot give one.
-std::unique_ptr<OffscreenGLContext> CreateGLContext(int width, int height) {
-  std::unique_ptr<OffscreenGLContext> context = OffscreenGLContext::Create(width, height);
-  if (!context) return nullptr;
+// The fixed state every frame starts from, set once on a fresh context (so everything else is
+// OpenGL's default: light 0 white, shining from the viewer into the picture; the default material).
+void SetFixedFrameState(int width, int height) {
   glViewport(0, 0, width, height);
   glEnable(GL_LIGHT0);
   glEnable(GL_LIGHTING);
@@ -82,7 +82,129 @@ std::unique_ptr<OffscreenGLContext> CreateGLContext(int width, int height) {
   glDisable(GL_POINT_SMOOTH);
   glDisable(GL_POLYGON_SMOOTH);
   glDisable(GL_SCISSOR_TEST);
-  return context;
+}
+
+// Contexts are kept from frame to frame: making one (with the rasteriser compiling its shaders
+// again) cost a quarter of a frame. A few are kept, one per framebuffer size (the views of a layout
+// mostly share one); a new size takes the place of the one least recently used. Every frame loads
+// identity matrices, pushes the whole attribute state at its start and pops it at its end, so the
+// next frame starts from the fixed state again and nothing of an earlier frame carries over. A
+// context that cannot be made current again (lost) is made anew.
+constexpr size_t kKeptContexts = 4;
+
+struct KeptContext {
+  std::unique_ptr<OffscreenGLContext> context;
+  Canvas picture;
+  uint64_t lastUse = 0;
+  bool inFrame = false;  // a frame that pumps messages may let another view paint meanwhile
+};
+
+struct ContextPool {
+  std::vector<std::unique_ptr<KeptContext>> kept;  // entries stay put while a frame holds one
+  uint64_t clock = 0;
+};
+
+ContextPool& Pool() {
+  static ContextPool* pool = new ContextPool();  // contexts are never destroyed after exit began
+  return *pool;
+}
+
+// Destroys a kept context; the context current before stays current (none when it was this one).
+void DropContext(KeptContext& entry) {
+  CurrentGLContextGuard keep;
+  entry.context.reset();
+}
+
+// Every kept context but those a frame is drawing with.
+void DropAllContexts() {
+  for (auto& entry : Pool().kept)
+    if (!entry->inFrame) DropContext(*entry);
+  std::erase_if(Pool().kept, [](const std::unique_ptr<KeptContext>& entry) { return !entry->context; });
+}
+
+// The frame's context at the view's size, current and in the fixed state; null when OpenGL cannot
+// give one.
+KeptContext* AcquireFrameContext(int width, int height) {
+  ContextPool& pool = Pool();
+  if (!OffscreenGLAvailable()) DropAllContexts();
+  std::erase_if(pool.kept, [](const std::unique_ptr<KeptContext>& entry) { return !entry->context; });
+  for (auto& entry : pool.kept) {
+    if (entry->inFrame || entry->context->Width() != width || entry->context->Height() != height) continue;
+    if (entry->context->MakeCurrent()) {
+      entry->lastUse = ++pool.clock;
+      return entry.get();
+    }
+    DropContext(*entry);  // lost: a new one takes its place below
+    break;
+  }
+  std::erase_if(pool.kept, [](const std::unique_ptr<KeptContext>& entry) { return !entry->context; });
+  if (pool.kept.size() >= kKeptContexts) {
+    auto oldest = pool.kept.end();
+    for (auto it = pool.kept.begin(); it != pool.kept.end(); ++it)
+      if (!(*it)->inFrame && (oldest == pool.kept.end() || (*it)->lastUse < (*oldest)->lastUse)) oldest = it;
+    if (oldest != pool.kept.end()) {
+      DropContext(**oldest);
+      pool.kept.erase(oldest);
+    }
+  }
+  std::unique_ptr<OffscreenGLContext> context = OffscreenGLContext::Create(width, height);
+  if (!context) return nullptr;
+  SetFixedFrameState(width, height);
+  auto entry = std::make_unique<KeptContext>();
+  entry->context = std::move(context);
+  entry->lastUse = ++pool.clock;
+  pool.kept.push_back(std::move(entry));
+  return pool.kept.back().get();
+}
+
+// One frame on a kept context: current from here to the end of the scope, its state pushed at the
+// start and popped at the end, and the context that was current before made current again.
+class FrameContext {
+ public:
+  FrameContext(int width, int height) : context_(AcquireFrameContext(width, height)) {
+    if (!context_) return;
+    context_->inFrame = true;
+    // The matrices are no attribute state: back to the identity a fresh context has.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+  }
+  ~FrameContext() {
+    if (!context_) return;
+    // Another view's frame may have run meanwhile (a message pump): this context is made current for
+    // its pops. The entry stays where it is while it is in a frame.
+    if (context_->context->MakeCurrent()) {
+      glPopClientAttrib();
+      glPopAttrib();
+    } else {
+      context_->context.reset();  // lost meanwhile: the next frame makes a new one
+    }
+    context_->inFrame = false;
+  }
+  FrameContext(const FrameContext&) = delete;
+  FrameContext& operator=(const FrameContext&) = delete;
+
+  OffscreenGLContext* get() const { return context_ ? context_->context.get() : nullptr; }
+  // The canvas the frame's colour is read into, kept with the context.
+  Canvas& picture() { return context_->picture; }
+
+ private:
+  CurrentGLContextGuard previous_;  // made current again last of all
+  KeptContext* context_;
+};
+
+// Draws the grid's lit quads from the kept mesh, made again first when the grid, the levels or the
+// sign differ from the ones it was made from.
+void DrawKeptSurfaceGL(KeptShadedMesh& kept, const Vec3* grid, int32_t nR, int32_t nC, int32_t uLevel,
+                       int32_t vLevel, int32_t sign) {
+  const KeptShadedMesh& mesh = ShadedMesh(kept, grid, nR, nC, uLevel, vLevel, sign);
+  if (mesh.triangles.empty()) return;
+  glVertexPointer(3, GL_FLOAT, sizeof(Vec3), mesh.points.data());
+  glNormalPointer(GL_FLOAT, sizeof(Vec3), mesh.normals.data());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.triangles.size()), GL_UNSIGNED_INT, mesh.triangles.data());
 }
 
 void DrawSurfaceObjectGL(const CSurfaceObject& surface) {
@@ -94,7 +216,7 @@ void DrawSurfaceObjectGL(const CSurfaceObject& surface) {
   BuildSurfaceGrid(surface.points.data(), surface.rows, surface.cols, surface.uStartFree, surface.uEndFree,
                    surface.uClosed, surface.vStartFree, surface.vEndFree, surface.vClosed, grid, nR, nC);
   if (!grid) return;
-  DrawSurfaceGL(grid.get(), nR, nC, uLevel, vLevel, surface.normalSign);
+  DrawKeptSurfaceGL(SurfaceCacheOf(surface).shaded, grid.get(), nR, nC, uLevel, vLevel, surface.normalSign);
   // A tube gets its two ends filled; a surface closed both ways, or open both ways, has none.
   if (surface.vClosed && !surface.uClosed) {
     DrawSurfaceCapGL(grid.get(), nR, nC, true, false, vLevel, surface.normalSign);
@@ -152,7 +274,7 @@ void DrawBlockGL(const CBlockObject& block) {
     int32_t nR = 0, nC = 0;
     BuildSurfaceGrid(moved.data(), side->rows, side->cols, side->uStartFree, side->uEndFree, side->uClosed,
                      side->vStartFree, side->vEndFree, side->vClosed, grid, nR, nC);
-    if (grid) DrawSurfaceGL(grid.get(), nR, nC, side->uLevel, side->vLevel, sign);
+    if (grid) DrawKeptSurfaceGL(SurfaceCacheOf(*side).shaded, grid.get(), nR, nC, side->uLevel, side->vLevel, sign);
   }
 
   // The outline curves come in pairs per contour: the first of each pair at the block's depth 0,
@@ -238,7 +360,8 @@ bool RenderOpenGL(DeviceContext* dc) {
   const int w = cam->viewport[2];
   const int h = cam->viewport[3];
   if (w < 1 || h < 1) return true;
-  std::unique_ptr<OffscreenGLContext> context = CreateGLContext(w, h);
+  FrameContext frameContext(w, h);
+  OffscreenGLContext* context = frameContext.get();
   if (!context) {
     if (!g_pendingFailure.empty())
       if (auto* view = dynamic_cast<COrvaView*>(cam)) view->Post(kMsgOpenGLFailure);
@@ -286,7 +409,7 @@ bool RenderOpenGL(DeviceContext* dc) {
   g_frame.active = false;
 
   if (dc && dc->GetCanvas()) {
-    Canvas frame;
+    Canvas& frame = frameContext.picture();
     context->ReadColour(frame);
     dc->CopyFrom(cam->viewport[0], cam->viewport[1], w, h, frame, 0, 0);
   }
@@ -323,36 +446,8 @@ void DrawObjectGL(CSceneObject* object) {
 }
 
 void DrawSurfaceGL(const Vec3* grid, int32_t nR, int32_t nC, int32_t uLevel, int32_t vLevel, int32_t sign) {
-  std::unique_ptr<Vec3[]> points, du, dv;
-  int32_t rows = 0, cols = 0;
-  TessellateSurface(BsplineBasis, grid, nR, nC, points, du, dv, rows, cols, uLevel, vLevel, true);
-  if (!points || !du || !dv || rows < 2 || cols < 2) return;
-  const size_t count = static_cast<size_t>(rows) * cols;
-  std::vector<Vec3> normals(count);
-  auto tiny = [](Vec3 d) { return std::abs(d.x) < 0.0001f && std::abs(d.y) < 0.0001f && std::abs(d.z) < 0.0001f; };
-  for (int32_t i = 0; i < rows; ++i) {
-    for (int32_t j = 0; j < cols; ++j) {
-      const size_t k = static_cast<size_t>(i) * cols + j;
-      // A vanishing derivative (a pole of the net) borrows its neighbour column's or row's.
-      Vec3 u = du[k];
-      if (tiny(u)) u = du[static_cast<size_t>(i) * cols + (j == 0 ? 1 : j - 1)];
-      Vec3 v = dv[k];
-      if (tiny(v)) v = dv[static_cast<size_t>(i == 0 ? 1 : i - 1) * cols + j];
-      normals[k] = (sign > 0 ? CrossVec3(u, v) : CrossVec3(v, u)).Normalized();
-    }
-  }
-  std::vector<GLuint> quads;
-  quads.reserve(static_cast<size_t>(rows - 1) * (cols - 1) * 4);
-  for (int32_t i = 0; i + 1 < rows; ++i) {
-    for (int32_t j = 0; j + 1 < cols; ++j) {
-      const GLuint a = static_cast<GLuint>(i * cols + j);
-      const GLuint b = static_cast<GLuint>((i + 1) * cols + j);
-      quads.insert(quads.end(), {a, b, b + 1, a + 1});
-    }
-  }
-  glVertexPointer(3, GL_FLOAT, sizeof(Vec3), points.get());
-  glNormalPointer(GL_FLOAT, sizeof(Vec3), normals.data());
-  glDrawElements(GL_QUADS, static_cast<GLsizei>(quads.size()), GL_UNSIGNED_INT, quads.data());
+  KeptShadedMesh mesh;
+  DrawKeptSurfaceGL(mesh, grid, nR, nC, uLevel, vLevel, sign);
 }
 
 void DrawFacetMeshGL(const Vec3* points, int32_t pointCount, const int32_t* indices, const int32_t* sizes,
@@ -480,7 +575,56 @@ bool ShowPendingOpenGLFailure() {
 }
 
 void ResetOpenGLShading() {
+  DropAllContexts();
   g_depthReadback = 0;
   g_pendingFailure.clear();
   g_frame = FrameState();
+}
+
+void LoseKeptGLContextsForTests() {
+  for (auto& entry : Pool().kept) entry->context->LoseForTests();
+}
+
+std::vector<float> FrameStartStateForTests(int width, int height) {
+  std::vector<float> state;
+  FrameContext frame(width, height);
+  if (!frame.get()) return state;
+  auto floats = [&](GLenum name, int count) {
+    GLfloat v[16] = {};
+    glGetFloatv(name, v);
+    state.insert(state.end(), v, v + count);
+  };
+  for (GLenum face : {GL_FRONT, GL_BACK})
+    for (GLenum name : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_EMISSION, GL_SHININESS}) {
+      GLfloat v[4] = {};
+      glGetMaterialfv(face, name, v);
+      state.insert(state.end(), v, v + 4);
+    }
+  for (GLenum name : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_POSITION}) {
+    GLfloat v[4] = {};
+    glGetLightfv(GL_LIGHT0, name, v);
+    state.insert(state.end(), v, v + 4);
+  }
+  floats(GL_CURRENT_NORMAL, 3);
+  floats(GL_CURRENT_COLOR, 4);
+  floats(GL_CURRENT_RASTER_POSITION, 4);
+  floats(GL_ZOOM_X, 1);
+  floats(GL_ZOOM_Y, 1);
+  floats(GL_COLOR_CLEAR_VALUE, 4);
+  floats(GL_DEPTH_CLEAR_VALUE, 1);
+  floats(GL_VIEWPORT, 4);
+  floats(GL_MODELVIEW_MATRIX, 16);
+  floats(GL_PROJECTION_MATRIX, 16);
+  for (GLenum name : {GL_UNPACK_ROW_LENGTH, GL_PACK_ROW_LENGTH, GL_UNPACK_ALIGNMENT, GL_DEPTH_FUNC, GL_MATRIX_MODE,
+                      GL_SHADE_MODEL, GL_MODELVIEW_STACK_DEPTH, GL_PROJECTION_STACK_DEPTH, GL_ATTRIB_STACK_DEPTH,
+                      GL_CLIENT_ATTRIB_STACK_DEPTH, GL_LIGHT_MODEL_TWO_SIDE}) {
+    GLint v = 0;
+    glGetIntegerv(name, &v);
+    state.push_back(static_cast<float>(v));
+  }
+  for (GLenum name : {GL_LIGHT0, GL_LIGHT1, GL_LIGHTING, GL_DEPTH_TEST, GL_MAP2_VERTEX_3, GL_AUTO_NORMAL, GL_NORMALIZE,
+                      GL_LINE_SMOOTH, GL_POINT_SMOOTH, GL_POLYGON_SMOOTH, GL_SCISSOR_TEST, GL_VERTEX_ARRAY,
+                      GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_CULL_FACE, GL_BLEND, GL_TEXTURE_2D, GL_COLOR_MATERIAL})
+    state.push_back(glIsEnabled(name) ? 1.0f : 0.0f);
+  return state;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kernel/vector_math.h"
 #include "platform/messages.h"
@@ -53,5 +54,11 @@ void InstallOpenGLFailureMessage();
 bool ShowPendingOpenGLFailure();
 // The view's private message for that.
 constexpr uint32_t kMsgOpenGLFailure = kMsgUser + 0x7F0;
-// Start-up state: no reason kept, read-back off.
+// Start-up state: no reason kept, read-back off, no context kept.
 void ResetOpenGLShading();
+
+// Tests: every kept context acts as lost; and the state a frame on the kept context of that size
+// starts from (lights, material, current values, pixel transfer, enables, clear values, stacks), as
+// values read back from OpenGL; empty without OpenGL.
+void LoseKeptGLContextsForTests();
+std::vector<float> FrameStartStateForTests(int width, int height);

@@ -12,6 +12,7 @@
 #include "model/facet_object.h"
 #include "model/surface_object.h"
 #include "view/current_view.h"
+#include "view/draw_caches.h"
 #include "view/draw_context.h"
 
 namespace {
@@ -157,22 +158,19 @@ void DrawSurfaceWireFrame(const CSurfaceObject& surface, int mode) {
   }
 
   if (mode > 0) {
-    // Mesh form: the rows and columns of the tessellated surface.
-    std::unique_ptr<Vec3[]> grid, points, su, sv;
-    int32_t nR = 0, nC = 0, outRows = 0, outCols = 0;
+    // Mesh form: the rows and columns of the tessellated surface (kept with the surface from frame to
+    // frame while its grid and levels stay the same).
+    std::unique_ptr<Vec3[]> grid;
+    int32_t nR = 0, nC = 0;
     BuildSurfaceGrid(p, rows, cols, surface.uStartFree, surface.uEndFree, surface.uClosed, surface.vStartFree,
                      surface.vEndFree, surface.vClosed, grid, nR, nC);
     if (!grid) return;
-    TessellateSurface(BsplineBasis, grid.get(), nR, nC, points, su, sv, outRows, outCols,
-                      CappedLevel(surface.uLevel, nR - 3, kMaxMeshSamplesPerDirection),
-                      CappedLevel(surface.vLevel, nC - 3, kMaxMeshSamplesPerDirection), false);
-    if (!points || outRows < 1 || outCols < 1) return;
-    for (int i = 0; i < outRows; ++i) DrawPolyline(points.get() + static_cast<size_t>(i) * static_cast<size_t>(outCols), outCols, false);
-    for (int j = 0; j < outCols; ++j) {
-      BeginPrimitive(1);
-      for (int i = 0; i < outRows; ++i) AddVertex(points[static_cast<size_t>(i) * static_cast<size_t>(outCols) + static_cast<size_t>(j)]);
-      EndPrimitive();
-    }
+    const KeptLattice& lattice =
+        WireLattice(SurfaceCacheOf(surface).wire, grid.get(), nR, nC,
+                    CappedLevel(surface.uLevel, nR - 3, kMaxMeshSamplesPerDirection),
+                    CappedLevel(surface.vLevel, nC - 3, kMaxMeshSamplesPerDirection));
+    if (!lattice.points || lattice.rows < 1 || lattice.cols < 1) return;
+    DrawLatticeLines(lattice.points.get(), lattice.rows, lattice.cols);
     return;
   }
 

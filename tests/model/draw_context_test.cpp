@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
 #include "model/tline_object.h"
 
 namespace {
@@ -130,6 +135,75 @@ TEST_F(DrawContextTest, DrawModeStrokesAndDigits) {
   EXPECT_EQ(a[1].vertices[0].y, 100);
   // The model matrix is back afterwards.
   EXPECT_EQ(GetModelMatrix()[0], 1);
+}
+
+// A lattice draws and picks what one open polyline per row and per column draws and picks: wavy
+// lattices at scales from a fraction of a pixel a step to far beyond the canvas (and with a point at
+// infinity and one not a number), on a canvas with and without a clip rectangle.
+TEST_F(DrawContextTest, ALatticeIsItsRowAndColumnPolylines) {
+  constexpr int kW = 64, kH = 48;
+  const float scales[] = {0.3f, 1.0f, 2.7f, 9.0f, 1e5f, 3e9f};
+  int polylineHits = 0, latticeHits = 0;
+  for (int variant = 0; variant < 12; ++variant) {
+    const float scale = scales[variant % 6];
+    const int rows = 3 + variant % 5, cols = 2 + variant % 7;
+    std::vector<Vec3> points;
+    for (int i = 0; i < rows; ++i)
+      for (int j = 0; j < cols; ++j)
+        points.emplace_back(30.0f + scale * (j + 0.37f * std::sin(1.3f * i + j)),
+                            20.0f + scale * (i + 0.41f * std::cos(0.7f * j - i)), 0.0f);
+    if (variant == 7) points[1].x = std::numeric_limits<float>::infinity();
+    if (variant == 9) points[2].y = std::numeric_limits<float>::quiet_NaN();
+    Canvas byPolylines(kW, kH, 0), byLattice(kW, kH, 0);
+    DeviceContext a(&byPolylines), b(&byLattice);
+    if (variant % 2) {
+      a.SetClipRect({5, 3, 50, 40});
+      b.SetClipRect({5, 3, 50, 40});
+    }
+    SetDrawDevice(&a);
+    SetPenColor(0x00FF00);
+    for (int i = 0; i < rows; ++i) {
+      BeginPrimitive(1);
+      for (int j = 0; j < cols; ++j) AddVertex(points[static_cast<size_t>(i * cols + j)]);
+      EndPrimitive();
+    }
+    for (int j = 0; j < cols; ++j) {
+      BeginPrimitive(1);
+      for (int i = 0; i < rows; ++i) AddVertex(points[static_cast<size_t>(i * cols + j)]);
+      EndPrimitive();
+    }
+    SetDrawDevice(&b);
+    DrawLatticeLines(points.data(), rows, cols);
+    SetDrawDevice(nullptr);
+    ASSERT_EQ(std::memcmp(byPolylines.Data(), byLattice.Data(), sizeof(uint32_t) * kW * kH), 0)
+        << "variant " << variant;
+    // The pick of a small rectangle at several places.
+    for (int x = 0; x < kW; x += 7) {
+      SetPickRect(x, 20, x + 2, 22);
+      BeginPick();
+      SetPickCandidate(&line);
+      for (int i = 0; i < rows; ++i) {
+        BeginPrimitive(1);
+        for (int j = 0; j < cols; ++j) AddVertex(points[static_cast<size_t>(i * cols + j)]);
+        EndPrimitive();
+      }
+      for (int j = 0; j < cols; ++j) {
+        BeginPrimitive(1);
+        for (int i = 0; i < rows; ++i) AddVertex(points[static_cast<size_t>(i * cols + j)]);
+        EndPrimitive();
+      }
+      const int expected = EndPick();
+      BeginPick();
+      SetPickCandidate(&line);
+      DrawLatticeLines(points.data(), rows, cols);
+      const int got = EndPick();
+      EXPECT_EQ(got, expected) << "variant " << variant << " x " << x;
+      polylineHits += expected;
+      latticeHits += got;
+    }
+  }
+  EXPECT_GT(polylineHits, 5);  // the picks do hit lattices
+  EXPECT_EQ(latticeHits, polylineHits);
 }
 
 TEST_F(DrawContextTest, ViewportAndScreenToPlane) {

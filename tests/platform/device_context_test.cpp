@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "line_reference.h"
+
 namespace {
 
 constexpr uint32_t kBack = 0x00102030;
@@ -127,6 +129,74 @@ TEST(DeviceContextLines, ClippedLinesMatchTheWholeLine) {
     for (const auto& [x, y] : ReferenceLine(x0, y0, x1, y1, clip)) expected.SetPixel(x, y, kInk);
     ASSERT_EQ(std::memcmp(canvas.Data(), expected.Data(), 320 * 240 * sizeof(uint32_t)), 0)
         << "(" << x0 << "," << y0 << ")-(" << x1 << "," << y1 << ") clip " << n % 3;
+  }
+}
+
+// Random lines, most with both ends inside (the walk without a clip search), the others reaching out,
+// with pens of one to four pixels and with and without a clip rectangle: the same pixels as the exact
+// clip search. Each batch of lines gets its own colours and the canvases are compared per batch, so
+// that a pixel one line misses is seen before a later line covers it.
+TEST(DeviceContextLines, LinesInsideMatchTheExactClipSearch) {
+  constexpr int kW = 96, kH = 72, kBatch = 8;
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<int> insideX(0, kW - 1), insideY(0, kH - 1), outside(-60, 160);
+  std::uniform_int_distribution<int> shortStep(-6, 6), kind(0, 9), pen(1, 4);
+  Canvas fast(kW, kH, kBack), reference(kW, kH, kBack);
+  DeviceContext dc(&fast);
+  for (int batch = 0; batch < 25000; ++batch) {
+    const bool clipped = batch % 4 == 3;
+    const PixelRect clip = clipped ? PixelRect{11, 5, 80, 63} : PixelRect{0, 0, kW, kH};
+    if (clipped) dc.SetClipRect(clip);
+    else dc.ResetClipRect();
+    const int width = batch % 5 == 4 ? pen(random) : 1;
+    for (int k = 0; k < kBatch; ++k) {
+      int x0 = insideX(random), y0 = insideY(random), x1, y1;
+      switch (kind(random)) {
+        case 0: x1 = outside(random), y1 = outside(random); break;   // one end out
+        case 1: x0 = outside(random), y0 = outside(random), x1 = outside(random), y1 = outside(random); break;
+        case 2: case 3: x1 = insideX(random), y1 = insideY(random); break;  // long, inside
+        default: x1 = std::clamp(x0 + shortStep(random), 0, kW - 1), y1 = std::clamp(y0 + shortStep(random), 0, kH - 1);
+      }
+      const uint32_t colour = static_cast<uint32_t>(batch * kBatch + k + 1) & 0xFFFFFF;
+      dc.SelectPen({colour, width});
+      dc.MoveTo(x0, y0);
+      dc.LineTo(x1, y1);
+      line_reference::DrawLine(reference, clip.left, clip.top, clip.right - 1, clip.bottom - 1, colour, width, x0,
+                               y0, x1, y1);
+      ASSERT_EQ(std::memcmp(fast.Data(), reference.Data(), sizeof(uint32_t) * kW * kH), 0)
+          << "(" << x0 << "," << y0 << ")-(" << x1 << "," << y1 << ") pen " << width << (clipped ? " clipped" : "");
+    }
+  }
+}
+
+// A polyline is its MoveTo and LineTo calls: random chains of short steps that wander in and out of
+// the canvas (and of a clip rectangle), with thin and wide pens, and the same current position after.
+TEST(DeviceContextLines, PolylinePaintsWhatItsLinesPaint) {
+  constexpr int kW = 80, kH = 60;
+  std::mt19937 random(77);
+  std::uniform_int_distribution<int> start(-10, 90), step(-7, 7), pen(1, 3);
+  for (int chain = 0; chain < 3000; ++chain) {
+    Canvas byLines(kW, kH, kBack), byPolyline(kW, kH, kBack);
+    DeviceContext lines(&byLines), polyline(&byPolyline);
+    if (chain % 3 == 2) {
+      lines.SetClipRect({9, 4, 70, 50});
+      polyline.SetClipRect({9, 4, 70, 50});
+    }
+    const Pen p{kInk, chain % 4 == 3 ? pen(random) : 1};
+    lines.SelectPen(p);
+    polyline.SelectPen(p);
+    std::vector<int> xy{start(random), start(random)};
+    const int count = 1 + chain % 40;
+    for (int k = 1; k < count; ++k) {
+      xy.push_back(xy[xy.size() - 2] + step(random));
+      xy.push_back(xy[xy.size() - 2] + step(random));
+    }
+    lines.MoveTo(xy[0], xy[1]);
+    for (int k = 1; k < count; ++k) lines.LineTo(xy[2 * k], xy[2 * k + 1]);
+    polyline.Polyline(xy.data(), count, 2);
+    ASSERT_EQ(std::memcmp(byLines.Data(), byPolyline.Data(), sizeof(uint32_t) * kW * kH), 0) << "chain " << chain;
+    EXPECT_EQ(polyline.CurrentX(), lines.CurrentX());
+    EXPECT_EQ(polyline.CurrentY(), lines.CurrentY());
   }
 }
 

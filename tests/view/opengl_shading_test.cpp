@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -18,6 +20,9 @@
 #include "model/surface_object.h"
 #include "model/tline_object.h"
 #include "platform/gl_context.h"
+#include "support/test_paths.h"
+#include "view/background_image.h"
+#include "view/bmp_file.h"
 #include "view/depth_buffer.h"
 #include "view/opengl_shading.h"
 #include "view/orva_view.h"
@@ -354,6 +359,56 @@ TEST_F(OpenGLShadingTest, TheSampleRingShowsLitShadesOfItsLayerColours) {
   EXPECT_GT(band, 1500u);
   FreeGemLibrary(g_gemLibrary);
   SetGemLibraryPath("");
+}
+
+// Frames on a kept context start from the state a fresh context is given: after frames that set
+// materials, draw a stretched background picture through OpenGL (pixel zoom, row lengths, depth
+// function), move dragged objects and read the depth back, the next frame starts where the first
+// frame of a fresh context starts, and draws the same pixels.
+TEST_F(OpenGLShadingTest, AKeptContextStartsEveryFrameFromTheFixedState) {
+  ResetOpenGLShading();
+  const std::vector<float> fresh = FrameStartStateForTests(320, 240);
+  ASSERT_FALSE(fresh.empty());
+  LinkObject(MakeSphere(6.0f, -1), 2);
+  LinkObject(MakeSquare(-14, -10, -4, 0), 3, kStatePicked);
+  Paint();
+  const Canvas first = canvas();
+
+  Image24 picture;
+  picture.width = 40;
+  picture.height = 30;
+  picture.rowBytes = Image24RowBytes(40);
+  std::vector<uint8_t> pixels(static_cast<size_t>(Image24RowBytes(40)) * 30, 0x5A);
+  picture.pixels = pixels.data();
+  const std::string path = testing_support::ScratchDirectory() + "/back.bmp";
+  ASSERT_TRUE(WriteBmpFile(path, picture));
+  SetBackgroundImage(path.c_str(), kBackgroundFitBoth);
+  g_depthReadback = 1;
+  Paint();
+  g_drawContext.dragList = MakeSquare(2, 2, 8, 8);
+  g_drawContext.dragMatrix[12] = 1.0f;
+  Paint();
+  delete g_drawContext.dragList;
+  g_drawContext.dragList = nullptr;
+  g_drawContext.dragMatrix = kIdentityMatrix;
+  g_depthReadback = 0;
+  SetBackgroundImage(nullptr, kBackgroundFitBoth);
+
+  EXPECT_EQ(FrameStartStateForTests(320, 240), fresh);
+  Paint();
+  EXPECT_EQ(std::memcmp(canvas().Data(), first.Data(), 320 * 240 * sizeof(uint32_t)), 0);
+}
+
+// A kept context that is lost is made again: the next frame draws what a first frame draws.
+TEST_F(OpenGLShadingTest, ALostContextIsMadeAgain) {
+  LinkObject(MakeSphere(6.0f, -1), 2);
+  Paint();
+  const Canvas first = canvas();
+  LoseKeptGLContextsForTests();
+  view->GetCanvas()->Fill(0);
+  Paint();
+  EXPECT_EQ(std::memcmp(canvas().Data(), first.Data(), 320 * 240 * sizeof(uint32_t)), 0);
+  EXPECT_TRUE(OffscreenGLAvailable());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The designs and views the view benchmarks draw: a random design of surfaces and curves spread
-// over the views' 50 x 67 units around the origin, and views of a given size and orientation.
+// The designs and views the view benchmarks draw (and the picture tests compare): a random design of
+// surfaces and curves spread over the views' 50 x 67 units around the origin, and views of a given
+// size and orientation.
 #pragma once
 
 #include <cstdlib>

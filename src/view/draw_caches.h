@@ -1,0 +1,85 @@
+// The tessellations the views keep per surface between frames: the mesh wire frame's lattice and the
+// Fast Shading frame's lit quad mesh. Each remembers the padded grid and levels it was made from and is
+// made again whenever they differ from what the surface gives now (compared bit for bit), so a kept
+// tessellation is always the one a fresh frame would make. All kept tessellations together hold at
+// most kMostKeptTessellationBytes; past that a surface's tessellation is made for the one draw only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "kernel/vector_math.h"
+#include "model/scene_object.h"
+
+// What a tessellation was made from.
+struct LatticeSource {
+  std::vector<Vec3> grid;
+  int32_t nR = -1;
+  int32_t nC = -1;
+  int32_t uLevel = 0;
+  int32_t vLevel = 0;
+  int32_t sign = 0;
+
+  bool Matches(const Vec3* g, int32_t r, int32_t c, int32_t u, int32_t v, int32_t s) const;
+  void Assign(const Vec3* g, int32_t r, int32_t c, int32_t u, int32_t v, int32_t s);
+};
+
+constexpr size_t kMostKeptTessellationBytes = size_t(256) << 20;
+// What the kept tessellations hold now.
+size_t KeptTessellationBytes();
+// Tests: a lower limit (the start-up state puts kMostKeptTessellationBytes back).
+void SetKeptTessellationLimitForTests(size_t bytes);
+
+// The bytes one kept tessellation counts against the limit; given back when it goes.
+class KeptBytes {
+ public:
+  KeptBytes() = default;
+  ~KeptBytes() { Release(); }
+  KeptBytes(const KeptBytes&) = delete;
+  KeptBytes& operator=(const KeptBytes&) = delete;
+  // Counts `bytes` in place of what was counted; false (nothing counted) when that would pass the limit.
+  bool Take(size_t bytes);
+  void Release();
+
+ private:
+  size_t bytes_ = 0;
+};
+
+// The points of a lattice tessellated without derivatives (wire frames).
+struct KeptLattice {
+  LatticeSource source;
+  std::unique_ptr<Vec3[]> points;
+  int32_t rows = 0;
+  int32_t cols = 0;
+  KeptBytes held;
+};
+
+// A lit quad mesh: vertices, their unit normals and each quad as two triangles (vertices 0, 1, 3 and
+// 1, 2, 3 of the quad), the triangles OpenGL makes of a quad.
+struct KeptShadedMesh {
+  LatticeSource source;
+  std::vector<Vec3> points;
+  std::vector<Vec3> normals;
+  std::vector<uint32_t> triangles;
+  KeptBytes held;
+};
+
+struct SurfaceDrawCache : ObjectDrawCache {
+  KeptLattice wire;
+  KeptShadedMesh shaded;
+};
+
+// The object's surface cache, made on first use (an object's cache of another kind is replaced).
+SurfaceDrawCache& SurfaceCacheOf(const CSceneObject& object);
+
+// The lattice of a padded grid at the levels, from the cache when it was made from the same grid and
+// levels, else tessellated (with the B-spline basis, no derivatives) and kept. What is returned holds
+// until the next call.
+const KeptLattice& WireLattice(KeptLattice& kept, const Vec3* grid, int32_t nR, int32_t nC, int32_t uLevel,
+                               int32_t vLevel);
+// The lit mesh of a padded grid at the levels with the normal sign (normals du x dv for a positive
+// sign, dv x du otherwise), likewise.
+const KeptShadedMesh& ShadedMesh(KeptShadedMesh& kept, const Vec3* grid, int32_t nR, int32_t nC, int32_t uLevel,
+                                 int32_t vLevel, int32_t sign);
