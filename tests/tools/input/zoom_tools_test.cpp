@@ -122,6 +122,27 @@ TEST_F(ZoomToolsTest, ZoomAllFitsTheVisibleObjectsAndTheBaseToolsBoxButNoTLine) 
   EXPECT_LE(low.y, 501.0f);
 }
 
+// The static zoom box has no OnLeave: the new base tool that clears the override slot ends its drag.
+TEST_F(ZoomToolsTest, ABoxDroppedMidDragByANewBaseToolLeavesNothingSet) {
+  StartZoomBox();
+  ViewDriver mouse = Mouse();
+  mouse.Press(Pixel{200, 200});
+  mouse.Move(Pixel{260, 240});
+  app->RunUntilIdle();
+  ASSERT_EQ(g_drawContext.dragging, 1);
+  Command(3600);
+  EXPECT_EQ(g_overrideTool, nullptr);
+  EXPECT_EQ(g_drawContext.dragging, 0);
+  EXPECT_FALSE(g_zoomBoxTool.drag.Running());
+  mouse.Release(Pixel{260, 240});
+  app->RunUntilIdle();
+  EXPECT_EQ(view->zoomScale, 1.0f);
+  // Started again, it takes its next drag as ever.
+  StartZoomBox();
+  mouse.Drag({Pixel{250, 250}, Pixel{300, 250}});
+  EXPECT_NEAR(view->zoomScale, 5.0f, 0.01f);
+}
+
 using ZoomStateTest = ToolTest;
 
 TEST_F(ZoomStateTest, TheZoomBoxGoesBackWithTheProgramsReset) {
