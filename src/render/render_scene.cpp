@@ -475,7 +475,7 @@ CCsgNode* ConvertObjectForRender(CSceneObject* object, const Matrix4& matrix, in
   }
 }
 
-CCsgNode* BuildRenderScene(const Matrix4& matrix, bool inViewOnly) {
+CCsgNode* BuildRenderScene(const Matrix4& matrix, bool inViewOnly, bool withJewels) {
   InstallRenderMaterialHooks();
   ++g_renderSceneCount;
   CCsgNode* ordinary = nullptr;
@@ -509,6 +509,10 @@ CCsgNode* BuildRenderScene(const Matrix4& matrix, bool inViewOnly) {
     }
   } else {
     DeleteList(supers);
+  }
+  if (!withJewels) {
+    DeleteList(jewels);
+    jewels = nullptr;
   }
   if (jewels != nullptr) {
     if (root != nullptr) {

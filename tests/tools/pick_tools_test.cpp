@@ -6,43 +6,22 @@
 #include <cmath>
 #include <memory>
 
-#include "app/orva_doc.h"
 #include "app/settings.h"
 #include "model/tline_object.h"
-#include "support/headless_app.h"
-#include "support/view_driver.h"
-#include "tool_support.h"
+#include "tool_in_view.h"
 #include "tools/cv_picks.h"
 #include "tools/pick_tools.h"
-#include "view/orva_view.h"
 
 namespace {
 
-class PickInViewTest : public ToolTest {
+class PickInViewTest : public ToolInViewTest {
  protected:
   void SetUp() override {
-    ToolTest::SetUp();
-    app = std::make_unique<HeadlessApp>(800, 600);
-    recording = std::make_unique<ShellHostInstallation>(*shell);
-    AddOrvaDocTemplate(*app);
-    app->app->OnFileNew();
-    app->RunUntilIdle();
-    view = ActiveView();
+    ToolInViewTest::SetUp();
+    view = NewDesign();
     ASSERT_NE(view, nullptr);
-    view->SetStandardView(3);  // top: X to the right, Y up
   }
-  void TearDown() override {
-    recording.reset();
-    app.reset();
-    ToolTest::TearDown();
-  }
-  COrvaView* ActiveView() { return static_cast<COrvaView*>(app->frame()->GetActiveView()); }
 
-  // The mouse in a view of the running program.
-  ViewDriver In(COrvaView* v) { return ViewDriver(*app, v); }
-
-  std::unique_ptr<HeadlessApp> app;
-  std::unique_ptr<ShellHostInstallation> recording;
   COrvaView* view = nullptr;
 };
 

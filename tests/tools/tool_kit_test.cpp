@@ -6,18 +6,13 @@
 #include <memory>
 #include <type_traits>
 
-#include "app/orva_doc.h"
 #include "manufacturing/nc_path.h"
 #include "model/facet_object.h"
-#include "platform/messages.h"
-#include "support/headless_app.h"
-#include "support/view_driver.h"
-#include "tool_support.h"
+#include "tool_in_view.h"
 #include "tools/facet_commands.h"
 #include "tools/pick_tools.h"
 #include "tools/point_input.h"
 #include "tools/tool_dialog.h"
-#include "view/orva_view.h"
 
 namespace {
 
@@ -110,48 +105,12 @@ TEST_F(ToolKitTest, AToolDialogTakesTheSlotOfItsLevel) {
 }
 
 // The running program: designs with views, the mouse through the real message path.
-class ToolKitInViewTest : public ToolTest {
- protected:
-  void SetUp() override {
-    ToolTest::SetUp();
-    app = std::make_unique<HeadlessApp>(800, 600);
-    recording = std::make_unique<ShellHostInstallation>(*shell);
-    AddOrvaDocTemplate(*app);
-  }
-  void TearDown() override {
-    recording.reset();
-    app.reset();
-    ToolTest::TearDown();
-  }
-  COrvaView* NewDesign() {
-    app->app->OnFileNew();
-    app->RunUntilIdle();
-    auto* v = Active();
-    v->SetStandardView(3);  // top: X to the right, Y up
-    return v;
-  }
-  COrvaView* Active() { return static_cast<COrvaView*>(app->frame()->GetActiveView()); }
-  void Command(int id) {
-    app->frame()->Send(kMsgCommand, static_cast<uint64_t>(id));
-    app->RunUntilIdle();
-  }
-  void Activate(COrvaView* v) {
-    app->frame()->MDIActivate(v->GetParentFrame());
-    app->RunUntilIdle();
-  }
-  void Close(COrvaView* v) {
-    v->GetParentFrame()->Send(kMsgClose, 0);
-    app->RunUntilIdle();
-  }
-
-  std::unique_ptr<HeadlessApp> app;
-  std::unique_ptr<ShellHostInstallation> recording;
-};
+class ToolKitInViewTest : public ToolInViewTest {};
 
 TEST_F(ToolKitInViewTest, AClosingViewHandsItsBoundToolToAnotherViewOfItsDesignElseLetsGo) {
   COrvaView* first = NewDesign();
   Command(kCmdWindowNew);
-  COrvaView* second = Active();
+  COrvaView* second = ActiveView();
   ASSERT_NE(second, first);
   COrvaView* other = NewDesign();  // another design, which stays current from here on
   ASSERT_EQ(g_currentCamera, other);
