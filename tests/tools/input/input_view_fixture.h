@@ -3,32 +3,16 @@
 // grid step of 0.5. The mouse goes through the real message path (ViewDriver).
 #pragma once
 
-#include <memory>
-
-#include "platform/messages.h"
-#include "support/headless_app.h"
-#include "support/view_driver.h"
-#include "tools/tool_support.h"
-#include "view/orva_view.h"
+#include "tools/tool_in_view.h"
 #include "view/view_test_support.h"
 
-class InputViewTest : public ToolTest {
+class InputViewTest : public ToolInViewTest {
  protected:
   void SetUp() override {
-    ToolTest::SetUp();
-    app = std::make_unique<HeadlessApp>(1000, 800);
-    recording = std::make_unique<ShellHostInstallation>(*shell);
-    AddOrvaDocTemplate(*app);
-    app->app->OnFileNew();
-    app->RunUntilIdle();
-    view = static_cast<COrvaView*>(app->frame()->GetActiveView());
+    ToolInViewTest::SetUp();
+    view = NewDesign();
     ASSERT_NE(view, nullptr);
     SizeView(501, 501);
-  }
-  void TearDown() override {
-    recording.reset();
-    app.reset();
-    ToolTest::TearDown();
   }
   // The view's client size, the top view at zoom 1 about the origin.
   void SizeView(int width, int height) {
@@ -39,10 +23,6 @@ class InputViewTest : public ToolTest {
     view->Redraw();
     app->RunUntilIdle();
   }
-  void Command(int id) {
-    app->frame()->Send(kMsgCommand, static_cast<uint64_t>(id));
-    app->RunUntilIdle();
-  }
   // The model point under a pixel in the view's plane through the origin.
   Vec3 ModelAt(int x, int y) {
     view->ApplyProjection();
@@ -50,9 +30,7 @@ class InputViewTest : public ToolTest {
     ScreenToPlanePoint(2, static_cast<float>(x), static_cast<float>(y), p);
     return p;
   }
-  ViewDriver Mouse() { return ViewDriver(*app, view); }
+  ViewDriver Mouse() { return In(view); }
 
-  std::unique_ptr<HeadlessApp> app;
-  std::unique_ptr<ShellHostInstallation> recording;
   COrvaView* view = nullptr;
 };
