@@ -22,6 +22,9 @@
 #include "model/document_file.h"
 #include "model/jewel_count.h"
 #include "render/render_to_file.h"
+#include "tools/input/measure_tool.h"
+#include "tools/input/tline_tool.h"
+#include "tools/input/zoom_tools.h"
 #include "tools/interactive_tool.h"
 #include "tools/pick_tools.h"
 #include "tools/snapping.h"
@@ -106,8 +109,8 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {3403, F::kView, "COrvaView::OnPanRight", &COrvaView::OnPanRight},
     {3410, F::kView, "COrvaView::OnZoomIn", &COrvaView::OnZoomIn},
     {3411, F::kView, "COrvaView::OnZoomOut", &COrvaView::OnZoomOut},
-    {3412, F::kView, "StartZoomBox", {}},
-    {3413, F::kView, "ZoomAllCommand", {}},
+    {3412, F::kView, "StartZoomBox", &StartZoomBox},
+    {3413, F::kView, "ZoomAllCommand", &ZoomAllCommand},
     {3414, F::kView, "COrvaView::OnZoomOneToOne", &COrvaView::OnZoomOneToOne},
     {3415, F::kWorkerFirst, "ZoomCalibrationCommand", &ZoomCalibrationCommand},
     {3420, F::kView, "COrvaView::OnFlipUp", &COrvaView::OnFlipUp},
@@ -238,7 +241,7 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {9022, F::kPickToolFirst, "FlipFacetNormalsCommand", {}},
     {9023, F::kPickToolFirst, "ExtendFacetCommand", &ExtendFacetCommand},
     {9040, F::kWorkerFirst, "TextCommand", {}},
-    {9041, F::kWorkerFirst, "TLineCommand", {}},
+    {9041, F::kWorkerFirst, "TLineCommand", &TLineCommand},
     {9100, F::kWorkerFirst, "RenderToFileCommand", &RenderToFileCommand},
     {9110, F::kWorkerFirst, "CutIntoSlicesCommand", &CutIntoSlicesCommand},
     {9111, F::kWorkerFirst, "ShowSlicesCommand", +[] { ShowSlicesCommand(); }},
@@ -247,7 +250,7 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {9200, F::kWorkerFirst, "WeightCommand", &WeightCommand},
     {9201, F::kPickToolFirst, "VolumeCommand", &VolumeCommand},
     {9202, F::kPickToolFirst, "CenterOfGravityCommand", &CenterOfGravityCommand},
-    {9300, F::kWorkerFirst, "MeasureDistanceCommand", {}},
+    {9300, F::kWorkerFirst, "MeasureDistanceCommand", &MeasureDistanceCommand},
     {9031, F::kWorkerFirst, "CountRoundJewelsCommand", &CountRoundJewelsCommand},
     {9301, F::kWorkerFirst, "RingSizeCommand", +[] { RingSizeCommand(); }},
     {9131, F::kPickToolFirst, "OneSideStl3AxisCommand", &OneSideStl3AxisCommand},

@@ -76,16 +76,11 @@ CSceneObject* AddObjectCopy(CSceneObject* object) {
   return AddObject(copy, 0);
 }
 
-namespace {
-
-// Draws the picked object again in the highlight pen.
 void HighlightPickedObject(CSceneObject* object, int colour, int mode) {
   PrepareCurrentView();
   SetPenColor(colour >= (1 << 24) ? 255u : static_cast<uint32_t>(colour));
   object->Draw(mode > 100 ? 0 : mode);
 }
-
-}  // namespace
 
 CSceneObject* PickObjectAt(int x, int y, int typeFilter, int colour) {
   if (!g_currentCamera) return nullptr;

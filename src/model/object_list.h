@@ -55,6 +55,9 @@ std::vector<T*> PickedObjectsOf(int typeFilter) {
 // hit. With a colour of 0 or more the object is drawn again in that pen (2^24 and above: pure red).
 // Null when nothing is under the point or no camera is current.
 CSceneObject* PickObjectAt(int x, int y, int typeFilter, int colour);
+// Draws the object again in the pen `colour` (2^24 and above: pure red) in the render mode, the
+// normal wire frame for the modes above 100, into the current view.
+void HighlightPickedObject(CSceneObject* object, int colour, int mode);
 // The object of the type (0: any) under the point among the children of a Boolean object (only the
 // body of a subtraction whose subtracted children are hidden), going down into nested Boolean
 // objects; highlighted as PickObjectAt does.

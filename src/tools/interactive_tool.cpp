@@ -39,6 +39,8 @@ CInteractiveTool::CInteractiveTool(const ToolKey&, ToolLevel level) {
     case kToolBase:
       break;
   }
+  // A static override tool has no OnLeave: a drag it runs ends here, so that nothing stays set.
+  if (g_overrideTool && g_overrideTool->runningDrag) g_overrideTool->runningDrag->Abandon();
   g_overrideTool = nullptr;
   if (!g_currentCamera) return;
   // The tool it replaces finishes its work first, so that its commit joins the step it belongs to.
