@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -131,13 +132,22 @@ class TabbedDelegate : public QStyledItemDelegate {
   int stop_;
 };
 
-// Reports the focus entering a control.
+// Reports the focus entering a control. Only Tab, the mouse and a mnemonic are the user's moves; the
+// focus that the toolkit gives a window's control when the window opens or comes back to the front
+// (or when the control that had it goes) is noted without a notification.
 class FocusWatcher : public QObject {
  public:
   FocusWatcher(QObject* parent, QtDialogBackend* backend, Dialog* d, int id)
       : QObject(parent), backend_(backend), dialog_(d), id_(id) {}
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::FocusIn && !backend_->syncing && Window::IsLive(dialog_)) dialog_->OnUserFocus(id_);
+    if (e->type() != QEvent::FocusIn || backend_->syncing || !Window::IsLive(dialog_)) return false;
+    switch (static_cast<QFocusEvent*>(e)->reason()) {
+      case Qt::MouseFocusReason:
+      case Qt::TabFocusReason:
+      case Qt::BacktabFocusReason:
+      case Qt::ShortcutFocusReason: dialog_->OnUserFocus(id_); break;
+      default: dialog_->OnToolkitFocus(id_); break;
+    }
     return false;
   }
 
@@ -388,14 +398,7 @@ void QtDialogBackend::OnDialogCreated(Dialog& d) {
     w->setGeometry(QRect(QPoint(DialogUnitsToPixelsX(units, t.x), DialogUnitsToPixelsY(units, t.y)),
                          QSize(DialogUnitsToPixelsX(units, t.cx), DialogUnitsToPixelsY(units, t.cy))));
     w->setProperty("orvaniteControlId", id);
-    if (t.font) {
-      QFont f(ToQt(t.font->faceName));
-      if (t.font->height < 0) f.setPixelSize(-t.font->height);
-      else if (t.font->height > 0) f.setPixelSize(t.font->height);
-      f.setWeight(static_cast<QFont::Weight>(std::clamp(t.font->weight, 100, 900)));
-      f.setItalic(t.font->italic);
-      w->setFont(f);
-    }
+    ApplyControlFont(c);
     w->installEventFilter(new FocusWatcher(w, this, &d, id));
     if (t.kind == ControlKind::kComboSimple || t.kind == ControlKind::kComboDropDown) {
       for (QLineEdit* e : w->findChildren<QLineEdit*>()) e->installEventFilter(new FocusWatcher(e, this, &d, id));
@@ -442,7 +445,25 @@ void QtDialogBackend::OnDialogChanged(Dialog& d) {
   }
 }
 
-void QtDialogBackend::OnControlChanged(Dialog& d, DialogControl& c, ControlChange) { Sync(d, c); }
+void QtDialogBackend::OnControlChanged(Dialog& d, DialogControl& c, ControlChange what) {
+  if (what == ControlChange::kFont) ApplyControlFont(c);
+  Sync(d, c);
+}
+
+void QtDialogBackend::ApplyControlFont(const DialogControl& c) {
+  QWidget* w = ControlWidget(c);
+  if (w == nullptr) return;
+  if (!c.font) {
+    w->setFont(QFont());  // the dialog's
+    return;
+  }
+  QFont f(ToQt(c.font->faceName));
+  if (c.font->height < 0) f.setPixelSize(-c.font->height);
+  else if (c.font->height > 0) f.setPixelSize(c.font->height);
+  f.setWeight(static_cast<QFont::Weight>(std::clamp(c.font->weight, 100, 900)));
+  f.setItalic(c.font->italic);
+  w->setFont(f);
+}
 
 void QtDialogBackend::OnFocusChanged(Dialog& d, int id) {
   const DialogControl* c = d.Control(id);
