@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 #include "platform/common_dialogs.h"
 #include "platform/dialog.h"
@@ -316,6 +318,64 @@ TEST_F(QtDialogsTest, AControlsFontChangesWhileTheDialogIsOpen) {
   d.SetControlFont(kEdit, std::nullopt);
   EXPECT_EQ(edit->font(), dialogFont);
   d.DestroyDialog();
+}
+
+// The toolkit's own dialogs take the mouse: a press and release on their accepting button ends each
+// with its answer (the program's loop, which gets the presses on the toolkit's widgets first, does not
+// run while they are open).
+TEST_F(QtDialogsTest, TheToolkitsDialogsTakeTheMouse) {
+  QString dir = QString(ORVANITE_TEST_BINARY_DIR) + "/qt-mouse-dialogs";
+  QDir().mkpath(dir);
+  QFile ring(dir + "/ring.ozd");
+  ASSERT_TRUE(ring.open(QIODevice::WriteOnly));
+  ring.close();
+  struct Case {
+    const char* name;
+    std::function<bool()> run;  // true when the dialog gave its accepted answer
+  };
+  const Case cases[] = {
+      {"message box", [&] { return app->GetBackend().MessageBox("Volume", "Orvanite", kMbOkCancel) == kIdOk; }},
+      {"file dialog",
+       [&] {
+         FileDialogRequest request;
+         request.open = true;
+         request.filter = "Orvanite Files (*.ozd)|*.ozd|";
+         request.initialFolder = dir.toStdString();
+         request.initialName = "ring.ozd";
+         int index = 1;
+         std::optional<std::string> path = app->FileDialog(request, index);
+         return path.has_value() && path->find("ring.ozd") != std::string::npos;
+       }},
+      {"colour dialog",
+       [&] {
+         uint32_t custom[16] = {};
+         return ChooseColour(MakeColour(1, 2, 3), custom).has_value();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rescue.start(3000);  // a dialog that ignores the click is cancelled, and the case fails
+    bool clicked = false;
+    QTimer::singleShot(300, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (dialog == nullptr || !dialog->isVisible()) continue;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+          const QString text = b->text().remove('&');
+          if (!b->isVisible() || (text != "OK" && text != "Open")) continue;
+          const QPointF at(b->width() / 2.0, b->height() / 2.0);
+          QMouseEvent press(QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+          QMouseEvent release(QEvent::MouseButtonRelease, at, b->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+          QApplication::sendEvent(b, &press);
+          QApplication::sendEvent(b, &release);
+          clicked = true;
+          return;
+        }
+      }
+    });
+    EXPECT_TRUE(c.run());
+    EXPECT_TRUE(clicked);
+  }
 }
 
 }  // namespace

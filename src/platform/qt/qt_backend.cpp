@@ -452,6 +452,9 @@ QtBackend::QtBackend(const QString& maker, const QString& application)
 
 bool QtBackend::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::MouseButtonPress || frame_ == nullptr || replayingPress_) return false;
+  // A toolkit dialog's own loop runs now, not the framework's: a press held back for the framework
+  // would never come back, and the dialog would take no click.
+  if (toolkitModalRuns > 0) return false;
   // Our own widgets queue their presses; pre-translation sees those when they are handled.
   if (dynamic_cast<ViewWidget*>(watched) != nullptr || dynamic_cast<ToolStrip*>(watched) != nullptr) return false;
   if (!watched->isWidgetType()) return false;
@@ -982,6 +985,14 @@ void QtBackend::OnCursorChanged(int id) {
     if (View* v = child->GetActiveView()) ApplyCursor(WidgetOf(*v));
 }
 
+ToolkitModalRun::ToolkitModalRun() {
+  if (g_qt != nullptr) ++g_qt->toolkitModalRuns;
+}
+
+ToolkitModalRun::~ToolkitModalRun() {
+  if (g_qt != nullptr && g_qt->toolkitModalRuns > 0) --g_qt->toolkitModalRuns;
+}
+
 int QtBackend::MessageBox(const std::string& text, const std::string& caption, int type) {
   QMessageBox box(mainWindow_);
   box.setWindowTitle(ToQt(caption));
@@ -999,7 +1010,11 @@ int QtBackend::MessageBox(const std::string& text, const std::string& caption, i
     case kMbYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     default: box.setStandardButtons(QMessageBox::Ok); break;
   }
-  int result = box.exec();
+  int result = 0;
+  {
+    ToolkitModalRun run;
+    result = box.exec();
+  }
   switch (result) {
     case QMessageBox::Ok: return kIdOk;
     case QMessageBox::Yes: return kIdYes;

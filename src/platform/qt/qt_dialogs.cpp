@@ -30,6 +30,7 @@
 #include <memory>
 
 #include "platform/common_dialogs.h"
+#include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_convert.h"
 
 namespace {
@@ -596,7 +597,11 @@ std::optional<uint32_t> QtDialogBackend::ChooseColour(uint32_t initial, uint32_t
   for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i) QColorDialog::setCustomColor(i, ToQColor(customColours[i]));
   QColorDialog dialog(ToQColor(initial), OwnerWidget());
   dialog.setOption(QColorDialog::DontUseNativeDialog);
-  bool ok = dialog.exec() == QDialog::Accepted;
+  bool ok = false;
+  {
+    ToolkitModalRun run;
+    ok = dialog.exec() == QDialog::Accepted;
+  }
   // What the user left in the custom panel stays, also on Cancel.
   for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i) customColours[i] = FromQColor(QColorDialog::customColor(i));
   if (!ok) return std::nullopt;
@@ -613,6 +618,7 @@ std::optional<FontDescription> QtDialogBackend::ChooseFont(const FontDescription
   QFontDialog::FontDialogOptions options = QFontDialog::DontUseNativeDialog;
   if (trueTypeOnly) options |= QFontDialog::ScalableFonts;
   dialog.setOptions(options);
+  ToolkitModalRun run;
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   QFont f = dialog.selectedFont();
   FontDescription out;
@@ -625,6 +631,7 @@ std::optional<FontDescription> QtDialogBackend::ChooseFont(const FontDescription
 }
 
 std::optional<std::string> QtDialogBackend::BrowseForFolder(const std::string& title, const std::string& initial) {
+  ToolkitModalRun run;
   QString chosen = QFileDialog::getExistingDirectory(OwnerWidget(), ToQt(title), ToQt(initial),
                                                      QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   if (chosen.isEmpty()) return std::nullopt;
@@ -644,6 +651,7 @@ std::optional<std::string> RunQtFileDialog(const FileDialogRequest& request, int
   if (!request.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (!request.initialFolder.empty()) dialog.setDirectory(ToQt(request.initialFolder));
   if (!request.initialName.empty()) dialog.selectFile(ToQt(request.initialName));
+  ToolkitModalRun run;
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   filterIndex = FilterIndexOfToolkitFilter(request.filter, FromQt(dialog.selectedNameFilter()), filterIndex);
   return FromQt(dialog.selectedFiles().front());
