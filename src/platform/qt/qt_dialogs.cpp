@@ -133,6 +133,34 @@ class TabbedDelegate : public QStyledItemDelegate {
   int stop_;
 };
 
+// The toolkit's form of a font; no face name is the desktop's own.
+QFont ToQFont(const FontDescription& d) {
+  QFont f = d.faceName.empty() ? QApplication::font() : QFont(ToQt(d.faceName));
+  if (d.height < 0) f.setPixelSize(-d.height);
+  else if (d.height > 0) f.setPixelSize(d.height);
+  f.setWeight(static_cast<QFont::Weight>(std::clamp(d.weight, 100, 900)));
+  f.setItalic(d.italic);
+  return f;
+}
+
+// A label keeps its place; where its text needs more width in the dialog's font than the template
+// gives (the template was laid out for a narrower font), it gets that width. A label of two lines or
+// more wraps its text instead.
+void FitLabel(QLabel& label) {
+  const int templateWidth = label.property("orvaniteTemplateWidth").toInt();
+  if (templateWidth <= 0) return;
+  const QFontMetrics metrics = label.fontMetrics();
+  if (label.height() >= 2 * metrics.height()) {
+    label.setWordWrap(true);
+    label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return;
+  }
+  int needed = 0;
+  for (const QString& line : label.text().split('\n')) needed = std::max(needed, metrics.horizontalAdvance(line));
+  needed += 2 * label.margin() + 1;
+  label.resize(std::max(templateWidth, needed), label.height());
+}
+
 // Reports the focus entering a control. Only Tab, the mouse and a mnemonic are the user's moves; the
 // focus that the toolkit gives a window's control when the window opens or comes back to the front
 // (or when the control that had it goes) is noted without a notification.
@@ -186,6 +214,8 @@ void QtDialogBackend::OnDialogCreated(Dialog& d) {
   auto* q = new OrvaDialog(&d);
   dialogs_[&d] = q;
   q->setWindowTitle(ToQt(d.Caption()));
+  // The template's font, which its dialog units and the program's own text measures are made of.
+  q->setFont(ToQFont(TemplateFont(d.Template())));
   Rect r = d.WindowRect();
   q->setFixedSize(std::max(40, r.Width()), std::max(20, r.Height()));
   DialogBaseUnits units = d.BaseUnits();
@@ -396,10 +426,20 @@ void QtDialogBackend::OnDialogCreated(Dialog& d) {
     }
     if (w == nullptr) continue;
     c.peer = w;
-    w->setGeometry(QRect(QPoint(DialogUnitsToPixelsX(units, t.x), DialogUnitsToPixelsY(units, t.y)),
-                         QSize(DialogUnitsToPixelsX(units, t.cx), DialogUnitsToPixelsY(units, t.cy))));
     w->setProperty("orvaniteControlId", id);
     ApplyControlFont(c);
+    QRect box(QPoint(DialogUnitsToPixelsX(units, t.x), DialogUnitsToPixelsY(units, t.y)),
+              QSize(DialogUnitsToPixelsX(units, t.cx), DialogUnitsToPixelsY(units, t.cy)));
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      // A drop-down list's template height is that of its open list: the control itself is one line
+      // high, and the list shows as many lines as that height holds when it opens.
+      const int line = std::min(box.height(), combo->sizeHint().height());
+      const int rows = (box.height() - line) / std::max(1, combo->fontMetrics().height());
+      combo->setMaxVisibleItems(std::max(1, rows));
+      box.setHeight(line);
+    }
+    w->setGeometry(box);
+    w->setProperty("orvaniteTemplateWidth", box.width());
     w->installEventFilter(new FocusWatcher(w, this, &d, id));
     if (t.kind == ControlKind::kComboSimple || t.kind == ControlKind::kComboDropDown) {
       for (QLineEdit* e : w->findChildren<QLineEdit*>()) e->installEventFilter(new FocusWatcher(e, this, &d, id));
@@ -454,16 +494,7 @@ void QtDialogBackend::OnControlChanged(Dialog& d, DialogControl& c, ControlChang
 void QtDialogBackend::ApplyControlFont(const DialogControl& c) {
   QWidget* w = ControlWidget(c);
   if (w == nullptr) return;
-  if (!c.font) {
-    w->setFont(QFont());  // the dialog's
-    return;
-  }
-  QFont f(ToQt(c.font->faceName));
-  if (c.font->height < 0) f.setPixelSize(-c.font->height);
-  else if (c.font->height > 0) f.setPixelSize(c.font->height);
-  f.setWeight(static_cast<QFont::Weight>(std::clamp(c.font->weight, 100, 900)));
-  f.setItalic(c.font->italic);
-  w->setFont(f);
+  w->setFont(c.font ? ToQFont(*c.font) : QFont());  // nothing: the dialog's
 }
 
 void QtDialogBackend::OnFocusChanged(Dialog& d, int id) {
@@ -484,7 +515,12 @@ void QtDialogBackend::Sync(Dialog& d, DialogControl& c) {
   w->setEnabled(c.enabled);
   w->setVisible(c.visible);
   switch (c.Kind()) {
-    case ControlKind::kStatic: static_cast<QLabel*>(w)->setText(LabelText(c.text)); break;
+    case ControlKind::kStatic: {
+      auto* label = static_cast<QLabel*>(w);
+      label->setText(LabelText(c.text));
+      FitLabel(*label);
+      break;
+    }
     case ControlKind::kGroupBox: static_cast<QGroupBox*>(w)->setTitle(LabelText(c.text)); break;
     case ControlKind::kPicture: break;
     case ControlKind::kEdit: {
