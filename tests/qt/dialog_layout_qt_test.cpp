@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 
 #include "platform/qt/qt_dialogs.h"
 #include "qt_dialog_fixture.h"
@@ -123,6 +124,47 @@ TEST_F(QtDialogLayoutTest, ALabelGetsTheWidthItsTextNeeds) {
   EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
   const Rect r = DialogUnitsToPixels(d.BaseUnits(), 16, 49, 69, 8);
   EXPECT_EQ(label->pos(), QPoint(r.left, r.top));
+  d.DestroyDialog();
+}
+
+// A list's lines stand at its tab stops, set while the dialog opens, counted in the desktop's base
+// units as the program pads its lines (the Hotkeys list's key and command columns).
+TEST_F(QtDialogLayoutTest, ListLinesWithTabsDrawAtTheListsTabStops) {
+  DialogTemplate t;
+  t.id = 902;
+  t.caption = "Tabs";
+  t.cx = 200;
+  t.cy = 100;
+  t.Add(ControlKind::kListBox, 1401, "", 0, 0, 200, 100, kStyleBorder);
+  struct TabsDialog : Dialog {
+    explicit TabsDialog(DialogTemplate t) : Dialog(std::move(t)) {}
+    bool OnInitDialog() override {
+      SetTabStops(1401, {10});  // every 20 pixels
+      for (const char* line : {"(the current line, drawn selected)", "\tI", "\t\t\tI", "Shift\tI"}) AddString(1401, line);
+      return Dialog::OnInitDialog();
+    }
+  };
+  TabsDialog d(t);
+  ASSERT_TRUE(d.CreateModeless());
+  QApplication::processEvents();
+  auto* list = qobject_cast<QListWidget*>(QtDialogBackend::ControlWidget(*d.Control(1401)));
+  ASSERT_NE(list, nullptr);
+  list->doItemsLayout();
+  const QImage image = list->viewport()->grab().toImage();
+  // The first column of ink in each line, right of where its text starts.
+  auto inkFrom = [&](int row, int fromX) {
+    const QRect r = list->visualItemRect(list->item(row));
+    for (int x = fromX; x < image.width(); ++x)
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        if (qGray(image.pixel(x, y)) < 100) return x;
+    return -1;
+  };
+  const int stop = 20, margin = 2;
+  EXPECT_NEAR(inkFrom(1, 0), margin + stop, 3);
+  EXPECT_NEAR(inkFrom(2, 0), margin + 3 * stop, 3);
+  // A tab after text goes to the next stop after the pen.
+  const int word = list->fontMetrics().horizontalAdvance("Shift");
+  EXPECT_NEAR(inkFrom(3, margin + word + 1), margin + (word / stop + 1) * stop, 3);
   d.DestroyDialog();
 }
 

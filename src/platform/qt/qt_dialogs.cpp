@@ -109,10 +109,20 @@ class SwatchButton : public QPushButton {
   }
 };
 
-// List lines drawn with the list's tab stops.
+// List lines drawn with the list's tab stops: one stop is a distance repeated along the line, more are
+// the places of the tabs in turn (then the distance of the last). The stops count in the desktop's
+// base units, as the program measures the lines it pads with tabs; none gives a stop every 8 average
+// characters.
 class TabbedDelegate : public QStyledItemDelegate {
  public:
-  TabbedDelegate(QObject* parent, int stopPixels) : QStyledItemDelegate(parent), stop_(stopPixels) {}
+  explicit TabbedDelegate(QObject* parent) : QStyledItemDelegate(parent) { SetTabStops({}); }
+  void SetTabStops(const std::vector<int>& dialogUnits) {
+    const DialogBaseUnits units = DefaultDialogBaseUnits();
+    stops_.clear();
+    for (int dlu : dialogUnits)
+      if (dlu > 0) stops_.push_back(DialogUnitsToPixelsX(units, dlu));
+    if (stops_.empty()) stops_.push_back(DialogUnitsToPixelsX(units, 32));
+  }
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem o = option;
     initStyleOption(&o, index);
@@ -121,16 +131,24 @@ class TabbedDelegate : public QStyledItemDelegate {
     QStyle* style = o.widget ? o.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
     QTextOption to;
-    to.setTabStopDistance(stop_);
+    if (stops_.size() == 1) {
+      to.setTabStopDistance(stops_.front());
+    } else {
+      QList<QTextOption::Tab> tabs;
+      for (int stop : stops_) tabs.append(QTextOption::Tab(stop, QTextOption::LeftTab));
+      to.setTabs(tabs);
+      to.setTabStopDistance(stops_.back() - stops_[stops_.size() - 2]);
+    }
     to.setWrapMode(QTextOption::NoWrap);
     p->save();
     p->setPen(o.palette.color((o.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
-    p->drawText(QRectF(o.rect.adjusted(2, 0, 0, 0)), text, to);
+    p->drawText(QRectF(o.rect.adjusted(kTextMargin, 0, 0, 0)), text, to);
     p->restore();
   }
+  static constexpr int kTextMargin = 2;
 
  private:
-  int stop_;
+  std::vector<int> stops_;
 };
 
 // The toolkit's form of a font; no face name is the desktop's own.
@@ -342,8 +360,7 @@ void QtDialogBackend::OnDialogCreated(Dialog& d) {
                              dp->OnUserItemClick(id, list->row(item));
                            }));
         } else {
-          int stop = DialogUnitsToPixelsX(units, c.tabStops.empty() ? 32 : c.tabStops.front());
-          list->setItemDelegate(new TabbedDelegate(list, stop));
+          list->setItemDelegate(new TabbedDelegate(list));
           if (t.style & kStyleMultiColumn) {
             list->setFlow(QListView::TopToBottom);
             list->setWrapping(true);
@@ -569,6 +586,10 @@ void QtDialogBackend::Sync(Dialog& d, DialogControl& c) {
         if (edit && edit->text() != ToQt(c.text)) edit->setText(ToQt(c.text));
       }
       if (c.Kind() == ControlKind::kListView && c.imageWidth > 0) list->setIconSize(QSize(c.imageWidth, c.imageHeight));
+      if (auto* tabbed = dynamic_cast<TabbedDelegate*>(list->itemDelegate())) {
+        tabbed->SetTabStops(c.tabStops);
+        list->viewport()->update();
+      }
       if (c.Kind() == ControlKind::kListBox && (c.tmpl.style & kStyleMultiColumn) && c.columnWidth > 0)
         list->setGridSize(QSize(c.columnWidth, list->fontMetrics().height() + 2));
       bool same = list->count() == static_cast<int>(c.items.size());
