@@ -28,6 +28,8 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
+#include <optional>
+#include <vector>
 
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_dialogs.h"
@@ -675,11 +677,21 @@ void QtBackend::OnWindowCreated(Window& w) {
   }
 }
 
+namespace {
+// Where the main window's size and place of the last run are kept in the profile.
+constexpr char kPlacementSection[] = "Main Window";
+constexpr char kPlacementKey[] = "Placement";
+}  // namespace
+
 void QtBackend::OnWindowDestroyed(Window& w) {
   QWidget* widget = WidgetOf(w);
   if (widget == nullptr) return;
   switch (w.Kind()) {
-    case WindowKind::kMainFrame:
+    case WindowKind::kMainFrame: {
+      if (widget->isVisible()) {
+        const QByteArray placement = widget->saveGeometry();
+        profile_->WriteBinary(kPlacementSection, kPlacementKey, std::vector<uint8_t>(placement.begin(), placement.end()));
+      }
       static_cast<FrameWindow*>(widget)->Detach();
       frame_ = nullptr;
       mainWindow_ = nullptr;
@@ -688,6 +700,7 @@ void QtBackend::OnWindowDestroyed(Window& w) {
       widget->hide();
       widget->deleteLater();
       break;
+    }
     case WindowKind::kMdiClient:
       break;  // goes with the main window
     case WindowKind::kChildFrame: {
@@ -760,7 +773,17 @@ void QtBackend::OnWindowChanged(Window& w) {
 }
 
 void QtBackend::OnShowMaximized(MainFrame&) {
-  if (mainWindow_ != nullptr) mainWindow_->showMaximized();
+  if (mainWindow_ == nullptr) return;
+  // The size and place the window had when the last run ended, maximised or not; the first run
+  // starts maximised.
+  std::optional<std::vector<uint8_t>> placement = profile_->GetBinary(kPlacementSection, kPlacementKey);
+  if (placement && !placement->empty() &&
+      mainWindow_->restoreGeometry(QByteArray(reinterpret_cast<const char*>(placement->data()),
+                                              static_cast<qsizetype>(placement->size())))) {
+    mainWindow_->show();
+    return;
+  }
+  mainWindow_->showMaximized();
 }
 
 void QtBackend::OnPresent(Window& w, const Rect& rect) {
