@@ -53,7 +53,7 @@ void BM_ShiftLassoRelease(benchmark::State& state) {
     *g_appendCell = surface;
     g_appendCell = &surface->next;
   }
-  auto* tool = new CPickTool(0);
+  auto* tool = MakeTool<CPickTool>(0);
   // A lasso of 1,000 points along the edges of a square round all the surfaces, so that every
   // control point is tested against every edge.
   std::vector<float> lasso;
@@ -66,8 +66,10 @@ void BM_ShiftLassoRelease(benchmark::State& state) {
     }
   }
   for (auto _ : state) {
-    tool->lasso = lasso;
-    tool->lassoRunning = true;
+    state.PauseTiming();
+    tool->lasso.Press(500, 500);  // a running lasso, whose path is the square
+    tool->lasso.points = lasso;
+    state.ResumeTiming();
     tool->OnLButtonUp(4, 500, 500);
     state.PauseTiming();
     model.ClearUndo();

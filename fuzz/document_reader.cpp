@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a document: signature, markers and object records. Every object read is
 // drawn into a small canvas in the wire-frame modes, as a view shows an opened document; the list
-// read must write back and read again to the same bytes.
+// read must write back and read again, whole, to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,9 +14,9 @@
 
 namespace {
 
-int Read(const std::vector<uint8_t>& bytes, CSceneObject** head) {
+int Read(const std::vector<uint8_t>& bytes, CSceneObject** head, ObjectListReadReport* report = nullptr) {
   MemoryRecordStream in(bytes);
-  return fuzz_support::ReadList(in, head);
+  return fuzz_support::ReadList(in, head, report);
 }
 
 }  // namespace
@@ -30,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (CSceneObject* object = head; object; object = object->next) view.DrawWireFrames(*object);
     std::vector<uint8_t> first = fuzz_support::WriteList(head);
     CSceneObject* again = nullptr;
-    if (Read(first, &again) < 0) std::abort();
+    // What we write is always a whole document: Open takes it without a cut or a skipped record.
+    ObjectListReadReport report;
+    if (Read(first, &again, &report) < 0 || report.cutShort || report.skipped != 0) std::abort();
     if (fuzz_support::WriteList(again) != first) std::abort();
     DeleteObjectsUpToState(&again, 0x7FFFFFFF);
   }

@@ -118,9 +118,9 @@ inline std::vector<uint8_t> WriteList(CSceneObject* head) {
 }
 
 // Reads a document from the stream into *head; the count of ReadObjectList.
-inline int ReadList(RecordStream& stream, CSceneObject** head) {
+inline int ReadList(RecordStream& stream, CSceneObject** head, ObjectListReadReport* report = nullptr) {
   RecordStream* previous = SetCurrentStream(&stream);
-  int count = ReadObjectList(head);
+  int count = ReadObjectList(head, report);
   SetCurrentStream(previous);
   return count;
 }

@@ -48,14 +48,13 @@ ALLOWED_UPWARD = {
     "manufacturing/slice_commands.h",  # the bridges run Cut into Slices with a machine fixed
     "render/software_renderer.h",  # the shaded views the view renderer hands to the renderer
     "tools/box_pick_tool.h", # the machining box the NC dialog lets the user pick in the views
-    "tools/current_view.h",  # the view a command or a drawing works in
     "tools/facet_commands.h",  # Extend to Solid, which the output side's dialog runs
     "tools/interactive_tool.h",  # the active tool that a view's input and feedback go to
     "tools/point_input.h",   # the vector input that a dialog's Setup hands over to
     "tools/tool_services.h", # undo, redraws, the base tool
     "tools/tool_dialog.h",   # modeless dialogs that are the base tool (the slice viewer)
+    "view/current_view.h",   # the current camera, whose model records new objects and picks, and its class
     "view/draw_context.h",   # the draw and pick layer that objects draw through
-    "view/view_camera.h",    # the camera that jewels and text face
     "view/wire_frames.h",    # the wire frames that curves, surfaces and meshes draw as
 }
 

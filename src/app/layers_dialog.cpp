@@ -185,8 +185,7 @@ void ObjectLayersCommand() {
   g_layerTable[g_currentLayer].editable = 1;
   ReturnToPickTool();
   if (dialog.changePicked) {
-    CSceneObject* cursor = nullptr;
-    while (CSceneObject* object = NextObject(&cursor, kStatePicked, 0)) {
+    for (CSceneObject* object : PickedObjects()) {
       RecordUndo(object, kUndoSavedCopy);
       object->state = kStateShown;
       object->layer = g_currentLayer;

@@ -219,16 +219,15 @@ void AssignMaterialToTree(CSceneObject* object, const char* name) {
 
 void AssignMaterial(int mode, std::string& name) {
   if (mode != 0) {
-    InstallBaseTool(new CMaterialPickTool(&name));
+    InstallBaseTool(MakeTool<CMaterialPickTool>(&name));
     return;
   }
   const char* copy = PoolMaterialName(name);
-  CSceneObject* cursor = nullptr;
-  while (CSceneObject* object = NextObject(&cursor, kStatePicked, 0)) AssignMaterialToTree(object, copy);
+  for (CSceneObject* object : PickedObjects()) AssignMaterialToTree(object, copy);
   RedrawAllViews();
 }
 
-CMaterialPickTool::CMaterialPickTool(std::string* out) : CInteractiveTool(kToolBase), output(out) {}
+CMaterialPickTool::CMaterialPickTool(const ToolKey& key, std::string* out) : CInteractiveTool(key, kToolBase), output(out) {}
 
 void CMaterialPickTool::OnLButtonDown(uint32_t, int x, int y) { picked = PickObjectAt(x, y, 0, kPickHighlight); }
 

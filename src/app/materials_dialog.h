@@ -131,7 +131,7 @@ void AssignMaterialToTree(CSceneObject* object, const char* name);
 
 class CMaterialPickTool : public CInteractiveTool {
  public:
-  explicit CMaterialPickTool(std::string* output);
+  CMaterialPickTool(const ToolKey& key, std::string* output);
   int CommandId() override { return 0; }
   void OnLButtonDown(uint32_t flags, int x, int y) override;
   void OnLButtonUp(uint32_t flags, int x, int y) override;

@@ -189,6 +189,7 @@ Document* COrvaApp::OpenDocumentFile(const std::string& path) {
   // A path the document could never take is refused before anything changes.
   if (!Document::CheckPathName(path)) return nullptr;
   Document* doc = ReusableDocument();
+  bool newWindow = false;
   if (doc != nullptr) {
     if (!doc->SaveModified()) return nullptr;
   } else {
@@ -198,19 +199,23 @@ Document* COrvaApp::OpenDocumentFile(const std::string& path) {
     doc = ReusableDocument();
     if (doc == nullptr) return nullptr;
     MaximizeActiveChild();
+    newWindow = true;
   }
   doc->OnOpenDocument(path);
-  doc->UpdateAllViews(nullptr);
-  doc->SetModifiedFlag(false);
   OpenOutcome outcome = OpenOutcome::kRead;
   if (auto* orva = dynamic_cast<COrvaDoc*>(doc)) outcome = orva->LastOpenOutcome();
   if (outcome == OpenOutcome::kRead || outcome == OpenOutcome::kNoFile) {
+    doc->UpdateAllViews(nullptr);
+    doc->SetModifiedFlag(false);
     doc->SetPathName(path, true);
-  } else {
+  } else if (newWindow) {
     // A file that exists but was not read must not sit under its own name: two saves would move it
-    // to the backup and then delete it. The empty design is a new, untitled one.
+    // to the backup and then delete it. The new window's empty design is a new, untitled one.
+    doc->SetModifiedFlag(false);
     doc->SetPathName(kUntitledName, false);
   }
+  // Otherwise the file was not read and the design that was open stays as it was: its objects, its
+  // undo ring, its name and its modified flag.
   if (MainFrame* frame = GetMainFrame()) frame->OnUpdateFrameTitle();
   return doc;
 }

@@ -31,11 +31,15 @@
 
 namespace {
 
-// Undo and Redo are the active tool's: the Pick tools step the model, other tools their own work.
+// Undo and Redo are the active tool's: the Pick tools step the model, other tools their own work. A
+// drag that runs ends first as its release would, so that the step it builds on is kept; its release
+// may hand over to another tool, which then takes the Undo.
 void UndoActiveTool() {
+  EndActiveDragAsReleased();
   if (CInteractiveTool* tool = GetTool(0)) tool->Undo();
 }
 void RedoActiveTool() {
+  EndActiveDragAsReleased();
   if (CInteractiveTool* tool = GetTool(0)) tool->Redo();
 }
 

@@ -17,8 +17,7 @@
 #include "model/curve_object.h"
 #include "model/facet_object.h"
 #include "model/object_list.h"
-#include "tools/current_view.h"
-#include "tools/tool_services.h"
+#include "view/current_view.h"
 
 namespace {
 
@@ -167,12 +166,7 @@ class DxfMeshes {
 
 // Links a new object into the design (picked, current layer, "Gold", a creation of the current undo
 // step). Without a current view there is no design to add to and the object goes again.
-bool AddToDesign(CSceneObject* object) {
-  AddObject(object, 1);
-  if (g_currentCamera) return true;
-  object->Destroy(1);
-  return false;
-}
+bool AddToDesign(CSceneObject* object) { return AddNewObject(std::unique_ptr<CSceneObject>(object)) != nullptr; }
 
 // A curve with a point that is no finite number (a coordinate read as nan or inf, or one beyond the
 // float range) is left out: such a point would spoil the design's boxes, Zoom All and every export.

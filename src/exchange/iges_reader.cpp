@@ -10,8 +10,7 @@
 #include "kernel/kernel_arrays.h"
 #include "model/object_list.h"
 #include "model/surface_object.h"
-#include "tools/current_view.h"
-#include "tools/tool_services.h"
+#include "view/current_view.h"
 
 namespace {
 
@@ -199,19 +198,15 @@ bool ReadSurfaceNet(IgesLineReader& reader, IgesNet& net) {
 
 // True when the surface joined the design (it needs a current view to do so).
 bool AddSurface(const IgesNet& net, int32_t uClosed, int32_t vClosed) {
-  CSurfaceObject* surface = new CSurfaceObject();
-  if (!CurrentCamera() || !surface->SetPoints(net.rows * net.cols, net.points.data())) {
-    surface->Destroy(1);
-    return false;
-  }
+  auto surface = std::make_unique<CSurfaceObject>();
+  if (!CurrentCamera() || !surface->SetPoints(net.rows * net.cols, net.points.data())) return false;
   surface->rows = static_cast<int32_t>(net.rows);
   surface->cols = static_cast<int32_t>(net.cols);
   surface->uClosed = uClosed;
   surface->vClosed = vClosed;
   surface->uLevel = 8;
   surface->vLevel = 8;
-  AddObject(surface, 1);
-  return true;
+  return AddNewObject(std::move(surface)) != nullptr;
 }
 
 // --- End detection over one direction: the rows of the net, each a run of `cols` points.

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -16,7 +18,7 @@
 #include "exchange/stl_reader.h"
 #include "model/document_file.h"
 #include "platform/program_state.h"
-#include "tools/current_view.h"
+#include "view/current_view.h"
 
 const char kImportFilters[] = "DXF (*.dxf)|*.dxf|IGES (*.igs)|*.igs|STL (*.stl)|*.stl|";
 const char kExportFilters[] =
@@ -63,6 +65,37 @@ Entry EntryFor(const Entry (&table)[N], int index) {
   return index >= 1 && index <= static_cast<int>(N) ? table[index - 1] : nullptr;
 }
 
+// The 1-based filter of a '|'-separated list ("text|*.ext|...") whose pattern is the extension of
+// the path's file name, compared without regard to case: `chosen` when its own pattern is, else the
+// first such filter; `chosen` when the name has no extension or no filter has it.
+int FilterIndexForExtension(const char* filters, const std::string& path, int chosen) {
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return chosen;
+  const std::string wanted = "*" + path.substr(dot);
+  auto same = [&](const std::string& pattern) {
+    return pattern.size() == wanted.size() &&
+           std::equal(pattern.begin(), pattern.end(), wanted.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  // The list alternates texts and patterns: the pattern of filter k is its (2k)th part.
+  int first = 0;
+  std::string list = filters;
+  size_t start = 0;
+  for (int part = 1; start < list.size(); ++part) {
+    size_t end = list.find('|', start);
+    if (end == std::string::npos) end = list.size();
+    if (part % 2 == 0 && same(list.substr(start, end - start))) {
+      const int index = part / 2;
+      if (index == chosen) return chosen;
+      if (first == 0) first = index;
+    }
+    start = end + 1;
+  }
+  return first != 0 ? first : chosen;
+}
+
 void ResetExchangeCommandState() {
   g_importFilterIndex = 0;
   g_exportFilterIndex = 0;
@@ -90,6 +123,9 @@ void ExportCommand() {
   const char* chosen = PromptFileName(false, g_exportFilterIndex, kExportFilters, nullptr, nullptr, nullptr);
   if (!chosen) return;
   const std::string path = chosen;
+  // The list keeps the last type chosen, so a user who types ring.stl may not have looked at it: the
+  // typed extension, when it is one of the list's types, says what the file is to be.
+  g_exportFilterIndex = FilterIndexForExtension(kExportFilters, path, g_exportFilterIndex);
   CSceneObject* head = ObjectListHead();
   const Writer writer = EntryFor(kExportWriters, g_exportFilterIndex);
   if (!writer) return;

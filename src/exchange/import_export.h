@@ -1,5 +1,6 @@
-// The File menu's Import and Export commands. The filter chosen in the file dialog, not the name's
-// extension, selects the reader or writer, so a binary STL file may well be named part.dxf.
+// The File menu's Import and Export commands. The filter chosen in the file dialog selects the reader
+// or writer; for Export, a typed extension that is one of the list's types selects that type first,
+// so a name typed as ring.stl is written as STL whatever type the list still showed.
 #pragma once
 
 // "DXF (*.dxf)|*.dxf|IGES (*.igs)|*.igs|STL (*.stl)|*.stl|"
@@ -18,6 +19,8 @@ extern int g_exportFilterIndex;
 void ImportCommand();
 
 // Export (1004): asks for a file to save and lets the chosen filter's writer write the design from
-// the head of the object list, with the wait cursor shown. Cancel changes nothing; a writer that
-// could not create or finish its file shows "Cannot write to file!".
+// the head of the object list, with the wait cursor shown. The name's extension, when it is the
+// pattern of one of the list's types, selects that type (the chosen one when it is among them, else
+// the first), which the next Export dialog opens on. Cancel changes nothing; a writer that could not
+// create or finish its file shows "Cannot write to file!".
 void ExportCommand();

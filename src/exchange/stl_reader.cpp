@@ -16,8 +16,7 @@
 #include "exchange/weld_vertices.h"
 #include "model/facet_object.h"
 #include "model/object_list.h"
-#include "tools/current_view.h"
-#include "tools/tool_services.h"
+#include "view/current_view.h"
 
 namespace {
 
@@ -146,11 +145,7 @@ int AddStlMesh(CornerArray& corners) {
   // Adding sets the standard mapping; the frame fitted before welding is kept.
   const int32_t mappingType = mesh->mappingType;
   const Matrix4 mappingFrame = mesh->mappingFrame;
-  AddObject(mesh, 1);
-  if (!g_currentCamera) {
-    mesh->Destroy(1);  // not linked: nowhere to add it
-    return 0;
-  }
+  if (!AddNewObject(std::unique_ptr<CFacetObject>(mesh))) return 0;  // no view: nowhere to add it
   mesh->mappingType = mappingType;
   mesh->mappingFrame = mappingFrame;
   return 1;

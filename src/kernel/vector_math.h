@@ -69,6 +69,10 @@ bool IsFiniteVec3(Vec3 p);
 bool PointsDiffer(float x1, float y1, float z1, float x2, float y2, float z2);
 inline bool PointsDiffer(Vec3 a, Vec3 b) { return PointsDiffer(a.x, a.y, a.z, b.x, b.y, b.z); }
 
+// A coordinate of a point by axis index (0 x, 1 y, anything else z).
+inline float& PointAxis(Vec3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+inline float PointAxis(const Vec3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+
 Matrix4 MultiplyMatrix4(const Matrix4& a, const Matrix4& b);
 Matrix4 PostMultiplyMatrix4(Matrix4& m, const Matrix4& n);
 Vec3 TransformPoint(Vec3 p, const Matrix4& m);

@@ -41,8 +41,8 @@ std::string Caption(int secondTextId) { return GetUIString(10131) + GetUIString(
 // Walks every row; visit(column, row, a, b) for each pair of crossings with a > b. False after a cancel.
 // The sums run in double: past 2^24 units a float sum would round every length it adds.
 template <typename Visit>
-bool WalkPairs(const EstimateGrid& g, int captionTextId, Visit visit) {
-  CGridScene scene(g.matrix, g.columns, g.rows);
+bool WalkPairs(const EstimateGrid& g, int captionTextId, Visit visit, bool withJewels = true) {
+  CGridScene scene(g.matrix, g.columns, g.rows, withJewels);
   CProgress progress(g.rows, Caption(captionTextId).c_str(), 1);
   for (int32_t row = 0; row < g.rows; ++row) {
     if (scene.AdvanceTo(row))
@@ -61,15 +61,16 @@ float EstimateVolume(float minX, float minY, float minZ, float maxX, float maxY,
   const EstimateGrid g = MakeEstimateGrid(minX, minY, minZ, maxX, maxY, maxZ, cx, cy, cz);
   if (g.rows <= 0) return 0.0f;
   double sum = 0.0;
-  const bool done = WalkPairs(g, caption == kEstimateWeight ? 10133 : 10132,
-                              [&](int32_t, int32_t, float a, float b) { sum += static_cast<double>(a) - b; });
+  const bool weight = caption == kEstimateWeight;
+  const bool done = WalkPairs(
+      g, weight ? 10133 : 10132, [&](int32_t, int32_t, float a, float b) { sum += static_cast<double>(a) - b; }, !weight);
   if (!done) return -1.0f;
   return static_cast<float>(sum * cx * cy * cz);
 }
 
 float SolidsVolume(float cell, int caption) {
   Vec3 min, max;
-  if (!SolidsBoundingBox(min, max)) return -1.0f;
+  if (!SolidsBoundingBox(min, max, caption != kEstimateWeight)) return -1.0f;
   return EstimateVolume(min.x, min.y, min.z, max.x, max.y, max.z, cell, cell, cell, caption);
 }
 

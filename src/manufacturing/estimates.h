@@ -8,7 +8,8 @@
 enum EstimateCaption { kEstimateVolume = 0, kEstimateWeight = 1 };
 
 // The volume in cubic model units: -1 without solids or after a confirmed cancel, 0 for a box
-// without rows.
+// without rows. The Weight caption weighs the metal: the jewels (stones, not of the metal's specific
+// gravity) are left out of its solids, its box and its scene; Volume counts every solid.
 float SolidsVolume(float cell, int caption);
 float EstimateVolume(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, float cx, float cy,
                      float cz, int caption);

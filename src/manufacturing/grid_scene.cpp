@@ -10,10 +10,10 @@ namespace {
 constexpr uint64_t kMaxGridBytes = uint64_t{1} << 30;
 }  // namespace
 
-CGridScene::CGridScene(const Matrix4& matrix, int32_t columns, int32_t rows) : columns_(columns) {
+CGridScene::CGridScene(const Matrix4& matrix, int32_t columns, int32_t rows, bool withJewels) : columns_(columns) {
   g_spanShadingMode = 2;
   g_rasterWindow = {rows - 1, 0, columns - 1, 0};
-  root_ = BuildRenderScene(matrix, false);
+  root_ = BuildRenderScene(matrix, false, withJewels);
 }
 
 CGridScene::~CGridScene() { ReleaseRenderScene(root_); }

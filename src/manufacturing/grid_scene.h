@@ -10,7 +10,8 @@
 
 class CGridScene {
  public:
-  CGridScene(const Matrix4& matrix, int32_t columns, int32_t rows);
+  // Without `withJewels` the scene holds the metal alone (see BuildRenderScene).
+  CGridScene(const Matrix4& matrix, int32_t columns, int32_t rows, bool withJewels = true);
   ~CGridScene();
   CGridScene(const CGridScene&) = delete;
   CGridScene& operator=(const CGridScene&) = delete;

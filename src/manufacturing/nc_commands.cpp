@@ -304,6 +304,10 @@ void NcProgramCommand() {
       d.mode != 1, d.negative != 0, d.toAndFro != 0, d.objectScale, d.rounding, file, d.dialect);
   EndWaitCursor();
   const bool placed = FinishTemporaryFile(file, result == NcResult::kWritten, replacement);
+  if (placed) {
+    show.programPath = path;
+    show.programMap = NcProgramModelMap(d.corner1.z, d.corner2.z, d.negative != 0);
+  }
   if (result == NcResult::kNoMemory)
     ShowMessage(GetUIString(10014));
   else if (!placed)
@@ -314,5 +318,6 @@ void ShowNcPathCommand() {
   CNcShowPathDialog& d = NcShowPathDialog();
   if (d.DoModal() != kIdOk) return;
   ReturnToPickTool();
-  CreateNcPathObject(AppendDefaultExtension(d.fileName, "nc"), d.objectScale);
+  const std::string path = AppendDefaultExtension(d.fileName, "nc");
+  CreateNcPathObject(path, d.objectScale, path == d.programPath ? d.programMap : NcModelMap());
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kernel/vector_math.h"
+#include "manufacturing/nc_path.h"
 #include "platform/dialog.h"
 
 inline constexpr int kCmdNcProgram = 9120;
@@ -54,6 +55,10 @@ class CNcShowPathDialog : public Dialog {
   bool OnNotify(const DialogEvent& event) override;
   std::string fileName = "orva";
   float objectScale = 1.0f;
+  // The last program NC Machining wrote (its path with the extension) and how its points go back to
+  // the design; a path shown from another file is drawn as its file says.
+  std::string programPath;
+  NcModelMap programMap;
 };
 
 // The dialogs kept for the run, and the machining box the box-pick tool writes.

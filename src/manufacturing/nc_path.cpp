@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "model/object_list.h"
-#include "tools/tool_services.h"
+#include "view/current_view.h"
 #include "view/draw_context.h"
 
 namespace {
@@ -92,6 +92,22 @@ std::vector<Vec3> ParseNcPath(const char* text, size_t size, float factor) {
   return points;
 }
 
+NcModelMap NcProgramModelMap(float z1, float z2, bool negative) {
+  NcModelMap map;
+  if (negative) {
+    map.xSign = -1.0f;
+    map.zSign = -1.0f;
+    map.zBase = std::fmin(z1, z2);
+  } else {
+    map.zBase = std::fmax(z1, z2);
+  }
+  return map;
+}
+
+Vec3 MapNcPoint(const NcModelMap& map, Vec3 point, float factor) {
+  return Vec3(map.xSign * point.x, point.y, map.zBase * factor + map.zSign * point.z);
+}
+
 void CNcPathObject::Draw(int mode) {
   if (mode == 10) return;
   std::ifstream file(path, std::ios::binary);
@@ -103,7 +119,8 @@ void CNcPathObject::Draw(int mode) {
   boxMin = Vec3(1e30f, 1e30f, 1e30f);
   boxMax = Vec3(-1e30f, -1e30f, -1e30f);
   BeginPrimitive(1);
-  for (const Vec3& p : points) {
+  for (const Vec3& programmed : points) {
+    const Vec3 p = MapNcPoint(map, programmed, factor);
     boxMin = Vec3(std::fmin(boxMin.x, p.x), std::fmin(boxMin.y, p.y), std::fmin(boxMin.z, p.z));
     boxMax = Vec3(std::fmax(boxMax.x, p.x), std::fmax(boxMax.y, p.y), std::fmax(boxMax.z, p.z));
     AddVertex(p);
@@ -116,11 +133,12 @@ void CNcPathObject::GetBoundingBox(Vec3& min, Vec3& max, Matrix4) const {
   max = boxMax;
 }
 
-CNcPathObject* CreateNcPathObject(const std::string& path, float scale) {
-  auto* object = new CNcPathObject;
-  AddObject(object, 1);
+CNcPathObject* CreateNcPathObject(const std::string& path, float scale, const NcModelMap& map) {
+  CNcPathObject* object = AddNewObject(std::make_unique<CNcPathObject>());
+  if (!object) return nullptr;  // no view: nowhere to show the path
   object->path = path;
   object->scale = scale;
+  object->map = map;
   RedrawAllViews();
   return object;
 }

@@ -15,6 +15,22 @@
 // A letter without a number (or with one that is not finite) leaves its coordinate as it was.
 std::vector<Vec3> ParseNcPath(const char* text, size_t size, float factor);
 
+// How the points of a program go back to the design's coordinates. The generator writes X = s x and
+// Y = s y, and its heights from the top of the stock: Z = s z - top, so that 0 is the top of the box
+// and cuts go below it; in Negative mode the mould is the design upside down, X = -s x and
+// Z = bottom - s z (s the object scale, top and bottom the box's in output units). Drawn as the file
+// says, a path would lie the height of the box top below the design; put back, its cutter tips touch
+// the design's top surface. The plain map (signs 1, base 0) shows a program as its file says.
+struct NcModelMap {
+  float xSign = 1.0f;
+  float zSign = 1.0f;
+  float zBase = 0.0f;  // output units: s z = zBase + zSign Z
+};
+// The map of a program the generator wrote over a box from z1 to z2 (in either order).
+NcModelMap NcProgramModelMap(float z1, float z2, bool negative);
+// A point of the program (already divided by the scale) in the design's coordinates.
+Vec3 MapNcPoint(const NcModelMap& map, Vec3 point, float factor);
+
 class CNcPathObject final : public CSceneObject {
  public:
   int TypeCode() const override { return 0; }
@@ -23,8 +39,10 @@ class CNcPathObject final : public CSceneObject {
 
   std::string path;
   float scale = 1.0f;
+  NcModelMap map;
   Vec3 boxMin, boxMax;
 };
 
-// Adds a picked path object of the file on the current layer and redraws the views.
-CNcPathObject* CreateNcPathObject(const std::string& path, float scale);
+// Adds a picked path object of the file on the current layer and redraws the views; null (nothing
+// made) with no view current.
+CNcPathObject* CreateNcPathObject(const std::string& path, float scale, const NcModelMap& map = NcModelMap());

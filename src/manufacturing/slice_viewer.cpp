@@ -8,10 +8,11 @@
 #include "app/ui_strings.h"
 #include "manufacturing/slc_file.h"
 #include "platform/canvas.h"
-#include "tools/current_view.h"
-#include "tools/interactive_tool.h"
 #include "platform/program_state.h"
+#include "tools/interactive_tool.h"
+#include "view/current_view.h"
 #include "view/draw_context.h"
+#include "view/view_camera.h"
 
 std::string g_sliceFileName = "orva";
 
@@ -130,7 +131,7 @@ DialogTemplate SliceViewerTemplate() {
 
 }  // namespace
 
-CSliceViewer::CSliceViewer() : CToolDialog(SliceViewerTemplate()) {
+CSliceViewer::CSliceViewer(const ToolKey& key) : CToolDialog(key, SliceViewerTemplate()) {
   if (FindDialogImage(kOpenFolderBitmap) == nullptr) RegisterDialogImage(kOpenFolderBitmap, OpenFolderPicture());
   MapNotify(kSliceViewerScrollBar, Notify::kScroll, [this](const DialogEvent& e) { OnHScroll(e.code, e.pos); });
   MapClick(kSliceViewerOpenButton, [this] { OnOpen(); });
@@ -147,7 +148,7 @@ bool CSliceViewer::OnInitDialog() {
 
 void CSliceViewer::CloseFile() {
   if (!fileOpen) return;
-  RefreshAllViews(0);  // erases the layer shown
+  RefreshAllViews(kRefreshToggle);  // erases the layer shown
   file.clear();
   index = SlcLayerIndex();
   fileOpen = false;
@@ -172,7 +173,7 @@ void CSliceViewer::ReadSlcFile() {
   SetRange(kSliceViewerScrollBar, 0, layerCount > 0 ? layerCount - 1 : 0);
   SetPos(kSliceViewerScrollBar, 0);
   SetCaption(caption + SliceLayerCounter(1, layerCount));
-  RefreshAllViews(1);
+  RefreshAllViews(kRefreshShow);
 }
 
 void CSliceViewer::OnHScroll(int code, int thumb) {
@@ -181,9 +182,9 @@ void CSliceViewer::OnHScroll(int code, int thumb) {
   if (next == position) return;
   SetPos(kSliceViewerScrollBar, next);
   SetCaption(caption + SliceLayerCounter(next + 1, layerCount));
-  RefreshAllViews(0);
+  RefreshAllViews(kRefreshToggle);
   currentLayer = next;
-  RefreshAllViews(0);
+  RefreshAllViews(kRefreshToggle);
 }
 
 void CSliceViewer::OnOpen() {
@@ -209,7 +210,7 @@ void CSliceViewer::OnShowAll() {
 
 CSliceViewer* ShowSlicesCommand() {
   // The tool framework owns the viewer from here: replacing the base tool closes and frees it.
-  auto* viewer = new CSliceViewer;
+  auto* viewer = MakeTool<CSliceViewer>();
   InstallBaseTool(viewer);
   viewer->CreateModeless();
   return viewer;

@@ -44,7 +44,7 @@ constexpr int kOpenFolderBitmap = 161;
 
 class CSliceViewer : public CToolDialog {
  public:
-  CSliceViewer();
+  explicit CSliceViewer(const ToolKey& key);
   ~CSliceViewer() override;
 
   bool OnInitDialog() override;

@@ -214,7 +214,7 @@ SliceContour* TraceContours(CCsgNode* scene, int32_t columnCount) {
 // ---------------------------------------------------------------------------------------------
 // Bounds
 
-bool SolidsBoundingBox(Vec3& min, Vec3& max) {
+bool SolidsBoundingBox(Vec3& min, Vec3& max, bool withJewels) {
   g_computingSolidBounds = 1;
   min = Vec3(1e30f, 1e30f, 1e30f);
   max = Vec3(-1e30f, -1e30f, -1e30f);
@@ -223,6 +223,7 @@ bool SolidsBoundingBox(Vec3& min, Vec3& max) {
     if (object->state != kStateShown && object->state != kStatePicked) continue;
     const int kind = object->Kind();
     if ((kind != kKindPointList && kind != kKindPlaced) || object->TypeCode() == kTypeCurve) continue;
+    if (!withJewels && IsJewelObject(object)) continue;
     Vec3 lo, hi;
     object->GetBoundingBox(lo, hi, kIdentityMatrix);
     min = Vec3(std::fmin(min.x, lo.x), std::fmin(min.y, lo.y), std::fmin(min.z, lo.z));

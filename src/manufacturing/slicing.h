@@ -60,8 +60,9 @@ SliceContour* TraceContours(CCsgNode* scene, int32_t columnCount);
 void FreeContours(SliceContour*& list);
 
 // The box of the shown and picked solids (surfaces, facet meshes, blocks, jewels, Boolean objects)
-// on any layer; true only when min lies strictly below max on all three axes.
-bool SolidsBoundingBox(Vec3& min, Vec3& max);
+// on any layer; true only when min lies strictly below max on all three axes. Without `withJewels`
+// the objects that count as jewels are left out.
+bool SolidsBoundingBox(Vec3& min, Vec3& max, bool withJewels = true);
 
 // Everything a slicing run needs besides the model.
 struct SliceParameters {

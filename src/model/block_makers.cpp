@@ -8,28 +8,13 @@
 #include "model/curve_object.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
-#include "tools/tool_services.h"
+#include "view/current_view.h"
 
 namespace {
 
-float Coordinate(const Vec3& p, int axis) { return axis == 0 ? p.x : (axis == 1 ? p.y : p.z); }
-
-void ShiftCoordinate(Vec3& p, int axis, float by) {
-  if (axis == 0) p.x -= by;
-  else if (axis == 1) p.y -= by;
-  else p.z -= by;
-}
-
 // Adds the block picked on the current layer; false (and the block destroyed) without a current
 // model to record it in.
-bool AddNewBlock(CBlockObject* block) {
-  AddObject(block, 1);
-  if (g_appendCell != &block->next) {
-    block->Destroy(1);
-    return false;
-  }
-  return true;
-}
+bool AddNewBlock(CBlockObject* block) { return AddNewObject(std::unique_ptr<CBlockObject>(block)) != nullptr; }
 
 void SetParameters(CBlockObject& block, int32_t frontEnd, int32_t backEnd, float edgeRadius, float thickness,
                    int32_t horizontalAxis, int32_t verticalAxis, int32_t depthAxis) {
@@ -48,11 +33,10 @@ CBlockObject* CreateBlockFromCurves(int32_t frontEnd, int32_t backEnd, float edg
                                     int32_t horizontalAxis, int32_t verticalAxis, int32_t depthAxis) {
   AgeDeletedObjects();
   int contours = 0;
-  CSceneObject* cursor = nullptr;
-  while (CSceneObject* object = NextObject(&cursor, kStatePicked, kTypeCurve)) {
-    RecordUndo(object, kUndoSavedCopy);
-    object->state = -1;
-    if (static_cast<CCurveObject*>(object)->pointCount() > 2) ++contours;
+  for (CCurveObject* curve : PickedObjectsOf<CCurveObject>(kTypeCurve)) {
+    RecordUndo(curve, kUndoSavedCopy);
+    curve->state = -1;
+    if (curve->pointCount() > 2) ++contours;
   }
   if (contours == 0) return nullptr;
 
@@ -60,7 +44,7 @@ CBlockObject* CreateBlockFromCurves(int32_t frontEnd, int32_t backEnd, float edg
   std::vector<int32_t> sizes;
   std::vector<int32_t> levels;
   std::vector<Vec3> points;
-  cursor = nullptr;
+  CSceneObject* cursor = nullptr;
   while (CSceneObject* object = NextObject(&cursor, -1, 0)) {
     CCurveObject* curve = dynamic_cast<CCurveObject*>(object);
     if (object->state != -1 || !curve || curve->pointCount() <= 2) continue;
@@ -105,7 +89,7 @@ CBlockObject* CreateTextBlock(int32_t count, const int32_t* sizes, const int32_t
     block->contourSizes[k] = std::max(sizes[k], 0);
     block->contourLevels[k] = levels[k];
     for (int i = 0; i < block->contourSizes[k]; ++i) {
-      float c = Coordinate(points[k][i], horizontalAxis);
+      float c = PointAxis(points[k][i], horizontalAxis);
       if (!any || c < smallest) smallest = c;
       if (!any || c > largest) largest = c;
       any = true;
@@ -116,7 +100,7 @@ CBlockObject* CreateTextBlock(int32_t count, const int32_t* sizes, const int32_t
   SetParameters(*block, frontEnd, backEnd, edgeRadius, thickness, horizontalAxis, verticalAxis, depthAxis);
   // Centred on the block's frame along the horizontal axis; the placement puts it back.
   float centre = (smallest + largest) / 2.0f;
-  for (int64_t i = 0; i < total; ++i) ShiftCoordinate(block->contourPoints[i], horizontalAxis, centre);
+  for (int64_t i = 0; i < total; ++i) PointAxis(block->contourPoints[i], horizontalAxis) -= centre;
   Matrix4 move = kIdentityMatrix;
   move[12 + horizontalAxis] = centre;
   block->Transform(move, 1);

@@ -31,9 +31,18 @@ bool FileExists(const std::string& path) {
 
 bool Writable(const CSceneObject* object) { return object->state >= 0 && object->TypeCode() != 0; }
 
+void DestroyList(CSceneObject* head) {
+  while (head) {
+    CSceneObject* next = head->next;
+    head->Destroy(1);
+    head = next;
+  }
+}
+
 }  // namespace
 
-int ReadObjectList(CSceneObject** headOut) {
+int ReadObjectList(CSceneObject** headOut, ObjectListReadReport* report) {
+  ObjectListReadReport seen;
   for (int i = 0; i < 16; ++i) {
     uint8_t byte = 0;
     if (ReadBytes(&byte, 1) != 1 || byte != static_cast<uint8_t>(kDocumentSignature[i])) return -1;
@@ -48,7 +57,14 @@ int ReadObjectList(CSceneObject** headOut) {
     if (marker != kRecordMarker && marker != kGroupMarker) continue;  // stray bytes are skipped
     CSceneObject* object = nullptr;
     CreateObjectFromStream(&object);
-    if (!object) continue;
+    // The end flag is sticky: set here, some read of this record (its children included) came up
+    // short, so the record, and the file, ended early.
+    if (StreamAtEnd()) seen.cutShort = true;
+    if (!object) {
+      if (!seen.cutShort) ++seen.skipped;
+      continue;
+    }
+    if (object->state == kStateInvalid && !seen.cutShort) ++seen.skipped;
     if (object->state >= kStateRemoved) {
       object->Destroy(1);
       continue;
@@ -59,6 +75,7 @@ int ReadObjectList(CSceneObject** headOut) {
     ++count;
   }
   *headOut = head;
+  if (report) *report = seen;
   return count;
 }
 
@@ -74,42 +91,52 @@ void WriteObjectList(CSceneObject* first) {
 
 int OpenModel(CSceneModel& model, const std::string& path, OpenOutcome* outcome) {
   OpenOutcome result = OpenOutcome::kRead;
-  model.NewModel();
   bool exists = FileExists(path);
   FileRecordStream file(path, "rb");
   if (!file.IsOpen()) {
-    result = exists ? OpenOutcome::kUnreadable : OpenOutcome::kNoFile;
-    if (exists) ShowMessage(GetUIString(10018));
+    if (exists) {
+      ShowMessage(GetUIString(10018));
+      result = OpenOutcome::kUnreadable;
+    } else {
+      model.NewModel();
+      result = OpenOutcome::kNoFile;
+    }
   } else {
     CSceneObject* head = nullptr;
+    ObjectListReadReport report;
     int count;
     {
       CurrentStreamGuard guard(&file);
-      count = ReadObjectList(&head);
+      count = ReadObjectList(&head, &report);
     }
     const bool readFailed = file.HasReadError();
     file.Close();
     if (readFailed) {
       // Part of the file could not be read: what came before the error is not the design.
-      while (head) {
-        CSceneObject* next = head->next;
-        head->Destroy(1);
-        head = next;
-      }
+      DestroyList(head);
       ShowMessage(GetUIString(10018));
       result = OpenOutcome::kUnreadable;
-    } else if (count < 0) {
+    } else if (count < 0 || report.cutShort) {
+      if (count >= 0) DestroyList(head);
       ShowMessage(GetUIString(10016));
       result = OpenOutcome::kBadFormat;
     } else {
+      // A whole read: only now does the new design take the old one's place.
+      model.NewModel();
       g_objectListHead = head;
       g_nextSerial = 0;
       for (CSceneObject* object = head; object; object = object->next) object->serial = g_nextSerial++;
       RelinkObjectListCells();
+      if (report.skipped > 0) ShowMessage(SkippedRecordsMessage(report.skipped));
     }
   }
   if (outcome) *outcome = result;
   return 1;
+}
+
+std::string SkippedRecordsMessage(int skipped) {
+  return std::to_string(skipped) + (skipped == 1 ? " object" : " objects") +
+         " of this file could not be read and were left out.";
 }
 
 std::string BackupFileName(const std::string& path) {

@@ -13,25 +13,43 @@ class CSceneModel;
 extern const char kDocumentSignature[17];
 extern const char kViewerMagic[19];
 
+// What a read of an object list met besides the objects it gave.
+struct ObjectListReadReport {
+  // The input ended inside a record: the file was cut short, and the list is not the whole design.
+  bool cutShort = false;
+  // Whole records that gave nothing usable: a type code no factory knows, or an object its own
+  // reader found invalid (kept in the list in the invalid state, never drawn nor saved).
+  int skipped = 0;
+};
+
 // Reads a document from the current record stream. Returns the number of objects read (linked
 // through `next` into *headOut, owned by the caller), or -1 when the signature does not match
-// (*headOut unchanged). The end of the input ends the list as '#' does.
-int ReadObjectList(CSceneObject** headOut);
+// (*headOut unchanged). The end of the input ends the list as '#' does; `report` (may be null)
+// tells whether it came inside a record, and how many records were passed over.
+int ReadObjectList(CSceneObject** headOut, ObjectListReadReport* report = nullptr);
 
 // Writes the signature, every object from `first` along `next` whose state is 0 or more (objects
 // no reader knows, type code 0, are left out), and '#', to the current record stream.
 void WriteObjectList(CSceneObject* first);
 
 enum class OpenOutcome {
-  kRead,        // the file was read
-  kNoFile,      // no file at the path: an empty design
-  kUnreadable,  // a file that exists but could not be read: "Cannot open file!"
-  kBadFormat,   // not a document: "Invalid file format!"
+  kRead,        // the file was read: its design replaced the open one
+  kNoFile,      // no file at the path: an empty design replaced the open one
+  kUnreadable,  // a file that exists but could not be read: "Cannot open file!"; design kept
+  kBadFormat,   // not a whole document: "Invalid file format!"; design kept
 };
 
-// File Open: empties the model, reads the document into the object list and numbers the objects.
-// Always 1 towards the framework; `outcome` tells the document whether it may take the path.
+// File Open: reads the document into a list of its own first; only a whole read replaces the
+// model's design (object list emptied, undo ring cleared, objects numbered). A file that cannot be
+// read ("Cannot open file!") or is not a whole document ("Invalid file format!", also for a file cut
+// short inside a record) leaves the design that was open as it was. A design that reads whole but
+// held records the reader passed over opens, and says so once. A path that names no file gives an
+// empty design, without a message. Always 1 towards the framework; `outcome` tells the document
+// whether the design was replaced and whether it may take the path.
 int OpenModel(CSceneModel& model, const std::string& path, OpenOutcome* outcome = nullptr);
+
+// The message of a design that opened without some of its records.
+std::string SkippedRecordsMessage(int skipped);
 
 // File Save: writes a temporary file beside the path, checks every write and the close, keeps the
 // previous file as the ".bak" backup and moves the new file into place. 1 when saved; 0 on any

@@ -4,10 +4,9 @@
 #include "model/material_names.h"
 #include "model/scene_model.h"
 #include "model/scene_object.h"
-#include "tools/current_view.h"
-#include "view/draw_context.h"
-#include "view/view_camera.h"
 #include "platform/program_state.h"
+#include "view/current_view.h"
+#include "view/draw_context.h"
 
 CSceneObject* g_objectListHead = nullptr;
 CSceneObject** g_listCell = &g_objectListHead;
@@ -54,6 +53,19 @@ CSceneObject* AddObject(CSceneObject* object, int initialise) {
     object->serial = g_nextSerial++;
   }
   return object;
+}
+
+CSceneObject* AddNewSceneObject(std::unique_ptr<CSceneObject> object, int initialise) {
+  if (!object || !g_currentCamera) return nullptr;  // the object goes with the unique_ptr
+  return AddObject(object.release(), initialise);
+}
+
+std::vector<CSceneObject*> PickedObjects(int typeFilter) {
+  std::vector<CSceneObject*> picked;
+  for (CSceneObject* object = *g_listCell; object; object = object->next) {
+    if (object->state == kStatePicked && (typeFilter == 0 || object->TypeCode() == typeFilter)) picked.push_back(object);
+  }
+  return picked;
 }
 
 CSceneObject* AddObjectCopy(CSceneObject* object) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class CSceneObject;
 class CGroupObject;
@@ -27,8 +29,26 @@ CSceneObject* NextObject(CSceneObject** cursor, int stateFilter, int typeFilter)
 // identity mapping frame, flags cleared, numbered. Without a current view camera nothing happens
 // (the object is returned as it was, not linked).
 CSceneObject* AddObject(CSceneObject* object, int initialise);
+// The one road for a newly made object: links it as AddObject does and returns it, or, with no
+// current view camera to record it in, frees it and returns null. Callers never keep an object that
+// did not join the design.
+CSceneObject* AddNewSceneObject(std::unique_ptr<CSceneObject> object, int initialise = 1);
+template <typename T>
+T* AddNewObject(std::unique_ptr<T> object, int initialise = 1) {
+  return static_cast<T*>(AddNewSceneObject(std::unique_ptr<CSceneObject>(object.release()), initialise));
+}
 // A clone of the object, picked, on the current layer, numbered, added.
 CSceneObject* AddObjectCopy(CSceneObject* object);
+
+// The picked objects of the type (0: any) as they stand now, in list order: a command that changes
+// the list or the objects' states while it works walks this copy.
+std::vector<CSceneObject*> PickedObjects(int typeFilter = 0);
+template <typename T>
+std::vector<T*> PickedObjectsOf(int typeFilter) {
+  std::vector<T*> typed;
+  for (CSceneObject* object : PickedObjects(typeFilter)) typed.push_back(static_cast<T*>(object));
+  return typed;
+}
 
 // The topmost pickable object under the point (x, y) in pixels of the current view: of the type
 // (0: any but T-lines), shown or picked, on an editable layer; the object drawn last among those

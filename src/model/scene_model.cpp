@@ -7,9 +7,8 @@
 #include "model/group_object.h"
 #include "model/object_list.h"
 #include "model/scene_object.h"
-#include "tools/current_view.h"
 #include "tools/tool_services.h"
-#include "view/view_camera.h"
+#include "view/current_view.h"
 
 bool UndoKindKeepsLiveObject(int kind) {
   return kind == 0 || kind == 1 || kind == 4 || kind == 5 || kind == 6 || kind == 7;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "model/record_stream.h"
-#include "tools/current_view.h"
+#include "view/current_view.h"
 #include "view/draw_context.h"
 
 CTLineObject::CTLineObject() = default;

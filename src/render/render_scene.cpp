@@ -22,7 +22,7 @@
 #include "render/grid_prim.h"
 #include "render/render_material.h"
 #include "render/render_primitives.h"
-#include "tools/current_view.h"
+#include "view/current_view.h"
 
 int32_t g_booleanDepth = 0;
 CCsgNode** g_sceneJewelTail = nullptr;
@@ -475,7 +475,7 @@ CCsgNode* ConvertObjectForRender(CSceneObject* object, const Matrix4& matrix, in
   }
 }
 
-CCsgNode* BuildRenderScene(const Matrix4& matrix, bool inViewOnly) {
+CCsgNode* BuildRenderScene(const Matrix4& matrix, bool inViewOnly, bool withJewels) {
   InstallRenderMaterialHooks();
   ++g_renderSceneCount;
   CCsgNode* ordinary = nullptr;
@@ -509,6 +509,10 @@ CCsgNode* BuildRenderScene(const Matrix4& matrix, bool inViewOnly) {
     }
   } else {
     DeleteList(supers);
+  }
+  if (!withJewels) {
+    DeleteList(jewels);
+    jewels = nullptr;
   }
   if (jewels != nullptr) {
     if (root != nullptr) {

@@ -24,8 +24,9 @@ extern CCsgNode** g_sceneSuperSubtractorTail;
 
 // root := union(difference(union(ordinary), union(super subtractors)), jewel nodes...), each part
 // left out when empty; null when nothing is rendered. Counts one live scene whatever the result;
-// release it with ReleaseRenderScene.
-CCsgNode* BuildRenderScene(const Matrix4& matrix, bool inViewOnly);
+// release it with ReleaseRenderScene. Without `withJewels` the jewel nodes (top-level jewels and
+// those lifted out of Boolean objects) are left out: what stays is the metal, which jewels never cut.
+CCsgNode* BuildRenderScene(const Matrix4& matrix, bool inViewOnly, bool withJewels = true);
 
 // One object's node by its type code (null for curves, T-lines and anything that yields nothing).
 CCsgNode* ConvertObjectForRender(CSceneObject* object, const Matrix4& matrix, int jewelContext);

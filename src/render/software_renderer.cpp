@@ -8,18 +8,17 @@
 #include <new>
 #include <vector>
 
+#include "app/progress.h"
 #include "app/shell.h"
 #include "platform/image24.h"
 #include "platform/safe_file.h"
 #include "render/render_material.h"
 #include "render/render_primitives.h"
 #include "render/render_scene.h"
-#include "app/progress.h"
-#include "view/background_image.h"
 #include "render/span_csg.h"
-#include "tools/current_view.h"
-#include "tools/tool_services.h"
+#include "view/background_image.h"
 #include "view/bmp_file.h"
+#include "view/current_view.h"
 #include "view/depth_buffer.h"
 #include "view/draw_context.h"
 #include "view/view_camera.h"

@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "tools/interactive_tool.h"
+#include "tools/tool_drags.h"
 
 class CBoxPickTool : public CInteractiveTool {
  public:
-  CBoxPickTool(Vec3* cornerA, Vec3* cornerB, int commandId, int viewAxes);
+  CBoxPickTool(const ToolKey& key, Vec3* cornerA, Vec3* cornerB, int commandId, int viewAxes);
   ~CBoxPickTool() override;
 
   void OnLButtonDblClk(uint32_t flags, int x, int y) override;
@@ -30,6 +31,7 @@ class CBoxPickTool : public CInteractiveTool {
   int32_t viewAxes;
   Vec3 current;
   int32_t moveBox = 0;
+  ToolDrag drag{this};  // an edge or the whole box held
 };
 
 // Installs the tool as the base tool over the caller's two points and shows the box in the views.

@@ -9,8 +9,8 @@
 #include "tools/tool_services.h"
 
 CFacetObject* ExtendFacetToSolid(CFacetObject* source, Vec3 v) {
-  auto* mesh = new CFacetObject;
-  AddObject(mesh, 1);
+  CFacetObject* mesh = AddNewObject(std::make_unique<CFacetObject>());
+  if (!mesh) return nullptr;  // no view: the source stays as it is
   mesh->cvsHidden = source->cvsHidden;
   mesh->flatShaded = source->flatShaded;
   const int32_t n = source->pointCount(), f = source->faceCount;
@@ -43,10 +43,6 @@ CFacetObject* ExtendFacetToSolid(CFacetObject* source, Vec3 v) {
 }
 
 void ExtendFacetsToSolid(float x, float y, float z) {
-  std::vector<CFacetObject*> picked;
-  CSceneObject* cursor = nullptr;
-  while (CSceneObject* object = NextObject(&cursor, kStatePicked, kTypeFacet))
-    picked.push_back(static_cast<CFacetObject*>(object));
-  for (CFacetObject* source : picked) ExtendFacetToSolid(source, Vec3(x, y, z));
+  for (CFacetObject* source : PickedObjectsOf<CFacetObject>(kTypeFacet)) ExtendFacetToSolid(source, Vec3(x, y, z));
   RedrawAllViews();
 }

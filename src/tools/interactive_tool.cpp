@@ -6,6 +6,7 @@
 #include "model/scene_model.h"
 #include "platform/application.h"
 #include "tools/current_view.h"
+#include "tools/tool_drags.h"
 #include "view/view_camera.h"
 
 std::unique_ptr<CInteractiveTool> g_baseTool;
@@ -27,16 +28,14 @@ std::vector<std::unique_ptr<CInteractiveTool>>& RetiredTools() {
 
 }  // namespace
 
-CInteractiveTool::CInteractiveTool(ToolLevel level) {
+CInteractiveTool::CInteractiveTool(const ToolKey&, ToolLevel level) {
   ++g_liveTools;
   if (g_commandTool) RetireTool(std::move(g_commandTool), g_currentCamera != nullptr);
   switch (level) {
     case kToolCommand:
       g_commandTool.reset(this);
       return;
-    case kToolOverride:
-      g_overrideTool = this;
-      return;
+    case kToolOverride:  // no slot owns an override tool: one made on the heap is a base tool
     case kToolBase:
       break;
   }
@@ -48,6 +47,14 @@ CInteractiveTool::CInteractiveTool(ToolLevel level) {
   BeginUndoStep();
 }
 
+CInteractiveTool::CInteractiveTool(OverrideToolTag, bool start) {
+  ++g_liveTools;
+  if (!start) return;
+  if (g_commandTool) RetireTool(std::move(g_commandTool), g_currentCamera != nullptr);
+  g_overrideTool = this;
+}
+
+// A drag component is a member of its tool: it goes before this runs and lets go of the tool then.
 CInteractiveTool::~CInteractiveTool() { --g_liveTools; }
 
 void CInteractiveTool::Destroy(int flags) {
@@ -93,6 +100,8 @@ void RetireTool(std::unique_ptr<CInteractiveTool> tool, bool commit) {
   RetiredTools().push_back(std::move(tool));
   if (!raw->hasLeft) {
     raw->hasLeft = true;
+    // A drag cut short by the tool's end leaves nothing set for the views.
+    if (raw->runningDrag) raw->runningDrag->Abandon();
     raw->OnLeave(commit);
   }
   // A model must not keep pointing at a tool that is gone.
@@ -120,6 +129,34 @@ void InstallBaseTool(CInteractiveTool* tool) {
 void EndOverrideTool() {
   if (g_overrideTool) g_overrideTool = nullptr;
   else PostCommand(3600);
+}
+
+bool EndActiveDragAsReleased(uint32_t flags) {
+  CInteractiveTool* tool = GetTool(0);
+  if (!tool || !tool->runningDrag) return false;
+  ToolDispatchScope dispatching;
+  tool->runningDrag->FinishAsReleased(flags);
+  return true;
+}
+
+int ActiveDragButton() {
+  CInteractiveTool* tool = GetTool(0);
+  return tool && tool->runningDrag ? tool->runningDrag->Button() : 0;
+}
+
+void UnbindToolsFromCamera(CViewCamera* camera) {
+  if (!camera) return;
+  for (CInteractiveTool* tool : {g_baseTool.get(), g_commandTool.get()}) {
+    if (!tool || tool->boundCamera != camera) continue;
+    CViewCamera* other = nullptr;
+    if (camera->model) {
+      // The walk runs to its end, which puts the model's view stepping back.
+      while (CViewCamera* c = camera->model->NextViewCamera()) {
+        if (c != camera && !other) other = c;
+      }
+    }
+    tool->boundCamera = other;
+  }
 }
 
 ToolDispatchScope::ToolDispatchScope() { ++g_dispatchDepth; }

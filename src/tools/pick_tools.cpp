@@ -12,19 +12,13 @@
 #include "model/scene_object.h"
 #include "tools/current_view.h"
 #include "tools/cv_picks.h"
+#include "platform/messages.h"
+#include "tools/tool_feedback.h"
 #include "tools/tool_services.h"
 #include "view/draw_context.h"
 #include "view/view_camera.h"
 
 namespace {
-
-constexpr uint32_t kFlagRight = 2;
-constexpr uint32_t kFlagShift = 4;
-constexpr uint32_t kFlagCtrl = 8;
-
-void RefreshCurrentCamera(int mode) {
-  if (g_currentCamera) g_currentCamera->Refresh(mode);
-}
 
 void TogglePicked(CSceneObject* object) {
   if (!object) return;
@@ -50,12 +44,9 @@ void ShowPickedCount(int count) {
 }
 
 int CountPickedObjects() {
-  int count = 0;
-  CSceneObject* cursor = nullptr;
-  while (CSceneObject* object = NextObject(&cursor, kStatePicked, 0)) {
-    if (IsLayerEditable(object->layer)) ++count;
-  }
-  return count;
+  const std::vector<CSceneObject*> picked = PickedObjects();
+  return static_cast<int>(
+      std::count_if(picked.begin(), picked.end(), [](CSceneObject* object) { return IsLayerEditable(object->layer); }));
 }
 
 // Every shown object on an editable layer, the ones whose CVs a CV pick works on.
@@ -71,128 +62,63 @@ void ForEachCvCandidate(Visit visit) {
 
 CInteractiveTool* CreatePickTool() {
   ShowStatusById(10040);
-  auto* tool = new CPickTool(0);
-  tool->lastLassoPoint = Vec3();
+  auto* tool = MakeTool<CPickTool>(0);
+  tool->lasso.lastPoint = Vec3();
   return tool;
 }
 
 void PickCvCommand() {
   ShowStatusById(10041);
-  InstallBaseTool(new CPickTool(1));
+  InstallBaseTool(MakeTool<CPickTool>(1));
 }
 
 void PickTLineCommand() {
-  InstallBaseTool(new CPickTLineTool());
+  InstallBaseTool(MakeTool<CPickTLineTool>());
   ShowStatusById(10042);
 }
 
 void CPickToolBase::OnLButtonDown(uint32_t flags, int x, int y) {
-  rectDragging = 0;
-  if (flags & kFlagCtrl) {
-    lasso.clear();
-    lasso.reserve(3 * 256);
-    lasso.insert(lasso.end(), {static_cast<float>(x), static_cast<float>(y), 0.0f});
-    lassoRunning = true;
-    clamp[0] = x;
-    clamp[1] = y;
-    RefreshAllViews(1);
-    PrepareCurrentView();
-    lastLassoPoint = TransformPoint(Vec3(static_cast<float>(x), static_cast<float>(y), 0.0f), GetInverseComposedMatrix());
+  band.End();
+  if (flags & kMkControl) {
+    lasso.Press(x, y);
     return;
   }
-  rect[0] = rect[2] = x;
-  rect[1] = rect[3] = y;
-  if (g_currentCamera) {
-    const int32_t* v = g_currentCamera->viewport;
-    clamp[0] = v[0];
-    clamp[1] = v[1];
-    clamp[2] = v[0] + v[2] - 1;
-    clamp[3] = v[1] + v[3] - 1;
-  }
-  RefreshCurrentCamera(1);
-  rectDragging = 1;
+  band.Press(x, y);
 }
 
 void CPickToolBase::OnMouseMove(uint32_t flags, int x, int y) {
-  if ((flags & 1) == 0) return;
-  if (rectDragging) {
-    x = std::clamp(x, clamp[0], std::max(clamp[0], clamp[2]));
-    y = std::clamp(y, clamp[1], std::max(clamp[1], clamp[3]));
-    RefreshCurrentCamera(0);
-    rect[2] = x;
-    rect[3] = y;
-    RefreshCurrentCamera(0);
-    return;
-  }
-  if (!lassoRunning) return;
-  if (std::abs(x - clamp[0]) < 2 && std::abs(y - clamp[1]) < 2) return;
-  if (lasso.size() == lasso.capacity()) lasso.reserve(lasso.capacity() + 3 * 256);
-  lasso.insert(lasso.end(), {static_cast<float>(x), static_cast<float>(y), 0.0f});
-  clamp[0] = x;
-  clamp[1] = y;
-  // The lasso is drawn straight into the view, not as feedback: the release's restore erases it.
-  const uint32_t pen = SetPenColor(0xFF0000);
-  PrepareCurrentView();
-  const Vec3 p = TransformPoint(Vec3(static_cast<float>(x), static_cast<float>(y), 0.0f), GetInverseComposedMatrix());
-  BeginPrimitive(1);
-  AddVertex(lastLassoPoint);
-  AddVertex(p);
-  EndPrimitive();
-  SetPenColor(pen);
-  lastLassoPoint = p;
-  if (g_currentCamera) g_currentCamera->PresentWindowImage();
+  if ((flags & kMkLButton) == 0) return;
+  if (band.Running()) band.MoveTo(x, y);
+  else if (lasso.Running()) lasso.MoveTo(x, y);
 }
 
-void CPickToolBase::DrawFeedback(uint32_t state) {
-  if (rectDragging && state == 1) DrawScreenRect(rect[0], rect[1], rect[2], rect[3]);
-}
+void CPickToolBase::DrawFeedback(uint32_t state) { band.Draw(state); }
 
 void CPickToolBase::Undo() { UndoWithMessage(); }
 void CPickToolBase::Redo() { RedoWithMessage(); }
 
-bool CPickToolBase::FinishRectangle() {
-  RefreshCurrentCamera(0);
-  rectDragging = 0;
-  if (rect[0] == rect[2] && rect[1] == rect[3]) return true;
-  if (rect[0] > rect[2]) std::swap(rect[0], rect[2]);
-  if (rect[1] > rect[3]) std::swap(rect[1], rect[3]);
-  if (rect[0] == rect[2]) {
-    rect[0] -= 2;
-    rect[2] += 2;
-  } else if (rect[1] == rect[3]) {
-    rect[1] -= 2;
-    rect[3] += 2;
-  }
-  return false;
-}
-
 int CPickToolBase::PickPass(bool click, int type) {
   PrepareCurrentView();
-  if (lassoRunning) {
-    SetLassoPick(LassoCount(), lasso.data());
+  if (lasso.Running()) {
+    SetLassoPick(lasso.Count(), lasso.points.data());
   } else {
-    if (click) PickAtPoint(rect[0], rect[1]);
-    else SetPickRect(rect[0], rect[1], rect[2], rect[3]);
+    if (click) PickAtPoint(band.rect[0], band.rect[1]);
+    else SetPickRect(band.rect[0], band.rect[1], band.rect[2], band.rect[3]);
     BeginPick();
   }
   DrawPickableObjects(type);
   return EndPick();
 }
 
-void CPickToolBase::EndLasso() {
-  lassoRunning = false;
-  std::vector<float>().swap(lasso);
-}
-
 void CPickTool::OnLButtonUp(uint32_t flags, int, int) {
-  if (lassoRunning) LassoPick(flags);
-  else if (rectDragging) RectanglePick(flags);
+  if (lasso.Running()) LassoPick(flags);
+  else if (band.Running()) RectanglePick(flags);
 }
 
 void CPickTool::RectanglePick(uint32_t flags) {
-  const bool click = FinishRectangle();
+  const bool click = band.Finish();
   BeginUndoStep();
-  if (!cvMode && !(flags & kFlagShift)) {
+  if (!cvMode && !(flags & kMkShift)) {
     const int n = PickPass(click, 0);
     if (n == 0) return;
     ToggleHits(n, click);
@@ -200,6 +126,7 @@ void CPickTool::RectanglePick(uint32_t flags) {
     ShowPickedCount(CountPickedObjects());
     return;
   }
+  const int* rect = band.rect;
   const int left = rect[0] - 2, top = rect[1] - 2, right = rect[2] + 2, bottom = rect[3] + 2;
   PrepareCurrentView();
   const Matrix4 composed = GetComposedMatrix();
@@ -209,20 +136,20 @@ void CPickTool::RectanglePick(uint32_t flags) {
     ForEachCvCandidate(
         [&](CSceneObject* object) { PickCvsInRect(object, left, top, right, bottom, composed, object->layer, 0); });
   });
-  RefreshAllViews(2);
-  std::fill(std::begin(rect), std::end(rect), 0);
+  RefreshAllViews(kRefreshSaveAndShow);
+  band.Clear();
 }
 
 void CPickTool::LassoPick(uint32_t flags) {
-  RefreshCurrentCamera(0);
+  RefreshCurrentView(kRefreshToggle);
   BeginUndoStep();
   if (LassoCount() < 2) {
-    EndLasso();
+    lasso.Clear();
     return;
   }
-  if (!cvMode && !(flags & kFlagShift)) {
+  if (!cvMode && !(flags & kMkShift)) {
     const int n = PickPass(false, 0);
-    EndLasso();
+    lasso.Clear();
     if (n == 0) return;
     ToggleHits(n, false);
     RedrawAllViews();
@@ -234,8 +161,8 @@ void CPickTool::LassoPick(uint32_t flags) {
   int left = 1874919424, top = 1874919424, right = -1874919424, bottom = -1874919424;
   const int count = LassoCount();
   for (int i = 0; i < count; ++i) {
-    const int x = TruncatePixel(lasso[3 * i]);
-    const int y = TruncatePixel(lasso[3 * i + 1]);
+    const int x = TruncatePixel(lasso.points[3 * i]);
+    const int y = TruncatePixel(lasso.points[3 * i + 1]);
     left = std::min(left, x);
     top = std::min(top, y);
     right = std::max(right, x);
@@ -243,20 +170,19 @@ void CPickTool::LassoPick(uint32_t flags) {
   }
   const Matrix4 composed = GetComposedMatrix();
   ForEachCvCandidate([&](CSceneObject* object) {
-    PickCvsInLasso(object, count, lasso.data(), left, top, right, bottom, composed, object->layer, 1);
+    PickCvsInLasso(object, count, lasso.points.data(), left, top, right, bottom, composed, object->layer, 1);
   });
-  EndLasso();
-  RefreshAllViews(2);
+  lasso.Clear();
+  RefreshAllViews(kRefreshSaveAndShow);
   RedrawAllViews();
 }
 
 void CPickTool::OnLButtonDblClk(uint32_t flags, int, int) {
-  if (!(flags & kFlagRight)) return;
-  std::fill(std::begin(rect), std::end(rect), 0);
+  if (!(flags & kMkRButton)) return;
+  band.Clear();
   BeginUndoStep();
-  if (!cvMode && !(flags & kFlagShift)) {
-    CSceneObject* cursor = nullptr;
-    while (CSceneObject* object = NextObject(&cursor, kStatePicked, 0)) {
+  if (!cvMode && !(flags & kMkShift)) {
+    for (CSceneObject* object : PickedObjects()) {
       if (object->TypeCode() == kTypeTLine) continue;
       RecordUndo(object, kUndoSavedCopy);
       object->state = kStateShown;
@@ -268,26 +194,26 @@ void CPickTool::OnLButtonDblClk(uint32_t flags, int, int) {
   CSceneObject* cursor = nullptr;
   while (CSceneObject* object = NextObject(&cursor, kStateShown, 0)) ClearCvPicks(object, 1, 0);
   RedrawAllViews();
-  std::fill(std::begin(rect), std::end(rect), 0);
-  RefreshAllViews(2);
+  band.Clear();
+  RefreshAllViews(kRefreshSaveAndShow);
 }
 
 void CPickTLineTool::OnLButtonUp(uint32_t, int, int) {
-  if (lassoRunning) {
-    RefreshCurrentCamera(0);
+  if (lasso.Running()) {
+    RefreshCurrentView(kRefreshToggle);
     BeginUndoStep();
     if (LassoCount() < 2) {
-      EndLasso();
+      lasso.Clear();
       return;
     }
     const int n = PickPass(false, kTypeTLine);
-    EndLasso();
+    lasso.Clear();
     ToggleHits(n, false);
     RedrawAllViews();
     return;
   }
-  if (!rectDragging) return;
-  const bool click = FinishRectangle();
+  if (!band.Running()) return;
+  const bool click = band.Finish();
   BeginUndoStep();
   const int n = PickPass(click, kTypeTLine);
   if (n == 0) return;
@@ -296,10 +222,9 @@ void CPickTLineTool::OnLButtonUp(uint32_t, int, int) {
 }
 
 void CPickTLineTool::OnLButtonDblClk(uint32_t flags, int, int) {
-  if (!(flags & kFlagRight)) return;
+  if (!(flags & kMkRButton)) return;
   BeginUndoStep();
-  CSceneObject* cursor = nullptr;
-  while (CSceneObject* object = NextObject(&cursor, kStatePicked, kTypeTLine)) {
+  for (CSceneObject* object : PickedObjects(kTypeTLine)) {
     RecordUndo(object, kUndoSavedCopy);
     object->state = kStateShown;
   }

@@ -8,10 +8,11 @@
 
 #include "kernel/vector_math.h"
 #include "tools/interactive_tool.h"
+#include "tools/tool_drags.h"
 
 class CPickToolBase : public CInteractiveTool {
  public:
-  CPickToolBase() : CInteractiveTool(kToolBase) {}
+  explicit CPickToolBase(const ToolKey& key) : CInteractiveTool(key, kToolBase) {}
 
   void OnLButtonDown(uint32_t flags, int x, int y) override;
   void OnMouseMove(uint32_t flags, int x, int y) override;
@@ -19,28 +20,20 @@ class CPickToolBase : public CInteractiveTool {
   void Undo() override;
   void Redo() override;
 
-  int rect[4] = {0, 0, 0, 0};   // x0, y0 (the press), x1, y1 (the moving corner)
-  int clamp[4] = {0, 0, 0, 0};  // viewport limits; while a lasso runs the first two hold its last pixel
   int cvMode = 0;
-  int rectDragging = 0;
-  bool lassoRunning = false;
-  std::vector<float> lasso;  // x, y and an unread third value per point, in client pixels
-  Vec3 lastLassoPoint;       // model point of the last lasso pixel
+  RubberBandDrag band{this};
+  LassoDrag lasso{this};  // with Ctrl
 
-  int LassoCount() const { return static_cast<int>(lasso.size() / 3); }
+  int LassoCount() const { return lasso.Count(); }
 
  protected:
-  // Erases the feedback; a click keeps equal corners, otherwise the corners are put in order and a
-  // line-thin rectangle widened to 5 pixels across. True for a click.
-  bool FinishRectangle();
-  // The pick pass over the rectangle (a point for a click) or the lasso; the number of hits.
+  // The pick pass over the band (a point for a click) or the lasso; the number of hits.
   int PickPass(bool click, int type);
-  void EndLasso();
 };
 
 class CPickTool : public CPickToolBase {
  public:
-  explicit CPickTool(int cvMode = 0) { this->cvMode = cvMode; }
+  explicit CPickTool(const ToolKey& key, int cvMode = 0) : CPickToolBase(key) { this->cvMode = cvMode; }
   int CommandId() override { return cvMode ? 3601 : 3600; }
   void OnLButtonDblClk(uint32_t flags, int x, int y) override;
   void OnLButtonUp(uint32_t flags, int x, int y) override;
@@ -52,6 +45,7 @@ class CPickTool : public CPickToolBase {
 
 class CPickTLineTool : public CPickToolBase {
  public:
+  using CPickToolBase::CPickToolBase;
   int CommandId() override { return 3602; }
   void OnLButtonDblClk(uint32_t flags, int x, int y) override;
   void OnLButtonUp(uint32_t flags, int x, int y) override;

@@ -1,41 +1,16 @@
 #include "tools/point_input.h"
 
 #include "app/shell.h"
+#include "platform/messages.h"
 #include "tools/current_view.h"
 #include "tools/snapping.h"
+#include "tools/tool_feedback.h"
+#include "tools/view_frame.h"
 #include "view/draw_context.h"
 #include "view/view_camera.h"
 
 CVectorInputTool g_vectorInputTool;
 CCrossHairTool g_crossHairTool;
-
-namespace {
-
-void RefreshCurrentCamera(int mode) {
-  if (g_currentCamera) g_currentCamera->Refresh(mode);
-}
-
-void DrawMarker(Vec3 p) {
-  BeginPrimitive(0);
-  AddVertex(p);
-  EndPrimitive();
-}
-
-void DrawLine(Vec3 a, Vec3 b) {
-  BeginPrimitive(1);
-  AddVertex(a);
-  AddVertex(b);
-  EndPrimitive();
-}
-
-// The point moved by (dh, dv) along the view's horizontal and vertical axes.
-Vec3 InViewOffset(Vec3 p, int h, int v, float dh, float dv) {
-  PointAxis(p, h) += dh;
-  PointAxis(p, v) += dv;
-  return p;
-}
-
-}  // namespace
 
 int StartVectorInput(Vec3* out, int command, int mode) {
   g_overrideTool = &g_vectorInputTool;
@@ -51,76 +26,60 @@ void StartCrossHairInput(Vec3* out, int command) {
   g_crossHairTool.output = out;
 }
 
-CVectorInputTool::CVectorInputTool() : CInteractiveTool(kToolBase) {}
+CVectorInputTool::CVectorInputTool() : CInteractiveTool(kOverrideTool) {}
 
 void CVectorInputTool::OnLButtonDown(uint32_t, int x, int y) {
-  dragKind = 1;
-  SnapConstrainedPoint(start, x, y, 1);
-  start = SnapToGrid(start, SnapStep(1));
-  vector = Vec3();
-  RefreshAllViews(1);
+  drag.PressLeft(x, y);
+  RefreshAllViews(kRefreshShow);
 }
 
 void CVectorInputTool::OnRButtonDown(uint32_t, int x, int y) {
-  dragKind = 2;
-  depthAxis = ViewAxes(2);
-  PointAxis(start, depthAxis) = 0.0f;
-  ScreenToPlanePoint(depthAxis, static_cast<float>(x), static_cast<float>(y), start);
-  start = SnapToGrid(start, SnapStep(1));
-  vector = Vec3();
-  RefreshAllViews(1);
+  drag.PressRight(x, y);
+  RefreshAllViews(kRefreshShow);
 }
 
 void CVectorInputTool::OnMouseMove(uint32_t flags, int x, int y) {
-  if ((flags & 3) == 0) return;
-  RefreshCurrentCamera(0);
-  PrepareCurrentView();
-  Vec3 end;
-  if (flags & 1) {
-    SnapConstrainedPoint(end, x, y, 0);
-  } else {
-    PointAxis(end, depthAxis) = 0.0f;
-    ScreenToPlanePoint(depthAxis, static_cast<float>(x), static_cast<float>(y), end);
+  if ((flags & (kMkLButton | kMkRButton)) == 0) return;
+  {
+    FeedbackChange change;
+    PrepareCurrentView();
+    drag.MoveTo(flags, x, y);
   }
-  vector = SnapToGrid(SubtractVec3(end, start), SnapStep(1));
-  RefreshCurrentCamera(0);
-  ShowPointStatus(vector);
+  ShowPointStatus(drag.vector);
 }
 
 void CVectorInputTool::OnLButtonUp(uint32_t, int, int) { Release(); }
 void CVectorInputTool::OnRButtonUp(uint32_t, int, int) { Release(); }
 
 void CVectorInputTool::Release() {
-  RefreshAllViews(-2);
+  drag.End();
+  RefreshAllViews(kRefreshEnd);
   PostCommand(command);
   EndOverrideTool();
   if (!output) return;
   if (mode == 1) {
-    *output = vector;
+    *output = drag.vector;
     return;
   }
-  int sh = 1, sv = 1;
-  const int h = ViewAxes(0, &sh);
-  const int v = ViewAxes(1, &sv);
-  *output = Vec3(static_cast<float>(sh) * PointAxis(vector, h), static_cast<float>(sv) * PointAxis(vector, v), 0.0f);
+  const Vec3 inView = ViewFrame::OfCurrentView().ToViewSigned(drag.vector);
+  *output = Vec3(inView.x, inView.y, 0.0f);
 }
 
 void CVectorInputTool::DrawFeedback(uint32_t state) {
   if (state == 0) return;
-  const Vec3 end = AddVec3(start, vector);
-  DrawMarker(start);
-  DrawMarker(end);
-  DrawLine(start, end);
+  const Vec3 start = drag.start, end = drag.EndPoint(), vector = drag.vector;
+  DrawFeedbackMarker(start);
+  DrawFeedbackMarker(end);
+  DrawFeedbackLine(start, end);
   if (mode != 0) return;
-  const int h = ViewAxes(0);
-  const int v = ViewAxes(1);
+  const ViewFrame frame = ViewFrame::OfCurrentView();
   // Lines across the vector through both of its ends.
-  const float ph = -100.0f * PointAxis(vector, v);
-  const float pv = 100.0f * PointAxis(vector, h);
-  for (const Vec3& p : {start, end}) DrawLine(InViewOffset(p, h, v, -ph, -pv), InViewOffset(p, h, v, ph, pv));
+  const float ph = -100.0f * PointAxis(vector, frame.vertical);
+  const float pv = 100.0f * PointAxis(vector, frame.horizontal);
+  for (const Vec3& p : {start, end}) DrawInPlaneLine(frame, p, ph, pv);
 }
 
-CCrossHairTool::CCrossHairTool() : CInteractiveTool(kToolBase) {}
+CCrossHairTool::CCrossHairTool() : CInteractiveTool(kOverrideTool) {}
 
 void CCrossHairTool::SnapTo(int x, int y) {
   SnapViewPoint(point, x, y);
@@ -128,34 +87,38 @@ void CCrossHairTool::SnapTo(int x, int y) {
 }
 
 void CCrossHairTool::OnLButtonDown(uint32_t, int x, int y) {
+  drag.Begin(1, x, y);
   SnapTo(x, y);
-  RefreshAllViews(1);
+  RefreshAllViews(kRefreshShow);
 }
 
 void CCrossHairTool::OnMouseMove(uint32_t flags, int x, int y) {
-  if ((flags & 1) == 0) return;
-  RefreshCurrentCamera(0);
-  SnapTo(x, y);
-  RefreshCurrentCamera(0);
+  if ((flags & kMkLButton) == 0) return;
+  drag.Follow(x, y);
+  {
+    FeedbackChange change;
+    SnapTo(x, y);
+  }
   ShowPointStatus(point);
 }
 
 void CCrossHairTool::OnLButtonUp(uint32_t, int, int) {
-  RefreshCurrentCamera(0);
+  drag.End();
+  RefreshCurrentView(kRefreshToggle);
   PostCommand(command);
   EndOverrideTool();
   if (!output) return;
   // The plain in-view pair, without the view's signs: the background image builds on it.
-  *output = Vec3(PointAxis(point, ViewAxes(0)), PointAxis(point, ViewAxes(1)), 0.0f);
+  const ViewFrame frame = ViewFrame::OfCurrentView();
+  *output = Vec3(PointAxis(point, frame.horizontal), PointAxis(point, frame.vertical), 0.0f);
 }
 
 void CCrossHairTool::DrawFeedback(uint32_t state) {
   if (state == 0) return;
-  const int h = ViewAxes(0);
-  const int v = ViewAxes(1);
+  const ViewFrame frame = ViewFrame::OfCurrentView();
   const float zoom = CurrentZoomScale();
   const float reach = zoom != 0.0f ? 2.0f / zoom : 0.0f;
-  DrawMarker(point);
-  DrawLine(InViewOffset(point, h, v, -reach, 0.0f), InViewOffset(point, h, v, reach, 0.0f));
-  DrawLine(InViewOffset(point, h, v, 0.0f, -reach), InViewOffset(point, h, v, 0.0f, reach));
+  DrawFeedbackMarker(point);
+  DrawInPlaneLine(frame, point, reach, 0.0f);
+  DrawInPlaneLine(frame, point, 0.0f, reach);
 }

@@ -5,6 +5,7 @@
 
 #include "kernel/vector_math.h"
 #include "tools/interactive_tool.h"
+#include "tools/tool_drags.h"
 
 class CVectorInputTool : public CInteractiveTool {
  public:
@@ -19,11 +20,8 @@ class CVectorInputTool : public CInteractiveTool {
 
   int command = 0;
   int mode = 0;  // 0 the pair in the view's plane (view-signed), 1 the 3-D vector
-  Vec3 start;
-  Vec3 vector;
   Vec3* output = nullptr;
-  int depthAxis = 2;  // of a right drag
-  int dragKind = 0;   // 1 left, 2 right
+  VectorDrag drag{this};  // the drag's start and vector
 
  private:
   void Release();
@@ -41,6 +39,7 @@ class CCrossHairTool : public CInteractiveTool {
   int command = 0;
   Vec3 point;
   Vec3* output = nullptr;
+  ToolDrag drag{this};
 
  private:
   void SnapTo(int x, int y);

@@ -45,8 +45,6 @@ Vec3 SnapToGrid(Vec3 p, double g) {
   return Vec3(snap(p.x), snap(p.y), snap(p.z));
 }
 
-float& PointAxis(Vec3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
-float PointAxis(const Vec3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
 void SnapViewPoint(Vec3& point, int x, int y) {
   const int d = ViewAxes(2);

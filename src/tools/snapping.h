@@ -20,9 +20,7 @@ bool IsFineSnap();
 // Each coordinate c becomes floor(c x (1/g) + 0.5) x g.
 Vec3 SnapToGrid(Vec3 p, double g);
 
-// A coordinate of a point by axis index (0 x, 1 y, 2 z).
-float& PointAxis(Vec3& p, int axis);
-float PointAxis(const Vec3& p, int axis);
+// PointAxis (kernel/vector_math.h) reads or writes a coordinate by axis index.
 
 // The point under the pixel in the view plane through the point's own depth, its two in-view
 // coordinates snapped to the snap step; shows the point in the status bar.

@@ -1,6 +1,7 @@
 #include "tools/tool_dialog.h"
 
-CToolDialog::CToolDialog(DialogTemplate tmpl) : Dialog(std::move(tmpl)), CInteractiveTool(kToolBase) {}
+CToolDialog::CToolDialog(const ToolKey& key, DialogTemplate tmpl, ToolLevel level)
+    : Dialog(std::move(tmpl)), CInteractiveTool(key, level) {}
 
 CToolDialog::~CToolDialog() {
   if (IsOpen()) DestroyDialog();

@@ -1,5 +1,6 @@
-// A modeless dialog that is at the same time the base tool of the views (the loft tool, the slice
-// viewer): replacing the base tool closes and frees the dialog, and cancelling the dialog ends its tool.
+// A modeless dialog that is at the same time a tool of the views: the base tool (the loft tool, the
+// slice viewer) or the command tool (the Extend and Revolve dialogs). Replacing the tool closes and
+// frees the dialog, and cancelling the dialog ends its tool.
 #pragma once
 
 #include "platform/dialog.h"
@@ -7,9 +8,9 @@
 
 class CToolDialog : public Dialog, public CInteractiveTool {
  public:
-  // The tool part becomes the base tool (while a camera is current); the window is made by
-  // CreateModeless.
-  explicit CToolDialog(DialogTemplate tmpl);
+  // The tool part takes the slot of its level (a base tool while a camera is current); the window is
+  // made by CreateModeless. Made through MakeTool.
+  CToolDialog(const ToolKey& key, DialogTemplate tmpl, ToolLevel level = kToolBase);
   ~CToolDialog() override;
 
   // Ends a running override tool; with none, posts Pick, whose new pick tool replaces this dialog's

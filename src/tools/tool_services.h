@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tools/interactive_tool.h"
+#include "view/current_view.h"
 
 class CSceneModel;
 
@@ -10,8 +11,7 @@ int ActiveToolCommandId();
 // Ends the running tool and installs the default pick tool, which begins a new undo step; the
 // cursor follows the tool that is active then.
 void ReturnToPickTool();
-// Redraws every view of the current model in its render mode (with the current view services).
-void RedrawAllViews();
+// RedrawAllViews, which redraws every view of the current model, is the views' (view/current_view.h).
 // The grid of the wire-frame views: `spacing` apart, or none (spacing 0) when the grid is off; every
 // view is redrawn.
 void ApplyGridSetting(bool gridOn, float spacing);

@@ -6,6 +6,7 @@
 #include "model/scene_model.h"
 #include "platform/framework.h"
 #include "platform/program_state.h"
+#include "tools/interactive_tool.h"
 #include "view/background_image.h"
 #include "view/draw_context.h"
 #include "view/opengl_shading.h"
@@ -63,6 +64,8 @@ COrvaView::COrvaView() {
 }
 
 COrvaView::~COrvaView() {
+  // While the view is whole, so that the model's other views can be told apart from it.
+  UnbindToolsFromCamera(this);
   if (GetDrawView() == this) SetDrawView(nullptr);
   // Views queued from this one must not reach back into it.
   if (g_newViewSource == this) g_newViewSource = nullptr;

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/current_view.h"
 #include "tools/interactive_tool.h"
+#include "view/current_view.h"
 #include "view/draw_context.h"
 #include "view/view_renderer.h"
 
 CViewCamera::CViewCamera() = default;
 
 CViewCamera::~CViewCamera() {
+  UnbindToolsFromCamera(this);
   if (g_currentCamera == this) SetCurrentCamera(nullptr);
 }
 
@@ -73,17 +74,17 @@ void CViewCamera::AddDirtyRect(int left, int top, int right, int bottom) {
 
 void CViewCamera::Refresh(int mode) {
   if (!IsVisible()) return;
-  int m = mode == -2 ? 0 : mode;
+  int m = mode == kRefreshEnd ? kRefreshToggle : mode;
   if (feedbackState < 0) {
     feedbackState = 0;
-    if (m != 0) m = 2;
+    if (m != kRefreshToggle) m = kRefreshSaveAndShow;
   }
   CViewCamera* previous = MakeCurrent();
   ApplyProjection();
-  feedbackState = m == 0 ? 1 - feedbackState : 0;
+  feedbackState = m == kRefreshToggle ? 1 - feedbackState : 0;
   CInteractiveTool* base = GetTool(1);
   CInteractiveTool* top = GetTool(2);
-  if (m == 2) SaveWindowImage();
+  if (m == kRefreshSaveAndShow) SaveWindowImage();
   if (base || top) {
     if (feedbackState == 1) RestoreWindowImage();
     uint32_t baseState = static_cast<uint32_t>(mouseButtons);
@@ -102,7 +103,7 @@ void CViewCamera::Refresh(int mode) {
     PresentWindowImage();
   }
   SetCurrentCamera(previous);
-  if (mode == -2) feedbackState = 0;
+  if (mode == kRefreshEnd) feedbackState = 0;
 }
 
 void CViewCamera::Redraw() {
@@ -110,7 +111,7 @@ void CViewCamera::Redraw() {
   ApplyProjection();
   DrawView();
   SetCurrentCamera(previous);
-  Refresh(2);
+  Refresh(kRefreshSaveAndShow);
   PresentWindowImage();
   dirtyRectSet = 0;
 }

@@ -12,6 +12,18 @@
 class CSceneModel;
 class CInteractiveTool;
 
+// The ways a view refreshes the active tools' feedback (CViewCamera::Refresh, RefreshAllViews).
+enum RefreshMode : int {
+  // Erases the feedback where it shows, draws it where it is erased: used in pairs around a change.
+  kRefreshToggle = 0,
+  // Draws the feedback over the view as it stands.
+  kRefreshShow = 1,
+  // Keeps the view as it stands as the image under the feedback, then draws the feedback.
+  kRefreshSaveAndShow = 2,
+  // As kRefreshToggle, then the feedback counts as not shown: a tool that ends takes it away.
+  kRefreshEnd = -2,
+};
+
 class CViewCamera {
  public:
   CViewCamera();
@@ -46,8 +58,9 @@ class CViewCamera {
   // Adds a rectangle (right and bottom exclusive) to the part of the window that needs drawing; one
   // that misses the viewport leaves the part as it is, or empty on a fresh camera.
   void AddDirtyRect(int left, int top, int right, int bottom);
-  // Tool feedback over the saved scene: 0 toggles (the first call erases, the second draws), 1 draws
-  // once more, 2 saves a fresh scene image and draws, -2 toggles and then counts the feedback as drawn.
+  // Tool feedback over the saved scene, by RefreshMode: toggles (the first call erases, the second
+  // draws), draws once more, saves a fresh scene image and draws, or toggles and then counts the
+  // feedback as drawn.
   void Refresh(int mode);
   // Full redraw: this camera current for the call, its projection, the scene, the previous camera
   // current again, Refresh (2); the dirty rectangle is cleared.

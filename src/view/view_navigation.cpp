@@ -8,6 +8,7 @@
 #include "platform/fonts.h"
 #include "platform/framework.h"
 #include "platform/program_state.h"
+#include "tools/interactive_tool.h"
 #include "view/draw_context.h"
 #include "view/orva_view.h"
 
@@ -91,7 +92,12 @@ void COrvaView::OnButtonUp(int bit, uint32_t flags, int x, int y) {
   if (mouseButtons == 0 || Window::GetCapture() != this) return;
   if (g_navigationFlags != 0) {
     // The end of a navigation drag (or of any drag while TAB is held): the tool gets no release. The
-    // slow render modes showed fast shading during the drag and now render fully.
+    // slow render modes showed fast shading during the drag and now render fully. A drag of the
+    // tool's own that TAB came into the middle of still ends as its release would.
+    if ((g_navigationFlags & bit) == 0 && ActiveDragButton() == bit) {
+      ToolDispatchScope dispatching;
+      EndActiveDragAsReleased(flags);
+    }
     g_navigationFlags &= ~bit;
     const int buttons = mouseButtons;
     if (renderMode > 100) {

@@ -11,7 +11,7 @@
 #include "model/curve_object.h"
 #include "model/facet_object.h"
 #include "model/surface_object.h"
-#include "tools/current_view.h"
+#include "view/current_view.h"
 #include "view/draw_context.h"
 
 namespace {

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +28,10 @@
 #include "app/ui_strings.h"
 #include "app/version.h"
 #include "language_test_files.h"
+#include "model/document_file.h"
 #include "model/object_list.h"
+#include "model/record_stream.h"
+#include "model/scene_model.h"
 #include "model/type_registry.h"
 #include "model/scene_object.h"
 #include "platform/image24.h"
@@ -310,6 +318,108 @@ TEST_F(OrvaAppTest, AFileThatWasNotReadLeavesAnUntitledDesignThatSavesCannotHarm
       EXPECT_FALSE(std::filesystem::exists(dir + "/bad.bak"));
     }
   }
+}
+
+// Files Open cannot take, each given to a design that was open and changed: through File > Open and
+// through a later start's hand-over, the design stays with its objects (byte for byte when saved
+// again), its name, its modified flag and its undo ring; the file's message is the one box shown
+// after the save-changes question.
+TEST_F(OrvaAppTest, AFailedOpenKeepsTheDesignThatWasOpen) {
+  ASSERT_TRUE(Start());
+  h->AdvanceTime(1001);  // the splash is gone
+  const std::string dir = testing_support::ScratchDirectory();
+  const std::string ring = dir + "/ring.ozd";
+  std::filesystem::copy_file(SampleRing(), ring);
+  const std::string whole = ReadAll(ring);
+  ASSERT_GT(whole.size(), 400u);
+
+  struct Case {
+    std::string name;
+    int message;  // the UI string shown
+  };
+  std::vector<Case> cases;
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+  };
+  for (size_t length : {size_t{8}, size_t{17}, size_t{100}, whole.size() / 2, whole.size() - 2}) {
+    const std::string name = "cut" + std::to_string(length) + ".ozd";
+    write(name, whole.substr(0, length));
+    cases.push_back({name, 10016});
+  }
+  std::string noise(3000, '\0');
+  uint32_t seed = 12345;
+  for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+  write("random.ozd", noise);
+  cases.push_back({"random.ozd", 10016});
+  write("empty.ozd", "");
+  cases.push_back({"empty.ozd", 10016});
+  std::filesystem::create_directory(dir + "/x.ozd");
+  cases.push_back({"x.ozd", 10018});
+  // A design the user may not read. Root reads it all the same, so the row then has nothing to show.
+  write("locked.ozd", whole);
+  ASSERT_EQ(chmod((dir + "/locked.ozd").c_str(), 0), 0);
+  if (access((dir + "/locked.ozd").c_str(), R_OK) != 0) cases.push_back({"locked.ozd", 10018});
+  // A path that is there but that no one can open for reading: a local socket.
+  const std::string socketPath = dir + "/socket.ozd";
+  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  cases.push_back({"socket.ozd", 10018});
+
+  Document* doc = ActiveDocument();
+  int n = 0;
+  for (const Case& c : cases) {
+    for (bool handedOver : {false, true}) {
+      SCOPED_TRACE(c.name + (handedOver ? " handed over" : " through File > Open"));
+      // The sample ring with a copy of its first object added: modified, and one step to undo.
+      h->backend.messageBoxTexts.clear();
+      ASSERT_EQ(app->OpenDocumentFile(ring), doc);
+      ASSERT_FALSE(doc->IsModified());
+      BeginUndoStep();
+      CSceneObject* copy = AddObjectCopy(g_objectListHead);
+      ASSERT_TRUE(doc->IsModified());
+      MemoryRecordStream before;
+      {
+        CurrentStreamGuard guard(&before);
+        WriteObjectList(g_objectListHead);
+      }
+
+      h->backend.messageBoxAnswers = {kIdNo, kIdOk};  // do not save the changes; OK to the message
+      const std::string path = dir + "/" + c.name;
+      if (handedOver) {
+        Frame()->QueueShellOpenRequest(path);
+        h->RunUntilIdle();
+      } else {
+        h->backend.fileDialogAnswers.push_back({path, 1});
+        Frame()->RouteCommand(kCmdFileOpen);
+        h->RunUntilIdle();
+      }
+      ASSERT_EQ(h->backend.messageBoxTexts.size(), 2u);
+      EXPECT_NE(h->backend.messageBoxTexts[0].find("Save changes"), std::string::npos);
+      EXPECT_EQ(h->backend.messageBoxTexts[1], GetUIString(c.message));
+      EXPECT_EQ(ActiveDocument(), doc);
+      EXPECT_EQ(doc->GetTitle(), "ring.ozd");
+      EXPECT_EQ(doc->GetPathName(), std::filesystem::absolute(ring).lexically_normal().string());
+      EXPECT_EQ(Frame()->Caption(), std::string(kApplicationName) + " - ring.ozd");
+      EXPECT_TRUE(doc->IsModified());
+      EXPECT_EQ(h->app->RecentFiles().Files()[0], std::filesystem::absolute(ring).lexically_normal().string());
+
+      // Saved again, the design writes the same bytes as before the open.
+      const std::string again = dir + "/again" + std::to_string(n++) + ".ozd";
+      ASSERT_TRUE(doc->OnSaveDocument(again));
+      EXPECT_TRUE(ReadAll(again) == std::string(before.Bytes().begin(), before.Bytes().end()));
+      // Its undo ring is there: Undo takes the copy back.
+      ASSERT_GE(copy->state, 0);
+      Frame()->RouteCommand(57643);
+      EXPECT_LT(copy->state, 0);
+    }
+  }
+  close(listener);
+  EXPECT_EQ(ReadAll(ring), whole);  // the design's own file was never touched
 }
 
 TEST_F(OrvaAppTest, APathTooLongChangesNothing) {

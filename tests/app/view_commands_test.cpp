@@ -38,7 +38,7 @@ namespace {
 class RecordingTool : public CInteractiveTool {
  public:
   static constexpr int kId = 4242;
-  RecordingTool() : CInteractiveTool(kToolCommand) {}
+  explicit RecordingTool(const ToolKey& key) : CInteractiveTool(key, kToolCommand) {}
   int CommandId() override { return kId; }
   void Undo() override { ++undos; }
   void Redo() override { ++redos; }
@@ -211,7 +211,7 @@ TEST_F(ViewCommandsTest, EveryRowMeetsTheToolsItsFormPromisesAndTheCursorFollows
   for (size_t i = 0; i < rows.size(); ++i) {
     const ViewCommandRow& row = rows[i];
     SCOPED_TRACE(row.id);
-    CInteractiveTool* running = new RecordingTool();
+    CInteractiveTool* running = MakeTool<RecordingTool>();
     CInteractiveTool* baseBefore = g_baseTool.get();
     model->newStepPending = 0;
     const size_t cursorsBefore = shell->cursorIds.size();
@@ -265,7 +265,7 @@ TEST_F(ViewCommandsTest, CurveBooleanAndEstimateCommandsReturnToThePickToolOrNot
       {9031, false},  // Count Round Jewel: its worker returns to the Pick tool itself
   };
   for (const Case& c : cases) {
-    CInteractiveTool* running = new RecordingTool();
+    CInteractiveTool* running = MakeTool<RecordingTool>();
     g_calls.clear();
     Post(c.id);
     ASSERT_EQ(g_calls.size(), 1u) << c.id;
@@ -320,7 +320,7 @@ TEST_F(ViewCommandsTest, OneCommandFromTheMenuAPostAndAHotkeyGivesOneResult) {
     road(3101, 'W', 0);
     EXPECT_EQ(view->renderMode, 0);
     // Space: Pick, which installs a new Pick tool and opens an undo step.
-    CInteractiveTool* running = new RecordingTool();
+    CInteractiveTool* running = MakeTool<RecordingTool>();
     CSceneModel* model = CurrentUndoModel();
     model->newStepPending = 0;
     road(3600, ' ', 0);
@@ -411,7 +411,7 @@ TEST_F(ViewCommandsTest, UndoAndRedoGoToTheActiveToolAloneAndPickOpensANewStep) 
   EXPECT_EQ(shell->messages, (std::vector<std::string>{"No more undo!", "No more redo!"}));
 
   // A running tool takes them itself: no tool change, no cursor, no message.
-  auto* running = new RecordingTool();
+  auto* running = MakeTool<RecordingTool>();
   const size_t cursors = shell->cursorIds.size();
   shell->messages.clear();
   Post(57643);
@@ -502,7 +502,7 @@ TEST_F(ViewCommandsTest, ACommandWithoutItsWorkerIsGreyedAndDoesNothing) {
       EXPECT_TRUE(Frame()->UpdateCommand(row.id).Enabled()) << row.id;
     }
 
-  auto* running = new RecordingTool();
+  auto* running = MakeTool<RecordingTool>();
   CInteractiveTool* base = g_baseTool.get();
   ShowStatusText("before");
   const size_t statuses = shell->statusTexts.size();

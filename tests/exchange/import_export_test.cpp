@@ -65,12 +65,12 @@ const ExportCase kExports[] = {
     {3, "curves", "curves.dxf", "0\r\nSECTION"},
     {4, "design", "design.igs", "Orvanite IGES conversion"},
     {5, "ascii", "ascii.stl", "solid"},
-    {6, "part.dxf", "part.dxf", ""},
+    {6, "part.bin", "part.bin", ""},  // an extension that is none of the list's types
     {6, "part", "part.stl", ""},
     {7, "viewer", "viewer.ozv", nullptr},
 };
 
-TEST_F(ImportExportTest, EveryExportFilterSelectsItsWriterWhateverTheName) {
+TEST_F(ImportExportTest, EveryExportFilterSelectsItsWriter) {
   MakeDesign();
   for (const ExportCase& c : kExports) {
     SCOPED_TRACE(c.written);
@@ -94,6 +94,59 @@ TEST_F(ImportExportTest, EveryExportFilterSelectsItsWriterWhateverTheName) {
   ASSERT_EQ(h.backend.fileDialogs.size(), std::size(kExports));
   EXPECT_FALSE(h.backend.fileDialogs[0].open);
   EXPECT_EQ(h.backend.fileDialogs[0].filter, kExportFilters);
+}
+
+// The list keeps the last type chosen; a name typed with the extension of one of its types is
+// written as that type (the chosen one where two types share the extension), and the next dialog
+// opens on it.
+TEST_F(ImportExportTest, ATypedExtensionOfTheListSelectsItsType) {
+  MakeDesign();
+  const struct {
+    int chosen;
+    const char* name;
+    int written;  // the filter whose writer wrote the file
+  } cases[] = {
+      {7, "ring.stl", 5},    // the viewer-file type still shown: an ASCII STL file all the same
+      {6, "ring2.stl", 6},   // binary STL chosen: binary it stays
+      {6, "part.dxf", 1},    // DXF, as faces, the first DXF type
+      {3, "lines.DXF", 3},   // the chosen DXF type, whatever the case of the name
+      {1, "design.igs", 4},  //
+      {5, "viewer.ozv", 7},  //
+      {4, "notes.txt", 4},   // no type of the list: the chosen one
+      {5, "plain", 5},       // no extension: the chosen type's is added
+  };
+  std::vector<int> offered;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_exportFilterIndex = c.chosen;
+    h.backend.fileDialogAnswers.push_back({dir + "/" + c.name, c.chosen});
+    ExportCommand();
+    EXPECT_EQ(g_exportFilterIndex, c.written);
+    const std::string path = dir + "/" + c.name + (std::string(c.name) == "plain" ? ".stl" : "");
+    const std::string bytes = ReadWholeFile(path);
+    ASSERT_FALSE(bytes.empty());
+    const bool dxf = bytes.rfind("0\r\nSECTION", 0) == 0;
+    const bool ascii = bytes.rfind("solid", 0) == 0;
+    const bool iges = bytes.rfind("Orvanite IGES conversion", 0) == 0;
+    const bool binary = !ascii && bytes.size() > 84 && (bytes.size() - 84) % 50 == 0 &&
+                        bytes.size() == 84 + 50 * static_cast<size_t>(static_cast<uint8_t>(bytes[80]) |
+                                                                       static_cast<uint8_t>(bytes[81]) << 8);
+    EXPECT_EQ(dxf, c.written <= 3);
+    EXPECT_EQ(iges, c.written == 4);
+    EXPECT_EQ(ascii, c.written == 5);
+    EXPECT_EQ(binary, c.written == 6);
+    if (c.written == 7) {
+      EXPECT_FALSE(dxf || iges || ascii || binary);
+    }
+  }
+  // The next dialog opens on the type the last name selected.
+  h.backend.fileDialogAnswers.push_back(std::nullopt);
+  g_exportFilterIndex = 7;
+  h.backend.fileDialogAnswers.push_front({dir + "/again.stl", 7});
+  ExportCommand();
+  ExportCommand();
+  EXPECT_EQ(h.backend.fileDialogFilterIndexes.back(), 5);
+  EXPECT_TRUE(h.backend.messageBoxTexts.empty());
 }
 
 TEST_F(ImportExportTest, EachDialogKeepsItsOwnFilterAndCancelChangesNothing) {

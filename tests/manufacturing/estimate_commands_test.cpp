@@ -5,6 +5,10 @@
 
 #include "command_support.h"
 #include "manufacturing/estimate_commands.h"
+#include "manufacturing/estimates.h"
+#include "model/document_file.h"
+#include "model/object_list.h"
+#include "support/test_paths.h"
 #include "model/facet_object.h"
 #include "app/progress.h"
 #include "slc_support.h"
@@ -80,6 +84,37 @@ TEST_F(CommandTest, WeightReopensAtGoldAndVolumeAndCentreShowTheirBoxes) {
   VolumeCommand();  // nothing for no solids
   ASSERT_EQ(h.backend.messageBoxTexts.size(), 5u);
   EXPECT_EQ(h.backend.messageBoxTexts[4], CenterOfGravityMessage(Vec3(0, 0, 0)));
+}
+
+// The sample ring's 8 diamonds are stones, not gold: Weight weighs the ring as if they were deleted,
+// while Volume and Center of Gravity still take in every solid.
+TEST_F(CommandTest, WeightLeavesTheStonesOutWhileVolumeAndCentreCountThem) {
+  OpenModel(model, testing_support::TestSourceDirectory() + "/../data/samples/ring.ozd");
+  auto estimates = [&] {
+    h.backend.messageBoxTexts.clear();
+    for (int k = 0; k < 3; ++k) h.backend.messageBoxAnswers.push_back(kIdOk);
+    h.dialogs.Expect(254).Ok();
+    WeightCommand();
+    VolumeCommand();
+    CenterOfGravityCommand();
+    EXPECT_EQ(h.backend.messageBoxTexts.size(), 3u);
+    return h.backend.messageBoxTexts;
+  };
+  const std::vector<std::string> withStones = estimates();
+  int stones = 0;
+  for (CSceneObject* o = g_objectListHead; o; o = o->next)
+    if (IsJewelObject(o)) {
+      o->state = -1;
+      ++stones;
+    }
+  ASSERT_EQ(stones, 8);
+  const std::vector<std::string> withoutStones = estimates();
+  ASSERT_EQ(withStones.size(), 3u);
+  ASSERT_EQ(withoutStones.size(), 3u);
+  EXPECT_EQ(withStones[0], withoutStones[0]);
+  EXPECT_EQ(withStones[0], WeightMessage("19.300  [Gold(24K)]", SolidsVolume(0.05f, kEstimateVolume)));
+  EXPECT_NE(withStones[1], withoutStones[1]);
+  EXPECT_NE(withStones[2], withoutStones[2]);
 }
 
 TEST_F(CommandTest, RingSizeSetsTheCircleDiameterAndNeedsARowOfTheShownTable) {

@@ -2,6 +2,7 @@
 // picked in the views, the program written, and its path shown.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -97,6 +98,70 @@ TEST_F(CommandTest, NcProgramSetupPicksTheBoxAndOkWritesTheProgramThatShowNcDraw
   SetPrimitiveRecorder(before);
   ASSERT_EQ(drawn.size(), 1u);
   EXPECT_GT(drawn[0].vertices.size(), 10u);
+}
+
+// The program's heights run from the top of the box (0 there, cuts below); Show NC puts them back
+// into the design's coordinates, so the path stands on the part: over its flat top the ball cutter's
+// tip touches the top, and beside it the floor of the box. A part off the middle shows that Negative
+// mode's mirrored X is put back too.
+TEST_F(CommandTest, ShowNcDrawsTheCutterTipsOnThePartsTopSurface) {
+  slc_test::AddBoxSolid(Vec3(1, -1, -1), Vec3(3, 1, 0.5f));
+  const std::string dir = testing_support::ScratchDirectory();
+  for (int negative : {0, 1}) {
+    SCOPED_TRACE(negative ? "negative" : "positive");
+    // NC program with its defaults (the box from -10 to 10, a ball cutter of 1 mm), then Show NC.
+    if (negative) {
+      h.dialogs.Expect(222).SetText(1312, dir + "/mould").Click(1517).Ok();
+    } else {
+      h.dialogs.Expect(222).SetText(1312, dir + "/part").Ok();
+    }
+    NcProgramCommand();
+    ASSERT_EQ(NcMachiningDialog().negative, negative);
+    h.dialogs.Expect(224).Ok();
+    ShowNcPathCommand();
+    CNcPathObject* shown = nullptr;
+    for (CSceneObject* o = g_objectListHead; o; o = o->next)
+      if (auto* path = dynamic_cast<CNcPathObject*>(o)) shown = path;
+    ASSERT_NE(shown, nullptr);
+    std::vector<RecordedPrimitive> drawn;
+    std::vector<RecordedPrimitive>* before = SetPrimitiveRecorder(&drawn);
+    shown->Draw(0);
+    SetPrimitiveRecorder(before);
+    ASSERT_EQ(drawn.size(), 1u);
+
+    float topLow = 1e9f, topHigh = -1e9f, floorLow = 1e9f;
+    int onTop = 0;
+    for (const Vec3& v : drawn[0].vertices) {
+      if (v.x >= 1.05f && v.x <= 2.95f && std::fabs(v.y) <= 0.95f) {
+        ++onTop;
+        topLow = std::fmin(topLow, v.z);
+        topHigh = std::fmax(topHigh, v.z);
+      } else if (v.x < 0.4f || v.x > 3.6f || std::fabs(v.y) > 1.6f) {
+        floorLow = std::fmin(floorLow, v.z);
+      }
+    }
+    ASSERT_GT(onTop, 0);
+    if (!negative) {
+      // The cuts come down to the top and no further; the passes above it stay above it.
+      EXPECT_NEAR(topLow, 0.5f, 0.002f);
+      EXPECT_NEAR(floorLow, -10.0f, 0.002f);  // beside the part the cutter goes down to the box bottom
+      EXPECT_NEAR(shown->boxMax.z, 12.0f, 0.002f);  // the safe height, 2 above the box top
+    } else {
+      // The mould is the design upside down: the deepest cut is the part's top, put back on it.
+      EXPECT_NEAR(topHigh, 0.5f, 0.002f);
+    }
+  }
+  // A program the command did not write is shown as its file says.
+  std::ofstream(dir + "/other.nc") << "G00 X1 Y2 Z-3\r\n";
+  h.dialogs.Expect(224).SetText(1301, dir + "/other").Ok();
+  ShowNcPathCommand();
+  CNcPathObject* last = nullptr;
+  for (CSceneObject* o = g_objectListHead; o; o = o->next)
+    if (auto* path = dynamic_cast<CNcPathObject*>(o)) last = path;
+  ASSERT_NE(last, nullptr);
+  last->Draw(0);
+  EXPECT_FLOAT_EQ(last->boxMin.z, -3.0f);
+  EXPECT_FLOAT_EQ(last->boxMin.x, 1.0f);
 }
 
 TEST_F(CommandTest, NcDialogRefusesZeroStepsScaleAndTipAnglesPast180) {

@@ -214,13 +214,13 @@ TEST_F(DocumentTest, OpenAndSaveFiles) {
   OpenModel(model, own, &outcome);
   EXPECT_EQ(CountObjects(), 3);
 
-  // A wrong signature: "Invalid file format!" and an empty design.
+  // A wrong signature: "Invalid file format!", and the design that was open stays.
   std::string bad = dir + "/bad.ozd";
   std::ofstream(bad) << "QUILLERNSIGN0101:";
   RecordingShellHost& host = ResetRecordingShellHost();
   OpenModel(model, bad, &outcome);
   EXPECT_EQ(outcome, OpenOutcome::kBadFormat);
-  EXPECT_EQ(CountObjects(), 0);
+  EXPECT_EQ(CountObjects(), 3);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0], GetUIString(10016));
 
@@ -247,7 +247,7 @@ TEST_F(DocumentTest, AReadErrorInsideTheFileIsUnreadableNotAShortDesign) {
   OpenOutcome outcome = OpenOutcome::kRead;
   EXPECT_EQ(OpenModel(model, failing, &outcome), 1);
   EXPECT_EQ(outcome, OpenOutcome::kUnreadable);
-  EXPECT_EQ(CountObjects(), 0);
+  EXPECT_EQ(CountObjects(), 1);  // the design that was open stays
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0], GetUIString(10018));
 
@@ -259,6 +259,71 @@ TEST_F(DocumentTest, AReadErrorInsideTheFileIsUnreadableNotAShortDesign) {
   EXPECT_EQ(file.ReadRaw(buffer, 32), 16);
   EXPECT_TRUE(file.AtEnd());
   EXPECT_FALSE(file.HasReadError());
+}
+
+TEST_F(DocumentTest, TheReaderTellsACutInsideARecordFromACutBetweenRecords) {
+  AddCurve(1);
+  const size_t firstEnd = WriteList().size() - 1;  // signature, ':' and the first record
+  AddCurve(2);
+  const std::vector<uint8_t> bytes = WriteList();
+  // Cut at every length past the signature: only a cut right behind a record (the second one's
+  // marker or the end marker missing) leaves whole records; every other cut ends inside one.
+  for (size_t length = 17; length < bytes.size(); ++length) {
+    SCOPED_TRACE(length);
+    MemoryRecordStream in(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)));
+    SetCurrentStream(&in);
+    CSceneObject* head = nullptr;
+    ObjectListReadReport report;
+    report.skipped = 5;
+    const int count = ReadObjectList(&head, &report);
+    SetCurrentStream(nullptr);
+    const bool whole = length == firstEnd || length == bytes.size() - 1;
+    EXPECT_EQ(report.cutShort, !whole);
+    EXPECT_EQ(report.skipped, 0);
+    if (whole) {
+      EXPECT_EQ(count, length == firstEnd ? 1 : 2);
+    }
+    DeleteObjectsUpToState(&head, 0x7FFFFFFF);
+  }
+}
+
+TEST_F(DocumentTest, ADesignWithSkippedRecordsOpensAndSaysSoOnce) {
+  // An unknown type code and a curve without points (its reader finds it invalid) between two
+  // good curves.
+  AddCurve(1);
+  std::vector<uint8_t> bytes = WriteList();
+  bytes.pop_back();
+  const uint8_t unknown[] = {':', 7, 0, 0, 0};
+  bytes.insert(bytes.end(), std::begin(unknown), std::end(unknown));
+  model.NewModel();
+  CCurveObject* empty = new CCurveObject();
+  AddObject(empty, 1);
+  AddCurve(2);
+  std::vector<uint8_t> rest = WriteList();
+  bytes.insert(bytes.end(), rest.begin() + 16, rest.end());
+  const std::string path = testing_support::ScratchDirectory() + "/skipped.ozd";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+  MemoryRecordStream in(bytes);
+  SetCurrentStream(&in);
+  CSceneObject* head = nullptr;
+  ObjectListReadReport report;
+  EXPECT_EQ(ReadObjectList(&head, &report), 3);
+  SetCurrentStream(nullptr);
+  EXPECT_FALSE(report.cutShort);
+  EXPECT_EQ(report.skipped, 2);
+  DeleteObjectsUpToState(&head, 0x7FFFFFFF);
+
+  RecordingShellHost& host = ResetRecordingShellHost();
+  OpenOutcome outcome;
+  OpenModel(model, path, &outcome);
+  EXPECT_EQ(outcome, OpenOutcome::kRead);
+  int live = 0;
+  for (CSceneObject* o = g_objectListHead; o; o = o->next) live += o->state >= 0;
+  EXPECT_EQ(live, 2);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], SkippedRecordsMessage(2));
+  EXPECT_EQ(SkippedRecordsMessage(2), "2 objects of this file could not be read and were left out.");
 }
 
 TEST_F(DocumentTest, FailedSaveKeepsTheOldFileAndSaysSo) {

@@ -6,77 +6,22 @@
 #include <cmath>
 #include <memory>
 
-#include "app/orva_doc.h"
 #include "app/settings.h"
 #include "model/tline_object.h"
-#include "support/headless_app.h"
-#include "tool_support.h"
+#include "tool_in_view.h"
 #include "tools/cv_picks.h"
 #include "tools/pick_tools.h"
-#include "view/orva_view.h"
 
 namespace {
 
-struct Pixel {
-  int x, y;
-};
-
-class PickInViewTest : public ToolTest {
+class PickInViewTest : public ToolInViewTest {
  protected:
   void SetUp() override {
-    ToolTest::SetUp();
-    app = std::make_unique<HeadlessApp>(800, 600);
-    recording = std::make_unique<ShellHostInstallation>(*shell);
-    AddOrvaDocTemplate(*app);
-    app->app->OnFileNew();
-    app->RunUntilIdle();
-    view = ActiveView();
+    ToolInViewTest::SetUp();
+    view = NewDesign();
     ASSERT_NE(view, nullptr);
-    view->SetStandardView(3);  // top: X to the right, Y up
-  }
-  void TearDown() override {
-    recording.reset();
-    app.reset();
-    ToolTest::TearDown();
-  }
-  COrvaView* ActiveView() { return static_cast<COrvaView*>(app->frame()->GetActiveView()); }
-
-  // Where the view shows a model point.
-  static Pixel At(COrvaView* v, Vec3 p) {
-    v->ApplyProjection();
-    const Vec3 q = TransformPoint(p, GetComposedMatrix());
-    return Pixel{static_cast<int>(std::lround(q.x)), static_cast<int>(std::lround(q.y))};
-  }
-  void Press(COrvaView* v, Pixel p, uint32_t flags = 0) {
-    app->PostMouse(v, kMsgLButtonDown, p.x, p.y, kMkLButton | flags);
-  }
-  void Move(COrvaView* v, Pixel p, uint32_t flags = 0) { app->PostMouse(v, kMsgMouseMove, p.x, p.y, kMkLButton | flags); }
-  void Release(COrvaView* v, Pixel p, uint32_t flags = 0) { app->PostMouse(v, kMsgLButtonUp, p.x, p.y, flags); }
-  void Click(COrvaView* v, Pixel p, uint32_t flags = 0) {
-    Press(v, p, flags);
-    Release(v, p, flags);
-    app->RunUntilIdle();
-  }
-  void Drag(COrvaView* v, const std::vector<Pixel>& path, uint32_t flags = 0) {
-    Press(v, path.front(), flags);
-    // Each move comes on its own, as a hand gives them: a move that finds more mouse input waiting
-    // is dropped for the next one.
-    app->RunUntilIdle();
-    for (size_t i = 1; i < path.size(); ++i) {
-      Move(v, path[i], flags);
-      app->RunUntilIdle();
-    }
-    Release(v, path.back(), flags);
-    app->RunUntilIdle();
-  }
-  void RightClick(COrvaView* v, Pixel p, uint32_t flags = 0) {
-    app->PostMouse(v, kMsgRButtonDown, p.x, p.y, kMkRButton | flags);
-    app->PostMouse(v, kMsgRButtonUp, p.x, p.y, flags);
-    app->RunUntilIdle();
   }
 
-  std::unique_ptr<HeadlessApp> app;
-  std::unique_ptr<ShellHostInstallation> recording;
   COrvaView* view = nullptr;
 };
 
@@ -92,34 +37,32 @@ TEST_F(PickInViewTest, ClicksBandsAndLassosPickAndEachUndoTakesBackOnePick) {
   const size_t pickedPixels = view->GetCanvas()->CountPixels(g_settings.ColorPick);
 
   // A click where two objects cross toggles only the one drawn last.
-  Click(view, At(view, Vec3(0, 0, 0)));
+  In(view).Click(Vec3(0, 0, 0));
   EXPECT_EQ(b->state, kStatePicked);
   EXPECT_EQ(a->state, kStateShown);
   EXPECT_GT(view->GetCanvas()->CountPixels(g_settings.ColorPick), pickedPixels);  // drawn as picked
   EXPECT_EQ(shell->statusTexts.back(), "Picking... (2 picked objects)");  // b and the T-line
 
   // A band over the other two toggles both; the count leaves out the locked layer's object.
-  Drag(view, {At(view, Vec3(2, -0.5f, 0)), At(view, Vec3(3, 2, 0)), At(view, Vec3(4, 3.5f, 0))});
+  In(view).Drag({Vec3(2, -0.5f, 0), Vec3(3, 2, 0), Vec3(4, 3.5f, 0)});
   EXPECT_EQ(a->state, kStatePicked);
   EXPECT_EQ(c->state, kStatePicked);
   EXPECT_EQ(b->state, kStatePicked);
   EXPECT_EQ(shell->statusTexts.back(), "Picking... (4 picked objects)");
 
   // A Ctrl lasso around the same place toggles them again, and the count follows.
-  Drag(view,
-       {At(view, Vec3(1.5f, -1, 0)), At(view, Vec3(4.5f, -1, 0)), At(view, Vec3(4.5f, 4, 0)), At(view, Vec3(1.5f, 4, 0))},
-       kMkControl);
+  In(view).Drag({Vec3(1.5f, -1, 0), Vec3(4.5f, -1, 0), Vec3(4.5f, 4, 0), Vec3(1.5f, 4, 0)}, kMkControl);
   EXPECT_EQ(a->state, kStateShown);
   EXPECT_EQ(c->state, kStateShown);
   EXPECT_EQ(shell->statusTexts.back(), "Picking... (2 picked objects)");
 
   // A Shift band picks the control points of unpicked objects that show them.
-  Drag(view, {At(view, Vec3(-4.5f, -2.5f, 0)), At(view, Vec3(-1.5f, -1.5f, 0))}, kMkShift);
+  In(view).Drag({Vec3(-4.5f, -2.5f, 0), Vec3(-1.5f, -1.5f, 0)}, kMkShift);
   EXPECT_EQ(std::vector<int32_t>(cvs->pickFlags.begin(), cvs->pickFlags.end()), (std::vector<int32_t>{1, 1, 1}));
   EXPECT_EQ(cvs->state, kStateShown);
 
   // A right click unpicks everything but the T-lines, on every layer.
-  RightClick(view, At(view, Vec3(-3, 4, 0)));
+  In(view).RightClick(Vec3(-3, 4, 0));
   EXPECT_EQ(b->state, kStateShown);
   EXPECT_EQ(locked->state, kStateShown);
   EXPECT_EQ(tline->state, kStatePicked);
@@ -146,23 +89,23 @@ TEST_F(PickInViewTest, TheBandAndTheLassoShowWhileDraggedAndGoWithTheRelease) {
   const Canvas& canvas = *view->GetCanvas();
   const uint32_t feedback = 0xFF0000;
   ASSERT_EQ(canvas.CountPixels(feedback), 0u);
-  Press(view, Pixel{100, 100});
-  Move(view, Pixel{160, 140});
+  In(view).Press(Pixel{100, 100});
+  In(view).Move(Pixel{160, 140});
   app->RunUntilIdle();
   EXPECT_GT(canvas.CountPixels(feedback), 150u);  // the rubber band's outline
-  Release(view, Pixel{160, 140});
+  In(view).Release(Pixel{160, 140});
   app->RunUntilIdle();
   EXPECT_EQ(canvas.CountPixels(feedback), 0u);
 
-  Press(view, Pixel{100, 100}, kMkControl);
+  In(view).Press(Pixel{100, 100}, kMkControl);
   for (const Pixel p : {Pixel{101, 101} /* too small to count */, Pixel{140, 100}, Pixel{140, 140}}) {
-    Move(view, p, kMkControl);
+    In(view).Move(p, kMkControl);
     app->RunUntilIdle();  // one at a time: a move with more waiting is dropped
   }
   auto* tool = static_cast<CPickTool*>(g_baseTool.get());
   EXPECT_EQ(tool->LassoCount(), 3);
   EXPECT_GT(canvas.CountPixels(feedback), 60u);  // drawn straight into the view
-  Release(view, Pixel{140, 140}, kMkControl);
+  In(view).Release(Pixel{140, 140}, kMkControl);
   app->RunUntilIdle();
   EXPECT_EQ(canvas.CountPixels(feedback), 0u);
   EXPECT_EQ(tool->LassoCount(), 0);
@@ -179,7 +122,7 @@ TEST_F(PickInViewTest, PicksGoThroughTheCurrentOfTwoViews) {
   ASSERT_EQ(g_currentCamera, second);
   RedrawAllViews();
 
-  Drag(second, {Pixel{5, 5}, Pixel{40, 40}}, kMkShift);
+  In(second).Drag({Pixel{5, 5}, Pixel{40, 40}}, kMkShift);
   EXPECT_EQ(g_currentCamera, second);
   RedrawBoxArea(Vec3(-1, -1, -1), Vec3(1, 1, 1));
   EXPECT_EQ(g_currentCamera, second);
@@ -188,11 +131,11 @@ TEST_F(PickInViewTest, PicksGoThroughTheCurrentOfTwoViews) {
   RedrawAllViews();
 
   // The point lies on the line in the second view only.
-  const Pixel onLine = At(second, Vec3(4, 3, 0));
+  const Pixel onLine = In(second).At(Vec3(4, 3, 0));
   view->ApplyProjection();
   const Vec3 inFirst = TransformPoint(Vec3(onLine.x, onLine.y, 0), GetInverseComposedMatrix());
   ASSERT_GT(std::fabs(inFirst.y - 3.0f), 1.0f);
-  Click(second, onLine);
+  In(second).Click(onLine);
   EXPECT_EQ(c->state, kStatePicked);
 }
 

@@ -181,7 +181,7 @@ TEST_F(SnappingTest, VectorInputWritesTheDraggedVectorAndPostsItsCommand) {
   EXPECT_NEAR(out.x, 3.1f, 1e-5);
   EXPECT_NEAR(out.y, 2.4f, 1e-5);
   EXPECT_FLOAT_EQ(out.z, 0.0f);
-  EXPECT_NEAR(g_vectorInputTool.vector.x, -3.1f, 1e-5);  // the model vector points the other way
+  EXPECT_NEAR(g_vectorInputTool.drag.vector.x, -3.1f, 1e-5);  // the model vector points the other way
 
   // No movement: a zero vector, and the command still runs again.
   shell->postedCommands.clear();
@@ -207,8 +207,8 @@ TEST_F(SnappingTest, VectorInputFeedbackShowsTheVectorAndTheLinesAcrossIt) {
   SetPrimitiveRecorder(&drawn);
   Vec3 out;
   StartVectorInput(&out, 9001, 0);
-  g_vectorInputTool.start = Vec3(1, 0, 0);
-  g_vectorInputTool.vector = Vec3(1, 0, 0);
+  g_vectorInputTool.drag.start = Vec3(1, 0, 0);
+  g_vectorInputTool.drag.vector = Vec3(1, 0, 0);
   g_vectorInputTool.DrawFeedback(1);
   SetPrimitiveRecorder(nullptr);
   ASSERT_EQ(drawn.size(), 5u);  // two markers, the vector, two lines across

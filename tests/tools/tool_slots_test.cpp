@@ -23,12 +23,12 @@ class ToolSlotsTest : public ToolTest {
 TEST_F(ToolSlotsTest, ANewToolTakesItsSlotAndEndsTheCommandTool) {
   const int statics = LiveToolCount();
   ShowModel(camera, model);
-  auto* base = new LoggingTool("base", &log);
+  auto* base = MakeTool<LoggingTool>("base", &log);
   ASSERT_EQ(g_baseTool.get(), base);
-  auto* command = new LoggingTool("command", &log, kToolCommand);
+  auto* command = MakeTool<LoggingTool>("command", &log, kToolCommand);
   EXPECT_EQ(g_commandTool.get(), command);
   EXPECT_EQ(g_baseTool.get(), base);
-  LoggingTool override1("override", &log, kToolOverride);  // the command tool ends for every level
+  LoggingTool override1(kOverrideTool, "override", &log);  // the command tool ends for every level
   EXPECT_EQ(g_commandTool, nullptr);
   EXPECT_EQ(g_overrideTool, &override1);
   EXPECT_EQ(log, (std::vector<std::string>{"command leaves commit with camera"}));
@@ -43,7 +43,7 @@ TEST_F(ToolSlotsTest, ANewToolTakesItsSlotAndEndsTheCommandTool) {
     CInteractiveTool* expected0;
     CInteractiveTool* expected2;
   };
-  auto* command2 = new LoggingTool("command2", &log, kToolCommand);  // clears nothing but the command slot
+  auto* command2 = MakeTool<LoggingTool>("command2", &log, kToolCommand);  // clears nothing but the command slot
   g_overrideTool = nullptr;
   const Active cases[] = {
       {"override over all", &override1, true, &override1, &override1},
@@ -68,7 +68,7 @@ TEST_F(ToolSlotsTest, ANewToolTakesItsSlotAndEndsTheCommandTool) {
   log.clear();
   g_overrideTool = &override1;
   model.newStepPending = 0;
-  auto* next = new LoggingTool("next", &log);
+  auto* next = MakeTool<LoggingTool>("next", &log);
   EXPECT_EQ(g_baseTool.get(), next);
   EXPECT_EQ(g_overrideTool, nullptr);
   EXPECT_EQ(model.newStepPending, 1);
@@ -78,13 +78,13 @@ TEST_F(ToolSlotsTest, ANewToolTakesItsSlotAndEndsTheCommandTool) {
 }
 
 TEST_F(ToolSlotsTest, WithNoCameraANewBaseToolIsNotInstalledAndTheDisplacedOneIsDropped) {
-  auto* first = new LoggingTool("first", &log);
+  auto* first = MakeTool<LoggingTool>("first", &log);
   EXPECT_EQ(g_baseTool, nullptr);  // not installed by its construction
   InstallBaseTool(first);
   EXPECT_EQ(g_baseTool.get(), first);
 
-  LoggingTool override1("override", &log, kToolOverride);
-  auto* second = new LoggingTool("second", &log);
+  LoggingTool override1(kOverrideTool, "override", &log);
+  auto* second = MakeTool<LoggingTool>("second", &log);
   EXPECT_EQ(g_overrideTool, nullptr);  // cleared even with no camera
   EXPECT_EQ(g_baseTool.get(), first);  // the base slot keeps its tool
   InstallBaseTool(second);
@@ -119,6 +119,7 @@ TEST_F(ToolSlotsTest, NewSaveAndReturnToPickLeaveExactlyOneLiveToolWithNoCamera)
 
 TEST_F(ToolSlotsTest, AToolThatReturnsToPickFromItsOwnHandlerLivesUntilTheHandlerEnds) {
   struct SelfEnding : CInteractiveTool {
+    explicit SelfEnding(const ToolKey& key) : CInteractiveTool(key, kToolBase) {}
     int marker = 7;
     int seen = 0;
     void OnLButtonDown(uint32_t, int, int) override {
@@ -128,7 +129,7 @@ TEST_F(ToolSlotsTest, AToolThatReturnsToPickFromItsOwnHandlerLivesUntilTheHandle
     }
   };
   ShowModel(camera, model);
-  auto* tool = new SelfEnding();
+  auto* tool = MakeTool<SelfEnding>();
   ASSERT_EQ(g_baseTool.get(), tool);
   camera.Resize(50, 50);
   camera.OnLButtonDown(1, 5, 5);
@@ -145,7 +146,7 @@ TEST_F(ToolSlotsTest, ABaseToolOfAModelFollowsItsViewsAndGoesWithTheModel) {
   first.model = owned.get();
   second.model = owned.get();
   ShowModel(first, *owned);
-  auto* curve = new LoggingTool("curve", &log);
+  auto* curve = MakeTool<LoggingTool>("curve", &log);
   curve->ownerModel = owned.get();
   curve->boundCamera = &first;
   owned->ownedTool = curve;
@@ -166,7 +167,7 @@ TEST_F(ToolSlotsTest, ABaseToolOfAModelFollowsItsViewsAndGoesWithTheModel) {
   EXPECT_EQ(curve->boundCamera, &first);
   // A tool with no model binds only to a camera with no model yet.
   CViewCamera bare;
-  auto* plain = new LoggingTool("plain", &log);
+  auto* plain = MakeTool<LoggingTool>("plain", &log);
   EXPECT_EQ(g_baseTool.get(), plain);
   SetCurrentCamera(&bare);
   EXPECT_EQ(plain->boundCamera, &bare);
@@ -177,7 +178,7 @@ TEST_F(ToolSlotsTest, ABaseToolOfAModelFollowsItsViewsAndGoesWithTheModel) {
   InstallBaseTool(nullptr);
   FreeRetiredTools();
   log.clear();
-  auto* curve2 = new LoggingTool("curve2", &log);
+  auto* curve2 = MakeTool<LoggingTool>("curve2", &log);
   ASSERT_EQ(g_baseTool.get(), curve2);
   log.clear();
   owned->ownedTool = curve2;
@@ -190,7 +191,7 @@ TEST_F(ToolSlotsTest, ABaseToolOfAModelFollowsItsViewsAndGoesWithTheModel) {
 
   // With no owned tool only the binding of a base tool of that model goes.
   CSceneModel third;
-  auto* bound = new LoggingTool("bound", &log);
+  auto* bound = MakeTool<LoggingTool>("bound", &log);
   bound->ownerModel = &third;
   bound->boundCamera = &camera;
   DetachToolsFromModel(&third);
@@ -256,7 +257,7 @@ class ToolDialogTest : public ToolSlotsTest {
 };
 
 struct CountingToolDialog : CToolDialog {
-  explicit CountingToolDialog(int* runs) : CToolDialog(ToolDialogTest::Template()), runs_(runs) {}
+  CountingToolDialog(const ToolKey& key, int* runs) : CToolDialog(key, ToolDialogTest::Template()), runs_(runs) {}
   void OnMouseMove(uint32_t, int, int) override { ++*runs_; }
   int* runs_;
 };
@@ -265,7 +266,7 @@ TEST_F(ToolDialogTest, ADisplacedToolDialogClosesAndIsFreed) {
   HeadlessApp app;
   const int statics = LiveToolCount();
   int runs = 0;
-  auto* dialog = new CountingToolDialog(&runs);
+  auto* dialog = MakeTool<CountingToolDialog>(&runs);
   InstallBaseTool(dialog);
   ASSERT_TRUE(dialog->CreateModeless(app.frame()));
   EXPECT_TRUE(dialog->IsOpen());
@@ -284,7 +285,7 @@ TEST_F(ToolDialogTest, CancelEndsTheOverrideToolFirstThenReturnsToPick) {
   ShellHostInstallation recording(*shell);  // the posted commands are kept, not run
   ShowModel(camera, model);
   int runs = 0;
-  auto* dialog = new CountingToolDialog(&runs);
+  auto* dialog = MakeTool<CountingToolDialog>(&runs);
   ASSERT_EQ(g_baseTool.get(), static_cast<CInteractiveTool*>(dialog));
   ASSERT_TRUE(dialog->CreateModeless(app.frame()));
   Vec3 out;

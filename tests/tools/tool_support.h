@@ -25,8 +25,11 @@
 // A tool that logs its leaving ("<name> leaves commit|drop") and its end.
 class LoggingTool : public CInteractiveTool {
  public:
-  LoggingTool(std::string name, std::vector<std::string>* log, ToolLevel level = kToolBase)
-      : CInteractiveTool(level), name_(std::move(name)), log_(log) {}
+  LoggingTool(const ToolKey& key, std::string name, std::vector<std::string>* log, ToolLevel level = kToolBase)
+      : CInteractiveTool(key, level), name_(std::move(name)), log_(log) {}
+  // An override tool, started as it is made.
+  LoggingTool(OverrideToolTag tag, std::string name, std::vector<std::string>* log)
+      : CInteractiveTool(tag, true), name_(std::move(name)), log_(log) {}
   ~LoggingTool() override { log_->push_back(name_ + " freed"); }
   int CommandId() override { return 4711; }
   void OnLeave(bool commit) override {

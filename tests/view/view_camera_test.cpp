@@ -126,8 +126,8 @@ class RefreshTest : public ViewStateTest {
   std::vector<std::string> log;
   LoggingCamera camera{&log};
   // The base and command slots own their tools: these are handed over when a test installs them.
-  std::unique_ptr<RecordingTool> baseOwned = std::make_unique<RecordingTool>("base", &log);
-  std::unique_ptr<RecordingTool> topOwned = std::make_unique<RecordingTool>("top", &log);
+  std::unique_ptr<RecordingTool> baseOwned{MakeTool<RecordingTool>("base", &log)};
+  std::unique_ptr<RecordingTool> topOwned{MakeTool<RecordingTool>("top", &log)};
   RecordingTool& base = *baseOwned;
   RecordingTool& top = *topOwned;
 };

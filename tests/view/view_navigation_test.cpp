@@ -10,6 +10,7 @@
 
 #include "app/ui_strings.h"
 #include "support/headless_app.h"
+#include "support/view_driver.h"
 #include "view/orva_view.h"
 #include "view_test_support.h"
 
@@ -388,7 +389,7 @@ class MouseNavigationTest : public ViewNavigationTest {
     ViewNavigationTest::SetUp();
     view = NewDesign();
     // A new base tool takes the base slot of the current view itself.
-    auto* tool = new RecordingTool("tool", &log);
+    auto* tool = MakeTool<RecordingTool>("tool", &log);
     ASSERT_EQ(g_baseTool.get(), tool);
     probe = new ProbeObject(2, {-1, -1, -1}, {1, 1, 1});
     LinkObject(probe);
@@ -396,14 +397,15 @@ class MouseNavigationTest : public ViewNavigationTest {
   }
   // A drag from (300, 300) by (dx, dy) with the left (true) or right button; `flags` adds Ctrl.
   void Drag(bool left, int dx, int dy, uint32_t flags = 0, bool tab = true) {
-    const uint32_t held = left ? kMkLButton : kMkRButton;
-    if (tab) app->PostKeyDown(view, kVkTab);
-    app->PostMouse(view, left ? kMsgLButtonDown : kMsgRButtonDown, 300, 300, held | flags);
+    ViewDriver mouse(*app, view);
+    const Button button = left ? Button::kLeft : Button::kRight;
+    if (tab) mouse.KeyDown(kVkTab);
+    mouse.Press({300, 300}, flags, button);
     app->RunUntilIdle();
-    app->PostMouse(view, kMsgMouseMove, 300 + dx, 300 + dy, held | flags);
+    mouse.Move({300 + dx, 300 + dy}, flags, button);
     app->RunUntilIdle();
-    app->PostMouse(view, left ? kMsgLButtonUp : kMsgRButtonUp, 300 + dx, 300 + dy, flags);
-    if (tab) app->PostKeyUp(view, kVkTab);
+    mouse.Release({300 + dx, 300 + dy}, flags, button);
+    if (tab) mouse.KeyUp(kVkTab);
     app->RunUntilIdle();
   }
   // A drag with the right button upward by `up` pixels.
@@ -544,14 +546,15 @@ TEST_F(MouseNavigationTest, TabCtrlLeftDragsPanThePictureWithTheMouse) {
 }
 
 TEST_F(MouseNavigationTest, ReleasingWithTabHeldEndsADragAsNavigation) {
-  app->PostMouse(view, kMsgLButtonDown, 200, 200, kMkLButton);
-  app->PostMouse(view, kMsgMouseMove, 210, 200, kMkLButton);
-  app->PostKeyDown(view, kVkTab);
+  ViewDriver mouse(*app, view);
+  mouse.Press({200, 200});
+  mouse.Move({210, 200});
+  mouse.KeyDown(kVkTab);
   app->RunUntilIdle();
-  app->PostMouse(view, kMsgMouseMove, 220, 200, kMkLButton);
-  app->PostMouse(view, kMsgMouseMove, 230, 200, kMkLButton);  // the first is dropped: this one catches up
+  mouse.Move({220, 200});
+  mouse.Move({230, 200});  // the first is dropped: this one catches up
   app->RunUntilIdle();
-  app->PostMouse(view, kMsgLButtonUp, 230, 200);
+  mouse.Release({230, 200});
   app->RunUntilIdle();
   const std::vector<std::string> inputs = Inputs();
   ASSERT_EQ(inputs.size(), 3u);
@@ -617,12 +620,13 @@ TEST_F(MouseNavigationTest, ReleasingANavigationDragRendersOnlyTheSlowModesAgain
   };
   for (const Case c : {Case{0, 0}, Case{400, 1}}) {
     view->renderMode = c.mode;
-    app->PostKeyDown(view, kVkTab);
-    app->PostMouse(view, kMsgLButtonDown, 300, 300, kMkLButton);
+    ViewDriver mouse(*app, view);
+    mouse.KeyDown(kVkTab);
+    mouse.Press({300, 300});
     app->RunUntilIdle();
     const int before = probe->draws;
-    app->PostMouse(view, kMsgLButtonUp, 300, 300);
-    app->PostKeyUp(view, kVkTab);
+    mouse.Release({300, 300});
+    mouse.KeyUp(kVkTab);
     app->RunUntilIdle();
     EXPECT_EQ(probe->draws - before, c.redrawsOnRelease) << c.mode;
   }

@@ -64,7 +64,8 @@ class ViewStateTest : public ::testing::Test {
 // A tool that writes what it is asked to draw into a log: "<name> <pen colour> <state>".
 class RecordingTool : public CInteractiveTool {
  public:
-  RecordingTool(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {}
+  RecordingTool(const ToolKey& key, std::string name, std::vector<std::string>* log)
+      : CInteractiveTool(key, kToolBase), name_(std::move(name)), log_(log) {}
   void DrawFeedback(uint32_t state) override {
     char text[64];
     std::snprintf(text, sizeof text, "%s %06X %u", name_.c_str(), g_drawContext.pen.colour, state);

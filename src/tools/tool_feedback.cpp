@@ -1,0 +1,70 @@
+#include "tools/tool_feedback.h"
+
+#include <utility>
+
+#include "tools/current_view.h"
+#include "tools/view_frame.h"
+#include "view/draw_context.h"
+#include "view/view_camera.h"
+
+ViewFrame ViewFrame::OfCurrentView() {
+  ViewFrame f;
+  f.horizontal = ViewAxes(0, &f.horizontalSign);
+  f.vertical = ViewAxes(1, &f.verticalSign);
+  f.depth = ViewAxes(2, &f.depthSign);
+  return f;
+}
+
+ViewFrame ViewFrame::Of(const Matrix4& worldToView) {
+  ViewFrame f;
+  f.horizontal = ViewAxesOf(worldToView, 0, &f.horizontalSign);
+  f.vertical = ViewAxesOf(worldToView, 1, &f.verticalSign);
+  f.depth = ViewAxesOf(worldToView, 2, &f.depthSign);
+  return f;
+}
+
+void RefreshCurrentView(RefreshMode mode) {
+  if (g_currentCamera) g_currentCamera->Refresh(mode);
+}
+
+FeedbackChange::FeedbackChange(Scope scope) : scope_(scope) {
+  if (scope_ == kCurrentView) RefreshCurrentView(kRefreshToggle);
+  else RefreshAllViews(kRefreshToggle);
+}
+
+FeedbackChange::~FeedbackChange() {
+  if (scope_ == kCurrentView) RefreshCurrentView(kRefreshToggle);
+  else RefreshAllViews(kRefreshShow);
+}
+
+void DrawFeedbackMarker(Vec3 p) {
+  BeginPrimitive(0);
+  AddVertex(p);
+  EndPrimitive();
+}
+
+void DrawFeedbackLine(Vec3 a, Vec3 b) {
+  BeginPrimitive(1);
+  AddVertex(a);
+  AddVertex(b);
+  EndPrimitive();
+}
+
+void DrawFeedbackBox(Vec3 a, Vec3 b) {
+  for (float z : {a.z, b.z}) {
+    BeginPrimitive(2);
+    AddVertex(Vec3(a.x, a.y, z));
+    AddVertex(Vec3(b.x, a.y, z));
+    AddVertex(Vec3(b.x, b.y, z));
+    AddVertex(Vec3(a.x, b.y, z));
+    EndPrimitive();
+  }
+  for (const auto& [x, y] : {std::pair{a.x, a.y}, std::pair{b.x, b.y}, std::pair{a.x, b.y}, std::pair{b.x, a.y}})
+    DrawFeedbackLine(Vec3(x, y, a.z), Vec3(x, y, b.z));
+}
+
+void DrawInPlaneLine(const ViewFrame& frame, Vec3 p, float dh, float dv) {
+  DrawFeedbackLine(frame.Offset(p, -dh, -dv), frame.Offset(p, dh, dv));
+}
+
+void DrawRubberBand(const int rect[4]) { DrawScreenRect(rect[0], rect[1], rect[2], rect[3]); }
