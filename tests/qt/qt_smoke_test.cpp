@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QToolBar>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/framework.h"
 #include "platform/qt/qt_backend.h"
@@ -348,6 +349,7 @@ TEST(QtSmokeTest, PullingInputDuringARenderRunsNothingOfOurs) {
 // maximised.
 TEST(QtSmokeTest, TheMainWindowsSizeAndPlaceAreKeptBetweenRuns) {
   const std::string config = testing_support::ScratchDirectory() + "/placement-config";
+  std::filesystem::remove_all(config);  // a first run
   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config));
   const QRect chosen(40, 50, 620, 430);
   for (int run = 0; run < 2; ++run) {
