@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QToolBar>
 #include <cstdlib>
-#include <filesystem>
 
 #include "platform/framework.h"
 #include "platform/qt/qt_backend.h"
@@ -348,9 +347,13 @@ TEST(QtSmokeTest, PullingInputDuringARenderRunsNothingOfOurs) {
 // The main window comes back where and as large as the last run left it; the first run shows it
 // maximised.
 TEST(QtSmokeTest, TheMainWindowsSizeAndPlaceAreKeptBetweenRuns) {
-  const std::string config = testing_support::ScratchDirectory() + "/placement-config";
-  std::filesystem::remove_all(config);  // a first run
-  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config));
+  qputenv("XDG_CONFIG_HOME", QByteArray(ORVANITE_TEST_BINARY_DIR) + "/qt-config");
+  {
+    // A first run: nothing kept (the toolkit fixes its profile folder at its first use in the process).
+    QtProfile profile("Tamsford", "Orvanite Placement Test");
+    profile.RemoveKey("Main Window", "Placement");
+    profile.Flush();
+  }
   const QRect chosen(40, 50, 620, 430);
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);

@@ -531,6 +531,9 @@ void QtBackend::OnWindowCreated(Window& w) {
       auto* window = new FrameWindow(&frame);
       mainWindow_ = window;
       mainWindow_->setWindowTitle(ToQt(w.Caption()));
+      // Toolbar tips show whenever the mouse rests on a button, also while the window is not the
+      // active one (a desktop without a window manager never makes it so).
+      mainWindow_->setAttribute(Qt::WA_AlwaysShowToolTips);
       mainWindow_->resize(std::max(200, w.WindowRect().Width()), std::max(150, w.WindowRect().Height()));
       // The frame fits the screen whatever its bars ask; what does not fit is cut, as on the desktop.
       mainWindow_->setMinimumSize(200, 150);
@@ -628,6 +631,7 @@ void QtBackend::OnWindowCreated(Window& w) {
       auto& bar = static_cast<ToolBar&>(w);
       auto* tb = new QToolBar(ToQt(w.Caption()), mainWindow_);
       tb->setObjectName(QString("toolbar%1").arg(bar.ResourceId()));
+      tb->setAttribute(Qt::WA_AlwaysShowToolTips);  // also floating, a window of its own
       auto* strip = new ToolStrip(&bar);
       tb->addWidget(strip);
       strip->Relayout();
