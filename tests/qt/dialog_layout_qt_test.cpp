@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 
 #include "platform/qt/qt_dialogs.h"
 #include "qt_dialog_fixture.h"
@@ -165,6 +166,33 @@ TEST_F(QtDialogLayoutTest, ListLinesWithTabsDrawAtTheListsTabStops) {
   // A tab after text goes to the next stop after the pen.
   const int word = list->fontMetrics().horizontalAdvance("Shift");
   EXPECT_NEAR(inkFrom(3, margin + word + 1), margin + (word / stop + 1) * stop, 3);
+  d.DestroyDialog();
+}
+
+// A bitmap button shows its picture alone, whole, with its text as its tip (the slice viewer's
+// "Open" folder button).
+TEST_F(QtDialogLayoutTest, ABitmapButtonShowsItsPictureAlone) {
+  RegisterDialogImage(903, Canvas(17, 17, MakeColour(255, 255, 0)));
+  DialogTemplate t;
+  t.id = 903;
+  t.caption = "Show Slice";
+  t.cx = 200;
+  t.cy = 26;
+  t.Add(ControlKind::kPushButton, 1001, "Open", 148, 4, 22, 16, kStyleTabStop | kStyleBitmap).imageId = 903;
+  t.Add(ControlKind::kPushButton, 1002, ">", 174, 4, 22, 16, kStyleTabStop);
+  Dialog d(t);
+  ASSERT_TRUE(d.CreateModeless());
+  QApplication::processEvents();
+  auto* open = qobject_cast<QPushButton*>(QtDialogBackend::ControlWidget(*d.Control(1001)));
+  auto* next = qobject_cast<QPushButton*>(QtDialogBackend::ControlWidget(*d.Control(1002)));
+  ASSERT_NE(open, nullptr);
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(open->text().isEmpty());
+  EXPECT_EQ(open->toolTip(), "Open");
+  EXPECT_FALSE(open->icon().isNull());
+  EXPECT_GE(open->width(), open->iconSize().width());
+  EXPECT_EQ(d.GetItemText(1001), "Open");  // the dialog's own state keeps it
+  EXPECT_EQ(next->text(), ">");
   d.DestroyDialog();
 }
 

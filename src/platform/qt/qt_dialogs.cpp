@@ -551,7 +551,14 @@ void QtDialogBackend::Sync(Dialog& d, DialogControl& c) {
     case ControlKind::kCheckBox:
     case ControlKind::kRadioButton: {
       auto* b = static_cast<QAbstractButton*>(w);
-      b->setText(ToQt(c.text));
+      if ((c.tmpl.style & kStyleBitmap) && !b->icon().isNull()) {
+        // A bitmap button shows its picture alone; its text (the cut "Ope" beside the picture
+        // otherwise) becomes its tip.
+        b->setText(QString());
+        b->setToolTip(LabelText(c.text));
+      } else {
+        b->setText(ToQt(c.text));
+      }
       if (b->isCheckable()) b->setChecked(c.check != 0);
       if (auto* box = qobject_cast<QCheckBox*>(b)) box->setCheckState(c.check == 2 ? Qt::PartiallyChecked : c.check ? Qt::Checked : Qt::Unchecked);
       break;
