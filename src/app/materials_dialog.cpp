@@ -28,12 +28,21 @@ namespace {
 RunDialog<CMaterialsDialog, StateLayer::kApp> g_materialsDialog;
 RunDialog<CMaterialEditDialog, StateLayer::kApp> g_materialEditDialog;
 
+// The tree's root shows the material folder's name; "\\" when there is none to show.
 constexpr char kRootItemText[] = "\\";
 constexpr char kTextureFolder[] = "TxtrMap";
 constexpr char kBmpFilter[] = "BMP Files (*.bmp)|*.bmp|All Files (*.*)|*.*|";
 constexpr char kMaterialFilter[] = "Material Files (*.mtl)|*.mtl|All Files (*.*)|*.*|";
 // The red that PickObjectAt draws the object under the cursor in.
 constexpr int kPickHighlight = 16777216;
+
+// The name a folder shows under: its last part ("material" of "/data/material/"); empty for none and
+// for the file system's root.
+std::string FolderName(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const size_t slash = folder.find_last_of('/');
+  return slash == std::string::npos ? folder : folder.substr(slash + 1);
+}
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -124,7 +133,8 @@ bool CMaterialsDialog::OnInitDialog() {
   SetCaption(GetUIString(31400));
   materialFolder = GetMaterialFolder();
   ResetContent(kMaterialsTreeId);
-  const int root = InsertTreeItem(kMaterialsTreeId, kRootItemText, -1);
+  const std::string folderName = FolderName(materialFolder);
+  const int root = InsertTreeItem(kMaterialsTreeId, folderName.empty() ? std::string(kRootItemText) : folderName, -1);
   if (!materialFolder.empty()) FillFolderTree(*this, kMaterialsTreeId, root, materialFolder);
   // The texture maps have a folder of their own, which holds no materials.
   for (int child : TreeChildren(kMaterialsTreeId, root)) {
