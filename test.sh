@@ -71,7 +71,7 @@ if cmake --preset release >/dev/null && cmake --build --preset release -j "$JOBS
     fi
   done
   stage "program: a real window under Xvfb"
-  if ! ./scripts/screenshot-check.sh build/release/src/orvanite build/release/screenshot.png; then
+  if ! ./scripts/scenarios/run.sh build/release/src/orvanite build/release/screenshots; then
     failed+=("screenshot")
   fi
 else

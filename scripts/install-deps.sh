@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev libegl1-mesa-dev libgl1-mesa-dri libgl-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-urw-base35
   libturbojpeg0-dev libjpeg62-turbo-dev
-  xvfb xauth imagemagick xdotool
+  xvfb xauth imagemagick xdotool x11-utils
   libocct-data-exchange-dev libtbb-dev python3-ezdxf admesh python3-stl python3-numpy
   python3-shapely slic3r linuxcnc-uspace
 )

@@ -8,6 +8,11 @@ colour), counts the grid and layer colours in each and compares regions between 
                                        only view WHICH (tl, tr, bl, br) changed and it shows grid lines
   view-regions.py point WHICH SHOT FX FY
                                        prints the screen point at the fractions FX, FY of view WHICH
+  view-regions.py active WHICH SHOT    view WHICH has the highlighted title bar, the others not
+  view-regions.py box SHOT             prints the one view area (a maximised view) as WxH+X+Y
+  view-regions.py shades AREA SHADES PIXELS SHOT
+                                       AREA (WxH+X+Y) shows at least SHADES shades of the band's
+                                       blue in at least PIXELS pixels (a shaded band)
 """
 import subprocess
 import sys
@@ -120,9 +125,7 @@ def check_changed(which, before_path, after_path, shaded=False):
     box = found[which]
     x0, y0, x1, y1 = box
     if shaded:
-        part = after[y0:y1, x0:x1].reshape(-1, 3).astype(int)
-        bluish = part[(part[:, 2] > part[:, 0] + 20) & (part[:, 2] > part[:, 1] + 20)]
-        shades = len({tuple(p) for p in bluish})
+        shades = len({tuple(p) for p in bluish(after[y0:y1, x0:x1])})
         print(f"  {which}: {shades} shades of the band's colour")
         if shades < 30:
             fail(f"view {which} is not shaded")
@@ -131,6 +134,58 @@ def check_changed(which, before_path, after_path, shaded=False):
         print(f"  {which}: grid {grid}")
         if grid < 100:
             fail(f"view {which} shows no grid lines")
+
+
+def bluish(part):
+    """The pixels of a picture part whose blue stands well above red and green (the band shaded)."""
+    part = part.reshape(-1, 3).astype(int)
+    return part[(part[:, 2] > part[:, 0] + 20) & (part[:, 2] > part[:, 1] + 20)]
+
+
+def check_active(which, path):
+    img = load(path)
+    found, why = regions(img)
+    if found is None:
+        fail(f"{path}: not four view areas ({why})")
+    for name, (x0, y0, x1, y1) in found.items():
+        # The title bar of the view's window lies just above its area; the highlight is a strong blue.
+        strip = img[max(0, y0 - 18):max(0, y0 - 2), x0:x1].reshape(-1, 3).astype(int)
+        share = float(((strip[:, 2] > strip[:, 0] + 80) & (strip[:, 2] > 150)).mean()) if len(strip) else 0.0
+        print(f"  {name}: title bar {share:.0%} highlighted")
+        if name == which and share < 0.3:
+            fail(f"view {name} is not the active one")
+        if name != which and share >= 0.1:
+            fail(f"view {name} is highlighted as well")
+
+
+def one_region(img):
+    back = mask(img, BACK) | mask(img, GRID) | mask(img, AXES)
+    rows = bands(back.mean(axis=1))
+    if len(rows) != 1:
+        return None, f"{len(rows)} rows of view areas"
+    y0, y1 = rows[0]
+    cols = bands(back[y0:y1].mean(axis=0))
+    if len(cols) != 1:
+        return None, f"{len(cols)} view areas side by side"
+    x0, x1 = cols[0]
+    return (x0, y0, x1, y1), ""
+
+
+def print_box(path):
+    box, why = one_region(load(path))
+    if box is None:
+        fail(f"{path}: not one view area ({why})")
+    x0, y0, x1, y1 = box
+    print(f"{x1 - x0}x{y1 - y0}+{x0}+{y0}")
+
+
+def check_shades(area, least_shades, least_pixels, path):
+    w, h, x, y = (int(v) for v in area.replace("+", "x").split("x"))
+    blue = bluish(load(path)[y:y + h, x:x + w])
+    shades = len({tuple(p) for p in blue})
+    print(f"  {shades} shades of the band's colour in {len(blue)} pixels")
+    if shades < least_shades or len(blue) < least_pixels:
+        fail(f"expected at least {least_shades} shades in {least_pixels} pixels")
 
 
 def print_point(which, path, fx, fy):
@@ -150,6 +205,12 @@ def main(args):
         check_changed(args[1], args[2], args[3])
     elif args[:1] == ["point"] and len(args) == 5:
         print_point(args[1], args[2], float(args[3]), float(args[4]))
+    elif args[:1] == ["active"] and len(args) == 3:
+        check_active(args[1], args[2])
+    elif args[:1] == ["box"] and len(args) == 2:
+        print_box(args[1])
+    elif args[:1] == ["shades"] and len(args) == 5:
+        check_shades(args[1], int(args[2]), int(args[3]), args[4])
     else:
         print(__doc__)
         sys.exit(2)

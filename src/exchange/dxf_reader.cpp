@@ -188,6 +188,8 @@ class DxfReader {
   explicit DxfReader(std::FILE* file) : groups_(file) {}
 
   void Run();
+  // Whether the reader has shown a message of its own (out of memory).
+  bool ToldUser() const { return toldUser_; }
 
  private:
   void Read3DFace();
@@ -202,16 +204,20 @@ class DxfReader {
 
   DxfGroups groups_;
   DxfMeshes meshes_;
+  bool toldUser_ = false;
 };
 
 void DxfReader::Run() {
   groups_.value.clear();
   while (!groups_.AtEof()) {
-    if (groups_.ValueIs("3DFACE")) Read3DFace();
-    else if (groups_.ValueIs("POLYLINE")) ReadPolyline();
-    else if (groups_.ValueIs("LINE") || groups_.ValueIs("3DLINE")) ReadLine();
-    else if (groups_.ValueIs("CIRCLE")) ReadCircle();
-    else if (groups_.ValueIs("ARC")) ReadArc();
+    // Every writer puts an entity's name in a group of code 0: the same word as the value of any
+    // other group (a text, a layer or block name, a class record) starts nothing.
+    const bool entityName = groups_.code == 0;
+    if (entityName && groups_.ValueIs("3DFACE")) Read3DFace();
+    else if (entityName && groups_.ValueIs("POLYLINE")) ReadPolyline();
+    else if (entityName && (groups_.ValueIs("LINE") || groups_.ValueIs("3DLINE"))) ReadLine();
+    else if (entityName && groups_.ValueIs("CIRCLE")) ReadCircle();
+    else if (entityName && groups_.ValueIs("ARC")) ReadArc();
     else groups_.ReadLineGroup();
   }
   BuildMeshes();
@@ -406,7 +412,7 @@ void DropVerticesThatAreNotFinite(DxfLayerMesh& layer) {
 }
 
 void DxfReader::BuildMeshes() {
-  meshes_.TakeNewestFirst([](DxfLayerMesh& layer) {
+  meshes_.TakeNewestFirst([this](DxfLayerMesh& layer) {
     DropVerticesThatAreNotFinite(layer);
     const int32_t count = static_cast<int32_t>(layer.vertices.size());
     if (count == 0) return;  // no vertex: nothing to show
@@ -417,12 +423,14 @@ void DxfReader::BuildMeshes() {
         layer.corners.empty() ? nullptr : new (std::nothrow) int32_t[layer.corners.size()]);
     if (!WeldVertices(layer.vertices.data(), count, welded) || (faces > 0 && (!sizes || !corners))) {
       ShowMessage(GetUIString(10014));
+      toldUser_ = true;
       return;
     }
     CFacetObject* mesh = new CFacetObject();
     if (!mesh->SetPoints(welded.count, welded.points.get())) {
       mesh->Destroy(1);
       ShowMessage(GetUIString(10014));
+      toldUser_ = true;
       return;
     }
     std::copy(layer.faceSizes.begin(), layer.faceSizes.end(), sizes.get());
@@ -440,15 +448,23 @@ const std::string& CurrentDxfLayerName() { return g_dxfLayerName; }
 
 void ResetDxfReaderState() { g_dxfLayerName.clear(); }
 
-void ReadDxfStream(std::FILE* file) {
+int ReadDxfStream(std::FILE* file) {
+  CSceneObject** const end = g_appendCell;
+  bool toldUser = false;
   // A file too large for memory ends the reading: what was added stays (one undo step), the meshes
   // gathered so far are given up, and the user is told.
   try {
     DxfReader reader(file);
     reader.Run();
+    toldUser = reader.ToldUser();
   } catch (const std::bad_alloc&) {
     ShowMessage(GetUIString(10014));
+    toldUser = true;
   }
+  const bool added = g_appendCell != end;
+  // A file that gives nothing (no DXF at all, or none of the entities read) says so.
+  if (!added && !toldUser) ShowMessage(GetUIString(10016));
+  return added ? 1 : 0;
 }
 
 int ReadDxfFile(const std::string& path) {

@@ -8,8 +8,9 @@
 // with a point that is no finite number (nan, inf, or beyond the float range) is left out, and so are
 // a polyface vertex of that kind and the faces naming it; the rest of the file is read.
 //
-// An entity name is recognised in the value of any group, so entities inside block definitions are
-// read too. Lines may end in LF or CR LF.
+// An entity starts at a group of code 0 that names it (entities inside block definitions are read
+// too); the same word in any other group is a value like any other. A file that adds nothing shows
+// "Invalid file format!". Lines may end in LF or CR LF.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +22,9 @@
 // be opened (nothing changes, nothing is shown), else 1.
 int ReadDxfFile(const std::string& path);
 
-// The reading itself, from an open stream (the caller closes it), without the redraw.
-void ReadDxfStream(std::FILE* file);
+// The reading itself, from an open stream (the caller closes it), without the redraw: 1 when
+// something was added, else 0.
+int ReadDxfStream(std::FILE* file);
 
 // The layer name of the last entity that named one; it carries over from one import to the next.
 const std::string& CurrentDxfLayerName();

@@ -226,23 +226,8 @@ void DxfMeshWriter::WriteBlock(const CBlockObject& block) {
     for (CSceneObject* side = block.sideSurfaces; side; side = side->next)
       if (side->TypeCode() == kTypeSurface) WriteSurface(static_cast<const CSurfaceObject&>(*side), false);
 
-    // The outlines come in pairs (back, front) per contour; their orientation follows the first side
-    // surface's normal. Without a side surface or with an unpaired outline there are no end faces.
-    const CSceneObject* first = block.sideSurfaces;
-    int outlines = 0;
-    for (const CSceneObject* curve = block.outlineCurves; curve; curve = curve->next) ++outlines;
-    if (!first || first->TypeCode() != kTypeSurface || outlines == 0 || outlines % 2 != 0) return;
-    const int32_t sign = static_cast<const CSurfaceObject*>(first)->normalSign;
     std::vector<std::vector<Vec3>> ends[2];
-    int k = 0;
-    for (const CSceneObject* curve = block.outlineCurves; curve; curve = curve->next, ++k) {
-      std::vector<Vec3> points;
-      if (curve->TypeCode() == kTypeCurve) points = CurvePoints(static_cast<const CCurveObject&>(*curve), 1);
-      if (!points.empty()) points.pop_back();  // the closed polygon repeats its first point
-      const int end = k % 2;
-      if ((end == 0 && sign < 0) || (end == 1 && sign > 0)) std::reverse(points.begin(), points.end());
-      ends[end].push_back(std::move(points));
-    }
+    if (!BlockEndContours(block, ends)) return;
     WriteEndFace(ends[0]);
     WriteEndFace(ends[1]);
   });

@@ -7,12 +7,17 @@
 #include <cstring>
 #include <limits>
 
+#include "app/shell.h"
+#include "app/ui_strings.h"
+#include "exchange/iges_surface_form.h"
 #include "kernel/kernel_arrays.h"
 #include "model/object_list.h"
 #include "model/surface_object.h"
 #include "view/current_view.h"
 
 namespace {
+
+constexpr int kMsgInvalidFormat = 10016;
 
 // A record line is cut after this many characters; the rest of a longer line is passed over.
 constexpr int kMaxLineLength = 255;
@@ -38,11 +43,19 @@ class IgesLineReader {
 
   bool AtEnd() const { return atEnd_; }
   char Section() const { return section_; }
+  // The Directory number in columns 65 to 72 of the current line; 0 without one.
+  int64_t DirectoryNumber() const {
+    if (length_ < 72) return 0;
+    char field[9] = {};
+    std::memcpy(field, line_ + 64, 8);
+    return std::strtoll(field, nullptr, 10);
+  }
 
   // Reads the next line into the buffer; at the end of the file the end flag is set for good.
   bool ReadLine() {
     column_ = 0;
     fieldLength_ = 0;
+    length_ = 0;
     section_ = ' ';
     if (atEnd_) return false;
     int length = 0;
@@ -63,6 +76,7 @@ class IgesLineReader {
       section_ = static_cast<char>(std::toupper(static_cast<unsigned char>(line_[kSectionColumn - 1])));
     }
     fieldLength_ = length < kFieldWidth ? length : kFieldWidth;
+    length_ = length;
     return true;
   }
 
@@ -113,6 +127,7 @@ class IgesLineReader {
   int64_t size_ = -1;
   char line_[kMaxLineLength + 1] = {};
   int fieldLength_ = 0;
+  int length_ = 0;
   int column_ = 0;
   char section_ = ' ';
   bool atEnd_ = false;
@@ -131,7 +146,7 @@ bool ParseLong(const std::string& token, int64_t& value) {
 
 // A real token, "%f"-style; a "D" right after the number carries a power of ten. False when it holds
 // no number, or none that is finite as a float (nan, inf, or beyond the float range).
-bool ParseReal(const std::string& token, float& value) {
+bool ParseReal(const std::string& token, double& value) {
   const char* text = token.c_str();
   char* end = nullptr;
   double v = std::strtod(text, &end);
@@ -143,8 +158,8 @@ bool ParseReal(const std::string& token, float& value) {
     long long exponent = std::strtoll(exponentText, &exponentEnd, 10);
     if (exponentEnd != exponentText) v *= IntPower(10.0, exponent);
   }
-  value = static_cast<float>(v);
-  return std::isfinite(value);
+  value = v;
+  return std::isfinite(static_cast<float>(v));
 }
 
 bool ReadLongValue(IgesLineReader& reader, std::string& token, int64_t& value) {
@@ -157,10 +172,23 @@ bool SkipValues(IgesLineReader& reader, std::string& token, int64_t count) {
   return true;
 }
 
-// The control net of one entity 128, or false when the entity is dropped: a count or degree that
-// cannot be read or is below 1, values that cannot fit in what is left of the file, a coordinate
-// that is no finite number, or the end of the file inside it.
-bool ReadSurfaceNet(IgesLineReader& reader, IgesNet& net) {
+// `count` reals; one that is no finite number clears `allRead` and counts as 0.
+bool ReadReals(IgesLineReader& reader, std::string& token, int64_t count, std::vector<double>& out, bool& allRead) {
+  out.assign(static_cast<size_t>(count), 0.0);
+  for (double& value : out) {
+    if (!reader.NextToken(token)) return false;
+    if (!ParseReal(token, value)) {
+      value = 0;
+      allRead = false;
+    }
+  }
+  return true;
+}
+
+// One entity 128: its control net, and its degrees, knots and weights; false when the entity is
+// dropped: a count or degree that cannot be read or is below 1, values that cannot fit in what is
+// left of the file, a coordinate that is no finite number, or the end of the file inside it.
+bool ReadSurfaceEntity(IgesLineReader& reader, IgesNet& net, IgesSplineSurface& entity) {
   std::string token;
   int64_t k1, k2, m1, m2;
   if (!ReadLongValue(reader, token, k1) || !ReadLongValue(reader, token, k2) ||
@@ -179,18 +207,31 @@ bool ReadSurfaceNet(IgesLineReader& reader, IgesNet& net) {
   const int64_t pointCount = rows * cols;
   if (knots > left || 4 * pointCount > left - knots) return false;
   if (!KernelArrayFits(pointCount, static_cast<int64_t>(sizeof(Vec3)))) return false;
-  // Knots, then weights: the surface is taken as non-rational.
-  if (!SkipValues(reader, token, knots + pointCount)) return false;
+  entity.k1 = k1;
+  entity.k2 = k2;
+  entity.m1 = m1;
+  entity.m2 = m2;
+  entity.numbersRead = true;
+  std::vector<double> weights;
+  if (!ReadReals(reader, token, k1 + m1 + 2, entity.uKnots, entity.numbersRead) ||
+      !ReadReals(reader, token, k2 + m2 + 2, entity.vKnots, entity.numbersRead) ||
+      !ReadReals(reader, token, pointCount, weights, entity.numbersRead)) {
+    return false;
+  }
   net.rows = rows;
   net.cols = cols;
   net.points.assign(static_cast<size_t>(pointCount), Vec3());
+  entity.points.assign(static_cast<size_t>(3 * pointCount), 0.0);
+  entity.weights.assign(static_cast<size_t>(pointCount), 0.0);
   // The first index runs fastest: point (u, v) goes to row u, column v.
   for (int64_t v = 0; v < cols; ++v) {
     for (int64_t u = 0; u < rows; ++u) {
-      float xyz[3];
-      for (float& coordinate : xyz)
-        if (!reader.NextToken(token) || !ParseReal(token, coordinate)) return false;
-      net.points[static_cast<size_t>(u * cols + v)] = Vec3(xyz[0], xyz[1], xyz[2]);
+      const size_t at = static_cast<size_t>(u * cols + v);
+      double* xyz = &entity.points[3 * at];
+      for (int k = 0; k < 3; ++k)
+        if (!reader.NextToken(token) || !ParseReal(token, xyz[k])) return false;
+      net.points[at] = Vec3(static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]));
+      entity.weights[at] = weights[static_cast<size_t>(v * rows + u)];
     }
   }
   return true;
@@ -318,21 +359,51 @@ int ReadIgesStream(std::FILE* in) {
   reader.SkipSection('G');
   reader.SkipSection('D');
   int added = 0;
+  bool refused = false;
   std::string token;
   while (!reader.AtEnd() && reader.Section() == 'P') {
     int64_t type = 0;
     if (!reader.NextToken(token)) break;
+    const int64_t directory = reader.DirectoryNumber();
     if (ParseLong(token, type) && type == 128) {
       IgesNet net;
-      if (ReadSurfaceNet(reader, net)) {
-        int32_t uClosed = 0, vClosed = 0;
-        DetectSurfaceEnds(net, uClosed, vClosed);
-        // A net left with a single row or column is no surface the kernel can pad.
-        if (net.rows >= 2 && net.cols >= 2 && AddSurface(net, uClosed, vClosed)) ++added;
+      IgesSplineSurface entity;
+      if (ReadSurfaceEntity(reader, net, entity)) {
+        UniformCubicSurface ours;
+        const IgesSurfaceForm form = ConvertIgesSurface(entity, ours);
+        if (form == IgesSurfaceForm::kRefused) {
+          ShowMessage(GetUIString(kMsgInvalidFormat) + "\n" + "The IGES surface of Directory line " +
+                      std::to_string(directory) + " (entity 128) has no uniform cubic form within " +
+                      "0.01 mm and is left out.");
+          refused = true;
+        } else {
+          int32_t uClosed = 0, vClosed = 0;
+          if (form == IgesSurfaceForm::kNoSpline) {
+            // Knots that describe no spline (all zero, say) leave the net as the only shape there is.
+            DetectSurfaceEnds(net, uClosed, vClosed);
+            ours = UniformCubicSurface();
+          } else {
+            net = std::move(ours.net);
+            uClosed = ours.uClosed;
+            vClosed = ours.vClosed;
+          }
+          CSceneObject** const cell = g_appendCell;
+          // A net left with a single row or column is no surface the kernel can pad.
+          if (net.rows >= 2 && net.cols >= 2 && AddSurface(net, uClosed, vClosed)) {
+            ++added;
+            CSurfaceObject* surface = static_cast<CSurfaceObject*>(*cell);
+            surface->uStartFree = ours.uStartFree;
+            surface->uEndFree = ours.uEndFree;
+            surface->vStartFree = ours.vStartFree;
+            surface->vEndFree = ours.vEndFree;
+          }
+        }
       }
     }
     reader.SkipRecordEnd();
   }
+  // A file that gives no surface says so (unless its surfaces were refused by name).
+  if (added == 0 && !refused) ShowMessage(GetUIString(kMsgInvalidFormat));
   return added;
 }
 

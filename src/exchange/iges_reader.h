@@ -1,9 +1,11 @@
 // The IGES reader: the rational B-spline surfaces (entity 128) of an IGES file become surfaces of the
-// design. Only each entity's control net is taken; its degrees, knots, weights and parameter ranges are
-// read past, and a geometric test on the net finds the closed directions and clamped ends that our own
-// IGES writer produces, turning the net back into the program's uniform cubic form. A surface with a
-// control point that is no finite number is left out. Every other entity, and the Start, Global,
-// Directory and Terminate sections, are passed over.
+// design, each our uniform cubic surface of the entity's own shape (see iges_surface_form.h): exactly
+// converted when it is a cubic without weights on an even grid of knots, else refitted within 0.01 mm,
+// else left out with a message that names it. An entity whose knots describe no spline (all zero,
+// say) leaves only its net: a geometric test on it finds the closed directions and clamped ends of
+// our own writer's forms. A surface with a control point that is no finite number is left out. Every
+// other entity, and the Start, Global, Directory and Terminate sections, are passed over; a file
+// that gives no surface shows "Invalid file format!".
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "kernel/bspline.h"
 #include "kernel/surface.h"
 #include "model/curve_object.h"
 #include "model/group_object.h"
@@ -27,7 +28,12 @@ const char kGlobalLines[2][81] = {
 // One entity to write, chosen by the walk so that the Directory and Parameter passes agree.
 struct IgesEntity {
   int type = 0;
-  const CCurveObject* curve = nullptr;
+  // A curve's written control points, degree, closed flag (its ends meet) and periodic form (the
+  // closed cubic, its points wrapped by their first three).
+  std::vector<Vec3> curvePoints;
+  int degree = 0;
+  int closed = 0;
+  int periodic = 0;
   // A surface's padded and converted net, R rows of C points (row-major).
   std::unique_ptr<Vec3[]> grid;
   int32_t rows = 0;
@@ -36,11 +42,6 @@ struct IgesEntity {
   int32_t vClosed = 0;
   int64_t lineCount = 0;
 };
-
-int CurveDegree(const CCurveObject& curve) {
-  const int n = curve.pointCount();
-  return curve.closed ? 3 : std::min(3, n - 1);
-}
 
 // The start point of the uniform cubic B-spline over Q0..Q(N-1) and its clamped neighbour at each
 // end, each new value taken from the values before this sequence's conversion.
@@ -88,10 +89,45 @@ class IgesEntityWalk {
     if (n < 2) return;
     IgesEntity entity;
     entity.type = kCurveEntity;
-    entity.curve = &curve;
-    const int c = curve.closed ? 1 : 0;
-    entity.lineCount = 3 * int64_t{n} + 9 * c + CurveDegree(curve) + 3;
+    entity.closed = curve.closed ? 1 : 0;
+    if (entity.closed && curve.level < 2) {
+      // Drawn as the closed polygon of its points: the polyline that returns to its first point.
+      entity.degree = 1;
+      entity.curvePoints.assign(curve.points.begin(), curve.points.begin() + n);
+      entity.curvePoints.push_back(curve.points[0]);
+    } else if (entity.closed) {
+      // The periodic cubic of the points, wrapped by their first three.
+      entity.degree = 3;
+      entity.periodic = 1;
+      for (int i = 0; i < n + 3; ++i) entity.curvePoints.push_back(curve.points[static_cast<size_t>(i % n)]);
+    } else {
+      OpenCurvePoints(curve, entity);
+    }
+    const int64_t written = static_cast<int64_t>(entity.curvePoints.size());
+    entity.lineCount = 3 * written + entity.degree + 3;
     entities.push_back(std::move(entity));
+  }
+
+  // An open curve as the clamped B-spline that is exactly the curve we draw: below level 2 the
+  // polyline of its points (degree 1); otherwise the uniform cubic of the polygon its end conditions
+  // pad, whose ends the knot insertion of ConvertSequence clamps. Two anchored points are the straight
+  // segment between them. A polygon too short for a cubic span draws nothing of ours: its points go
+  // out as the clamped B-spline of the highest degree they allow.
+  static void OpenCurvePoints(const CCurveObject& curve, IgesEntity& entity) {
+    const int n = curve.pointCount();
+    entity.curvePoints.assign(curve.points.begin(), curve.points.begin() + n);
+    entity.degree = std::min(3, n - 1);
+    if (curve.level < 2 || (n == 2 && !curve.startFree && !curve.endFree)) {
+      entity.degree = 1;
+      return;
+    }
+    std::unique_ptr<Vec3[]> polygon;
+    int32_t count = 0;
+    BuildCurveControlPolygon(n, curve.points.data(), curve.startFree, curve.endFree, 0, count, polygon);
+    if (!polygon || count < 4) return;
+    ConvertSequence(polygon.get(), count, 1);
+    entity.curvePoints.assign(polygon.get(), polygon.get() + count);
+    entity.degree = 3;
   }
 
   void AddSurface(const CSurfaceObject& surface) {
@@ -171,23 +207,25 @@ class IgesFileWriter {
 
   void Point(const Vec3& p) { Group("%15.6f,%15.6f,%15.6f,", double{p.x}, double{p.y}, double{p.z}); }
 
-  void Curve(const CCurveObject& curve) {
-    const int n = curve.pointCount();
-    const int c = curve.closed ? 1 : 0;
-    const int m = CurveDegree(curve);
-    const int k = n - 1 + 3 * c;
-    Group("%d,%d,%d,%d,%d,%d,%d,", kCurveEntity, k, m, 0, c, 0, c);
+  void Curve(const IgesEntity& entity) {
+    const int64_t written = static_cast<int64_t>(entity.curvePoints.size());
+    const int c = entity.periodic;
+    const int m = entity.degree;
+    const int64_t k = written - 1;
+    // n: the curve's own points, which the periodic form wraps by three.
+    const int64_t n = written - 3 * c;
+    Group("%d,%lld,%d,%d,%d,%d,%d,", kCurveEntity, static_cast<long long>(k), m, 0, entity.closed, 0, c);
     if (c) {
       Group("%6.1f,", -2.0);
-      for (int t = -2; t <= n + 2; ++t) Group("%6.1f,", double(t));
+      for (int64_t t = -2; t <= n + 2; ++t) Group("%6.1f,", double(t));
       Group("%6.1f,", double(n + 2));
     } else {
       for (int i = 0; i <= m; ++i) Group("%6.1f,", 0.0);
-      for (int t = 1; t <= n - m - 1; ++t) Group("%6.1f,", double(t));
+      for (int64_t t = 1; t <= n - m - 1; ++t) Group("%6.1f,", double(t));
       for (int i = 0; i <= m; ++i) Group("%6.1f,", double(n - m));
     }
-    for (int i = 0; i <= k; ++i) Group("%15.6f,", 1.0);
-    for (int i = 0; i <= k; ++i) Point(curve.points[i % n]);
+    for (int64_t i = 0; i <= k; ++i) Group("%15.6f,", 1.0);
+    for (const Vec3& p : entity.curvePoints) Point(p);
     Group("%6.1f,%6.1f,%6.1f,%6.1f,%6.1f;", 0.0, double(n - m + 3 * c), 0.0, 0.0, 1.0);
   }
 
@@ -213,7 +251,7 @@ class IgesFileWriter {
   void Parameters(const IgesEntity& entity, int64_t directoryNumber) {
     directoryNumber_ = directoryNumber;
     if (entity.type == kCurveEntity) {
-      Curve(*entity.curve);
+      Curve(entity);
     } else {
       Surface(entity);
     }

@@ -13,6 +13,7 @@
 #include "model/gem_library.h"
 #include "model/group_object.h"
 #include "model/scene_object.h"
+#include "model/block_object.h"
 #include "model/surface_object.h"
 
 // The parts of a group that are written, in order: its shown children, or only the first child when
@@ -118,3 +119,9 @@ void ForEachSurfaceCap(SurfaceRows& rows, const CSurfaceObject& surface, int& fa
     facingCap(W, rows.Row(H - 1));
   }
 }
+
+// The contours of a block's two end faces (back, then front), from its outlines, which come in pairs
+// (back, front) per contour: each closed outline at its level, its repeated first point dropped, the
+// back ones reversed when the first side surface faces inwards (negative normal sign), the front ones
+// when it faces outwards. Without a side surface, or with an unpaired outline, there are none (false).
+bool BlockEndContours(const CBlockObject& block, std::vector<std::vector<Vec3>> (&ends)[2]);

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "app/layer_table.h"
 #include "exchange/facet_writer.h"
 #include "exchange/mesh_walk.h"
 #include "kernel/triangulate.h"
+#include "model/block_object.h"
 #include "model/facet_object.h"
 #include "model/group_object.h"
 #include "model/surface_object.h"
@@ -33,7 +35,9 @@ struct ModelStlExport {
 
   void WriteObjectTriangles(CSceneObject* object);
   void WriteFacetMeshTriangles(const CFacetObject& mesh);
-  void WriteSurfaceTriangles(const CSurfaceObject& surface);
+  void WriteSurfaceTriangles(const CSurfaceObject& surface, bool caps);
+  void WriteBlockTriangles(const CBlockObject& block);
+  void WriteTriangulated(const std::vector<std::vector<Vec3>>& contours);
   void WriteModelStlFacet(Vec3 p1, Vec3 p2, Vec3 p3);
 };
 
@@ -72,12 +76,40 @@ void ModelStlExport::WriteModelStlFacet(Vec3 p1, Vec3 p2, Vec3 p3) {
 void ModelStlExport::WriteObjectTriangles(CSceneObject* object) {
   auto write = [this](CSceneObject* part) { WriteObjectTriangles(part); };
   switch (object->TypeCode()) {
-    case kTypeSurface: WriteSurfaceTriangles(static_cast<const CSurfaceObject&>(*object)); break;
+    case kTypeSurface: WriteSurfaceTriangles(static_cast<const CSurfaceObject&>(*object), true); break;
     case kTypeFacet: WriteFacetMeshTriangles(static_cast<const CFacetObject&>(*object)); break;
+    case kTypeBlock: WriteBlockTriangles(static_cast<const CBlockObject&>(*object)); break;
+    // The parts of a Boolean object as they are: no CSG is evaluated here.
     case kTypeGroup: ForEachWrittenPart(static_cast<CGroupObject*>(object), write); break;
     case kTypeJewel: WithJewelStone(object, top, write); break;
-    default: break;  // curves, blocks, T-lines: no solid of their own here
+    default: break;  // curves, T-lines: no solid of their own
   }
+}
+
+// A block is the closed shell of its walls and edges (the side surfaces, without caps) and its two
+// end faces, under its placement.
+void ModelStlExport::WriteBlockTriangles(const CBlockObject& block) {
+  WithPlacement(top, block.placement, [&] {
+    for (CSceneObject* side = block.sideSurfaces; side; side = side->next)
+      if (side->TypeCode() == kTypeSurface) WriteSurfaceTriangles(static_cast<const CSurfaceObject&>(*side), false);
+    std::vector<std::vector<Vec3>> ends[2];
+    if (!BlockEndContours(block, ends)) return;
+    WriteTriangulated(ends[0]);
+    WriteTriangulated(ends[1]);
+  });
+}
+
+void ModelStlExport::WriteTriangulated(const std::vector<std::vector<Vec3>>& contours) {
+  std::vector<int32_t> counts;
+  std::vector<const Vec3*> starts;
+  for (const std::vector<Vec3>& c : contours) {
+    counts.push_back(static_cast<int32_t>(c.size()));
+    starts.push_back(c.data());
+  }
+  TriangulatePolygons(static_cast<int32_t>(contours.size()), counts.data(), starts.data(),
+                      [this](float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3) {
+                        WriteModelStlFacet(Vec3(x1, y1, z1), Vec3(x2, y2, z2), Vec3(x3, y3, z3));
+                      });
 }
 
 void ModelStlExport::WriteFacetMeshTriangles(const CFacetObject& mesh) {
@@ -86,13 +118,14 @@ void ModelStlExport::WriteFacetMeshTriangles(const CFacetObject& mesh) {
   });
 }
 
-void ModelStlExport::WriteSurfaceTriangles(const CSurfaceObject& s) {
+void ModelStlExport::WriteSurfaceTriangles(const CSurfaceObject& s, bool caps) {
   orientation = s.normalSign >= 0 ? 1 : 0;
   SurfaceRows rows = TessellateRows(s);
   if (!rows.points) return;
   const Vec3* points = rows.points.get();
   ForEachRowTriangle(rows, orientation,
                      [&](int64_t i, int64_t j, int64_t k) { WriteModelStlFacet(points[i], points[j], points[k]); });
+  if (!caps) return;
   ForEachSurfaceCap(rows, s, orientation, [this](int32_t n, const Vec3* contour) {
     TriangulatePolygons(1, &n, &contour,
                         [this](float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,

@@ -1,6 +1,8 @@
 // STL export of the model: every shown or picked object on a visible layer as triangles (surfaces
-// tessellated at their own levels and capped over their open ends, facet meshes fanned, the parts of
-// Boolean objects, jewels as their stones). No CSG is evaluated. Corners are rounded to 0.0001.
+// tessellated at their own levels and capped over their open ends, facet meshes fanned, blocks as the
+// closed shell of their walls, edges and end faces, the parts of Boolean objects, jewels as their
+// stones). No CSG is evaluated: a Boolean object's parts go out as they are (the mesh made from
+// slices is the one that holds the CSG result). Corners are rounded to 0.0001.
 #pragma once
 
 #include <string>

@@ -86,6 +86,12 @@ class StlSource {
 
 void ShowOutOfMemory() { ShowMessage(GetUIString(10014)); }
 
+// A file that gives no triangle, or one that is cut short, adds nothing; the user is told.
+int RefuseFile() {
+  ShowMessage(GetUIString(10016));
+  return 0;
+}
+
 // The corners read, three per triangle, in a nothrow array that grows as it fills.
 class CornerArray {
  public:
@@ -117,6 +123,7 @@ class CornerArray {
 // added and the user is told) or no view is current.
 int AddStlMesh(CornerArray& corners) {
   const int32_t faces = corners.Triangles();
+  if (faces == 0) return RefuseFile();
   const int32_t count = faces * 3;
   std::unique_ptr<Vec3[]> points(corners.Release());
   CFacetObject* mesh = new CFacetObject();
@@ -164,11 +171,10 @@ int ReadBinaryStl(StlSource& in) {
   in.Read(head, sizeof head);
   const uint32_t claimed = static_cast<uint32_t>(head[80]) | static_cast<uint32_t>(head[81]) << 8 |
                            static_cast<uint32_t>(head[82]) << 16 | static_cast<uint32_t>(head[83]) << 24;
-  if (claimed == 0) return 0;
-  // Room for what the file can hold, not for what it claims: the facets it has in full, and the one
-  // during which its end is met.
-  const int64_t holdable = in.Size() >= 84 ? (in.Size() - 84) / 50 + 1 : 0;
-  const int64_t facets = std::min<int64_t>(claimed, holdable);
+  // The file must hold every facet it claims (bytes after them are passed over): one cut short, or
+  // bytes that only look binary, add nothing.
+  const int64_t facets = claimed;
+  if (claimed == 0 || in.Size() < 84 + 50 * facets) return RefuseFile();
   CornerArray corners;
   if (!corners.Reserve(facets * 3)) {
     ShowOutOfMemory();
@@ -279,15 +285,14 @@ bool ScanFloat(StlSource& in, float& value) {
   return true;
 }
 
-int ReadAsciiStl(StlSource& in) {
-  CornerArray corners;
-  if (!corners.Reserve(1024)) {
-    ShowOutOfMemory();
-    return 0;
-  }
+enum class AsciiResult { kWhole, kCutShort, kOutOfMemory };
+
+// Gathers the triangles of an ASCII file up to its "endsolid"; a file that ends before it is cut short.
+AsciiResult GatherAsciiTriangles(StlSource& in, CornerArray& corners) {
+  if (!corners.Reserve(1024)) return AsciiResult::kOutOfMemory;
   StlWord word;
   while (ReadWord(in, word)) {
-    if (word.Is("endsolid")) break;
+    if (word.Is("endsolid")) return AsciiResult::kWhole;
     if (!word.Is("outer")) continue;  // the name, "facet", "normal" and its numbers, "endloop", ...
     if (!ReadWord(in, word)) break;
     if (!word.Is("loop")) continue;
@@ -300,22 +305,55 @@ int ReadAsciiStl(StlSource& in) {
         if (!ScanFloat(in, v)) break;  // it and the numbers after it stay 0
       t[read] = Vec3(xyz[0], xyz[1], xyz[2]);
     }
-    if (read == 3 && !corners.AddTriangle(t)) {
-      ShowOutOfMemory();
-      return 0;
-    }
+    if (read == 3 && !corners.AddTriangle(t)) return AsciiResult::kOutOfMemory;
   }
+  return AsciiResult::kCutShort;
+}
+
+int AddAsciiTriangles(AsciiResult result, CornerArray& corners) {
+  if (result == AsciiResult::kOutOfMemory) {
+    ShowOutOfMemory();
+    return 0;
+  }
+  if (result == AsciiResult::kCutShort) return RefuseFile();
   return AddStlMesh(corners);
 }
 
+int ReadAsciiStl(StlSource& in) {
+  CornerArray corners;
+  const AsciiResult result = GatherAsciiTriangles(in, corners);
+  return AddAsciiTriangles(result, corners);
+}
+
+bool StartsWithSolid(const uint8_t* head, size_t length) {
+  static const char kSolid[] = "solid";
+  if (length < 5) return false;
+  for (int i = 0; i < 5; ++i)
+    if (Lower(head[i]) != kSolid[i]) return false;
+  return true;
+}
+
+// The encoding, told from the bytes: a file of exactly the size its facet count gives is binary; one
+// that starts with "solid" and holds ASCII triangles is ASCII; any other file is binary when a byte
+// of 0x80 or more stands among its first 128.
 int ReadStl(StlSource& in) {
-  bool binary = false;
-  for (int i = 0; i < 128 && !binary; ++i) {
-    const int c = in.Get();
-    if (c < 0) break;
-    binary = c >= 0x80;
-  }
+  uint8_t head[128] = {};
+  in.Read(head, sizeof head);
+  const size_t length = static_cast<size_t>(std::min<int64_t>(in.Size(), sizeof head));
   in.Rewind();
+  if (in.Size() >= 84) {
+    const uint32_t claimed = static_cast<uint32_t>(head[80]) | static_cast<uint32_t>(head[81]) << 8 |
+                             static_cast<uint32_t>(head[82]) << 16 | static_cast<uint32_t>(head[83]) << 24;
+    if (in.Size() == 84 + 50 * int64_t{claimed}) return ReadBinaryStl(in);
+  }
+  if (StartsWithSolid(head, length)) {
+    CornerArray corners;
+    const AsciiResult result = GatherAsciiTriangles(in, corners);
+    if (corners.Triangles() > 0 || result == AsciiResult::kOutOfMemory) return AddAsciiTriangles(result, corners);
+    in.Rewind();
+  }
+  bool binary = false;
+  for (size_t i = 0; i < length && !binary; ++i) binary = head[i] >= 0x80;
   return binary ? ReadBinaryStl(in) : ReadAsciiStl(in);
 }
 

@@ -1,6 +1,10 @@
 // The STL reader: an ASCII or binary STL file becomes one new facet mesh of the design holding all
-// its triangles, with coincident corners welded. The encoding is told by the first bytes, never by
-// the file name: a byte of 0x80 or more among the first 128 makes the file binary.
+// its triangles, with coincident corners welded. The encoding is told by the bytes, never by the file
+// name: a file of exactly the size its facet count gives is binary; one that starts with "solid" and
+// holds ASCII triangles is ASCII (whatever bytes its name has); any other file is binary when a byte
+// of 0x80 or more stands among its first 128. A binary file must hold every facet it claims and an
+// ASCII file must reach its "endsolid": a file cut short, or one that gives no triangle, adds nothing
+// and shows "Invalid file format!".
 #pragma once
 
 #include <cstddef>

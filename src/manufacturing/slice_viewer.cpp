@@ -53,6 +53,7 @@ SlcLayerIndex IndexSlcLayers(const uint8_t* data, size_t size) {
     if (at > UINT32_MAX || !reader.ReadLayer(layer)) break;
     index.offsets.push_back(static_cast<uint32_t>(at));
   }
+  index.whole = reader.Terminated();
   return index;
 }
 
@@ -160,7 +161,9 @@ void CSliceViewer::ReadSlcFile() {
   CloseFile();
   const std::string path = AppendDefaultExtension(g_sliceFileName, "slc");
   if (ReadWholeFile(path, file)) index = IndexSlcLayers(file.data(), file.size());
-  fileOpen = index.accepted;
+  // A slice file cut short (or damaged before its termination record) shows none of its layers.
+  if (index.accepted && !index.whole) ShowMessage(GetUIString(10016));
+  fileOpen = index.accepted && index.whole;
   if (!fileOpen) {
     file.clear();
     SetRange(kSliceViewerScrollBar, 0, 0);

@@ -18,6 +18,7 @@ struct SlcLayerIndex {
   bool accepted = false;         // the file begins with "-SLC"
   float scale = 1.0f;            // 25.4 for an INCH file
   std::vector<uint32_t> offsets;  // file positions of the whole layer records (not the termination)
+  bool whole = false;             // the layers end at the termination record (the file is not cut short)
 };
 
 // Indexes the layers of the file's bytes; a file that does not begin with "-SLC" is refused (no

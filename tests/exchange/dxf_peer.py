@@ -1,6 +1,6 @@
 """ezdxf as the independent party of the DXF tests.
 
-  dxf_peer.py make FOLDER   writes the fixture files (R12 and R2000, CR LF and LF) into FOLDER and
+  dxf_peer.py make FOLDER   writes the fixture files (R12, R2000 and R2018, CR LF and LF) into FOLDER and
                             prints "<file> <area>" for each polyface fixture
   dxf_peer.py read FILE     reads FILE and prints what ezdxf finds in its modelspace, one entity
                             after the other: a line "<type> <layer> ..." and then its lines "V x y z"
@@ -80,6 +80,17 @@ def curves_doc(version):
     return doc
 
 
+def text_doc(version):
+    doc = ezdxf.new(version)
+    msp = doc.modelspace()
+    # Texts and a layer whose words are entity names, around one line.
+    doc.layers.add("ARC")
+    msp.add_text("CIRCLE", dxfattribs={"layer": "ARC"})
+    msp.add_line((1, 2, 3), (4, 5, 6))
+    msp.add_text("3DFACE")
+    return doc
+
+
 def make(folder):
     # The same bytes on every run: no dates or new GUIDs in the header.
     ezdxf.options.write_fixed_meta_data_for_testing = True
@@ -92,6 +103,8 @@ def make(folder):
         mesh = MeshBuilder.from_polyface(pf)
         areas["polyface_%s.dxf" % tag] = mesh_area(mesh.vertices, mesh.faces)
         save(curves_doc(version), folder, "curves_%s.dxf" % tag, crlf)
+    for version in ("R12", "R2018"):
+        save(text_doc(version), folder, "text_%s.dxf" % version.lower(), False)
     for version, crlf in (("R12", False), ("R2000", True)):
         tag = version.lower() + ("_crlf" if crlf else "_lf")
         doc, pf = polyface_doc(version)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "app/ui_strings.h"
 #include "dxf_test_support.h"
 #include "exchange/dxf_reader.h"
 #include "exchange_test_support.h"
@@ -173,25 +174,39 @@ TEST_F(DxfReaderTest, ReadsTheFilesEzdxfWrites) {
   for (const char* file : {"curves_r12_crlf.dxf", "curves_r2000_lf.dxf"}) {
     SCOPED_TRACE(file);
     ASSERT_EQ(ReadDxfFile(dir + "/" + file), 1);
-    // The layer-table entry "LINE" first, then LINE, CIRCLE, the two arcs and the two polylines.
+    // LINE, CIRCLE, the two arcs and the two polylines; the layer-table entry "LINE" starts nothing.
     EXPECT_EQ(Describe(),
-              "curve 2p open level8, curve 2p open level8, curve 8p closed level8, curve 5p open level0, "
+              "curve 2p open level8, curve 8p closed level8, curve 5p open level0, "
               "curve 73p open level0, curve 3p closed level0, curve 3p open level0");
     std::vector<CSceneObject*> all = Objects();
-    ASSERT_EQ(all.size(), 7u);
+    ASSERT_EQ(all.size(), 6u);
     auto curve = [&](size_t i) { return static_cast<CCurveObject*>(all[i]); };
-    EXPECT_TRUE(Near(curve(0)->points[0], kA) && Near(curve(0)->points[1], kA));
-    EXPECT_TRUE(Near(curve(1)->points[0], {1, 2, 3}) && Near(curve(1)->points[1], {4, 5, 6}));
-    for (const Vec3& p : curve(2)->points) {
+    EXPECT_TRUE(Near(curve(0)->points[0], {1, 2, 3}) && Near(curve(0)->points[1], {4, 5, 6}));
+    for (const Vec3& p : curve(1)->points) {
       EXPECT_NEAR(std::hypot(p.x - 1.0, p.y - 1.0), 11.08194, 1e-4);
       EXPECT_FLOAT_EQ(p.z, 2.0f);
     }
     EXPECT_TRUE(
-        Near(curve(3)->points[0], {5 * std::cos(350 * float(M_PI) / 180), 5 * std::sin(350 * float(M_PI) / 180), 1}));
+        Near(curve(2)->points[0], {5 * std::cos(350 * float(M_PI) / 180), 5 * std::sin(350 * float(M_PI) / 180), 1}));
     EXPECT_TRUE(
-        Near(curve(3)->points[4], {5 * std::cos(10 * float(M_PI) / 180), 5 * std::sin(10 * float(M_PI) / 180), 1}));
-    EXPECT_TRUE(Near(curve(4)->points[0], curve(4)->points[72]));
+        Near(curve(2)->points[4], {5 * std::cos(10 * float(M_PI) / 180), 5 * std::sin(10 * float(M_PI) / 180), 1}));
+    EXPECT_TRUE(Near(curve(3)->points[0], curve(3)->points[72]));
     for (CSceneObject* o : all) EXPECT_EQ(static_cast<CCurveObject*>(o)->cvsHidden, 1);
+    model.NewModel();
+    ResetObjectList();
+  }
+}
+
+// ezdxf's texts "CIRCLE" and "3DFACE" and a layer "ARC" make nothing: only the line between them is read.
+TEST_F(DxfReaderTest, TextsAndNamesThatReadLikeEntitiesMakeNothing) {
+  RunDxfPeer({"make", dir});
+  for (const char* file : {"text_r12.dxf", "text_r2018.dxf"}) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(ReadDxfFile(dir + "/" + file), 1);
+    EXPECT_EQ(Describe(), "curve 2p open level8");
+    CCurveObject* line = At<CCurveObject>(0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(Near(line->points[0], {1, 2, 3}) && Near(line->points[1], {4, 5, 6}));
     model.NewModel();
     ResetObjectList();
   }
@@ -255,7 +270,10 @@ TEST_F(DxfReaderTest, MakesTheObjectsOfEachEntity) {
       {"a value that is no number in a face counts 0",
        G(0, "3DFACE") + G(10, "abc") + G(11, 2) + G(12, 3) + G(22, 1) + G(13, 3) + G(23, 1), "mesh 3p 1f"},
       {"a code line that is no number is passed over", G(0, "LINE") + "x\nLINE\n" + G(10, 1), "curve 2p open level8"},
-      {"an entity name in any group starts it", G(2, "CIRCLE") + G(40, 1), "curve 8p closed level8"},
+      {"an entity name in a group other than 0 starts nothing",
+       G(2, "CIRCLE") + G(40, 1) + G(1, "LINE") + G(10, 1) + G(8, "3DFACE") + G(5, "POLYLINE") + G(70, 64), ""},
+      {"a text CIRCLE inside a TEXT entity", G(0, "TEXT") + G(1, "CIRCLE") + G(40, 1) + G(0, "ARC") + G(40, 1),
+       "curve 73p open level0"},
       {"other entities are passed over", G(0, "TEXT") + G(1, "ARC?") + G(0, "INSERT") + G(2, "B"), ""},
   };
   for (const ReadCase& c : cases) {
@@ -372,14 +390,24 @@ TEST_F(DxfReaderTest, CrLfAndLfReadAlike) {
 }
 
 TEST_F(DxfReaderTest, AFileThatCannotBeOpenedChangesNothing) {
+  RecordingShellHost& host = ResetRecordingShellHost();
   EXPECT_EQ(ReadDxfFile(dir + "/missing.dxf"), 0);
   EXPECT_EQ(g_objectListHead, nullptr);
-  EXPECT_EQ(Read(""), 1);
-  EXPECT_EQ(Read("garbage\n\n\r\n"), 1);
-  EXPECT_EQ(g_objectListHead, nullptr);
+  EXPECT_TRUE(host.messages.empty());
+  // A file that gives nothing says so.
+  std::string random(3000, '\0');
+  for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919u + 13u) * 2654435761u >> 13);
+  for (const std::string& text : {std::string(), std::string("garbage\n\n\r\n"), random, Dxf(G(0, "TEXT") + G(1, "LINE"))}) {
+    host.messages.clear();
+    EXPECT_EQ(Read(text), 1);
+    EXPECT_EQ(g_objectListHead, nullptr);
+    EXPECT_EQ(host.messages, std::vector<std::string>{GetUIString(10016)});
+  }
+  host.messages.clear();
   // The end of the file inside an entity ends it with what it has read.
   EXPECT_EQ(Read("0\n3DFACE\n11\n2\n10\n1"), 1);
   EXPECT_EQ(Describe(), "mesh 2p 1f");
+  EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(DxfReaderTest, OneUndoTakesBackTheWholeImport) {

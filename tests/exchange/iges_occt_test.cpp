@@ -79,30 +79,6 @@ std::vector<Vec3> OurSurfacePoints(const CSurfaceObject& s, int& outRows, int& o
   return std::vector<Vec3>(points.get(), points.get() + int64_t{rows} * cols);
 }
 
-// The clamped cubic (or lower) B-spline of the points, by de Boor's rule, at t in [0, n - degree].
-Vec3 ClampedSplinePoint(const std::vector<Vec3>& p, double t) {
-  const int n = static_cast<int>(p.size());
-  const int degree = std::min(3, n - 1);
-  std::vector<double> knots;
-  for (int i = 0; i <= degree; ++i) knots.push_back(0);
-  for (int i = 1; i <= n - degree - 1; ++i) knots.push_back(i);
-  for (int i = 0; i <= degree; ++i) knots.push_back(n - degree);
-  int span = degree;
-  while (span < n - 1 && t >= knots[span + 1]) ++span;
-  std::vector<std::array<double, 3>> d;
-  for (int j = 0; j <= degree; ++j) {
-    const Vec3& q = p[span - degree + j];
-    d.push_back({q.x, q.y, q.z});
-  }
-  for (int r = 1; r <= degree; ++r)
-    for (int j = degree; j >= r; --j) {
-      const int i = span - degree + j;
-      const double alpha = (t - knots[i]) / (knots[i + degree - r + 1] - knots[i]);
-      for (int k = 0; k < 3; ++k) d[j][k] = (1 - alpha) * d[j - 1][k] + alpha * d[j][k];
-    }
-  return Vec3(float(d[degree][0]), float(d[degree][1]), float(d[degree][2]));
-}
-
 class IgesOcctTest : public IgesModelTest {
  protected:
   PeerReport WriteAndRead() {
@@ -144,50 +120,146 @@ TEST_F(IgesOcctTest, OurSurfacesAreTheSurfacesOpenCascadeReads) {
   }
 }
 
+// Each open curve, with either end rule at either end, and a polyline curve of level 0: Open CASCADE's
+// curve is the one we draw, at 200 points a span (or a segment).
 TEST_F(IgesOcctTest, OurCurvesAreTheCurvesOpenCascadeReads) {
-  const std::vector<std::vector<Vec3>> open = {
-      {{0, 0, 0}, {1, 2, 0}},
-      {{0, 0, 0}, {1, 2, 0}, {3, 1, 1}},
-      {{0, 0, 0}, {1, 2, 0}, {3, 1, 1}, {4, -1, 2}, {6, 0, 0}, {7, 3, -1}},
+  constexpr int kCurveLevel = 200;
+  const std::vector<Vec3> two = {{0, 0, 0}, {1, 2, 0}}, three = {{0, 0, 0}, {1, 2, 0}, {3, 1, 1}};
+  const std::vector<Vec3> six = {{0, 0, 0}, {1, 2, 0}, {3, 1, 1}, {4, -1, 2}, {6, 0, 0}, {7, 3, -1}};
+  struct Open {
+    std::vector<Vec3> points;
+    int startFree, endFree, level;
   };
-  for (const auto& points : open) Add(NewCurve(points));
+  const Open open[] = {{two, 0, 0, 8}, {three, 0, 0, 8}, {six, 0, 0, 8}, {six, 1, 1, 8},
+                       {six, 1, 0, 8}, {three, 0, 1, 8}, {six, 0, 0, 0}};
+  for (const Open& o : open) {
+    CCurveObject* curve = Add(NewCurve(o.points));
+    curve->startFree = o.startFree;
+    curve->endFree = o.endFree;
+    curve->level = o.level;
+  }
   const std::vector<Vec3> square = {{0, 0, 0}, {4, 0, 1}, {4, 4, 0}, {0, 4, -1}, {-2, 2, 0.5f}};
+  // A closed curve of level 0 is the polygon of its points, back to the first.
+  Add(NewCurve(square, 1))->level = 0;
   CCurveObject* closed = Add(NewCurve(square, 1));
-  const PeerReport report = WriteAndRead();
-  EXPECT_EQ(report.rootsOk, 4);
-  ASSERT_EQ(report.shapes.size(), 4u);
-  for (size_t k = 0; k < open.size(); ++k) {
+  path = testing_support::ScratchDirectory() + "/curves.igs";
+  ASSERT_TRUE(WriteIgesFile(g_objectListHead, path));
+  const PeerReport report = RunPeer("read " + testing_support::ShellQuote(path) + " " + std::to_string(kCurveLevel));
+  EXPECT_EQ(report.rootsFailed, 0);
+  EXPECT_EQ(report.rootsOk, static_cast<int>(std::size(open)) + 2);
+  // Open CASCADE makes an edge of every segment of a polyline; the other curves are one edge each.
+  size_t at = 0;
+  for (size_t k = 0; k < std::size(open); ++k) {
     SCOPED_TRACE(testing::Message() << "open curve " << k);
-    const PeerShape& shape = report.shapes[k];
-    ASSERT_EQ(shape.kind, "curve");
-    for (size_t i = 0; i < shape.points.size(); ++i) {
-      ExpectNear(shape.points[i], ClampedSplinePoint(open[k], shape.head[2] + double(i) / kLevel), 1e-5f,
-                 std::to_string(i));
+    const Open& o = open[k];
+    std::vector<std::vector<Vec3>> ours;
+    if (o.level < 2) {
+      for (size_t i = 0; i + 1 < o.points.size(); ++i) {
+        ours.emplace_back();
+        for (int j = 0; j <= kCurveLevel; ++j) {
+          const float t = float(j) / kCurveLevel;
+          const Vec3 a = o.points[i], b = o.points[i + 1];
+          ours.back().emplace_back(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z));
+        }
+      }
+    } else {
+      std::unique_ptr<Vec3[]> polygon, points;
+      int32_t polygonCount = 0, count = 0;
+      BuildCurveControlPolygon(static_cast<int32_t>(o.points.size()), o.points.data(), o.startFree, o.endFree, 0,
+                               polygonCount, polygon);
+      ComputeCurvePoints(polygon.get(), polygonCount, points, count, kCurveLevel);
+      ours.emplace_back(points.get(), points.get() + count);
+    }
+    for (const std::vector<Vec3>& edge : ours) {
+      ASSERT_LT(at, report.shapes.size());
+      const PeerShape& shape = report.shapes[at++];
+      ASSERT_EQ(shape.kind, "curve");
+      ASSERT_GE(shape.points.size(), 201u);
+      ASSERT_EQ(shape.points.size(), edge.size());
+      for (size_t i = 0; i < edge.size(); ++i) ExpectNear(shape.points[i], edge[i], 1e-5f, std::to_string(i));
     }
   }
+  // The polygon: an edge a side, the last back to the first point.
+  for (size_t i = 0; i < square.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "polygon side " << i);
+    ASSERT_LT(at, report.shapes.size());
+    const PeerShape& side = report.shapes[at++];
+    ASSERT_EQ(side.points.size(), size_t{kCurveLevel + 1});
+    ExpectNear(side.points.front(), square[i], 1e-5f, "start");
+    ExpectNear(side.points.back(), square[(i + 1) % square.size()], 1e-5f, "end");
+    const Vec3 middle = side.points[kCurveLevel / 2], a = square[i], b = square[(i + 1) % square.size()];
+    ExpectNear(middle, Vec3((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2), 1e-5f, "middle");
+  }
+  ASSERT_EQ(report.shapes.size(), at + 1);
   // The closed curve is our closed curve, one span further along.
   std::unique_ptr<Vec3[]> polygon, points;
   int32_t polygonCount = 0, count = 0;
   BuildCurveControlPolygon(closed->pointCount(), closed->points.data(), 0, 0, 1, polygonCount, polygon);
-  ComputeCurvePoints(polygon.get(), polygonCount, points, count, kLevel);
-  const PeerShape& shape = report.shapes[3];
+  ComputeCurvePoints(polygon.get(), polygonCount, points, count, kCurveLevel);
+  const PeerShape& shape = report.shapes.back();
   ASSERT_EQ(static_cast<int>(shape.points.size()), count);
   for (int i = 0; i < count; ++i) {
-    ExpectNear(shape.points[i], points[(i + kLevel) % (count - 1)], 1e-5f, std::to_string(i));
+    ExpectNear(shape.points[i], points[(i + kCurveLevel) % (count - 1)], 1e-5f, std::to_string(i));
   }
 }
 
-TEST_F(IgesOcctTest, ASurfaceOpenCascadeWroteReadsWithItsControlNet) {
+// Our surface at the fractions (fu, fv) of its two domains: the uniform cubic of its padded net.
+Vec3 OurSurfaceAt(const CSurfaceObject& s, double fu, double fv) {
+  std::unique_ptr<Vec3[]> grid;
+  int32_t rows = 0, cols = 0;
+  BuildSurfaceGrid(s.points.data(), s.rows, s.cols, s.uStartFree, s.uEndFree, s.uClosed, s.vStartFree, s.vEndFree,
+                   s.vClosed, grid, rows, cols);
+  auto basis = [](double t, double* b) {
+    b[0] = (1 - t) * (1 - t) * (1 - t) / 6;
+    b[1] = (3 * t * t * t - 6 * t * t + 4) / 6;
+    b[2] = (-3 * t * t * t + 3 * t * t + 3 * t + 1) / 6;
+    b[3] = t * t * t / 6;
+  };
+  const double u = fu * (rows - 3), v = fv * (cols - 3);
+  const int i = std::min(static_cast<int>(u), rows - 4), j = std::min(static_cast<int>(v), cols - 4);
+  double bu[4], bv[4];
+  basis(u - i, bu);
+  basis(v - j, bv);
+  double x = 0, y = 0, z = 0;
+  for (int a = 0; a < 4; ++a)
+    for (int b = 0; b < 4; ++b) {
+      const Vec3& p = grid[(i + a) * cols + (j + b)];
+      x += bu[a] * bv[b] * p.x;
+      y += bu[a] * bv[b] * p.y;
+      z += bu[a] * bv[b] * p.z;
+    }
+  return Vec3(float(x), float(y), float(z));
+}
+
+// Open CASCADE's surfaces come in as their own surfaces: clamped cubics on even knots, or on uneven
+// knots an even grid holds, exactly; the others (uneven knots, the rational cylinder) within 0.01 mm;
+// the bilinear plane as its four corners.
+TEST_F(IgesOcctTest, SurfacesOpenCascadeWroteReadAsTheirOwnSurfaces) {
+  constexpr int kFractions = 40;
   const std::string occt = testing_support::ScratchDirectory() + "/occt.igs";
-  const PeerReport report = RunPeer("write " + testing_support::ShellQuote(occt));
-  ASSERT_EQ(report.poles.size(), 20u);
+  const PeerReport report = RunPeer("write " + testing_support::ShellQuote(occt) + " " + std::to_string(kFractions));
+  const double tolerances[] = {1e-5, 1e-5, 1e-5, 0.01, 0.01, 1e-5};
+  ASSERT_EQ(report.shapes.size(), std::size(tolerances));
+  RecordingShellHost& host = ResetRecordingShellHost();
   ASSERT_EQ(ReadIgesFile(occt), 1);
-  ASSERT_EQ(Surfaces().size(), 1u);
-  const CSurfaceObject& s = *Surfaces()[0];
-  ASSERT_EQ(s.rows, 4);
-  ASSERT_EQ(s.cols, 5);
-  EXPECT_EQ(s.uClosed + s.vClosed, 0);
-  for (int i = 0; i < 20; ++i) ExpectNear(s.points[i], report.poles[i], 1e-6f, std::to_string(i));
+  EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+  ASSERT_EQ(Surfaces().size(), std::size(tolerances));
+  for (size_t k = 0; k < std::size(tolerances); ++k) {
+    SCOPED_TRACE(testing::Message() << "surface " << k);
+    const PeerShape& shape = report.shapes[k];
+    ASSERT_EQ(shape.points.size(), size_t{(kFractions + 1) * (kFractions + 1)});
+    double largest = 0;
+    for (int i = 0; i <= kFractions; ++i)
+      for (int j = 0; j <= kFractions; ++j) {
+        const Vec3 ours = OurSurfaceAt(*Surfaces()[k], double(i) / kFractions, double(j) / kFractions);
+        const Vec3 theirs = shape.points[i * (kFractions + 1) + j];
+        largest = std::max(largest, double(std::hypot(ours.x - theirs.x, ours.y - theirs.y, ours.z - theirs.z)));
+      }
+    EXPECT_LE(largest, tolerances[k]);
+  }
+  const CSurfaceObject& plane = *Surfaces().back();
+  EXPECT_EQ(plane.rows, 2);
+  EXPECT_EQ(plane.cols, 2);
 }
 
 }  // namespace

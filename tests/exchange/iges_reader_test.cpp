@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui_strings.h"
 #include "exchange/iges_writer.h"
 #include "iges_test_support.h"
 #include "support/test_paths.h"
@@ -50,23 +51,27 @@ TEST_F(IgesReaderTest, NetsWrittenByTheWriterReadBackWithTheirRowsColumnsPointsA
   }
 }
 
-TEST_F(IgesReaderTest, AFreeEndComesBackAsItsConvertedRows) {
+// The writer's clamped form of a free end converts back exactly: the same net, the end free again.
+TEST_F(IgesReaderTest, AFreeEndComesBackFreeWithItsOwnRows) {
   const std::vector<Vec3> net = PlainNet(5, 4);
   CSurfaceObject* s = Add(NewSurface(5, 4, net));
   s->uStartFree = 1;
+  s->vEndFree = 1;
   const std::string path = testing_support::ScratchDirectory() + "/free.igs";
   ASSERT_TRUE(WriteIgesFile(g_objectListHead, path));
   CloseModel();
   ShowModel();
   ReadIgesFile(path);
   ASSERT_EQ(Surfaces().size(), 1u);
-  std::vector<Vec3> expected = net;
-  for (int c = 0; c < 4; ++c) {
-    const Vec3 p0 = net[c], p1 = net[4 + c], p2 = net[8 + c];
-    expected[c] = Vec3((p0.x + 4 * p1.x + p2.x) / 6, (p0.y + 4 * p1.y + p2.y) / 6, (p0.z + 4 * p1.z + p2.z) / 6);
-    expected[4 + c] = Vec3((2 * p1.x + p2.x) / 3, (2 * p1.y + p2.y) / 3, (2 * p1.z + p2.z) / 3);
-  }
-  ExpectNet(*Surfaces()[0], 5, 4, expected, 0, 0);
+  const CSurfaceObject& read = *Surfaces()[0];
+  ASSERT_EQ(read.rows, 5);
+  ASSERT_EQ(read.cols, 4);
+  EXPECT_EQ(read.uStartFree, 1);
+  EXPECT_EQ(read.uEndFree, 0);
+  EXPECT_EQ(read.vStartFree, 0);
+  EXPECT_EQ(read.vEndFree, 1);
+  EXPECT_EQ(read.uClosed + read.vClosed, 0);
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(EqualVec3(read.points[i], net[i])) << i;
 }
 
 // Rows of a net of `cols` columns whose every point of row r is `rowPoint(r)` moved along the columns.
@@ -230,6 +235,64 @@ TEST_F(IgesReaderTest, ShortLinesHaveNoSectionLetterAndTheRestOfALongLineIsPasse
   longLine.insert(end, std::string(200, ' ') + "128,1,1,3,3,0,0,1,0,0,");
   EXPECT_EQ(ReadIgesText(longLine), 2);
   EXPECT_EQ(Surfaces().size(), 2u);
+}
+
+// An entity we cannot bring close enough to our form is left out, and the message names it; the
+// surfaces around it come in.
+TEST_F(IgesReaderTest, ASurfaceWithNoUniformCubicFormIsRefusedByName) {
+  auto entity = [](int degree, const char* weight) {
+    const int n = degree + 1;
+    std::vector<std::string> groups = {"128," + std::to_string(n - 1) + ",1," + std::to_string(degree) +
+                                       ",1,0,0,0,0,0,"};
+    for (int i = 0; i < 2 * n; ++i) groups.push_back(i < n ? "0.0," : "1.0,");
+    for (const char* k : {"0.0,", "0.0,", "1.0,", "1.0,"}) groups.push_back(k);
+    for (int i = 0; i < 2 * n; ++i) groups.push_back(i == 1 ? weight : "1.0,");
+    for (int v = 0; v < 2; ++v)
+      for (int u = 0; u < n; ++u) groups.push_back(std::to_string(u) + ".0," + std::to_string(v) + ".0," +
+                                                   (u % 2 ? "5.0," : "0.0,"));
+    groups.push_back("0.0,1.0,0.0,1.0;");
+    return groups;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> groups;
+  };
+  const Case cases[] = {
+      {"degree 11", entity(11, "1.0,")},
+      {"a weight of 0", entity(3, "0.0,")},
+      {"a negative weight", entity(2, "-2.0,")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseModel();
+    ShowModel();
+    RecordingShellHost& host = ResetRecordingShellHost();
+    EXPECT_EQ(ReadIgesText(Between(c.groups)), 2);
+    ASSERT_EQ(Surfaces().size(), 2u);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], GetUIString(10016) + "\nThe IGES surface of Directory line 1 (entity 128) has no "
+                                "uniform cubic form within 0.01 mm and is left out.");
+  }
+  // Degree 5 on one span comes in, within 0.01 mm.
+  CloseModel();
+  ShowModel();
+  RecordingShellHost& host = ResetRecordingShellHost();
+  EXPECT_EQ(ReadIgesText(IgesAround(entity(5, "1.0,"))), 1);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+// A file that gives no surface says so, and adds nothing.
+TEST_F(IgesReaderTest, AFileThatGivesNoSurfaceSaysSo) {
+  std::string random(3000, '\0');
+  for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919u + 13u) * 2654435761u >> 13);
+  const std::string path = testing_support::ScratchDirectory() + "/random.igs";
+  for (const std::string& bytes : {random, std::string(), IgesAround({"110,0.0,0.0,0.0,1.0,1.0,1.0;"})}) {
+    RecordingShellHost& host = ResetRecordingShellHost();
+    WriteWholeFile(path, bytes);
+    EXPECT_EQ(ReadIgesFile(path), 1);
+    EXPECT_EQ(g_objectListHead, nullptr);
+    EXPECT_EQ(host.messages, std::vector<std::string>{GetUIString(10016)});
+  }
 }
 
 TEST_F(IgesReaderTest, WithoutACurrentViewNothingIsAdded) {

@@ -33,7 +33,7 @@ TEST_F(IgesSeedCorpus, WritesTheReadersSeeds) {
 
 #ifdef ORVANITE_OCCT_IGES_PEER
   const std::string occt = dir + "/occt.igs";
-  testing_support::RunCommand(std::string(ORVANITE_OCCT_IGES_PEER) + " write " + testing_support::ShellQuote(occt));
+  testing_support::RunCommand(std::string(ORVANITE_OCCT_IGES_PEER) + " write " + testing_support::ShellQuote(occt) + " 1");
   ASSERT_FALSE(ReadWholeFile(occt).empty());
   // The dates of writing become one fixed date, so that the seed stays the same from run to run.
   const std::string undated =

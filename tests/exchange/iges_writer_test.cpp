@@ -60,27 +60,46 @@ std::vector<std::string> Knots(std::vector<double> values) {
   return groups;
 }
 
+// An open curve goes out as the clamped form of the curve we draw: the cubic of its padded polygon
+// (its first and last written points are the curve's ends), the polyline of its points below level 2,
+// and the straight segment of two anchored points.
 TEST_F(IgesWriterTest, CurvesTakeTheirDegreeKnotsRangeAndLineCount) {
   struct Case {
     int points;
     int closed;
+    int level;
+    int startFree, endFree;
     std::string head;
     std::vector<double> knots;
     std::string range;
     int lines;
   };
   const Case cases[] = {
-      {3, 0, "126,2,2,0,0,0,0,", {0, 0, 0, 1, 1, 1}, "   0.0,   1.0,   0.0,   0.0,   1.0;", 14},
-      {5, 0, "126,4,3,0,0,0,0,", {0, 0, 0, 0, 1, 2, 2, 2, 2}, "   0.0,   2.0,   0.0,   0.0,   1.0;", 21},
-      {4, 1, "126,6,3,0,1,0,1,", {-2, -2, -1, 0, 1, 2, 3, 4, 5, 6, 6}, "   0.0,   4.0,   0.0,   0.0,   1.0;", 27},
+      {2, 0, 8, 0, 0, "126,1,1,0,0,0,0,", {0, 0, 1, 1}, "   0.0,   1.0,   0.0,   0.0,   1.0;", 10},
+      {3, 0, 8, 0, 0, "126,4,3,0,0,0,0,", {0, 0, 0, 0, 1, 2, 2, 2, 2}, "   0.0,   2.0,   0.0,   0.0,   1.0;", 21},
+      {5, 0, 8, 0, 0, "126,6,3,0,0,0,0,", {0, 0, 0, 0, 1, 2, 3, 4, 4, 4, 4}, "   0.0,   4.0,   0.0,   0.0,   1.0;", 27},
+      {5, 0, 8, 1, 1, "126,4,3,0,0,0,0,", {0, 0, 0, 0, 1, 2, 2, 2, 2}, "   0.0,   2.0,   0.0,   0.0,   1.0;", 21},
+      {4, 0, 8, 0, 1, "126,4,3,0,0,0,0,", {0, 0, 0, 0, 1, 2, 2, 2, 2}, "   0.0,   2.0,   0.0,   0.0,   1.0;", 21},
+      {3, 0, 0, 0, 0, "126,2,1,0,0,0,0,", {0, 0, 1, 2, 2}, "   0.0,   2.0,   0.0,   0.0,   1.0;", 13},
+      {3, 0, 8, 1, 1, "126,2,2,0,0,0,0,", {0, 0, 0, 1, 1, 1}, "   0.0,   1.0,   0.0,   0.0,   1.0;", 14},
+      {4, 1, 8, 0, 0, "126,6,3,0,1,0,1,", {-2, -2, -1, 0, 1, 2, 3, 4, 5, 6, 6}, "   0.0,   4.0,   0.0,   0.0,   1.0;", 27},
+      {4, 1, 0, 0, 0, "126,4,1,0,1,0,0,", {0, 0, 1, 2, 3, 4, 4}, "   0.0,   4.0,   0.0,   0.0,   1.0;", 19},
+  };
+  auto text = [](const Vec3& p) {
+    char line[80];
+    std::snprintf(line, sizeof line, "%15.6f,%15.6f,%15.6f,", p.x, p.y, p.z);
+    return std::string(line);
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.head);
+    SCOPED_TRACE(testing::Message() << c.head << " level " << c.level << " free " << c.startFree << c.endFree);
     CloseModel();
     ShowModel();
     std::vector<Vec3> points;
-    for (int i = 0; i < c.points; ++i) points.emplace_back(float(i), float(i * i), -1.5f * i);
-    Add(NewCurve(points, c.closed));
+    for (int i = 0; i < c.points; ++i) points.emplace_back(float(i), float(i * i), 0.0f - 1.5f * i);
+    CCurveObject* curve = Add(NewCurve(points, c.closed));
+    curve->level = c.level;
+    curve->startFree = c.startFree;
+    curve->endFree = c.endFree;
     const std::string file = Written();
     const std::vector<std::string> groups = ParameterGroups(file);
     ASSERT_EQ(static_cast<int>(groups.size()), c.lines);
@@ -88,14 +107,20 @@ TEST_F(IgesWriterTest, CurvesTakeTheirDegreeKnotsRangeAndLineCount) {
     const std::vector<std::string> knots = Knots(c.knots);
     EXPECT_EQ(std::vector<std::string>(groups.begin() + 1, groups.begin() + 1 + knots.size()), knots);
     EXPECT_EQ(groups.back(), c.range);
-    // The control points, with a closed curve's first three once more, after the weights.
-    const size_t written = c.points + 3 * c.closed;
-    for (size_t i = 0; i < written; ++i) {
-      const Vec3& p = points[i % c.points];
-      char expected[80];
-      std::snprintf(expected, sizeof expected, "%15.6f,%15.6f,%15.6f,", p.x, p.y, p.z);
-      EXPECT_EQ(groups[1 + knots.size() + written + i], expected);
-      EXPECT_EQ(groups[1 + knots.size() + i], "       1.000000,");
+    const size_t written = (c.lines - 2 - knots.size()) / 2;
+    for (size_t i = 0; i < written; ++i) EXPECT_EQ(groups[1 + knots.size() + i], "       1.000000,");
+    const size_t first = 1 + knots.size() + written;
+    if (c.closed) {
+      // The points, with the first three once more (the first one for a polyline).
+      for (size_t i = 0; i < written; ++i) EXPECT_EQ(groups[first + i], text(points[i % c.points]));
+    } else if (c.startFree + c.endFree == 0) {
+      EXPECT_EQ(groups[first], text(points.front()));
+      EXPECT_EQ(groups[first + written - 1], text(points.back()));
+    } else if (c.points == 5) {
+      // Free ends: the cubic starts at (P0 + 4 P1 + P2) / 6.
+      const Vec3 start((points[0].x + 4 * points[1].x + points[2].x) / 6, (points[0].y + 4 * points[1].y + points[2].y) / 6,
+                       (points[0].z + 4 * points[1].z + points[2].z) / 6);
+      EXPECT_EQ(groups[first], text(start));
     }
     EXPECT_NE(file.find(std::string("D      2P") + (c.lines < 10 ? "      " : "     ") + std::to_string(c.lines)),
               std::string::npos);
@@ -140,21 +165,21 @@ TEST_F(IgesWriterTest, ObjectsWithoutAnEntityTakeNoDirectoryNumber) {
   hidden->state = kStateHidden;
   Add(NewCurve({{0, 0, 0}, {1, 0, 0}}));  // the first entity: Directory 1, 10 lines
   CGroupObject* group = Add(new CGroupObject());
-  group->AppendChild(NewCurve({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}}));  // 14 lines
+  group->AppendChild(NewCurve({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}}));  // a cubic of 5 points: 21 lines
   CCurveObject* hiddenChild = NewCurve({{0, 0, 0}, {1, 0, 0}});
   hiddenChild->state = kStateHidden;
   group->AppendChild(hiddenChild);
   group->AppendChild(NewSurface(2, 2, PlainNet(2, 2)));  // padded to 4 x 4: 4 * 9 + 4 + 10 = 50 lines
   const std::vector<std::string> lines = Lines(Written());
-  ASSERT_EQ(lines.size(), 3u + 6u + 74u + 1u);
+  ASSERT_EQ(lines.size(), 3u + 6u + 81u + 1u);
   EXPECT_EQ(lines[3], "     126       1       0       1       0       0       0       0       0D      1");
   EXPECT_EQ(lines[5], "     126      11       0       1       0       0       0       0       0D      3");
-  EXPECT_EQ(lines[7], "     128      25       0       1       0       0       0       0       0D      5");
+  EXPECT_EQ(lines[7], "     128      32       0       1       0       0       0       0       0D      5");
   EXPECT_EQ(lines[8].substr(24, 8), "      50");
   EXPECT_EQ(lines[9].substr(64), "       1P      1");
   EXPECT_EQ(lines[19].substr(64), "       3P     11");
-  EXPECT_EQ(lines[33].substr(64), "       5P     25");
-  EXPECT_EQ(lines.back(), "S      1G      2D      6P     74                                        T      1");
+  EXPECT_EQ(lines[40].substr(64), "       5P     32");
+  EXPECT_EQ(lines.back(), "S      1G      2D      6P     81                                        T      1");
 }
 
 TEST_F(IgesWriterTest, ADesignWithoutCurvesOrSurfacesHasNoEntities) {

@@ -9,6 +9,8 @@
 
 #include "app/layer_table.h"
 #include "exchange/stl_export.h"
+#include "kernel/bspline.h"
+#include "model/block_object.h"
 #include "exchange_test_support.h"
 #include "model_export_fixture.h"
 #include "model/placed_test_support.h"
@@ -257,6 +259,95 @@ TEST_F(StlExportTest, TubeAndSphereAreClosedSolidsForAdmeshAndNumpyStl) {
     ++peers;
   }
   if (peers == 0) GTEST_SKIP() << "neither admesh nor numpy-stl is installed";
+}
+
+// A block of the given contours (each a closed polygon in x and y, level 8) extruded along z.
+CBlockObject* NewBlock(const std::vector<std::vector<Vec3>>& contours, int front, int back, float radius,
+                       float thickness) {
+  CBlockObject* block = new CBlockObject();
+  block->contourCount = static_cast<int32_t>(contours.size());
+  block->contourSizes = new int32_t[contours.size()];
+  block->contourLevels = new int32_t[contours.size()];
+  size_t total = 0;
+  for (const auto& c : contours) total += c.size();
+  block->contourPoints = new Vec3[total];
+  Vec3* at = block->contourPoints;
+  for (size_t k = 0; k < contours.size(); ++k) {
+    block->contourSizes[k] = static_cast<int32_t>(contours[k].size());
+    block->contourLevels[k] = 8;
+    at = std::copy(contours[k].begin(), contours[k].end(), at);
+  }
+  block->frontEnd = front;
+  block->backEnd = back;
+  block->edgeRadius = radius;
+  block->thickness = thickness;
+  block->materialName = kMaterialGold;
+  BuildGeometry(*block);
+  return block;
+}
+
+std::vector<Vec3> Octagon(float radius, bool clockwise = false) {
+  std::vector<Vec3> p;
+  for (int i = 0; i < 8; ++i) {
+    const double a = (clockwise ? -i : i) * M_PI / 4;
+    p.emplace_back(static_cast<float>(radius * std::cos(a)), static_cast<float>(radius * std::sin(a)), 0.0f);
+  }
+  return p;
+}
+
+// The area inside a contour as the block's outline draws it (the closed cubic at level 8).
+double OutlineArea(const std::vector<Vec3>& contour) {
+  std::unique_ptr<Vec3[]> polygon, points;
+  int32_t n = 0, count = 0;
+  BuildCurveControlPolygon(static_cast<int32_t>(contour.size()), contour.data(), 0, 0, 1, n, polygon);
+  ComputeCurvePoints(polygon.get(), n, points, count, 8);
+  double area = 0;
+  for (int32_t i = 0; i + 1 < count; ++i) area += 0.5 * (double(points[i].x) * points[i + 1].y - double(points[i + 1].x) * points[i].y);
+  return std::fabs(area);
+}
+
+// A block goes out as the closed shell of its walls, edges and end faces, under its placement, alone
+// or inside a Boolean object, and admesh finds it closed and rightly oriented.
+TEST_F(StlExportTest, ABlockIsTheClosedShellOfItsWallsAndEndFaces) {
+  const double ring = (OutlineArea(Octagon(4)) - OutlineArea(Octagon(1.5f))) * 2;
+  const struct {
+    const char* what;
+    std::vector<std::vector<Vec3>> contours;
+    int front, back;
+    float radius;
+    double volume;  // 0: not known exactly
+  } cases[] = {
+      {"sharp ends", {Octagon(3)}, kBlockEndSharp, kBlockEndSharp, 0, OutlineArea(Octagon(3)) * 2},
+      {"a hole", {Octagon(4), Octagon(1.5f, true)}, kBlockEndSharp, kBlockEndSharp, 0, ring},
+      {"fillets", {Octagon(3)}, kBlockEndFillet, kBlockEndFillet, 0.4f, 0},
+      {"a chamfer at the front", {Octagon(3)}, kBlockEndChamfer, kBlockEndSharp, 0.4f, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteObjectsUpToState(&head, 0x7FFFFFFF);
+    CBlockObject* block = NewBlock(c.contours, c.front, c.back, c.radius, 2);
+    block->placement[12] = 10;  // moved 10 along x
+    Add(NewGroup(kBooleanUnion, {block}));
+    const std::string path = dir + "/block.stl";
+    ASSERT_TRUE(WriteStlBinary(head, path));
+    const std::vector<StlFacet> facets = BinaryFacets(ReadWholeFile(path));
+    ASSERT_GT(facets.size(), 50u);
+    for (const StlFacet& f : facets)
+      for (const Vec3& p : f.corners) EXPECT_GT(p.x, 5.5f);
+    const double volume = SignedVolume(facets);
+    EXPECT_GT(volume, 0);
+    if (c.volume > 0) {
+      EXPECT_NEAR(volume, c.volume, 1e-3 * c.volume);
+    }
+    if (!testing_support::ProgramExists("admesh")) continue;
+    const std::string report = testing_support::RunCommand("admesh --exact " + testing_support::ShellQuote(path) + " 2>&1");
+    EXPECT_EQ(testing_support::Statistic(report, "Number of facets"), static_cast<double>(facets.size())) << report;
+    EXPECT_EQ(testing_support::Statistic(report, "Total disconnected facets"), 0) << report;
+    EXPECT_EQ(testing_support::Statistic(report, "Backwards edges"), 0) << report;
+    EXPECT_EQ(testing_support::Statistic(report, "Facets reversed"), 0) << report;
+    EXPECT_EQ(testing_support::Statistic(report, "Normals fixed"), 0) << report;
+    EXPECT_NEAR(testing_support::Statistic(report, "Volume"), volume, 1e-3 * volume) << report;
+  }
 }
 
 TEST_F(StlExportTest, AnExportThatCannotBeWrittenWholeFailsAndKeepsTheOldFile) {

@@ -105,25 +105,28 @@ TEST_F(StlReaderTest, ReadsBothEncodingsAndTheirLooseEdges) {
   struct Case {
     const char* what;
     std::string bytes;
-    bool added;
+    bool added;  // else nothing is added and "Invalid file format!" is shown
     std::vector<Triangle> triangles;
   };
-  std::string accented = "solid B\xC3\xA4gue\n" + AsciiFacet("0 0 0", "1 0 0", "0 1 0") + "endsolid\n";
-  // Read as binary: the text's bytes 80 to 83 are the count, and every later 50 bytes a facet.
-  uint32_t textCount = 0;
-  for (int i = 0; i < 4; ++i) textCount |= static_cast<uint32_t>(static_cast<uint8_t>(accented[80 + i])) << (8 * i);
-  const size_t textFacets = std::min<size_t>(textCount, (accented.size() - 84) / 50 + 1);
   const std::string three = BinaryStl(3, {kFirst, kSecond, kThird});
-  const Triangle cutThird{{2, 2, 2}, {3, 0, 0}, {0, 0, 0}};  // 12 + 16 bytes of the third record are there
   std::string solidHeader = "solid but binary \x80";
+  std::string random(700, '\0');
+  for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919u + 13u) * 2654435761u >> 11);
   const std::vector<Case> cases = {
       {"binary, three facets", three, true, {kFirst, kSecond, kThird}},
       {"binary header starting with solid", BinaryStl(1, {kFirst}, solidHeader), true, {kFirst}},
-      {"binary cut in its third facet", three.substr(0, 84 + 100 + 28), true, {kFirst, kSecond, cutThird}},
-      {"binary claiming 5 and holding 2", BinaryStl(5, {kFirst, kSecond}), true, {kFirst, kSecond, Triangle{}}},
+      {"binary header starting with solid, no byte of 0x80", BinaryStl(1, {kThird}, "solid x"), true, {kThird}},
+      {"binary with bytes after its facets", BinaryStl(1, {kFirst}, "\x80") + "xyz", true, {kFirst}},
+      {"binary cut in its third facet", three.substr(0, 84 + 100 + 28), false, {}},
+      {"binary claiming 5 and holding 2", BinaryStl(5, {kFirst, kSecond}), false, {}},
       {"binary count 0", BinaryStl(0, {kFirst}), false, {}},
+      {"random bytes", random, false, {}},
       {"ascii", "solid x\n" + AsciiFacet("0 0 0", "1 0 0", "0 1 0") + "endsolid x\n", true, {kFirst}},
-      {"ascii with only solid and endsolid", "solid empty\nendsolid empty\n", true, {}},
+      {"ascii with an accented name among its first 128 bytes",
+       "solid B\xC3\xA4gue\n" + AsciiFacet("0 0 0", "1 0 0", "0 1 0") + "endsolid\n", true, {kFirst}},
+      {"ascii with only solid and endsolid", "solid empty\nendsolid empty\n", false, {}},
+      {"ascii cut short after a facet", "solid x\n" + AsciiFacet("0 0 0", "1 0 0", "0 1 0") + "endso", false, {}},
+      {"ascii cut short inside a facet", "solid x\n" + AsciiFacet("0 0 0", "1 0 0", "0 1 0").substr(0, 50), false, {}},
       {"ascii loop of two vertices between two facets",
        "solid\n" + AsciiFacet("0 0 0", "1 0 0", "0 1 0") +
            "facet normal 0 0 1 outer loop vertex 5 5 5 vertex 6 6 6 endloop endfacet\n" +
@@ -147,14 +150,16 @@ TEST_F(StlReaderTest, ReadsBothEncodingsAndTheirLooseEdges) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const int before = Objects();
+    host->messages.clear();
     EXPECT_EQ(ReadStlBytes(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()), c.added ? 1 : 0);
     ASSERT_EQ(Objects(), before + (c.added ? 1 : 0));
-    if (c.added) ExpectTriangles(Triangles(*LastMesh()), c.triangles, 0, c.what);
+    if (c.added) {
+      ExpectTriangles(Triangles(*LastMesh()), c.triangles, 0, c.what);
+      EXPECT_TRUE(host->messages.empty());
+    } else {
+      EXPECT_EQ(host->messages, std::vector<std::string>{GetUIString(10016)});
+    }
   }
-  // An ASCII file with an accented name among its first 128 bytes is read as binary.
-  ASSERT_EQ(ReadStlBytes(reinterpret_cast<const uint8_t*>(accented.data()), accented.size()), 1);
-  EXPECT_EQ(LastMesh()->faceCount, static_cast<int32_t>(textFacets));
-  EXPECT_TRUE(host->messages.empty());
 }
 
 TEST_F(StlReaderTest, TheMeshIsSmoothWeldedPickedAndMappedToTheCornersAsRead) {
@@ -232,17 +237,81 @@ TEST_F(StlReaderTest, ReadsWhatNumpyStlAndAdmeshWrite) {
   if (peers == 0) GTEST_SKIP() << "neither numpy-stl nor admesh is installed";
 }
 
-TEST_F(StlReaderTest, TheClaimedCountAllocatesOnlyWhatTheFileCanHold) {
-  // 100 bytes that claim 4,000,000,000 facets: one facet was begun, the rest is not there.
-  std::string bytes = BinaryStl(4000000000u, {kThird}).substr(0, 100);
-  ASSERT_EQ(ReadStlBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 1);
-  ASSERT_EQ(LastMesh()->faceCount, 1);
-  ExpectTriangles(Triangles(*LastMesh()), {{{FloatAt(bytes, 96), 0, 0}, {0, 0, 0}, {0, 0, 0}}}, 0, "cut");
+// numpy-stl's binary cube has no byte of 0x80 among its first 128 (zero normals, coordinates 0 and
+// 10), and its ASCII ring has a UTF-8 name there: each is read in its own encoding all the same.
+TEST_F(StlReaderTest, ReadsNumpyStlFilesWhoseFirstBytesLookLikeTheOtherEncoding) {
+  const std::string python = testing_support::PythonWithModule("stl");
+  if (python.empty()) GTEST_SKIP() << "numpy-stl is not installed";
+  const std::string dir = testing_support::ScratchDirectory();
+  const std::string script =
+      "import sys, math, numpy\n"
+      "from stl import mesh, Mode\n"
+      "def save(triangles, path, mode, name):\n"
+      "    m = mesh.Mesh(numpy.zeros(len(triangles), dtype=mesh.Mesh.dtype))\n"
+      "    m.vectors[:] = numpy.array(triangles)\n"
+      "    with open(path, 'wb') as fh:\n"
+      "        m.save(name, fh=fh, mode=mode, update_normals=False)\n"
+      "c = [[x, y, z] for x in (0, 10) for y in (0, 10) for z in (0, 10)]\n"
+      "quads = [(0,1,3,2), (4,6,7,5), (0,4,5,1), (2,3,7,6), (0,2,6,4), (1,5,7,3)]\n"
+      "cube = [t for a, b, d, e in quads for t in ([c[a], c[b], c[d]], [c[a], c[d], c[e]])]\n"
+      "save(cube, sys.argv[1] + '/cube.stl', Mode.BINARY, 'cube')\n"
+      "def p(i, j):\n"
+      "    u, v = 2 * math.pi * i / 38, 2 * math.pi * j / 20\n"
+      "    return [(9 + 1.5 * math.cos(v)) * math.cos(u), (9 + 1.5 * math.cos(v)) * math.sin(u), 1.5 * math.sin(v)]\n"
+      "ring = [t for i in range(38) for j in range(20)\n"
+      "        for t in ([p(i, j), p(i + 1, j), p(i + 1, j + 1)], [p(i, j), p(i + 1, j + 1), p(i, j + 1)])]\n"
+      "save(ring, sys.argv[1] + '/ring.stl', Mode.ASCII, 'Bague_\u00e9t\u00e9'.encode('utf-8'))\n";
+  testing_support::RunCommand(python + " -c " + testing_support::ShellQuote(script) + " " +
+                              testing_support::ShellQuote(dir) + " 2>/dev/null");
+  const std::string cube = ReadWholeFile(dir + "/cube.stl");
+  ASSERT_EQ(cube.size(), 684u);
+  for (size_t i = 0; i < 128; ++i) ASSERT_LT(static_cast<uint8_t>(cube[i]), 0x80) << i;
+  ASSERT_EQ(ReadWholeFile(dir + "/ring.stl").substr(0, 18), "solid Bague_\xC3\xA9t\xC3\xA9\n");
+
+  ASSERT_EQ(ReadStlFile(dir + "/cube.stl"), 1);
+  EXPECT_EQ(LastMesh()->faceCount, 12);
+  EXPECT_EQ(LastMesh()->pointCount(), 8);
+  for (const Vec3& p : LastMesh()->points)
+    for (float v : {p.x, p.y, p.z}) EXPECT_TRUE(v == 0 || v == 10) << v;
+  ASSERT_EQ(ReadStlFile(dir + "/ring.stl"), 1);
+  EXPECT_EQ(LastMesh()->faceCount, 1520);
+  EXPECT_EQ(LastMesh()->pointCount(), 760);
+  for (const Vec3& p : LastMesh()->points) EXPECT_LT(std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z), 30) << p.x;
+  EXPECT_EQ(Objects(), 2);
   EXPECT_TRUE(host->messages.empty());
+}
+
+// Read from disk, a file cut short shows the reader's message and adds nothing.
+TEST_F(StlReaderTest, AFileCutShortOnDiskAddsNothingAndSaysSo) {
+  const std::string dir = testing_support::ScratchDirectory();
+  const std::string ascii = "solid x\n" + AsciiFacet("0 0 0", "1 0 0", "0 1 0") + AsciiFacet("1 0 0", "1 1 0", "0 1 0") +
+                            "endsolid x\n";
+  const std::string binary = BinaryStl(3, {kFirst, kSecond, kThird});
+  for (const std::string& whole : {ascii, binary}) {
+    const std::string path = dir + "/cut.stl";
+    WriteWholeFile(path, whole);
+    const int before = Objects();
+    ASSERT_EQ(ReadStlFile(path), 1);
+    WriteWholeFile(path, whole.substr(0, whole.size() - 60));
+    host->messages.clear();
+    EXPECT_EQ(ReadStlFile(path), 0);
+    EXPECT_EQ(Objects(), before + 1);
+    EXPECT_EQ(host->messages, std::vector<std::string>{GetUIString(10016)});
+  }
+}
+
+TEST_F(StlReaderTest, TheClaimedCountAllocatesOnlyWhatTheFileCanHold) {
+  // 100 bytes that claim 4,000,000,000 facets: the file cannot hold them, nothing is allocated.
+  std::string bytes = BinaryStl(4000000000u, {kThird}).substr(0, 100);
+  ASSERT_EQ(ReadStlBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0);
+  EXPECT_EQ(Objects(), 0);
+  ASSERT_EQ(host->messages.size(), 1u);
+  EXPECT_EQ(host->messages[0], GetUIString(10016));
+  host->messages.clear();
 
   // A file (sparse) holding more facets than a mesh can: nothing is added and the user is told.
   const std::string path = testing_support::ScratchDirectory() + "/huge.stl";
-  WriteWholeFile(path, BinaryStl(0xFFFFFFFFu, {kFirst}));
+  WriteWholeFile(path, BinaryStl(720000000u, {kFirst}));
   const int fd = open(path.c_str(), O_WRONLY);
   ASSERT_GE(fd, 0);
   const bool grown = ftruncate(fd, 84 + 50 * int64_t{720000000}) == 0;
@@ -250,7 +319,7 @@ TEST_F(StlReaderTest, TheClaimedCountAllocatesOnlyWhatTheFileCanHold) {
   if (!grown) GTEST_SKIP() << "no sparse file of 36 GB here";
   EXPECT_EQ(ReadStlFile(path), 0);
   unlink(path.c_str());
-  EXPECT_EQ(Objects(), 1);
+  EXPECT_EQ(Objects(), 0);
   ASSERT_EQ(host->messages.size(), 1u);
   EXPECT_EQ(host->messages[0], GetUIString(10014));
 }

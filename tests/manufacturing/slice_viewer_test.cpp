@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "app/shell.h"
 #include "app/ui_strings.h"
 #include "manufacturing/slice_viewer.h"
 #include "support/headless_app.h"
@@ -48,6 +49,9 @@ TEST(SliceViewer, RefusesForeignFilesAndIndexesOnlyWholeLayers) {
   std::vector<uint8_t> cut = Layers(5);
   cut.resize(cut.size() - 8 - 20);  // the termination and part of the last boundary gone
   EXPECT_EQ(IndexSlcLayers(cut.data(), cut.size()).offsets.size(), 4u);
+  EXPECT_FALSE(IndexSlcLayers(cut.data(), cut.size()).whole);
+  const std::vector<uint8_t> whole = Layers(5);
+  EXPECT_TRUE(IndexSlcLayers(whole.data(), whole.size()).whole);
   std::vector<uint8_t> huge = Layers(2);
   huge.resize(huge.size() - 8);
   PutF32(huge, 1.0f);
@@ -122,6 +126,22 @@ TEST(SliceViewerWindow, PagesThroughTheLayersOfTheSliceFile) {
   viewer->ReadSlcFile();
   EXPECT_EQ(viewer->Caption(), "Show Slices : " + TempFile("missing"));
   EXPECT_EQ(viewer->layerCount, 0);
+  // A slice file cut short on disk: the reader's message, and no layer shown.
+  RecordingShellHost& host = ResetRecordingShellHost();
+  std::vector<uint8_t> cut = f;
+  cut.resize(cut.size() - 8 - 20);  // the termination and part of the last boundary gone
+  std::ofstream(name + ".slc", std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size()));
+  SetSliceFileName(name);
+  viewer->ReadSlcFile();
+  EXPECT_EQ(host.messages, std::vector<std::string>{GetUIString(10016)});
+  EXPECT_EQ(viewer->Caption(), "Show Slices : " + name);
+  EXPECT_EQ(viewer->layerCount, 0);
+  drawn.clear();
+  SetPrimitiveRecorder(&drawn);
+  viewer->DrawFeedback(0);
+  SetPrimitiveRecorder(nullptr);
+  EXPECT_TRUE(drawn.empty());
   // Another base tool closes and frees the viewer.
   ReturnToPickTool();
   EXPECT_FALSE(Window::IsLive(viewer) && viewer->IsOpen());

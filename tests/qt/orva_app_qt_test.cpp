@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/qt/qt_program.h"
 #include "platform/qt/single_instance.h"
@@ -72,6 +73,21 @@ TEST(QtProgram, TheHandOverSocketIsTheUsersAlone) {
   ASSERT_EQ(stat(server.fullServerName().toLocal8Bit().constData(), &info), 0);
   EXPECT_EQ(info.st_mode & 077, 0u) << "no other user may connect";
   server.close();
+
+  // A runtime folder that others may enter is passed over for a folder of our own in TMPDIR.
+  chmod(folder, 0755);
+  const QByteArray tempBefore = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QByteArray::fromStdString(runtime));
+  const QString ours = QString::fromStdString(runtime + "/orvanite-" + std::to_string(getuid()) + "/");
+  EXPECT_TRUE(HandOverName().startsWith(ours)) << HandOverName().toStdString();
+  ASSERT_EQ(stat(ours.toLocal8Bit().constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  // When that one is open to others too, there is no hand-over at all.
+  chmod(ours.toLocal8Bit().constData(), 0777);
+  EXPECT_TRUE(HandOverName().isEmpty());
+  EXPECT_FALSE(ListenForLaterStarts(server, [](const std::string&) {}));
+  EXPECT_FALSE(HandToRunningProgram("/x.ozd"));
+  qputenv("TMPDIR", tempBefore);
   qputenv("XDG_RUNTIME_DIR", before);
   std::filesystem::remove_all(runtime);
 }

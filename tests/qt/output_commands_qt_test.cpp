@@ -6,9 +6,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -268,6 +270,47 @@ TEST_F(RunningProgramTest, FileImportShowsAnIgesADxfAndAnStlFileInTheViewInTheir
     const QImage shown = GrabView();
     EXPECT_NE(shown, empty);
     EXPECT_GT(CountColour(shown, layerColour), 100);
+    Stop();
+  }
+}
+
+// Bytes that are no file of any format, named as each: the import shows "Invalid file format!" in a
+// message box and the design stays empty; so does an ASCII STL file cut short.
+TEST_F(RunningProgramTest, FileImportOfAFileThatIsNoneSaysSoAndAddsNothing) {
+  std::string random(4000, '\0');
+  for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919u + 13u) * 2654435761u >> 13);
+  const std::string stl = StlFixture();
+  const struct {
+    const char* filter;
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"IGES", "random.igs", random},
+      {"DXF", "random.dxf", random},
+      {"STL", "random.stl", random},
+      {"STL", "cut.stl", stl.substr(0, stl.size() / 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    if (HasFatalFailure()) return;
+    const std::string path = dir + "/" + c.name;
+    WriteWholeFile(path, c.text);
+    AnswerFileDialog(c.filter, path);
+    QString shown;
+    OnDialog([&shown](QWidget* w) {
+      if (qobject_cast<QFileDialog*>(w) != nullptr) return false;
+      const QList<QLabel*> labels = w->findChildren<QLabel*>();
+      for (QLabel* label : labels) shown += label->text();
+      static_cast<QDialog*>(w)->accept();
+      return true;
+    });
+    Choose(kCmdImport);
+    QElapsedTimer waited;
+    waited.start();
+    program->app.RunModalLoop([&] { return !shown.isEmpty() || waited.elapsed() > 10000; });
+    EXPECT_TRUE(shown.contains("Invalid file format!")) << shown.toStdString();
+    EXPECT_EQ(g_objectListHead, nullptr) << "something was imported";
     Stop();
   }
 }

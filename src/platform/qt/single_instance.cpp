@@ -5,21 +5,20 @@
 #include <QLocalSocket>
 #include <memory>
 
+#include "platform/hand_over.h"
 #include "platform/shell_paths.h"
 
 // One running program per user data folder takes the files that later starts are given: the name of
-// its local socket follows the folder, so separate folders (tests) never meet. The socket lives in
-// the user's own runtime folder where there is one, so no other user can take its name first and
-// receive the files; elsewhere it is made for this user alone.
+// its local socket follows the folder, so separate folders (tests) never meet. The socket lives in a
+// folder of this user's alone (the runtime folder, else one of our own in the temporary folder), so
+// no other user can take its name first and receive the files, nor reach the socket; both ends also
+// make sure the other one runs as this user. Without such a folder there is no hand-over (empty).
 QString HandOverName() {
   const QString name = QString("orvanite-%1").arg(qHash(QString::fromStdString(UserDataDirectory())), 0, 16);
-  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-  const QFileInfo folder(QString::fromLocal8Bit(runtime));
+  const QString folder = QString::fromStdString(HandOverFolder());
   // A socket path must fit the address of a local socket (108 bytes with its end).
-  if (!runtime.isEmpty() && folder.isAbsolute() && folder.isDir() && folder.isWritable() &&
-      runtime.size() + 1 + name.size() < 100)
-    return folder.absoluteFilePath() + "/" + name;
-  return name;
+  if (folder.isEmpty() || folder.toLocal8Bit().size() + 1 + name.size() >= 100) return QString();
+  return folder + "/" + name;
 }
 
 // The first file argument, made absolute against this start's folder.
@@ -34,9 +33,15 @@ QString FileArgument(int argc, char** argv) {
 
 // Hands the file to a running program; true when one took it.
 bool HandToRunningProgram(const QString& file) {
+  const QString name = HandOverName();
+  if (name.isEmpty()) return false;
   QLocalSocket socket;
-  socket.connectToServer(HandOverName());
+  socket.connectToServer(name);
   if (!socket.waitForConnected(1000)) return false;
+  if (!PeerIsThisUser(static_cast<int>(socket.socketDescriptor()))) {
+    socket.abort();
+    return false;
+  }
   socket.write(file.toUtf8() + '\n');
   bool sent = socket.waitForBytesWritten(2000);
   socket.disconnectFromServer();
@@ -47,24 +52,36 @@ bool HandToRunningProgram(const QString& file) {
 // Listens for the files of later starts; each line that arrives is one file, opened as the desktop's
 // open request would be.
 bool ListenForLaterStarts(QLocalServer& server, const std::function<void(const std::string&)>& open) {
+  const QString name = HandOverName();
+  if (name.isEmpty()) return false;
   server.setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server.listen(HandOverName())) {
+  if (!server.listen(name)) {
     // Another program that listens keeps its name (this start had no file to give it).
     QLocalSocket probe;
-    probe.connectToServer(HandOverName());
+    probe.connectToServer(name);
     if (probe.waitForConnected(500)) return false;
     // A socket left by a program that ended without closing it: nobody answers, so take it.
-    QLocalServer::removeServer(HandOverName());
-    if (!server.listen(HandOverName())) return false;
+    QLocalServer::removeServer(name);
+    if (!server.listen(name)) return false;
   }
   QObject::connect(&server, &QLocalServer::newConnection, &server, [&server, open] {
     while (QLocalSocket* socket = server.nextPendingConnection()) {
+      if (!PeerIsThisUser(static_cast<int>(socket->socketDescriptor()))) {
+        socket->abort();
+        socket->deleteLater();
+        continue;
+      }
       auto buffer = std::make_shared<QByteArray>();
-      QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] { buffer->append(socket->readAll()); });
-      QObject::connect(socket, &QLocalSocket::disconnected, socket, [socket, buffer, open] {
-        buffer->append(socket->readAll());
-        for (const QByteArray& line : buffer->split('\n'))
-          if (!line.isEmpty()) open(line.toStdString());
+      // Up to one message's length is kept; a sender that goes on is cut off.
+      auto take = [socket, buffer] {
+        buffer->append(socket->read(static_cast<qint64>(kMaxHandOverMessage + 1) - buffer->size()));
+        if (buffer->size() > static_cast<qsizetype>(kMaxHandOverMessage)) socket->abort();
+      };
+      QObject::connect(socket, &QLocalSocket::readyRead, socket, take);
+      QObject::connect(socket, &QLocalSocket::disconnected, socket, [socket, buffer, open, take] {
+        take();
+        for (const std::string& file : ParseHandOverMessage(buffer->constData(), static_cast<size_t>(buffer->size())))
+          open(file);
         socket->deleteLater();
       });
     }

@@ -5,11 +5,15 @@
 //                               B-spline surface "surface UPOLES VPOLES UPERIODIC VPERIODIC U1 U2 V1 V2"
 //                               with its points at (U1 + i / LEVEL, V1 + j / LEVEL), "p X Y Z", and per
 //                               free B-spline curve "curve POLES PERIODIC T1 T2" with its points likewise
-//   iges_peer write FILE        writes one B-spline surface of 4 x 5 poles and prints "pole X Y Z" row by row
+//   iges_peer write FILE LEVEL  writes B-spline surfaces of the kinds other programs write (see Write)
+//                               and prints each as "surface ..." with its points at the fractions
+//                               (i / LEVEL, j / LEVEL) of its two domains
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <GeomConvert.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <IGESControl_Controller.hxx>
@@ -29,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -84,22 +89,77 @@ int Read(const char* file, int level) {
   return 0;
 }
 
-int Write(const char* file) {
-  TColgp_Array2OfPnt poles(1, 4, 1, 5);
-  for (int i = 1; i <= 4; ++i)
-    for (int j = 1; j <= 5; ++j) poles(i, j) = gp_Pnt(2.0 * i + 0.25 * j * j, 1.5 * j - 0.1 * i * i, std::sin(0.7 * i + 1.3 * j));
-  TColStd_Array1OfReal uKnots(1, 2), vKnots(1, 3);
-  TColStd_Array1OfInteger uMults(1, 2), vMults(1, 3);
-  uKnots(1) = 0; uKnots(2) = 1; uMults(1) = 4; uMults(2) = 4;
-  vKnots(1) = 0; vKnots(2) = 0.5; vKnots(3) = 1; vMults(1) = 4; vMults(2) = 1; vMults(3) = 4;
-  Handle(Geom_BSplineSurface) surface = new Geom_BSplineSurface(poles, uKnots, vKnots, uMults, vMults, 3, 3);
+Handle(Geom_BSplineSurface) Clamped(int uPoles, int vPoles, const std::vector<double>& uInner,
+                                    const std::vector<double>& vInner) {
+  TColgp_Array2OfPnt poles(1, uPoles, 1, vPoles);
+  for (int i = 1; i <= uPoles; ++i)
+    for (int j = 1; j <= vPoles; ++j)
+      poles(i, j) = gp_Pnt(2.0 * i + 0.25 * j * j, 1.5 * j - 0.1 * i * i, std::sin(0.7 * i + 1.3 * j));
+  auto knots = [](const std::vector<double>& inner, TColStd_Array1OfReal*& k, TColStd_Array1OfInteger*& m) {
+    const int n = static_cast<int>(inner.size()) + 2;
+    k = new TColStd_Array1OfReal(1, n);
+    m = new TColStd_Array1OfInteger(1, n);
+    (*k)(1) = 0;
+    (*m)(1) = 4;
+    for (int i = 0; i < n - 2; ++i) {
+      (*k)(i + 2) = inner[i];
+      (*m)(i + 2) = 1;
+    }
+    (*k)(n) = 1;
+    (*m)(n) = 4;
+  };
+  TColStd_Array1OfReal *uk, *vk;
+  TColStd_Array1OfInteger *um, *vm;
+  knots(uInner, uk, um);
+  knots(vInner, vk, vm);
+  Handle(Geom_BSplineSurface) surface = new Geom_BSplineSurface(poles, *uk, *vk, *um, *vm, 3, 3);
+  delete uk;
+  delete vk;
+  delete um;
+  delete vm;
+  return surface;
+}
+
+void PrintFractions(const Handle(Geom_BSplineSurface)& s, int level) {
+  double u1, u2, v1, v2;
+  s->Bounds(u1, u2, v1, v2);
+  std::printf("surface %d %d %d %d %.9g %.9g %.9g %.9g\n", s->NbUPoles(), s->NbVPoles(), s->IsUPeriodic() ? 1 : 0,
+              s->IsVPeriodic() ? 1 : 0, u1, u2, v1, v2);
+  for (int i = 0; i <= level; ++i)
+    for (int j = 0; j <= level; ++j) PrintPoint(s->Value(u1 + (u2 - u1) * i / level, v1 + (v2 - v1) * j / level));
+}
+
+// Surfaces as other programs make them: a Bezier patch and clamped patches on even inner knots, one
+// on uneven knots that an even grid holds, one on knots no grid holds, a rational quadratic cylinder
+// of radius 9 and a bilinear plane. Printed as "surface ..." with the points at the fractions i / LEVEL
+// and j / LEVEL of its two domains.
+int Write(const char* file, int level) {
+  std::vector<Handle(Geom_BSplineSurface)> surfaces = {
+      Clamped(4, 5, {}, {0.5}),
+      Clamped(5, 6, {0.5}, {1.0 / 3, 2.0 / 3}),
+      Clamped(5, 6, {0.3}, {0.25, 0.5}),
+      Clamped(5, 5, {0.31830988618}, {0.5}),
+  };
+  Handle(Geom_CylindricalSurface) cylinder = new Geom_CylindricalSurface(gp_Ax3(), 9.0);
+  Handle(Geom_RectangularTrimmedSurface) piece = new Geom_RectangularTrimmedSurface(cylinder, 0.0, 1.5 * M_PI, 0.0, 10.0);
+  surfaces.push_back(GeomConvert::SurfaceToBSplineSurface(piece));
+  TColgp_Array2OfPnt corners(1, 2, 1, 2);
+  corners(1, 1) = gp_Pnt(0, 0, 0);
+  corners(2, 1) = gp_Pnt(10, 0, 1);
+  corners(1, 2) = gp_Pnt(0, 8, 2);
+  corners(2, 2) = gp_Pnt(10, 8, 3);
+  TColStd_Array1OfReal ends(1, 2);
+  ends(1) = 0;
+  ends(2) = 1;
+  TColStd_Array1OfInteger twice(1, 2);
+  twice(1) = twice(2) = 2;
+  surfaces.push_back(new Geom_BSplineSurface(corners, ends, ends, twice, twice, 1, 1));
   IGESControl_Controller::Init();
   IGESControl_Writer writer("MM", 0);
-  writer.AddGeom(surface);
+  for (const auto& surface : surfaces) writer.AddGeom(surface);
   writer.ComputeModel();
   if (!writer.Write(file)) return 1;
-  for (int i = 1; i <= 4; ++i)
-    for (int j = 1; j <= 5; ++j) std::printf("pole %.9g %.9g %.9g\n", poles(i, j).X(), poles(i, j).Y(), poles(i, j).Z());
+  for (const auto& surface : surfaces) PrintFractions(surface, level);
   return 0;
 }
 
@@ -109,7 +169,7 @@ int main(int argc, char** argv) {
   // Only what we print goes to the standard output.
   Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
   if (argc == 4 && std::strcmp(argv[1], "read") == 0) return Read(argv[2], std::atoi(argv[3]));
-  if (argc == 3 && std::strcmp(argv[1], "write") == 0) return Write(argv[2]);
-  std::fprintf(stderr, "usage: iges_peer read FILE LEVEL | write FILE\n");
+  if (argc == 4 && std::strcmp(argv[1], "write") == 0) return Write(argv[2], std::atoi(argv[3]));
+  std::fprintf(stderr, "usage: iges_peer read FILE LEVEL | write FILE LEVEL\n");
   return 2;
 }

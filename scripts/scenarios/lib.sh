@@ -1,0 +1,352 @@
+# The user scenarios' library: sourced by each scenario file (see README.md beside it).
+#
+# A scenario runs the real program under a private Xvfb display, drives it as a user does (xdotool:
+# menus by their keyboard mnemonics, keys, typing, clicks and drags) and judges what shows from
+# screenshots. Nothing waits a fixed time for the program: every wait polls until what it checks
+# shows, or fails when its time-out passes, so a loaded machine only makes a scenario slower.
+# shellcheck shell=bash
+
+set -uo pipefail
+
+SCENARIOS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+REPO_DIR=$(cd "$SCENARIOS_DIR/../.." && pwd)
+SAMPLE_RING="$REPO_DIR/data/samples/ring.ozd"
+CATALOGUE="$REPO_DIR/src/app/ui_catalogue.cpp"
+REGIONS="$REPO_DIR/scripts/view-regions.py"
+SCREEN_W=1024
+SCREEN_H=768
+# The longest any one wait lasts unless it says otherwise, in seconds.
+WAIT_LIMIT=${WAIT_LIMIT:-60}
+APP=
+XVFB=
+MAIN_WINDOW=
+
+# ---- Beginning, failing, ending
+
+# scenario_begin PROGRAM SHOT_FOLDER: checks the tools, makes the scenario's work folder ($WORK, with
+# the program's own data folders in it) and starts the private display. Screenshots go to
+# SHOT_FOLDER/<scenario>-<name>.png.
+scenario_begin() {
+  PROGRAM=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+  SCENARIO=$(basename "$0" .sh)
+  mkdir -p "$2"
+  SHOTS="$(cd "$2" && pwd)/$SCENARIO"
+  [ -x "$PROGRAM" ] || { echo "no program $PROGRAM"; exit 1; }
+  local tool
+  for tool in Xvfb xdotool xwininfo import convert compare; do
+    command -v "$tool" >/dev/null || { echo "no $tool"; exit 1; }
+  done
+  WORK=$(mktemp -d)
+  trap scenario_end EXIT
+  # No key repeat: this bare server reports each repeat of a held key as a release and a new press,
+  # which the program cannot tell from a user pressing TAB again.
+  Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp -ardelay 60000 3>"$WORK/display" \
+    2>"$WORK/xvfb.log" &
+  XVFB=$!
+  wait_until 10 "the display starts" test -s "$WORK/display" || { cat "$WORK/xvfb.log"; exit 1; }
+  DISPLAY=":$(cat "$WORK/display")"
+  export DISPLAY
+  # The program's own folders: settings, desktop registration, the single-instance socket.
+  mkdir -p "$WORK/home" "$WORK/data" "$WORK/config" "$WORK/run"
+  chmod 700 "$WORK/run"
+  export ORVANITE_HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/data" \
+    XDG_CONFIG_HOME="$WORK/config"
+}
+
+scenario_end() {
+  [ -n "$APP" ] && kill "$APP" 2>/dev/null
+  [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$WORK"
+}
+
+# fail TEXT: ends the scenario as failed (the program's output goes with it).
+fail() {
+  echo "  FAILED: $*"
+  if [ -s "$WORK/app.log" ]; then
+    echo "  the program's output:"
+    tail -n 20 "$WORK/app.log" | sed 's/^/    /'
+  fi
+  exit 1
+}
+
+# ---- Waiting
+
+# wait_until SECONDS WHAT COMMAND...: polls COMMAND (quietly) until it succeeds; false, with a
+# message naming WHAT, when SECONDS pass first.
+wait_until() {
+  local limit=$1 what=$2 deadline
+  shift 2
+  deadline=$(($(date +%s) + limit))
+  while :; do
+    "$@" >/dev/null 2>&1 && return 0
+    [ "$(date +%s)" -lt "$deadline" ] || { echo "  waited ${limit} s in vain: $what"; return 1; }
+    sleep 0.2
+  done
+}
+
+# shot NAME: the path of screenshot NAME of this scenario.
+shot() { echo "$SHOTS-$1.png"; }
+
+# snap NAME: takes screenshot NAME now.
+snap() { import -display "$DISPLAY" -window root "$(shot "$1")" 2>/dev/null; }
+
+# wait_for SECONDS NAME JUDGE [ARGUMENTS...]: takes screenshot NAME until JUDGE ARGUMENTS... SHOT
+# (the screenshot's path last) succeeds on a screen that has stopped changing (the next screenshot
+# is the same), then prints the judge's words. On time-out it prints the last words and is false.
+# A screenshot that passed is thus a steady picture, fit to compare later ones with.
+wait_for() {
+  local limit=$1 name=$2 deadline out path again
+  shift 2
+  path=$(shot "$name")
+  again="$WORK/again.png"
+  deadline=$(($(date +%s) + limit))
+  while :; do
+    snap "$name"
+    if out=$("$@" "$path" 2>&1); then
+      sleep 0.3
+      import -display "$DISPLAY" -window root "$again" 2>/dev/null
+      if [ "$(compare -metric AE "$path" "$again" null: 2>&1)" = 0 ]; then
+        [ -n "$out" ] && echo "$out"
+        return 0
+      fi
+    fi
+    if [ "$(date +%s)" -ge "$deadline" ]; then
+      [ -n "$out" ] && echo "$out"
+      echo "  waited ${limit} s in vain for $name (see $path)"
+      return 1
+    fi
+    sleep 0.3
+  done
+}
+
+# settle NAME [SECONDS]: takes screenshot NAME once the screen has stopped changing.
+settle() { wait_for "${2:-$WAIT_LIMIT}" "$1" true; }
+
+# ---- The program
+
+# launch DESIGN: starts the program on DESIGN (a path) and returns at once; $APP is its process.
+launch() {
+  "$PROGRAM" "$1" >>"$WORK/app.log" 2>&1 &
+  APP=$!
+}
+
+running() { [ -n "$APP" ] && kill -0 "$APP" 2>/dev/null; }
+
+# window_named TEXT: the first visible window whose name holds TEXT (its id on output).
+window_named() {
+  local id
+  id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+  [ -n "$id" ] && echo "$id"
+}
+
+# splash_shows: the splash window is on the screen.
+splash_shows() {
+  local id
+  for id in $(xdotool search --onlyvisible --classname orvanite 2>/dev/null); do
+    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_SPLASH && return 0
+  done
+  return 1
+}
+no_splash() { ! splash_shows; }
+
+# wait_started DESIGN: waits until the program's window shows DESIGN (its file name in the title),
+# the splash has gone and the screen is steady, then gives the window the keyboard.
+wait_started() {
+  local name
+  name=$(basename "$1")
+  wait_until "$WAIT_LIMIT" "a window of $name" window_named " - $name" ||
+    { running || fail "the program ended early"; fail "the window did not show $name"; }
+  MAIN_WINDOW=$(window_named " - $name")
+  wait_until "$WAIT_LIMIT" "the splash closes" no_splash || fail "the splash stays"
+  focus_main || fail "the main window takes no keyboard focus"
+  settle started >/dev/null || fail "the screen does not come to rest"
+  running || fail "the program ended early"
+}
+
+# start_program [DESIGN]: launch, then wait_started (the sample ring unless DESIGN is given).
+start_program() {
+  launch "${1:-$SAMPLE_RING}"
+  wait_started "${1:-$SAMPLE_RING}"
+}
+
+# stop_program: ends the program at once (nothing is saved, nothing asks).
+stop_program() {
+  [ -n "$APP" ] || return 0
+  kill "$APP" 2>/dev/null
+  wait "$APP" 2>/dev/null
+  APP=
+}
+
+# wait_ended [SECONDS]: waits until the program has ended by itself.
+wait_ended() {
+  wait_until "${1:-$WAIT_LIMIT}" "the program ends" eval '! running' || return 1
+  wait "$APP" 2>/dev/null
+  APP=
+}
+
+# ---- Keyboard, menus, mouse
+
+focused_is_main() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$MAIN_WINDOW" ]; }
+
+# focus_main: gives the main window the keyboard, as a window manager does for the window a user
+# turns to (this display has none; the toolkit takes a window as active only once it has the focus).
+focus_main() {
+  local deadline=$(($(date +%s) + 10))
+  while :; do
+    xdotool windowfocus --sync "$MAIN_WINDOW" 2>/dev/null
+    sleep 0.2
+    focused_is_main && return 0
+    [ "$(date +%s)" -lt "$deadline" ] || return 1
+  done
+}
+
+# press KEY...: key presses (xdotool names: Return, Tab, ctrl+a, w, ...), at a hand's pace.
+press() { xdotool key --delay 80 "$@"; }
+
+# type_text TEXT: types TEXT into the control that has the keyboard.
+type_text() { xdotool type --delay 40 -- "$1"; }
+
+# open_menus: the number of open popup menus (the program's visible override-redirect windows).
+open_menus() {
+  local id n=0
+  for id in $(xdotool search --onlyvisible --classname orvanite 2>/dev/null); do
+    xwininfo -id "$id" 2>/dev/null | grep -q "Override Redirect State: yes" && n=$((n + 1))
+  done
+  echo "$n"
+}
+menus_open() { [ "$(open_menus)" -ge "$1" ]; }
+menus_closed() { [ "$(open_menus)" -eq 0 ]; }
+
+# menu TITLE ITEM [ITEM...]: chooses a menu item by keyboard, as the menu table spells the texts
+# ("&View" "F&ast Shading"; "&View" "Zoom View" "All"): Alt and the bar menu's mnemonic, then each
+# item's own mnemonic, or the arrow keys for one without (see menu_keys.py). Waits until each menu
+# has opened before the next key, and until the menus have closed at the end.
+menu() {
+  local keys level=0 line
+  keys=$("$SCENARIOS_DIR/menu_keys.py" "$CATALOGUE" "$@" 2>"$WORK/menu.err") || fail "menu $*: $(cat "$WORK/menu.err")"
+  echo "menu: $* (keys: $(echo "$keys" | awk '{ printf "%s%s", (NR > 1 ? ", " : ""), ($1 == "Down" ? "Down x" (NF - 1) " " $NF : $0) }'))"
+  menus_closed || { press Escape Escape; wait_until 10 "the menus close" menus_closed; }
+  while IFS= read -r line; do
+    if [ "$level" -eq 0 ]; then
+      # The bar takes Alt and a letter only while the main window is the active one; a press that
+      # came too early is made again.
+      local tries
+      for tries in 1 2 3; do
+        # A window the toolkit took as inactive while it kept the focus gets it anew.
+        [ "$tries" -eq 1 ] || xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id:/ { print $4 }')" 2>/dev/null
+        focus_main || fail "the main window takes no keyboard focus"
+        # shellcheck disable=SC2086
+        press $line
+        wait_until 10 "the menu $1 opens" menus_open 1 && break
+        [ "$tries" -lt 3 ] || fail "the menu $1 did not open"
+      done
+    else
+      # shellcheck disable=SC2086
+      press $line
+      if [ "$level" -lt $(($# - 1)) ]; then
+        wait_until 10 "the submenu ${!level} opens" menus_open $((level + 1)) || fail "the submenu did not open"
+      fi
+    fi
+    level=$((level + 1))
+  done <<<"$keys"
+  wait_until 10 "the menus close" menus_closed || fail "menu $*: the menus stay open"
+}
+
+# click X Y [BUTTON]: pressed and released as a hand does, not in the same instant.
+click() { xdotool mousemove "$1" "$2" sleep 0.3 mousedown "${3:-1}" sleep 0.15 mouseup "${3:-1}"; }
+
+# drag BUTTON X Y DX DY [KEY]: a drag of BUTTON from (X, Y) by (DX, DY) in five steps; with KEY
+# (e.g. Tab) held from before the press until after the release.
+drag() {
+  local button=$1 x=$2 y=$3 dx=$4 dy=$5 key=${6:-} steps=() i
+  for i in 1 2 3 4 5; do steps+=(mousemove $((x + dx * i / 5)) $((y + dy * i / 5)) sleep 0.1); done
+  if [ -n "$key" ]; then
+    xdotool keydown "$key" sleep 0.3 mousemove "$x" "$y" sleep 0.2 mousedown "$button" sleep 0.2 "${steps[@]}" \
+      sleep 0.3 mouseup "$button" sleep 0.2 keyup "$key"
+  else
+    xdotool mousemove "$x" "$y" sleep 0.2 mousedown "$button" sleep 0.2 "${steps[@]}" sleep 0.3 mouseup "$button"
+  fi
+}
+
+# wait_window NAME [SECONDS]: waits until a window whose name holds NAME shows and sets WINDOW, X, Y,
+# WIDTH and HEIGHT from it.
+wait_window() {
+  wait_until "${2:-$WAIT_LIMIT}" "a window \"$1\"" window_named "$1" || return 1
+  WINDOW=$(window_named "$1")
+  eval "$(xdotool getwindowgeometry --shell "$WINDOW" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+}
+
+no_window_named() { ! window_named "$1"; }
+
+# wait_window_gone NAME [SECONDS]
+wait_window_gone() { wait_until "${2:-$WAIT_LIMIT}" "the window \"$1\" closes" no_window_named "$1"; }
+
+# ---- Judges of screenshots (the screenshot last, so that wait_for can give it)
+
+# colour_count COLOUR SHOT [AREA]: the pixels of one colour (RRGGBB), in AREA (WxH+X+Y) if given.
+colour_count() {
+  local n
+  if [ -n "${3:-}" ]; then
+    n=$(convert "$2" -crop "$3" +repage -format %c histogram:info:- | grep -i "#$1\b" | head -n 1 | sed -E 's/^ *([0-9]+):.*/\1/')
+  else
+    n=$(convert "$2" -format %c histogram:info:- | grep -i "#$1\b" | head -n 1 | sed -E 's/^ *([0-9]+):.*/\1/')
+  fi
+  echo "${n:-0}"
+}
+
+# expect_colour WHAT COLOUR LEAST SHOT: at least LEAST pixels of COLOUR.
+expect_colour() {
+  local n
+  n=$(colour_count "$2" "$4")
+  echo "$1 (#$2): $n pixels"
+  [ "$n" -ge "$3" ] || { echo "  expected at least $3"; return 1; }
+}
+
+# expect_few WHAT COLOUR MOST SHOT: fewer than MOST pixels of COLOUR.
+expect_few() {
+  local n
+  n=$(colour_count "$2" "$4")
+  echo "$1 (#$2): $n pixels"
+  [ "$n" -lt "$3" ] || { echo "  expected fewer than $3"; return 1; }
+}
+
+# pixel_at X Y SHOT: the colour (RRGGBB) of one pixel.
+pixel_at() { convert "$3" -crop "1x1+$1+$2" -format '%[hex:p{0,0}]' info:; }
+
+# pixels_changed BEFORE AFTER [AREA]: how many pixels differ (in AREA if given).
+pixels_changed() {
+  if [ -n "${3:-}" ]; then
+    convert "$1" -crop "$3" +repage "$WORK/a.png"
+    convert "$2" -crop "$3" +repage "$WORK/b.png"
+    compare -metric AE "$WORK/a.png" "$WORK/b.png" null: 2>&1 | sed -E 's/^([0-9]+).*/\1/'
+  else
+    compare -metric AE "$1" "$2" null: 2>&1 | sed -E 's/^([0-9]+).*/\1/'
+  fi
+}
+
+# colour_box COLOUR SHOT: the bounding box (WxH+X+Y) of the pixels of COLOUR.
+colour_box() { convert "$2" -fill black +opaque "#$1" -format %@ info:; }
+
+# gold_tones AREA SHOT: pixels of gold tones in AREA (hues of 20 to 52 degrees with some colour; the
+# profile curve's yellow lies at 60).
+gold_tones() {
+  convert "$2" -crop "$1" +repage -colorspace HSL -format %c histogram:info:- |
+    awk -F'[(,)%]+' '{ if ($2 >= 20 && $2 <= 52 && $3 >= 25 && $4 >= 15 && $4 <= 85) n += $1 } END { print n + 0 }'
+}
+
+# The view areas (scripts/view-regions.py): the regions of the background colour.
+# judge_four SHOT: four view areas in the layout's places, grid in the axis views only.
+judge_four() { "$REGIONS" four "$1"; }
+# judge_shaded BEFORE AFTER: the lower left view is shaded, the others unchanged.
+judge_shaded() { "$REGIONS" shaded "$1" "$2"; }
+# judge_changed WHICH BEFORE AFTER: only view WHICH (tl, tr, bl, br) changed; it shows grid lines.
+judge_changed() { "$REGIONS" changed "$1" "$2" "$3"; }
+# judge_active WHICH SHOT: view WHICH is the active one (its title bar alone is highlighted).
+judge_active() { "$REGIONS" active "$1" "$2"; }
+# view_point WHICH SHOT FX FY: prints the screen point "X Y" at the fractions FX, FY of view WHICH.
+view_point() { "$REGIONS" point "$1" "$2" "$3" "$4"; }
+# view_box SHOT: prints the one view area of a maximised view as WxH+X+Y.
+view_box() { "$REGIONS" box "$1"; }
+# judge_shades AREA LEAST SHOT: AREA shows at least LEAST shades of the band's blue (a shaded band).
+judge_shades() { "$REGIONS" shades "$1" "$2" "$3"; }
