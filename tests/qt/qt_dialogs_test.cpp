@@ -378,4 +378,24 @@ TEST_F(QtDialogsTest, TheToolkitsDialogsTakeTheMouse) {
   }
 }
 
+// A caption the dialog sets while it opens (its UI text) or later is the window's title.
+TEST_F(QtDialogsTest, TheCaptionADialogSetsIsItsWindowsTitle) {
+  struct Titled : Dialog {
+    explicit Titled(DialogTemplate t) : Dialog(std::move(t)) {}
+    bool OnInitDialog() override {
+      SetCaption("Estimate Weight");
+      return Dialog::OnInitDialog();
+    }
+  };
+  DialogTemplate t = SampleTemplate();
+  t.caption.clear();
+  Titled d(t);
+  ASSERT_TRUE(d.CreateModeless());
+  auto* dialogs = static_cast<QtDialogBackend*>(GetDialogBackend());
+  EXPECT_EQ(dialogs->WidgetOf(d)->windowTitle(), "Estimate Weight");
+  d.SetCaption("Weight");
+  EXPECT_EQ(dialogs->WidgetOf(d)->windowTitle(), "Weight");
+  d.DestroyDialog();
+}
+
 }  // namespace

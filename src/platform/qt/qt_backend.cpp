@@ -739,7 +739,13 @@ void QtBackend::OnWindowDestroyed(Window& w) {
 
 void QtBackend::OnWindowChanged(Window& w) {
   QWidget* widget = WidgetOf(w);
-  if (widget == nullptr) return;
+  if (widget == nullptr) {
+    // A dialog's window is the dialog backend's: a caption set while it opens (from the UI texts)
+    // or later goes to it.
+    if (auto* dialog = dynamic_cast<Dialog*>(&w); dialog != nullptr && dialog->IsOpen())
+      if (DialogBackend* dialogs = GetDialogBackend()) dialogs->OnDialogChanged(*dialog);
+    return;
+  }
   syncing = true;
   switch (w.Kind()) {
     case WindowKind::kMainFrame:
