@@ -49,19 +49,20 @@ struct MatrixStackNode {
   MatrixStackNode() {}
 };
 
-Vec3 AddVec3(Vec3 a, Vec3 b);
-Vec3 SubtractVec3(Vec3 a, Vec3 b);
-Vec3 Vec3TimesScalar(Vec3 v, float s);
-Vec3 ScalarTimesVec3(float s, Vec3 v);
-Vec3 DivideVec3(Vec3 v, float s);
-Vec3 NegateVec3(Vec3 v);
+// The small vector operations are inline: the renderer steps and shades with them per pixel.
+inline Vec3 AddVec3(Vec3 a, Vec3 b) { return Vec3(a.x + b.x, a.y + b.y, a.z + b.z); }
+inline Vec3 SubtractVec3(Vec3 a, Vec3 b) { return Vec3(a.x - b.x, a.y - b.y, a.z - b.z); }
+inline Vec3 Vec3TimesScalar(Vec3 v, float s) { return Vec3(v.x * s, v.y * s, v.z * s); }
+inline Vec3 ScalarTimesVec3(float s, Vec3 v) { return Vec3TimesScalar(v, s); }
+inline Vec3 DivideVec3(Vec3 v, float s) { return Vec3TimesScalar(v, 1.0f / s); }
+inline Vec3 NegateVec3(Vec3 v) { return Vec3(-v.x, -v.y, -v.z); }
 inline Vec3 CrossVec3(Vec3 a, Vec3 b) {
   return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
-Vec3 AddToVec3(Vec3& a, Vec3 b);
-Vec3 SubtractFromVec3(Vec3& a, Vec3 b);
+inline Vec3 AddToVec3(Vec3& a, Vec3 b) { return a = AddVec3(a, b); }
+inline Vec3 SubtractFromVec3(Vec3& a, Vec3 b) { return a = SubtractVec3(a, b); }
 bool EqualVec3(Vec3 a, Vec3 b);
-float DotVec3(Vec3 a, Vec3 b);
+inline float DotVec3(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 // True when no coordinate is infinite or not a number.
 bool IsFiniteVec3(Vec3 p);
 

@@ -123,7 +123,7 @@ bool Finite(const VertexNode* v) { return std::isfinite(v->x) && std::isfinite(v
 void SetupEdge(EdgeRecord* edge, const VertexNode* p, const VertexNode* q, int32_t y) {
   if (g_spanShadingMode != 2) {
     if (edge->sample == nullptr) edge->sample = g_surfaceSamplePool.Take();
-    edge->sample->material = edge->material;
+    SetSampleMaterial(edge->sample, edge->material);
   }
   const float dy = q->y - p->y;
   if (std::fabs(dy) < 0.001f) {
@@ -155,7 +155,7 @@ void SetupEdge(EdgeRecord* edge, const VertexNode* p, const VertexNode* q, int32
     static const VertexData kNoData{};
     const VertexData* a = p->data != nullptr ? p->data : &kNoData;
     const VertexData* b = q->data != nullptr ? q->data : &kNoData;
-    InterpolateSampleAttributes(s, *a, *b, MaterialAttributes(edge->material), inv, offset);
+    InterpolateSampleAttributes(s, *a, *b, s->attributes, inv, offset);
   }
 }
 

@@ -295,20 +295,6 @@ SortProbe* SortProbesAscending(SortProbe* list) {
 // ---------------------------------------------------------------------------------------------
 // Samples and row spans
 
-void StepSmoothSurfaceSample(SurfaceSample* sample) {
-  const uint32_t needs = MaterialAttributes(sample->material);
-  if (needs & kSamplePosition) AddToVec3(sample->position, sample->positionStep);
-  AddToVec3(sample->normal, sample->normalStep);
-  if (needs & kSampleTexture) {
-    sample->u += sample->uStep;
-    sample->v += sample->vStep;
-  }
-  if (needs & kSampleTangents) {
-    AddToVec3(sample->tangentU, sample->tangentUStep);
-    AddToVec3(sample->tangentV, sample->tangentVStep);
-  }
-}
-
 namespace {
 
 Vec3 StepBetween(Vec3 left, Vec3 right, float inv) {
@@ -393,8 +379,8 @@ bool SetupRowSpan(RowSpan* span) {
     }
     return true;
   }
-  s->material = left->material;
-  InterpolateSampleAttributes(s, *a, *b, MaterialAttributes(s->material), inv, offset);
+  SetSampleMaterial(s, left->material);
+  InterpolateSampleAttributes(s, *a, *b, s->attributes, inv, offset);
   return true;
 }
 
