@@ -40,19 +40,6 @@ Matrix4 PostMultiplyMatrix4(Matrix4& m, const Matrix4& n) {
   return m;
 }
 
-Vec3 TransformPoint(Vec3 p, const Matrix4& m) {
-  float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
-  float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
-  float z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
-  if (m[11] != 0.0f || std::isnan(m[11])) {
-    float f = 1.0f / ((m[11] - z) * m[11] + 1.0f);
-    x *= f;
-    y *= f;
-    z *= f;
-  }
-  return Vec3(x, y, z);
-}
-
 Vec3 TransformPointInPlace(Vec3& p, const Matrix4& m) { return p = TransformPoint(p, m); }
 
 void MatrixMinor(Matrix4& out, int skipRow, int skipColumn, int n, const Matrix4& m) {

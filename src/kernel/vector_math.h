@@ -72,7 +72,19 @@ inline bool PointsDiffer(Vec3 a, Vec3 b) { return PointsDiffer(a.x, a.y, a.z, b.
 
 Matrix4 MultiplyMatrix4(const Matrix4& a, const Matrix4& b);
 Matrix4 PostMultiplyMatrix4(Matrix4& m, const Matrix4& n);
-Vec3 TransformPoint(Vec3 p, const Matrix4& m);
+// Inline: scene builds transform every vertex of every mesh.
+inline Vec3 TransformPoint(Vec3 p, const Matrix4& m) {
+  float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+  float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+  float z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+  if (m[11] != 0.0f || std::isnan(m[11])) {
+    float f = 1.0f / ((m[11] - z) * m[11] + 1.0f);
+    x *= f;
+    y *= f;
+    z *= f;
+  }
+  return Vec3(x, y, z);
+}
 Vec3 TransformPointInPlace(Vec3& p, const Matrix4& m);
 void MatrixMinor(Matrix4& out, int skipRow, int skipColumn, int n, const Matrix4& m);
 float MatrixDeterminant(const Matrix4& m, int n);
