@@ -9,10 +9,12 @@
 #include "exchange/nothrow_array.h"
 
 // Searching every earlier unique point of a cell costs n^2 when one far point (common in scans) puts
-// all the others into one cell. The candidates are found instead through buckets of 0.0002 per axis:
-// a unique point that matches a point lies in the point's bucket or, on each axis, in the neighbour on
-// the side the point is nearer to, so a point looks at those (at most 8) buckets' lists of unique
-// points. The lists hang off a table of slots indexed by a hash of the bucket and the cell; buckets
+// all the others into one cell. The candidates are found instead through buckets of 0.001 per axis:
+// a unique point that matches a point lies in the point's bucket or, on an axis where the point lies
+// within the matching distance (and a margin) of its bucket's side, in the neighbour on that side, so
+// a point looks at those buckets' lists of unique points: one bucket for most points, at most 8. (With
+// buckets of twice the matching distance every point would look at 8, each a fetch from a table
+// larger than the caches.) The lists hang off a table of slots indexed by a hash of the bucket and the cell; buckets
 // that share a slot share a list, so every entry is checked for its bucket, its cell and its distance.
 // Unique points are listed in the order they are founded, so each list runs newest first, and the
 // newest match over the lists is the one the cell's newest-first search finds.
@@ -21,12 +23,12 @@ int64_t g_weldComparisons = 0;
 
 namespace {
 
-constexpr double kBucketsPerUnit = 5000.0;  // buckets of 0.0002: twice the matching distance
+constexpr double kBucketsPerUnit = 1000.0;  // buckets of 0.001: ten times the matching distance
+// The matching distance in bucket widths, with a margin so that rounding cannot hide a match.
+constexpr double kReach = 0.0001 * kBucketsPerUnit + 1e-3;
 // From here on two different floats lie at least 0.00012 apart, so only equal coordinates match and
 // a coordinate's own bits serve as its bucket.
 constexpr float kExactMagnitude = 2048.0f;
-// A point this near the middle of a bucket looks at both neighbours, so rounding cannot hide a match.
-constexpr double kMiddleMargin = 1e-3;
 
 // The bucket of one coordinate and which neighbours may hold a match of a point there (bit 0 below,
 // bit 1 above).
@@ -47,8 +49,8 @@ AxisBucket BucketOf(float c) {
   const double lower = std::floor(scaled);
   const double fraction = scaled - lower;
   bucket.key = static_cast<int32_t>(lower);
-  if (fraction < 0.5 + kMiddleMargin) bucket.neighbours |= 1;
-  if (fraction > 0.5 - kMiddleMargin) bucket.neighbours |= 2;
+  if (fraction < kReach) bucket.neighbours |= 1;
+  if (fraction > 1.0 - kReach) bucket.neighbours |= 2;
   return bucket;
 }
 
@@ -195,6 +197,7 @@ WeldGrid MakeWeldGrid(const Vec3* points, int32_t count) {
     const float step = (hi[a] - lo[a]) * 0.03125f;
     grid.low[a] = lo[a];
     grid.step[a] = step;
+    grid.inverseStep[a] = 1.0 / static_cast<double>(step);
     float b = lo[a] + step;
     for (int k = 0; k < kWeldCellsPerAxis - 1; ++k) {
       grid.boundaries[a][k] = b;
@@ -215,7 +218,8 @@ int32_t WeldCell(const WeldGrid& grid, Vec3 p) {
   for (int a = 0; a < 3; ++a) {
     const float* b = grid.boundaries[a];
     int32_t k;
-    const double guess = (static_cast<double>(c[a]) - grid.low[a]) / grid.step[a];
+    // Only a first guess: the walk below ends on the same boundary from any finite guess.
+    const double guess = (static_cast<double>(c[a]) - grid.low[a]) * grid.inverseStep[a];
     if (grid.step[a] > 0 && std::isfinite(guess)) {
       k = guess <= 0 ? 0 : guess >= kLast ? kLast : static_cast<int32_t>(guess);
       while (k > 0 && c[a] < b[k - 1]) --k;
@@ -249,7 +253,7 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
     Kind kind;
     int32_t cell;
     int lists;
-    uint32_t slot[27], tag[27];  // 8 at most but near the middle of a bucket, where both neighbours count
+    uint32_t slot[8], tag[8];  // at most one neighbour per axis: a bucket is wider than two reaches
   };
   Located ring[kRing];
   // Recent points by their exact coordinates: a point repeated a few points later (whose founding

@@ -18,7 +18,6 @@ bool EqualVec3(Vec3 a, Vec3 b) {
          std::fabs(a.z - b.z) < 0.0001f;
 }
 
-bool IsFiniteVec3(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 bool PointsDiffer(float x1, float y1, float z1, float x2, float y2, float z2) {
   return !(std::fabs(x1 - x2) < 0.0001f && std::fabs(y1 - y2) < 0.0001f && std::fabs(z1 - z2) < 0.0001f);

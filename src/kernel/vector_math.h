@@ -64,7 +64,7 @@ inline Vec3 SubtractFromVec3(Vec3& a, Vec3 b) { return a = SubtractVec3(a, b); }
 bool EqualVec3(Vec3 a, Vec3 b);
 inline float DotVec3(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 // True when no coordinate is infinite or not a number.
-bool IsFiniteVec3(Vec3 p);
+inline bool IsFiniteVec3(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // True when the points differ by 0.0001 or more in some coordinate, or a difference is not a number.
 bool PointsDiffer(float x1, float y1, float z1, float x2, float y2, float z2);
