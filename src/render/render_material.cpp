@@ -263,7 +263,7 @@ namespace {
 
 // std::floor, without the library call where the value fits a 64-bit integer (the shading calls it
 // for every texel it looks up).
-double Floor(double f) {
+inline double Floor(double f) {
   if (!(f > -9.0e18 && f < 9.0e18)) return std::floor(f);
   const double whole = static_cast<double>(static_cast<int64_t>(f));
   return whole > f ? whole - 1 : whole;
@@ -271,7 +271,7 @@ double Floor(double f) {
 
 // A coordinate times the image size split into a whole texel index (wrapped into 0..n-1) and the
 // fraction; not-finite coordinates count as 0.
-void WrapCoordinate(float t, int32_t n, int32_t& index, float& fraction) {
+inline void WrapCoordinate(float t, int32_t n, int32_t& index, float& fraction) {
   double f = static_cast<double>(t) * n;
   if (!std::isfinite(f)) f = 0;
   const double whole = Floor(f);

@@ -88,18 +88,18 @@ void RenderRows(CCsgNode* scene, int x1, int x2, int y1, int y2) {
   std::vector<uint8_t> row(static_cast<size_t>(Image24RowBytes(width)), 0);
   for (int y = y1; y <= y2; ++y) {
     if (PollUserAbort()) break;
+    // Where the row's depths lie side by side in the buffer (the rectangle lies in the view) they are
+    // written through one pointer; otherwise pixel by pixel.
+    float* depthRow = DepthAt(x1, y);
+    if (DepthAt(x2, y) != depthRow + (x2 - x1)) depthRow = nullptr;
     // A pixel that shows no surface holds the "no surface" depth, so that a point snapped on it later
     // does not land on a surface an earlier frame drew there.
     for (int x = x1; x <= x2; ++x) {
       SampleBackgroundColour(x, y, &row[static_cast<size_t>(x - x1) * 3]);
-      *DepthAt(x, y) = kNoSurfaceDepth;
+      *(depthRow != nullptr ? depthRow + (x - x1) : DepthAt(x, y)) = kNoSurfaceDepth;
     }
     if (scene != nullptr && y >= scene->firstRow) {
       CCsgNode::AdvanceScanline(scene, y);
-      // Where the row's depths lie side by side in the buffer (the rectangle lies in the view) they
-      // are written through one pointer; otherwise pixel by pixel.
-      float* depthRow = DepthAt(x1, y);
-      if (DepthAt(x2, y) != depthRow + (x2 - x1)) depthRow = nullptr;
       for (int x = std::max(x1, scene->xMin); x <= x2; ++x) {
         DepthCrossing* list = CCsgNode::PixelSpans(scene, x);
         if (LeadingPairIsThin(list)) DropThinLeadingPairs(&list);
