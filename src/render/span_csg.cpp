@@ -13,10 +13,15 @@
 template <class T>
 T* RecordPool<T>::Take() {
   if (freeList == nullptr) {
-    T** table = new T*[blockCount + 1];
-    for (int32_t k = 0; k < blockCount; ++k) table[k] = blocks[k];
-    delete[] blocks;
-    blocks = table;
+    // The table doubles when full, so that a pool of many blocks does not copy it for every block.
+    if (blockCount == blockCapacity) {
+      const int32_t capacity = blockCapacity == 0 ? 16 : blockCapacity * 2;
+      T** table = new T*[capacity];
+      for (int32_t k = 0; k < blockCount; ++k) table[k] = blocks[k];
+      delete[] blocks;
+      blocks = table;
+      blockCapacity = capacity;
+    }
     T* block = new T[kBlockSize];
     blocks[blockCount++] = block;
     for (int k = 1; k < kBlockSize - 1; ++k) block[k].PoolLink() = &block[k + 1];
@@ -61,6 +66,7 @@ void RecordPool<T>::FreeAll() {
   delete[] blocks;
   blocks = nullptr;
   blockCount = 0;
+  blockCapacity = 0;
   freeList = nullptr;
 }
 

@@ -106,6 +106,7 @@ struct RecordPool {
   T* freeList = nullptr;
   T** blocks = nullptr;
   int32_t blockCount = 0;
+  int32_t blockCapacity = 0;  // entries the block table has room for (it grows by doubling)
   int64_t outstanding = 0;  // records taken and not yet given back
 
   // A record reset to its start values.
