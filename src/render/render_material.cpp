@@ -384,13 +384,13 @@ namespace {
 const RenderMaterial kDefaultMaterial{};
 
 // The shading of one pixel; inline into both callers, the attributes read where they lie.
-inline void ShadeWithMaterial(const RenderMaterial& m, uint8_t* pixel, int x, int y, float u, float v,
+inline void ShadeWithMaterial(const RenderMaterial& m, uint8_t* pixel, int x, int y, float depth, float u, float v,
                               const Vec3& P, const Vec3& B, const Vec3& C, const Vec3& D) {
   Vec3 N = B.Normalized();
   float Dc[3] = {m.diffuse[0], m.diffuse[1], m.diffuse[2]};
   float Ac[3] = {m.ambient[0], m.ambient[1], m.ambient[2]};
   float t = m.transparency;
-  MappedCoordinates(m, P, u, v);
+  if (m.mappingType != 0) MappedCoordinates(m, P, u, v);
   if (m.bump != nullptr) {
     float du, dv;
     BumpGradient(m.bump->image, u, v, du, dv);
@@ -417,7 +417,7 @@ inline void ShadeWithMaterial(const RenderMaterial& m, uint8_t* pixel, int x, in
   const float halfHeight = g_renderViewport[0], yDirection = g_renderViewport[1];
   const float centreY = g_renderViewport[2], centreX = g_renderViewport[3];
   const Vec3 E = Vec3(centreX - static_cast<float>(x), (centreY - static_cast<float>(y)) * yDirection,
-                      8 * halfHeight - g_shadedDepth)
+                      8 * halfHeight - depth)
                      .Normalized();
   const float ne = DotVec3(N, E);
   if (ne > 0.1f) {
@@ -460,7 +460,8 @@ inline void ShadeWithMaterial(const RenderMaterial& m, uint8_t* pixel, int x, in
 
 void ShadePixel(const RenderMaterial* material, uint8_t* pixel, int x, int y, float u, float v, Vec3 P, Vec3 B,
                 Vec3 C, Vec3 D) {
-  ShadeWithMaterial(material != nullptr ? *material : kDefaultMaterial, pixel, x, y, u, v, P, B, C, D);
+  ShadeWithMaterial(material != nullptr ? *material : kDefaultMaterial, pixel, x, y, g_shadedDepth, u, v, P, B, C,
+                    D);
 }
 
 void DropThinLeadingPairs(DepthCrossing** cell) {
@@ -485,8 +486,29 @@ void ShadeCrossingList(DepthCrossing** cell, uint8_t* pixel, int x, int y) {
     ShadePixel(material, pixel, x, y, 0, 0, Vec3(), Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, 1, 0));
     return;
   }
-  ShadeWithMaterial(material != nullptr ? *material : kDefaultMaterial, pixel, x, y, s->u, s->v, s->position,
-                    s->normal, s->tangentU, s->tangentV);
+  ShadeWithMaterial(material != nullptr ? *material : kDefaultMaterial, pixel, x, y, g_shadedDepth, s->u, s->v,
+                    s->position, s->normal, s->tangentU, s->tangentV);
+}
+
+void QueueCrossingShades(DepthCrossing** cell, int x, std::vector<ShadeRequest>& queue) {
+  DropThinLeadingPairs(cell);
+  DepthCrossing* crossing = *cell;
+  if (crossing == nullptr) return;
+  const SurfaceSample* s = crossing->span != nullptr ? crossing->span->sample : nullptr;
+  const RenderMaterial* material = s != nullptr ? s->material : nullptr;
+  if (material != nullptr && material->transparency > 0) QueueCrossingShades(&crossing->next, x, queue);
+  if (s == nullptr)
+    queue.push_back({material, crossing->depth, x, 0, 0, Vec3(), Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, 1, 0)});
+  else
+    queue.push_back({material, crossing->depth, x, s->u, s->v, s->position, s->normal, s->tangentU, s->tangentV});
+}
+
+void ShadeRequests(const std::vector<ShadeRequest>& queue, uint8_t* row, int x0, int y) {
+  for (const ShadeRequest& r : queue)
+    ShadeWithMaterial(r.material != nullptr ? *r.material : kDefaultMaterial,
+                      row + static_cast<size_t>(r.x - x0) * 3, r.x, y, r.depth, r.u, r.v, r.position, r.normal,
+                      r.tangentU, r.tangentV);
+  if (!queue.empty()) g_shadedDepth = queue.back().depth;
 }
 
 void ResetRenderMaterialState() {

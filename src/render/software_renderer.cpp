@@ -86,8 +86,10 @@ void RenderRows(CCsgNode* scene, int x1, int x2, int y1, int y2) {
   g_rasterWindow = {y2, y1, x2, x1};
   const int width = x2 - x1 + 1;
   std::vector<uint8_t> row(static_cast<size_t>(Image24RowBytes(width)), 0);
+  std::vector<ShadeRequest> shades;
   for (int y = y1; y <= y2; ++y) {
     if (PollUserAbort()) break;
+    shades.clear();
     // Where the row's depths lie side by side in the buffer (the rectangle lies in the view) they are
     // written through one pointer; otherwise pixel by pixel.
     float* depthRow = DepthAt(x1, y);
@@ -114,11 +116,12 @@ void RenderRows(CCsgNode* scene, int x1, int x2, int y1, int y2) {
               pixel[0] = ColourByte(s->colour[2]);
             }
           } else {
-            ShadeCrossingList(&list, pixel, x, y);
+            QueueCrossingShades(&list, x, shades);
           }
         }
         GiveBackCrossings(list);
       }
+      ShadeRequests(shades, row.data(), x1, y);
     }
     DrawDibRows(x1, y, width, 1, row.data());
   }
@@ -182,6 +185,7 @@ int RenderImage(std::FILE* file, CCsgNode* scene, int W, int H, int a, RenderOut
   std::vector<uint8_t> out(static_cast<size_t>(Image24RowBytes(outWidth)), 0);
   CProgress progress(H, kUiRenderingToFile, a);
   RenderOutcome result = RenderOutcome::kDone;
+  std::vector<ShadeRequest> shades;
   for (int y = 0; y < H; y += a) {
     for (int k = 0; k < a; ++k)
       for (int x = 0; x < W; ++x) SampleBackgroundColour(x, y + k, &rows[rowBytes * static_cast<size_t>(k) + static_cast<size_t>(x) * 3]);
@@ -189,12 +193,14 @@ int RenderImage(std::FILE* file, CCsgNode* scene, int W, int H, int a, RenderOut
       const int row = y + k;
       if (scene == nullptr) continue;
       if (row >= scene->firstRow) CCsgNode::AdvanceScanline(scene, row);
+      shades.clear();
       for (int x = std::max(0, scene->xMin); x < W; ++x) {
         DepthCrossing* list = CCsgNode::PixelSpans(scene, x);
         if (list == nullptr) continue;
-        ShadeCrossingList(&list, &rows[rowBytes * static_cast<size_t>(k) + static_cast<size_t>(x) * 3], x, row);
+        QueueCrossingShades(&list, x, shades);
         GiveBackCrossings(list);
       }
+      ShadeRequests(shades, &rows[rowBytes * static_cast<size_t>(k)], 0, row);
     }
     // Box filter: every output pixel averages its own a x a block.
     for (int i = 0; i < outWidth; ++i)
