@@ -185,7 +185,7 @@ void Register() {
   const char* names[] = {"ring_640x480", "ring_1920x1440", "spheres_20x20x5", "mesh_1m", "alternating_8"};
   for (const char* name : names) {
     benchmark::RegisterBenchmark((std::string("BM_PlainCopy/") + name).c_str(), BM_PlainCopy, name)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string("BM_SpanBuild/") + name).c_str(), BM_Build, name)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("BM_SpanScan/") + name).c_str(), BM_Scan, name)
