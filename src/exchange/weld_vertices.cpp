@@ -159,12 +159,13 @@ class FounderCache {
     for (size_t i = 0; i < size_; ++i) slots_[i].unique = -1;
     return true;
   }
-  int32_t Find(const Vec3& p) const {
-    const Slot& slot = slots_[IndexOf(p)];
+  // Each with the point's PointHash, which the weld computes once per point.
+  int32_t Find(const Vec3& p, uint64_t hash) const {
+    const Slot& slot = slots_[IndexOf(hash)];
     return slot.unique >= 0 && std::memcmp(&slot.point, &p, sizeof p) == 0 ? slot.unique : -1;
   }
-  void Put(const Vec3& p, int32_t unique) { slots_[IndexOf(p)] = Slot{p, unique}; }
-  void Prefetch(const Vec3& p) const { __builtin_prefetch(&slots_[IndexOf(p)]); }
+  void Put(const Vec3& p, uint64_t hash, int32_t unique) { slots_[IndexOf(hash)] = Slot{p, unique}; }
+  void Prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[IndexOf(hash)]); }
 
  private:
   struct Slot {
@@ -172,7 +173,7 @@ class FounderCache {
     int32_t unique;
   };
   static constexpr size_t kMaxSize = size_t{1} << 14;
-  size_t IndexOf(const Vec3& p) const { return static_cast<size_t>(PointHash(p)) & (size_ - 1); }
+  size_t IndexOf(uint64_t hash) const { return static_cast<size_t>(hash) & (size_ - 1); }
   std::unique_ptr<Slot[]> slots_;
   size_t size_ = 0;
 };
@@ -263,6 +264,11 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
     int64_t index = -1;
   };
   RecentPoint window[kWindow];
+  // The points' PointHash, from kCacheAhead points ahead (where the cache is fetched) to the point.
+  constexpr size_t kHashRing = 64;
+  static_assert(kHashRing > kCacheAhead && kCacheAhead > kAhead);
+  uint64_t hashes[kHashRing];
+  auto hashOf = [&](size_t i) { return hashes[i % kHashRing]; };
   auto locate = [&](size_t i, bool mayRepeat) {
     const Vec3 p = points[i];
     Located& at = ring[i % kRing];
@@ -270,11 +276,12 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
       at.kind = kNotFinite;
       return;
     }
-    RecentPoint& recent = window[PointHash(p) % kWindow];
+    const uint64_t hash = hashOf(i);
+    RecentPoint& recent = window[hash % kWindow];
     const bool repeat = mayRepeat && recent.index >= 0 && i - static_cast<size_t>(recent.index) < kRing &&
                         std::memcmp(&recent.point, &p, sizeof p) == 0;
     recent = RecentPoint{p, static_cast<int64_t>(i)};
-    if (repeat || (mayRepeat && founders.Find(p) >= 0)) {
+    if (repeat || (mayRepeat && founders.Find(p, hash) >= 0)) {
       at.kind = kRepeat;
       return;
     }
@@ -288,10 +295,15 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
       ++at.lists;
     });
   };
+  for (size_t i = 0; i < std::min(n, kCacheAhead); ++i) hashes[i % kHashRing] = PointHash(points[i]);
   for (size_t i = 0; i < std::min(n, kAhead); ++i) locate(i, true);
   int32_t uniqueCount = 0;
   for (size_t i = 0; i < n; ++i) {
-    if (i + kCacheAhead < n && IsFiniteVec3(points[i + kCacheAhead])) founders.Prefetch(points[i + kCacheAhead]);
+    if (i + kCacheAhead < n) {
+      const uint64_t hash = PointHash(points[i + kCacheAhead]);
+      hashes[(i + kCacheAhead) % kHashRing] = hash;
+      founders.Prefetch(hash);
+    }
     if (i + kAhead < n) locate(i + kAhead, true);
     if (i + kAhead / 2 < n) {
       const Located& soon = ring[(i + kAhead / 2) % kRing];
@@ -307,7 +319,8 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
       renumbering[i] = uniqueCount++;
       continue;
     }
-    const int32_t founder = founders.Find(p);
+    const uint64_t hash = hashOf(i);
+    const int32_t founder = founders.Find(p, hash);
     if (founder >= 0) {
       renumbering[i] = founder;
       continue;
@@ -332,7 +345,7 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
     if (found < 0) {
       found = uniqueCount++;
       unique[static_cast<size_t>(found)] = UniqueRecord{p, at.cell};
-      founders.Put(p, found);
+      founders.Put(p, hash, found);
       if (!lists.Push(SlotHash(at.cell, BucketOf(p.x).key, BucketOf(p.y).key, BucketOf(p.z).key), found)) return false;
     }
     renumbering[i] = found;
