@@ -216,6 +216,8 @@ void CPolygonPrim::SetTriangles(VertexNode* list) {
   // which the linking reads a few triangles ahead (the row order jumps through memory).
   std::vector<VertexNode*> listOrder;
   std::vector<int32_t> firstRows;
+  listOrder.reserve(256);  // a small primitive grows them no further
+  firstRows.reserve(256);
   firstRow = 30000;
   lastRow = -30000;
   int32_t largestFirstRow = -30000;
