@@ -29,6 +29,7 @@
 #include "tools/pick_tools.h"
 #include "tools/snapping.h"
 #include "tools/tool_services.h"
+#include "tools/transforms/transform_tool.h"
 #include "view/background_image.h"
 #include "view/orva_view.h"
 
@@ -148,11 +149,11 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {4006, F::kWorkerFirst, "RevolveCopyCommand", {}},
     {4010, F::kWorkerFirst, "TransformCopyCommand", {}},
     // Deform: the transforms
-    {5000, F::kPickToolFirst, "MoveCommand", {}},
-    {5001, F::kPickToolFirst, "SizeCommand", {}},
-    {5002, F::kPickToolFirst, "FlipCommand", {}},
-    {5003, F::kPickToolFirst, "RollCommand", {}},
-    {5010, F::kWorkerFirst, "ObjectAxisCommand", {}},
+    {5000, F::kPickToolFirst, "MoveCommand", &MoveCommand},
+    {5001, F::kPickToolFirst, "SizeCommand", &SizeCommand},
+    {5002, F::kPickToolFirst, "FlipCommand", &FlipCommand},
+    {5003, F::kPickToolFirst, "RollCommand", &RollCommand},
+    {5010, F::kWorkerFirst, "ObjectAxisCommand", &ObjectAxisCommand},
     {5105, F::kWorkerFirst, "TransformCommand", {}},
     {5101, F::kPickToolFirst, "Flip90Up", {}},
     {5102, F::kPickToolFirst, "Flip90Down", {}},
