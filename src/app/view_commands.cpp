@@ -22,6 +22,7 @@
 #include "model/document_file.h"
 #include "model/jewel_count.h"
 #include "render/render_to_file.h"
+#include "tools/edit/edit_commands.h"
 #include "tools/input/measure_tool.h"
 #include "tools/input/tline_tool.h"
 #include "tools/input/zoom_tools.h"
@@ -29,6 +30,7 @@
 #include "tools/pick_tools.h"
 #include "tools/snapping.h"
 #include "tools/tool_services.h"
+#include "tools/transforms/quarter_turns.h"
 #include "tools/transforms/transform_tool.h"
 #include "view/background_image.h"
 #include "view/orva_view.h"
@@ -64,21 +66,21 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     // Edit
     {57643, F::kAlone, "CInteractiveTool::Undo", &UndoActiveTool},
     {57644, F::kAlone, "CInteractiveTool::Redo", &RedoActiveTool},
-    {2000, F::kPickToolFirst, "DeletePicked", {}},
+    {2000, F::kPickToolFirst, "DeletePicked", &DeletePicked},
     {2001, F::kPickToolFirst, "UndeleteCommand", &UndeleteCommand},
-    {2002, F::kPickToolFirst, "HidePicked", {}},
-    {2003, F::kPickToolFirst, "UnhideAll", {}},
-    {2004, F::kPickToolFirst, "SwapHide", {}},
-    {2100, F::kPickToolFirst, "HideCvs", {}},
-    {2101, F::kPickToolFirst, "ShowCvs", {}},
-    {2200, F::kPickToolFirst, "HideJewels", {}},
-    {2201, F::kPickToolFirst, "ShowJewels", {}},
-    {2202, F::kPickToolFirst, "BeJewel", {}},
-    {2203, F::kPickToolFirst, "NotJewel", {}},
-    {2300, F::kPickToolFirst, "SetSuperSubtractor", {}},
-    {2301, F::kPickToolFirst, "ClearSuperSubtractor", {}},
-    {2400, F::kPickToolFirst, "SetDeformable", {}},
-    {2401, F::kPickToolFirst, "SetNonDeformable", {}},
+    {2002, F::kPickToolFirst, "HidePicked", &HidePicked},
+    {2003, F::kPickToolFirst, "UnhideAll", &UnhideAll},
+    {2004, F::kPickToolFirst, "SwapHide", &SwapHide},
+    {2100, F::kPickToolFirst, "HideCvs", &HideCvs},
+    {2101, F::kPickToolFirst, "ShowCvs", &ShowCvs},
+    {2200, F::kPickToolFirst, "HideJewels", &HideJewels},
+    {2201, F::kPickToolFirst, "ShowJewels", &ShowJewels},
+    {2202, F::kPickToolFirst, "BeJewel", &BeJewel},
+    {2203, F::kPickToolFirst, "NotJewel", &NotJewel},
+    {2300, F::kPickToolFirst, "SetSuperSubtractor", &SetSuperSubtractor},
+    {2301, F::kPickToolFirst, "ClearSuperSubtractor", &ClearSuperSubtractor},
+    {2400, F::kPickToolFirst, "SetDeformable", &SetDeformable},
+    {2401, F::kPickToolFirst, "SetNonDeformable", &SetNonDeformable},
     {2500, F::kWorkerFirst, "ObjectLayersCommand", &ObjectLayersCommand},
     {2600, F::kWorkerFirst, "MaterialCommand", &MaterialCommand},
     {2601, F::kWorkerFirst, "EditMaterialCommand", &EditMaterialCommand},
@@ -126,20 +128,20 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {3600, F::kAlone, "ReturnToPickTool", &ReturnToPickTool},
     {3601, F::kWorkerFirst, "PickCvCommand", &PickCvCommand},
     {3602, F::kWorkerFirst, "PickTLineCommand", &PickTLineCommand},
-    {3610, F::kPickToolFirst, "SelectAllObjects", {}},
-    {3611, F::kPickToolFirst, "SelectCurves", {}},
-    {3612, F::kPickToolFirst, "SelectSurfaces", {}},
-    {3613, F::kPickToolFirst, "SelectBooleans", {}},
-    {3614, F::kPickToolFirst, "SelectBlocks", {}},
-    {3615, F::kPickToolFirst, "SelectJewels", {}},
-    {3617, F::kPickToolFirst, "SelectFacetObjects", {}},
-    {3616, F::kPickToolFirst, "SelectTLines", {}},
+    {3610, F::kPickToolFirst, "SelectAllObjects", &SelectAllObjects},
+    {3611, F::kPickToolFirst, "SelectCurves", &SelectCurves},
+    {3612, F::kPickToolFirst, "SelectSurfaces", &SelectSurfaces},
+    {3613, F::kPickToolFirst, "SelectBooleans", &SelectBooleans},
+    {3614, F::kPickToolFirst, "SelectBlocks", &SelectBlocks},
+    {3615, F::kPickToolFirst, "SelectJewels", &SelectJewels},
+    {3617, F::kPickToolFirst, "SelectFacetObjects", &SelectFacetObjects},
+    {3616, F::kPickToolFirst, "SelectTLines", &SelectTLines},
     // Copy
     {4000, F::kPickToolFirst, "CutPasteCommand", {}},
-    {4100, F::kPickToolFirst, "CopyFlip90Up", {}},
-    {4103, F::kPickToolFirst, "CopyFlip90Down", {}},
-    {4102, F::kPickToolFirst, "CopyFlip90Left", {}},
-    {4101, F::kPickToolFirst, "CopyFlip90Right", {}},
+    {4100, F::kPickToolFirst, "CopyFlip90Up", &CopyFlip90Up},
+    {4103, F::kPickToolFirst, "CopyFlip90Down", &CopyFlip90Down},
+    {4102, F::kPickToolFirst, "CopyFlip90Left", &CopyFlip90Left},
+    {4101, F::kPickToolFirst, "CopyFlip90Right", &CopyFlip90Right},
     {4011, F::kPickToolFirst, "CopyToHideCommand", {}},
     {4001, F::kPickToolFirst, "VerticalMirrorCopyCommand", {}},
     {4002, F::kPickToolFirst, "HorizontalMirrorCopyCommand", {}},
@@ -155,10 +157,10 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {5003, F::kPickToolFirst, "RollCommand", &RollCommand},
     {5010, F::kWorkerFirst, "ObjectAxisCommand", &ObjectAxisCommand},
     {5105, F::kWorkerFirst, "TransformCommand", {}},
-    {5101, F::kPickToolFirst, "Flip90Up", {}},
-    {5102, F::kPickToolFirst, "Flip90Down", {}},
-    {5103, F::kPickToolFirst, "Flip90Left", {}},
-    {5104, F::kPickToolFirst, "Flip90Right", {}},
+    {5101, F::kPickToolFirst, "Flip90Up", &Flip90Up},
+    {5102, F::kPickToolFirst, "Flip90Down", &Flip90Down},
+    {5103, F::kPickToolFirst, "Flip90Left", &Flip90Left},
+    {5104, F::kPickToolFirst, "Flip90Right", &Flip90Right},
     // Deform: the deformations
     {6000, F::kWorkerFirst, "BendCommand", {}},
     {6001, F::kWorkerFirst, "BendTwoSidesCommand", {}},
@@ -196,7 +198,7 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {7106, F::kPickToolFirst, "OffsetCurveCommand", {}},
     {7107, F::kPickToolFirst, "InBetweenCurveCommand", {}},
     {7108, F::kPickToolFirst, "CurveLengthCommand", {}},
-    {7200, F::kPickToolFirst, "RestoreRemovedCurves", {}},
+    {7200, F::kPickToolFirst, "RestoreRemovedCurves", &RestoreRemovedCurves},
     // Curve > Adjust
     {7030, F::kWorkerFirst, "AdjustSimpleCurveCommand", {}},
     {7031, F::kWorkerFirst, "AdjustVerticalMirrorCurveCommand", {}},
