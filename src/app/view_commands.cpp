@@ -31,6 +31,7 @@
 #include "tools/snapping.h"
 #include "tools/tool_services.h"
 #include "tools/transforms/quarter_turns.h"
+#include "tools/transforms/transform_dialog.h"
 #include "tools/transforms/transform_tool.h"
 #include "view/background_image.h"
 #include "view/orva_view.h"
@@ -149,14 +150,14 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {4004, F::kPickToolFirst, "CycleCopyCommand", {}},
     {4005, F::kWorkerFirst, "ExtendCopyCommand", {}},
     {4006, F::kWorkerFirst, "RevolveCopyCommand", {}},
-    {4010, F::kWorkerFirst, "TransformCopyCommand", {}},
+    {4010, F::kWorkerFirst, "TransformCopyCommand", &TransformCopyCommand},
     // Deform: the transforms
     {5000, F::kPickToolFirst, "MoveCommand", &MoveCommand},
     {5001, F::kPickToolFirst, "SizeCommand", &SizeCommand},
     {5002, F::kPickToolFirst, "FlipCommand", &FlipCommand},
     {5003, F::kPickToolFirst, "RollCommand", &RollCommand},
     {5010, F::kWorkerFirst, "ObjectAxisCommand", &ObjectAxisCommand},
-    {5105, F::kWorkerFirst, "TransformCommand", {}},
+    {5105, F::kWorkerFirst, "TransformCommand", &TransformCommand},
     {5101, F::kPickToolFirst, "Flip90Up", &Flip90Up},
     {5102, F::kPickToolFirst, "Flip90Down", &Flip90Down},
     {5103, F::kPickToolFirst, "Flip90Left", &Flip90Left},
