@@ -30,6 +30,7 @@
 #include "tools/pick_tools.h"
 #include "tools/snapping.h"
 #include "tools/tool_services.h"
+#include "tools/transforms/boolean_commands.h"
 #include "tools/transforms/quarter_turns.h"
 #include "tools/transforms/transform_dialog.h"
 #include "tools/transforms/transform_tool.h"
@@ -232,12 +233,12 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {8111, F::kPickToolFirst, "OpenSurfacesV", {}},
     {8112, F::kPickToolFirst, "ReverseSurfacesV", {}},
     // Misc
-    {9000, F::kPickToolFirst, "UnionCommand", {}},
-    {9001, F::kPickToolFirst, "IntersectCommand", {}},
-    {9002, F::kWorkerFirst, "SubtractCommand", {}},
-    {9003, F::kPickToolFirst, "DisBooleanCommand", {}},
-    {9004, F::kPickToolFirst, "ShowSubtractorsCommand", {}},
-    {9005, F::kPickToolFirst, "HideSubtractorsCommand", {}},
+    {9000, F::kPickToolFirst, "UnionCommand", &UnionCommand},
+    {9001, F::kPickToolFirst, "IntersectCommand", &IntersectCommand},
+    {9002, F::kWorkerFirst, "SubtractCommand", &SubtractCommand},
+    {9003, F::kPickToolFirst, "DisBooleanCommand", &DisBooleanCommand},
+    {9004, F::kPickToolFirst, "ShowSubtractorsCommand", &ShowSubtractorsCommand},
+    {9005, F::kPickToolFirst, "HideSubtractorsCommand", &HideSubtractorsCommand},
     {9010, F::kWorkerFirst, "BlockCommand", {}},
     {9030, F::kWorkerFirst, "JewelCommand", {}},
     {9020, F::kPickToolFirst, "FlatShadedCommand", {}},
