@@ -17,6 +17,7 @@
 #include "tools/edit/edit_commands.h"
 #include "tools/pick_tools.h"
 #include "tools/tool_in_view.h"
+#include "view/draw_context.h"
 
 namespace {
 
@@ -264,6 +265,29 @@ TEST_F(EditCommandsTest, TwoDeletionsComeBackInTurn) {
   EXPECT_EQ(a->state, kStatePicked);
   Command(kUndo);
   EXPECT_EQ(a->state, -1);
+}
+
+// The flag commands and a Delete with nothing picked leave the picture alone; the pick, hide and
+// restore commands redraw it even when nothing changes.
+TEST_F(EditCommandsTest, WhichCommandsRedraw) {
+  CSceneObject* curve = Curve(kStateHidden);
+  Curve();
+  RedrawAllViews();
+  app->RunUntilIdle();
+  struct Case {
+    int command;
+    bool redraws;
+  } cases[] = {{2000, false}, {2202, false}, {2203, false}, {2300, false}, {2401, false}, {2400, false},
+               {3614, true},  {2002, true},  {2003, true},  {7200, true}};
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.command);
+    curve->state = kStateHidden;
+    std::vector<RecordedPrimitive> drawn;
+    SetPrimitiveRecorder(&drawn);
+    Command(t.command);
+    SetPrimitiveRecorder(nullptr);
+    EXPECT_EQ(!drawn.empty(), t.redraws);
+  }
 }
 
 }  // namespace

@@ -109,6 +109,8 @@ TEST_F(TransformToolTest, EachToolAndButtonGivesItsTransform) {
       {"size right", 5001, Button::kRight, {300, 250}, {325, 250}, 3.0, 1.0, 0, "<World Origin> Sizing...   X 1.5   Y 1   Z 1"},
       // Size from closer to the origin than a grid step: no change.
       {"size near", 5001, Button::kLeft, {253, 250}, {290, 250}, 2.0, 1.0, 0, "<World Origin> Sizing...   X 1   Y 1"},
+      // Size down to the origin: flat, a factor of 0.
+      {"size flat", 5001, Button::kLeft, {300, 250}, {250, 250}, 0, 0, 0, "<World Origin> Sizing...   X 0   Y 0"},
       // Flip left along x by 3.1: 3.1 degrees about Y.
       {"flip left", 5002, Button::kLeft, {250, 250}, {281, 250}, 2 * c, 1.0, -2 * s, "<World Origin> Flipping...   Y   3.1"},
       // Roll left to the right above the origin: 3.1 degrees clockwise about Z.
@@ -122,6 +124,10 @@ TEST_F(TransformToolTest, EachToolAndButtonGivesItsTransform) {
     ExpectPoint(line->points[0], t.x, t.y, t.z);
     EXPECT_EQ(Status().rfind(t.status, 0), 0u) << Status();
     EXPECT_EQ(g_drawContext.dragging, 0);
+    // Frame A keeps unit axes, even when flattened.
+    for (int row = 0; row < 3; ++row)
+      EXPECT_NEAR(std::hypot(line->axisFrame[4 * row], line->axisFrame[4 * row + 1], line->axisFrame[4 * row + 2]), 1.0,
+                  1e-5);
     Command(kUndo);
     ExpectPoint(line->points[0], 2, 1, 0);
     Command(kUndo);
