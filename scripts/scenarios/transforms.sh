@@ -2,7 +2,8 @@
 # The transform tools and the Edit commands on the sample ring, in its maximised front view: Pick >
 # All shows the ring in the picked colour; Deform > Move and a drag to the right move it (the view
 # changes); Shift+Right turns it a quarter turn (the view changes again); Edit > Hide takes it off the
-# view; Ctrl+Z brings the picture from before Hide back.
+# view; Ctrl+Z brings the picture from before Hide back; Deform > Transform opens its dialog and OK
+# with the values it opens with moves the ring one unit to the right.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 scenario_begin "$@"
@@ -68,3 +69,11 @@ focus_main
 press ctrl+z
 echo "Ctrl+Z after Hide:"
 wait_for 30 unhidden same "$(shot flipped)" || fail "Ctrl+Z after Hide"
+
+menu "&Deform" "&Transform"
+wait_window "Transform" 30 || fail "Deform > Transform: no dialog"
+snap transform-dialog
+press Return
+wait_window_gone "Transform" || fail "Deform > Transform: the dialog stays"
+echo "Deform > Transform, OK:"
+wait_for 30 transformed changed "$(shot unhidden)" || fail "Deform > Transform: OK"

@@ -10,6 +10,7 @@
 
 #include "tools/input/input_view_fixture.h"
 #include "tools/transforms/transform_dialog.h"
+#include "tools/transforms/transform_tool.h"
 
 namespace {
 
@@ -160,6 +161,19 @@ TEST_F(TransformDialogTest, OperationButtonsNeverLeaveNothingAndNeverSizeWithSca
     EXPECT_EQ(operations, t.operations);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(enabled[i], (t.operations >> i & 1) != 0) << i;
   }
+}
+
+TEST_F(TransformDialogTest, TheFourInstancesAndTheRunningFlagGoBackWithTheProgramState) {
+  RunDialog<CTransformDialog, StateLayer::kTools>* instances[] = {&g_transformDialog, &g_copyTransformDialog,
+                                                                  &g_curveTransformDialog, &g_surfaceTransformDialog};
+  for (auto* instance : instances) instance->Get().count = 7;
+  g_transformToolRunning = 1;
+  ResetProgramState();
+  for (auto* instance : instances) {
+    EXPECT_FALSE(*instance);
+    EXPECT_EQ(instance->Get().count, 2);
+  }
+  EXPECT_EQ(g_transformToolRunning, 0);
 }
 
 }  // namespace
