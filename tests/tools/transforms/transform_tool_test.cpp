@@ -3,10 +3,12 @@
 // routine that applies a matrix to the picked objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "app/layer_table.h"
 #include "platform/messages.h"
@@ -154,6 +156,27 @@ TEST_F(TransformToolTest, UnpickedObjectsMoveOnlyTheirPickedPointsAndHiddenOrLoc
   ExpectPoint(cvs->points[2], 3, 2, 0);
   ExpectPoint(hidden->points[0], 0, 4, 0);
   ExpectPoint(locked->points[0], 0, 6, 0);
+}
+
+// In wire frame the feedback draws the moved objects too, in the feedback pen, where they go.
+TEST_F(TransformToolTest, WireFrameFeedbackDrawsThePickedObjectsWhereTheyGo) {
+  AddLine(Vec3(0, 0, 0), Vec3(2, 0, 0));
+  Command(5000);
+  ViewDriver mouse = Mouse();
+  mouse.Press(Origin());
+  app->RunUntilIdle();
+  std::vector<RecordedPrimitive> drawn;
+  SetPrimitiveRecorder(&drawn);
+  mouse.Move({281, 250});
+  app->RunUntilIdle();
+  SetPrimitiveRecorder(nullptr);
+  const bool curveDrawn = std::any_of(drawn.begin(), drawn.end(), [](const RecordedPrimitive& p) {
+    return p.penColour == 0xFF0000u && p.vertices.size() > 2 &&
+           std::all_of(p.vertices.begin(), p.vertices.end(), [](Vec3 v) { return v.x > 3.0f && v.x < 5.2f; });
+  });
+  EXPECT_TRUE(curveDrawn);
+  mouse.Release({281, 250});
+  app->RunUntilIdle();
 }
 
 // The kit's drag rules, each shown with Move.
