@@ -158,6 +158,29 @@ TEST_F(TransformToolTest, UnpickedObjectsMoveOnlyTheirPickedPointsAndHiddenOrLoc
   ExpectPoint(locked->points[0], 0, 6, 0);
 }
 
+TEST_F(TransformToolTest, OnlyTheReleaseOfTheDragsOwnButtonEndsIt) {
+  CCurveObject* line = AddLine(Vec3(0, 0, 0), Vec3(2, 0, 0));
+  Command(5000);
+  ViewDriver mouse = Mouse();
+  mouse.Press(Origin());
+  app->RunUntilIdle();
+  mouse.Move({260, 250});
+  app->RunUntilIdle();
+  // The other button's press and release during the drag are ignored.
+  mouse.Press({260, 250}, 0, Button::kRight);
+  mouse.Release({260, 250}, 0, Button::kRight);
+  app->RunUntilIdle();
+  EXPECT_EQ(Tool()->dragKind, 1);
+  mouse.Move({270, 250});
+  app->RunUntilIdle();
+  ExpectPoint(line->points[0], 2, 0, 0);
+  mouse.Release({270, 250});
+  app->RunUntilIdle();
+  EXPECT_EQ(Tool()->dragKind, 0);
+  Command(kUndo);  // still one step
+  ExpectPoint(line->points[0], 0, 0, 0);
+}
+
 // In wire frame the feedback draws the moved objects too, in the feedback pen, where they go.
 TEST_F(TransformToolTest, WireFrameFeedbackDrawsThePickedObjectsWhereTheyGo) {
   AddLine(Vec3(0, 0, 0), Vec3(2, 0, 0));
@@ -278,6 +301,13 @@ TEST_F(TransformToolTest, WithObjectAxisARotatedFrameRollsItsObjectAboutItsOwnAx
 // --- The matrix routine alone
 
 TEST_F(TransformToolTest, CopiesTakeTheMatrixToThePowerOfTheirNumber) {
+  // Picked objects on a hidden and on a locked layer are neither moved nor copied.
+  CCurveObject* hidden = AddLine(Vec3(0, 4, 0), Vec3(1, 4, 0));
+  hidden->layer = 3;
+  CCurveObject* locked = AddLine(Vec3(0, 6, 0), Vec3(1, 6, 0));
+  locked->layer = 4;
+  g_layerTable[3].visible = 0;
+  g_layerTable[4].editable = 0;
   CCurveObject* line = AddLine(Vec3(0, 0, 0), Vec3(1, 0, 0));
   Matrix4 m = kIdentityMatrix;
   m[12] = 2;
