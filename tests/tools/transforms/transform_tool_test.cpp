@@ -102,6 +102,10 @@ struct DragCase {
 
 TEST_F(TransformToolTest, EachToolAndButtonGivesItsTransform) {
   const double c = std::cos(Radians(3.1)), s = std::sin(Radians(3.1));
+  // (2, 1, 0) about Y by 3.1 degrees, then about X by 2.
+  const double c2 = std::cos(Radians(2)), s2 = std::sin(Radians(2));
+  const Vec3 fy(static_cast<float>(2 * c), 1.0f, static_cast<float>(-2 * s));
+  const Vec3 fx(fy.x, static_cast<float>(fy.y * c2 - fy.z * s2), static_cast<float>(fy.y * s2 + fy.z * c2));
   const DragCase cases[] = {
       // Move right drag: in the view's plane, both axes at once.
       {"move right", 5000, Button::kRight, {250, 250}, {281, 230}, 5.1, 3.0, 0, "<World Origin> Moving...   X 3.1   Y 2"},
@@ -115,8 +119,12 @@ TEST_F(TransformToolTest, EachToolAndButtonGivesItsTransform) {
       {"size flat", 5001, Button::kLeft, {300, 250}, {250, 250}, 0, 0, 0, "<World Origin> Sizing...   X 0   Y 0"},
       // Flip left along x by 3.1: 3.1 degrees about Y.
       {"flip left", 5002, Button::kLeft, {250, 250}, {281, 250}, 2 * c, 1.0, -2 * s, "<World Origin> Flipping...   Y   3.1"},
+      // Flip right in the view's plane by (3.1, -2): 3.1 degrees about Y, then 2 about X.
+      {"flip right", 5002, Button::kRight, {250, 250}, {281, 270}, fx.x, fx.y, fx.z, "<World Origin> Flipping...   Y  3.1   X  2"},
       // Roll left to the right above the origin: 3.1 degrees clockwise about Z.
       {"roll left", 5003, Button::kLeft, {250, 200}, {281, 200}, 2 * c + s, -2 * s + c, 0, "<World Origin> Rolling...   Z   -3.1"},
+      // Roll right: as left.
+      {"roll right", 5003, Button::kRight, {250, 200}, {281, 200}, 2 * c + s, -2 * s + c, 0, "<World Origin> Rolling...   Z   -3.1"},
   };
   for (const DragCase& t : cases) {
     SCOPED_TRACE(t.name);
