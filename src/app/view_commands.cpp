@@ -22,6 +22,7 @@
 #include "model/document_file.h"
 #include "model/jewel_count.h"
 #include "render/render_to_file.h"
+#include "tools/edit/edit_commands.h"
 #include "tools/input/measure_tool.h"
 #include "tools/input/tline_tool.h"
 #include "tools/input/zoom_tools.h"
@@ -29,6 +30,10 @@
 #include "tools/pick_tools.h"
 #include "tools/snapping.h"
 #include "tools/tool_services.h"
+#include "tools/transforms/boolean_commands.h"
+#include "tools/transforms/quarter_turns.h"
+#include "tools/transforms/transform_dialog.h"
+#include "tools/transforms/transform_tool.h"
 #include "view/background_image.h"
 #include "view/orva_view.h"
 
@@ -63,21 +68,21 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     // Edit
     {57643, F::kAlone, "CInteractiveTool::Undo", &UndoActiveTool},
     {57644, F::kAlone, "CInteractiveTool::Redo", &RedoActiveTool},
-    {2000, F::kPickToolFirst, "DeletePicked", {}},
+    {2000, F::kPickToolFirst, "DeletePicked", &DeletePicked},
     {2001, F::kPickToolFirst, "UndeleteCommand", &UndeleteCommand},
-    {2002, F::kPickToolFirst, "HidePicked", {}},
-    {2003, F::kPickToolFirst, "UnhideAll", {}},
-    {2004, F::kPickToolFirst, "SwapHide", {}},
-    {2100, F::kPickToolFirst, "HideCvs", {}},
-    {2101, F::kPickToolFirst, "ShowCvs", {}},
-    {2200, F::kPickToolFirst, "HideJewels", {}},
-    {2201, F::kPickToolFirst, "ShowJewels", {}},
-    {2202, F::kPickToolFirst, "BeJewel", {}},
-    {2203, F::kPickToolFirst, "NotJewel", {}},
-    {2300, F::kPickToolFirst, "SetSuperSubtractor", {}},
-    {2301, F::kPickToolFirst, "ClearSuperSubtractor", {}},
-    {2400, F::kPickToolFirst, "SetDeformable", {}},
-    {2401, F::kPickToolFirst, "SetNonDeformable", {}},
+    {2002, F::kPickToolFirst, "HidePicked", &HidePicked},
+    {2003, F::kPickToolFirst, "UnhideAll", &UnhideAll},
+    {2004, F::kPickToolFirst, "SwapHide", &SwapHide},
+    {2100, F::kPickToolFirst, "HideCvs", &HideCvs},
+    {2101, F::kPickToolFirst, "ShowCvs", &ShowCvs},
+    {2200, F::kPickToolFirst, "HideJewels", &HideJewels},
+    {2201, F::kPickToolFirst, "ShowJewels", &ShowJewels},
+    {2202, F::kPickToolFirst, "BeJewel", &BeJewel},
+    {2203, F::kPickToolFirst, "NotJewel", &NotJewel},
+    {2300, F::kPickToolFirst, "SetSuperSubtractor", &SetSuperSubtractor},
+    {2301, F::kPickToolFirst, "ClearSuperSubtractor", &ClearSuperSubtractor},
+    {2400, F::kPickToolFirst, "SetDeformable", &SetDeformable},
+    {2401, F::kPickToolFirst, "SetNonDeformable", &SetNonDeformable},
     {2500, F::kWorkerFirst, "ObjectLayersCommand", &ObjectLayersCommand},
     {2600, F::kWorkerFirst, "MaterialCommand", &MaterialCommand},
     {2601, F::kWorkerFirst, "EditMaterialCommand", &EditMaterialCommand},
@@ -125,20 +130,20 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {3600, F::kAlone, "ReturnToPickTool", &ReturnToPickTool},
     {3601, F::kWorkerFirst, "PickCvCommand", &PickCvCommand},
     {3602, F::kWorkerFirst, "PickTLineCommand", &PickTLineCommand},
-    {3610, F::kPickToolFirst, "SelectAllObjects", {}},
-    {3611, F::kPickToolFirst, "SelectCurves", {}},
-    {3612, F::kPickToolFirst, "SelectSurfaces", {}},
-    {3613, F::kPickToolFirst, "SelectBooleans", {}},
-    {3614, F::kPickToolFirst, "SelectBlocks", {}},
-    {3615, F::kPickToolFirst, "SelectJewels", {}},
-    {3617, F::kPickToolFirst, "SelectFacetObjects", {}},
-    {3616, F::kPickToolFirst, "SelectTLines", {}},
+    {3610, F::kPickToolFirst, "SelectAllObjects", &SelectAllObjects},
+    {3611, F::kPickToolFirst, "SelectCurves", &SelectCurves},
+    {3612, F::kPickToolFirst, "SelectSurfaces", &SelectSurfaces},
+    {3613, F::kPickToolFirst, "SelectBooleans", &SelectBooleans},
+    {3614, F::kPickToolFirst, "SelectBlocks", &SelectBlocks},
+    {3615, F::kPickToolFirst, "SelectJewels", &SelectJewels},
+    {3617, F::kPickToolFirst, "SelectFacetObjects", &SelectFacetObjects},
+    {3616, F::kPickToolFirst, "SelectTLines", &SelectTLines},
     // Copy
     {4000, F::kPickToolFirst, "CutPasteCommand", {}},
-    {4100, F::kPickToolFirst, "CopyFlip90Up", {}},
-    {4103, F::kPickToolFirst, "CopyFlip90Down", {}},
-    {4102, F::kPickToolFirst, "CopyFlip90Left", {}},
-    {4101, F::kPickToolFirst, "CopyFlip90Right", {}},
+    {4100, F::kPickToolFirst, "CopyFlip90Up", &CopyFlip90Up},
+    {4103, F::kPickToolFirst, "CopyFlip90Down", &CopyFlip90Down},
+    {4102, F::kPickToolFirst, "CopyFlip90Left", &CopyFlip90Left},
+    {4101, F::kPickToolFirst, "CopyFlip90Right", &CopyFlip90Right},
     {4011, F::kPickToolFirst, "CopyToHideCommand", {}},
     {4001, F::kPickToolFirst, "VerticalMirrorCopyCommand", {}},
     {4002, F::kPickToolFirst, "HorizontalMirrorCopyCommand", {}},
@@ -146,18 +151,18 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {4004, F::kPickToolFirst, "CycleCopyCommand", {}},
     {4005, F::kWorkerFirst, "ExtendCopyCommand", {}},
     {4006, F::kWorkerFirst, "RevolveCopyCommand", {}},
-    {4010, F::kWorkerFirst, "TransformCopyCommand", {}},
+    {4010, F::kWorkerFirst, "TransformCopyCommand", &TransformCopyCommand},
     // Deform: the transforms
-    {5000, F::kPickToolFirst, "MoveCommand", {}},
-    {5001, F::kPickToolFirst, "SizeCommand", {}},
-    {5002, F::kPickToolFirst, "FlipCommand", {}},
-    {5003, F::kPickToolFirst, "RollCommand", {}},
-    {5010, F::kWorkerFirst, "ObjectAxisCommand", {}},
-    {5105, F::kWorkerFirst, "TransformCommand", {}},
-    {5101, F::kPickToolFirst, "Flip90Up", {}},
-    {5102, F::kPickToolFirst, "Flip90Down", {}},
-    {5103, F::kPickToolFirst, "Flip90Left", {}},
-    {5104, F::kPickToolFirst, "Flip90Right", {}},
+    {5000, F::kPickToolFirst, "MoveCommand", &MoveCommand},
+    {5001, F::kPickToolFirst, "SizeCommand", &SizeCommand},
+    {5002, F::kPickToolFirst, "FlipCommand", &FlipCommand},
+    {5003, F::kPickToolFirst, "RollCommand", &RollCommand},
+    {5010, F::kWorkerFirst, "ObjectAxisCommand", &ObjectAxisCommand},
+    {5105, F::kWorkerFirst, "TransformCommand", &TransformCommand},
+    {5101, F::kPickToolFirst, "Flip90Up", &Flip90Up},
+    {5102, F::kPickToolFirst, "Flip90Down", &Flip90Down},
+    {5103, F::kPickToolFirst, "Flip90Left", &Flip90Left},
+    {5104, F::kPickToolFirst, "Flip90Right", &Flip90Right},
     // Deform: the deformations
     {6000, F::kWorkerFirst, "BendCommand", {}},
     {6001, F::kWorkerFirst, "BendTwoSidesCommand", {}},
@@ -195,7 +200,7 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {7106, F::kPickToolFirst, "OffsetCurveCommand", {}},
     {7107, F::kPickToolFirst, "InBetweenCurveCommand", {}},
     {7108, F::kPickToolFirst, "CurveLengthCommand", {}},
-    {7200, F::kPickToolFirst, "RestoreRemovedCurves", {}},
+    {7200, F::kPickToolFirst, "RestoreRemovedCurves", &RestoreRemovedCurves},
     // Curve > Adjust
     {7030, F::kWorkerFirst, "AdjustSimpleCurveCommand", {}},
     {7031, F::kWorkerFirst, "AdjustVerticalMirrorCurveCommand", {}},
@@ -228,12 +233,12 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {8111, F::kPickToolFirst, "OpenSurfacesV", {}},
     {8112, F::kPickToolFirst, "ReverseSurfacesV", {}},
     // Misc
-    {9000, F::kPickToolFirst, "UnionCommand", {}},
-    {9001, F::kPickToolFirst, "IntersectCommand", {}},
-    {9002, F::kWorkerFirst, "SubtractCommand", {}},
-    {9003, F::kPickToolFirst, "DisBooleanCommand", {}},
-    {9004, F::kPickToolFirst, "ShowSubtractorsCommand", {}},
-    {9005, F::kPickToolFirst, "HideSubtractorsCommand", {}},
+    {9000, F::kPickToolFirst, "UnionCommand", &UnionCommand},
+    {9001, F::kPickToolFirst, "IntersectCommand", &IntersectCommand},
+    {9002, F::kWorkerFirst, "SubtractCommand", &SubtractCommand},
+    {9003, F::kPickToolFirst, "DisBooleanCommand", &DisBooleanCommand},
+    {9004, F::kPickToolFirst, "ShowSubtractorsCommand", &ShowSubtractorsCommand},
+    {9005, F::kPickToolFirst, "HideSubtractorsCommand", &HideSubtractorsCommand},
     {9010, F::kWorkerFirst, "BlockCommand", {}},
     {9030, F::kWorkerFirst, "JewelCommand", {}},
     {9020, F::kPickToolFirst, "FlatShadedCommand", {}},

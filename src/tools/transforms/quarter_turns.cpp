@@ -1,0 +1,60 @@
+#include "tools/transforms/quarter_turns.h"
+
+#include "model/object_list.h"
+#include "model/scene_model.h"
+#include "model/scene_object.h"
+#include "tools/tool_services.h"
+#include "view/current_view.h"
+
+namespace {
+
+Matrix4 ForObject(const CSceneObject* object, const Matrix4& r) {
+  if (g_transformReference == 0) return r;
+  return MultiplyMatrix4(MultiplyMatrix4(InvertMatrix4(object->axisFrame, 4), r), object->axisFrame);
+}
+
+}  // namespace
+
+Matrix4 QuarterTurnMatrix(int screenAxis, int direction) {
+  int sa = 1, sb = 1;
+  const int a = ViewAxes(screenAxis, &sa);
+  const int b = ViewAxes(2, &sb);
+  Matrix4 r = kIdentityMatrix;
+  r[5 * a] = 0.0f;
+  r[5 * b] = 0.0f;
+  const float f = static_cast<float>(sa * sb * direction);
+  r[4 * a + b] = f;
+  r[4 * b + a] = -f;
+  return r;
+}
+
+void FlipPicked90(int screenAxis, int direction) {
+  PrepareCurrentView();
+  const Matrix4 r = QuarterTurnMatrix(screenAxis, direction);
+  for (CSceneObject* object : PickedObjects()) {
+    RecordUndo(object, kUndoPickCopy);
+    object->Transform(ForObject(object, r), 1);
+  }
+  RedrawAllViews();
+}
+
+void CopyFlip90(int screenAxis, int direction) {
+  PrepareCurrentView();
+  const Matrix4 r = QuarterTurnMatrix(screenAxis, direction);
+  for (CSceneObject* object : PickedObjects()) {
+    RecordUndo(object, kUndoSavedCopy);
+    CSceneObject* copy = AddObjectCopy(object);
+    if (copy) copy->Transform(ForObject(object, r), 1);
+    object->state = kStateShown;
+  }
+  RedrawAllViews();
+}
+
+void Flip90Up() { FlipPicked90(1, -1); }
+void Flip90Down() { FlipPicked90(1, 1); }
+void Flip90Left() { FlipPicked90(0, 1); }
+void Flip90Right() { FlipPicked90(0, -1); }
+void CopyFlip90Up() { CopyFlip90(1, -1); }
+void CopyFlip90Down() { CopyFlip90(1, 1); }
+void CopyFlip90Left() { CopyFlip90(0, 1); }
+void CopyFlip90Right() { CopyFlip90(0, -1); }

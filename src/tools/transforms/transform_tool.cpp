@@ -1,0 +1,467 @@
+#include "tools/transforms/transform_tool.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/layer_table.h"
+#include "app/settings.h"
+#include "app/shell.h"
+#include "app/ui_strings.h"
+#include "model/group_object.h"
+#include "model/object_list.h"
+#include "model/scene_model.h"
+#include "model/scene_object.h"
+#include "platform/program_state.h"
+#include "tools/current_view.h"
+#include "tools/snapping.h"
+#include "tools/tool_feedback.h"
+#include "tools/tool_services.h"
+#include "view/draw_context.h"
+#include "view/view_camera.h"
+
+int g_transformToolRunning = 0;
+
+namespace {
+
+constexpr int kFastShading = 100;
+constexpr double kDegreesToRadians = 0.017453292519943295;
+
+void ResetTransformTools() { g_transformToolRunning = 0; }
+[[maybe_unused]] const bool kResetRegistered = RegisterStateReset(StateLayer::kTools, ResetTransformTools);
+
+bool OnEditableShownLayer(const CSceneObject* object) {
+  return IsLayerVisible(object->layer) && IsLayerEditable(object->layer);
+}
+
+bool HasPickedPoint(const CSceneObject* object) {
+  if (object->Kind() != kKindPointList) return false;
+  const auto* list = static_cast<const CPointListObject*>(object);
+  if (list->cvsHidden) return false;  // hidden control points do not move
+  for (int32_t flag : list->pickFlags)
+    if (flag) return true;
+  return false;
+}
+
+// The matrix that acts in the object's own frame: inverse(A) x M x A.
+Matrix4 InObjectFrame(const CSceneObject* object, const Matrix4& m) {
+  return MultiplyMatrix4(MultiplyMatrix4(InvertMatrix4(object->axisFrame, 4), m), object->axisFrame);
+}
+
+int RenderMode() { return g_currentCamera ? g_currentCamera->renderMode : 0; }
+
+// The axis of a constrained drag: a tentative -1 - a stands for axis a.
+int AxisOf(int constraint) { return constraint < 0 ? -1 - constraint : constraint; }
+
+char AxisLetter(int axis) { return static_cast<char>('X' + axis); }
+
+double GridStep() { return SnapStep(0); }
+
+}  // namespace
+
+// --- Applying a transform
+
+void ApplyTransformToPicked(int objectAxis, const Matrix4& m, int copies) {
+  if (copies <= 0) {
+    for (CSceneObject* object = ObjectListHead(); object; object = object->next) {
+      if (object->state != kStateShown && object->state != kStatePicked) continue;
+      if (!OnEditableShownLayer(object)) continue;
+      // An unpicked object moves only its picked control points: without any it does not change.
+      if (object->state == kStateShown && object->Kind() == kKindPointList && !HasPickedPoint(object)) continue;
+      const Matrix4 matrix = objectAxis ? InObjectFrame(object, m) : m;
+      RecordUndo(object, kUndoPickCopy);
+      object->Transform(matrix, object->state);
+    }
+    return;
+  }
+  // One cursor for every pass: the walk keeps its end at the first copy made, so no pass sees a copy.
+  Matrix4 power = m;
+  CSceneObject* cursor = nullptr;
+  for (int pass = 1; pass < copies; ++pass) {
+    while (CSceneObject* object = NextObject(&cursor, kStatePicked, 0)) {
+      if (!OnEditableShownLayer(object)) continue;
+      CSceneObject* copy = AddObjectCopy(object);
+      if (!copy) return;
+      copy->Transform(objectAxis ? InObjectFrame(copy, power) : power, 1);
+    }
+    power = MultiplyMatrix4(power, m);
+  }
+}
+
+Matrix4 EulerRotation(float ax, float ay, float az) {
+  Matrix4 r = kIdentityMatrix;
+  if (az != 0.0f) {
+    const float c = std::cos(az), s = std::sin(az);
+    r[0] = c;
+    r[5] = c;
+    r[1] = s;
+    r[4] = -s;
+  }
+  if (ay != 0.0f) {
+    Matrix4 y = kIdentityMatrix;
+    const float c = std::cos(ay), s = std::sin(ay);
+    y[0] = c;
+    y[10] = c;
+    y[8] = s;
+    y[2] = -s;
+    r = MultiplyMatrix4(r, y);
+  }
+  if (ax != 0.0f) {
+    Matrix4 x = kIdentityMatrix;
+    const float c = std::cos(ax), s = std::sin(ax);
+    x[5] = c;
+    x[10] = c;
+    x[6] = s;
+    x[9] = -s;
+    r = MultiplyMatrix4(r, x);
+  }
+  return r;
+}
+
+void DrawIfCvsPicked(CSceneObject* object, int mode) {
+  if (object->TypeCode() == kTypeGroup) {
+    auto* group = static_cast<CGroupObject*>(object);
+    if (group->IsDissolved()) return;
+    for (CSceneObject* child = group->children; child; child = child->next) {
+      if (child->state == kStateShown || child->state == kStatePicked) DrawIfCvsPicked(child, mode);
+      if (group->OnlyBodyShown()) break;
+    }
+    return;
+  }
+  if (HasPickedPoint(object)) object->Draw(mode);
+}
+
+// --- The tool
+
+CTransformTool::CTransformTool(const ToolKey& key, int reference_) : CInteractiveTool(key, kToolBase), reference(reference_) {
+  g_transformToolRunning = 1;
+}
+
+void CTransformTool::OnLeave(bool) { g_transformToolRunning = 0; }
+
+std::string CTransformTool::ReferenceName() const { return GetUIString(reference ? 10050 : 10048); }
+
+void CTransformTool::OnLButtonDown(uint32_t, int x, int y) { Press(1, x, y); }
+void CTransformTool::OnRButtonDown(uint32_t, int x, int y) { Press(2, x, y); }
+void CTransformTool::OnLButtonUp(uint32_t, int, int) { Release(1); }
+void CTransformTool::OnRButtonUp(uint32_t, int, int) { Release(2); }
+
+void CTransformTool::Press(int kind, int x, int y) {
+  if (dragKind > 0 || !g_currentCamera) return;
+  dragKind = kind;
+  BeginUndoStep();
+  depthAxis = ViewAxes(2, &depthSign);
+  if (kind == 1) BeginLeftDrag(x, y);
+  else BeginRightDrag(x, y);
+  previousDelta = Vec3();
+  currentPoint = Vec3();
+  matrix = kIdentityMatrix;
+  PrepareCurrentView();
+  g_currentCamera->Refresh(kRefreshShow);
+  drag.Begin(kind, x, y);
+}
+
+void CTransformTool::Release(int kind) {
+  if (dragKind != kind) return;
+  dragKind = 0;
+  EndDrag();
+}
+
+void CTransformTool::EndDrag() {
+  drag.End();
+  RedrawAllViews();
+}
+
+void CTransformTool::PlaneStart(int x, int y) {
+  PointAxis(startPoint, depthAxis) = 0.0f;
+  ScreenToPlanePoint(depthAxis, static_cast<float>(x), static_cast<float>(y), startPoint);
+  startPoint = SnapToGrid(startPoint, SnapStep(1));
+}
+
+void CTransformTool::PlanePoint(int x, int y) {
+  PointAxis(currentPoint, depthAxis) = 0.0f;
+  ScreenToPlanePoint(depthAxis, static_cast<float>(x), static_cast<float>(y), currentPoint);
+}
+
+void CTransformTool::OnMouseMove(uint32_t, int x, int y) {
+  if (dragKind == 0 || !g_currentCamera) return;
+  drag.Follow(x, y);
+  PrepareCurrentView();
+  TrackPoint(x, y);
+  const Vec3 delta = SnapToGrid(SubtractVec3(currentPoint, startPoint), SnapStep(1));
+  currentPoint = delta;
+  if (!PointsDiffer(delta, previousDelta)) return;
+  const bool wireFrame = RenderMode() < kFastShading;
+  if (wireFrame) RefreshAllViews(kRefreshToggle);
+  previousDelta = delta;
+  ComputeTransform();
+  // The preview of this drag so far goes; the whole drag's transform takes its place.
+  UndoLastStep();
+  BeginUndoStep();
+  ApplyTransformToPicked(reference, matrix, 0);
+  if (wireFrame) RefreshAllViews(kRefreshToggle);
+  else RedrawAllViews();
+  std::string text = "<" + ReferenceName() + "> ";
+  FormatStatus(text);
+  ShowStatusText(text);
+  undoCount = 0;
+}
+
+void CTransformTool::DrawFeedback(uint32_t state) {
+  if (!state) return;
+  const Vec3 end = AddVec3(startPoint, previousDelta);
+  DrawFeedbackMarker(startPoint);
+  DrawFeedbackMarker(end);
+  DrawFeedbackLine(startPoint, end);
+  const int mode = RenderMode();
+  if (mode >= kFastShading) return;
+  // The objects as they stand now, picked ones in the feedback pen.
+  const uint32_t pickColour = g_settings.ColorPick;
+  g_settings.ColorPick = g_drawContext.pen.colour;
+  const int drawMode = mode == 0 ? -10 : mode;
+  for (CSceneObject* object = ObjectListHead(); object; object = object->next) {
+    if (object->state != kStateShown && object->state != kStatePicked) continue;
+    if (!OnEditableShownLayer(object)) continue;
+    if (object->state == kStatePicked) object->Draw(drawMode);
+    else DrawIfCvsPicked(object, drawMode);
+  }
+  g_settings.ColorPick = pickColour;
+}
+
+void CTransformTool::Undo() {
+  UndoWithMessage();
+  ++undoCount;
+}
+
+void CTransformTool::Redo() {
+  RedoWithMessage();
+  --undoCount;
+}
+
+// --- Move
+
+void CMoveTool::BeginLeftDrag(int x, int y) {
+  earlierMovement = AddVec3(earlierMovement, movement);
+  movement = Vec3();
+  SnapConstrainedPoint(startPoint, x, y, 1);
+}
+
+void CMoveTool::BeginRightDrag(int x, int y) {
+  earlierMovement = AddVec3(earlierMovement, movement);
+  movement = Vec3();
+  PlaneStart(x, y);
+}
+
+void CMoveTool::TrackPoint(int x, int y) {
+  if (dragKind == 1) SnapConstrainedPoint(currentPoint, x, y, 0);
+  else PlanePoint(x, y);
+}
+
+void CMoveTool::ComputeTransform() {
+  movement = currentPoint;
+  matrix = kIdentityMatrix;
+  matrix[12] = movement.x;
+  matrix[13] = movement.y;
+  matrix[14] = movement.z;
+}
+
+void CMoveTool::FormatStatus(std::string& text) {
+  if (undoCount != 0) earlierMovement = Vec3();
+  const Vec3 total = AddVec3(earlierMovement, movement);
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, "%s...   X %.4g   Y %.4g   Z %.4g    <--    X %.4g   Y %.4g   Z %.4g",
+                GetUIString(10051).c_str(), total.x, total.y, total.z, movement.x, movement.y, movement.z);
+  text += buffer;
+}
+
+// --- Size
+
+void CSizeTool::FoldFactors() {
+  for (int i = 0; i < 3; ++i) {
+    product[i] *= factors[i];
+    factors[i] = 1.0f;
+  }
+}
+
+void CSizeTool::BeginLeftDrag(int x, int y) {
+  FoldFactors();
+  SnapConstrainedPoint(startPoint, x, y, 2);
+  mode = 1;
+}
+
+void CSizeTool::BeginRightDrag(int x, int y) {
+  FoldFactors();
+  SnapConstrainedPoint(startPoint, x, y, 2);
+  mode = 2;
+}
+
+void CSizeTool::TrackPoint(int x, int y) { constraintAxis = SnapConstrainedPoint(currentPoint, x, y, 0); }
+
+void CSizeTool::ComputeTransform() {
+  const int a = AxisOf(constraintAxis);
+  const float r = PointAxis(startPoint, a);
+  if (std::fabs(static_cast<double>(r)) < GridStep()) return;
+  const float f = std::fabs((r + PointAxis(currentPoint, a)) / r);
+  matrix = kIdentityMatrix;
+  if (mode == 1) {
+    for (int i = 0; i < 3; ++i) {
+      factors[i] = f;
+      matrix[5 * i] = f;
+    }
+  } else {
+    for (int i = 0; i < 3; ++i) factors[i] = 1.0f;
+    factors[a] = f;
+    matrix[5 * a] = f;
+  }
+}
+
+void CSizeTool::FormatStatus(std::string& text) {
+  if (undoCount != 0)
+    for (float& p : product) p = 1.0f;
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, "%s...   X %.4g   Y %.4g   Z %.4g    <--    X %.4g   Y %.4g   Z %.4g",
+                GetUIString(10052).c_str(), product[0] * factors[0], product[1] * factors[1],
+                product[2] * factors[2], factors[0], factors[1], factors[2]);
+  text += buffer;
+}
+
+// --- Flip
+
+void CFlipTool::BeginLeftDrag(int x, int y) {
+  runningAngle += angle;
+  angle = 0.0f;
+  SnapConstrainedPoint(startPoint, x, y, 1);
+}
+
+void CFlipTool::BeginRightDrag(int x, int y) {
+  lastAxis = -1;
+  angle = 0.0f;
+  runningAngle = 0.0f;
+  PlaneStart(x, y);
+}
+
+void CFlipTool::TrackPoint(int x, int y) {
+  if (dragKind == 1) constraintAxis = SnapConstrainedPoint(currentPoint, x, y, 0);
+  else PlanePoint(x, y);
+}
+
+void CFlipTool::ComputeTransform() {
+  const int i1 = (depthAxis + 1) % 3, i2 = (depthAxis + 2) % 3;
+  float angles[3] = {0.0f, 0.0f, 0.0f};
+  if (depthSign > 0) {
+    angles[i2] = PointAxis(currentPoint, i1);
+    angles[i1] = -PointAxis(currentPoint, i2);
+  } else {
+    angles[i2] = -PointAxis(currentPoint, i1);
+    angles[i1] = PointAxis(currentPoint, i2);
+  }
+  const float scale = static_cast<float>(0.5 / GridStep());
+  angles[i1] *= scale;
+  angles[i2] *= scale;
+  if (dragKind == 1) {
+    angle = AxisOf(constraintAxis) == i1 ? angles[i2] : angles[i1];
+  } else {
+    angle = angles[i1];
+    runningAngle = angles[i2];
+  }
+  matrix = EulerRotation(static_cast<float>(angles[0] * kDegreesToRadians),
+                         static_cast<float>(angles[1] * kDegreesToRadians),
+                         static_cast<float>(angles[2] * kDegreesToRadians));
+}
+
+void CFlipTool::FormatStatus(std::string& text) {
+  char buffer[256];
+  const std::string name = GetUIString(10054);
+  if (dragKind == 2) {
+    const int i1 = (depthAxis + 1) % 3, i2 = (depthAxis + 2) % 3;
+    std::snprintf(buffer, sizeof buffer, "%s...   %c  %.3g   %c  %.3g", name.c_str(), AxisLetter(i2), runningAngle,
+                  AxisLetter(i1), angle);
+  } else {
+    if (undoCount != 0) runningAngle = 0.0f;
+    const int a = AxisOf(constraintAxis);
+    int r = 0;
+    while (r == depthAxis || r == a) ++r;
+    if (r != lastAxis) {
+      lastAxis = r;
+      runningAngle = 0.0f;
+    }
+    std::snprintf(buffer, sizeof buffer, "%s...   %c   %.3g    <--    %.3g", name.c_str(), AxisLetter(r),
+                  runningAngle + angle, angle);
+  }
+  text += buffer;
+}
+
+// --- Roll
+
+void CRollTool::BeginLeftDrag(int x, int y) {
+  if (depthAxis != lastAxis) {
+    lastAxis = depthAxis;
+    runningAngle = 0.0f;
+  } else {
+    runningAngle += angle;
+  }
+  angle = 0.0f;
+  SnapConstrainedPoint(startPoint, x, y, 2);
+}
+
+void CRollTool::TrackPoint(int x, int y) { constraintAxis = SnapConstrainedPoint(currentPoint, x, y, 0); }
+
+void CRollTool::ComputeTransform() {
+  const int a = AxisOf(constraintAxis);
+  const int i1 = (a + 1) % 3, i2 = (a + 2) % 3;
+  const float d = PointAxis(currentPoint, a);
+  const bool forward =
+      (depthAxis == i1 && PointAxis(startPoint, i2) > 0.0f) || (depthAxis == i2 && PointAxis(startPoint, i1) < 0.0f);
+  const float t = forward ? d : -d;
+  angle = static_cast<float>(t * 0.5 / GridStep());
+  float angles[3] = {0.0f, 0.0f, 0.0f};
+  angles[depthAxis] = static_cast<float>(angle * kDegreesToRadians);
+  matrix = EulerRotation(angles[0], angles[1], angles[2]);
+}
+
+void CRollTool::FormatStatus(std::string& text) {
+  if (undoCount != 0) runningAngle = 0.0f;
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, "%s...   %c   %.3g    <--    %.3g", GetUIString(10053).c_str(),
+                AxisLetter(lastAxis < 0 ? depthAxis : lastAxis), runningAngle + angle, angle);
+  text += buffer;
+}
+
+// --- Commands
+
+CTransformTool* CreateTransformTool(int kind, int reference) {
+  const int toolReference = reference == 2 ? 1 : 0;
+  CTransformTool* tool = nullptr;
+  int name = 10051;
+  switch (kind) {
+    case 1:
+      tool = MakeTool<CMoveTool>(toolReference);
+      name = 10051;
+      break;
+    case 2:
+      tool = MakeTool<CSizeTool>(toolReference);
+      name = 10052;
+      break;
+    case 3:
+      tool = MakeTool<CFlipTool>(toolReference);
+      name = 10054;
+      break;
+    default:
+      tool = MakeTool<CRollTool>(toolReference);
+      name = 10053;
+      break;
+  }
+  InstallBaseTool(tool);
+  ShowStatusText("<" + tool->ReferenceName() + "> " + GetUIString(name));
+  return tool;
+}
+
+void MoveCommand() { CreateTransformTool(1, g_transformReference); }
+void SizeCommand() { CreateTransformTool(2, g_transformReference); }
+void FlipCommand() { CreateTransformTool(3, g_transformReference); }
+void RollCommand() { CreateTransformTool(4, g_transformReference); }
+
+void ObjectAxisCommand() {
+  g_transformReference = g_transformReference != 0 ? 0 : 2;
+  if (!g_transformToolRunning) return;
+  if (auto* tool = dynamic_cast<CTransformTool*>(g_baseTool.get())) tool->reference = g_transformReference == 2 ? 1 : 0;
+}
