@@ -9,8 +9,17 @@
 import os
 import sys
 
+# ezdxf writes some objects in the order of a set: one hash seed makes the files the same every run.
+if os.environ.get("PYTHONHASHSEED") != "0":
+    os.environ["PYTHONHASHSEED"] = "0"
+    os.execv(sys.executable, [sys.executable] + sys.argv)
+
 import ezdxf
 from ezdxf.render import MeshBuilder
+
+# The same fixtures on every run (no creation time or fresh GUIDs), so the seeds copied from them
+# do not change.
+ezdxf.options.write_fixed_meta_data_for_testing = True
 
 
 def save(doc, folder, name, crlf):
