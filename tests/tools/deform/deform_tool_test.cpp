@@ -193,6 +193,31 @@ TEST_F(DeformToolTest, UndoPressedMidDragKeepsTheDragAndThenTakesItBack) {
   EXPECT_EQ(Tool()->amount, reached);
 }
 
+TEST_F(DeformToolTest, ADragReleasedWithTabHeldEndsAsItsReleaseAndTheNextDragAddsToIt) {
+  CCurveObject* curve = AddCurve(Row(5, -2.0f, 1.0f));
+  Command(kBend);
+  ViewDriver mouse = In(view);
+  mouse.Press(mouse.At(Vec3(0, 0, 0)));
+  app->RunUntilIdle();
+  for (float z = 0.5f; z <= 2.0f; z += 0.5f) {
+    mouse.Move(mouse.At(Vec3(0, 0, z)));
+    app->RunUntilIdle();
+  }
+  mouse.KeyDown(kVkTab);
+  app->RunUntilIdle();
+  mouse.Release(mouse.At(Vec3(0, 0, 2)));
+  mouse.KeyUp(kVkTab);
+  app->RunUntilIdle();
+  EXPECT_EQ(g_drawContext.dragging, 0);
+  EXPECT_FALSE(Tool()->drag.Running());
+  const float first = Tool()->amount;
+  EXPECT_NEAR(first, 0.001, 1e-6);
+  const std::vector<Vec3> bent = PointsOf(*curve);
+  DragFromTo(Vec3(0, 0, 0), Vec3(0, 0, 2));
+  EXPECT_NEAR(Tool()->amount, 2 * first, 1e-6);
+  EXPECT_GT(MaxDistanceMoved(PointsOf(*curve), bent), 0.0f);
+}
+
 // Undo, a new drag, then Redo: the new drag's deformation stays (it used to be replaced by the
 // undone one).
 TEST_F(DeformToolTest, RedoAfterANewDragKeepsTheNewDeformation) {
