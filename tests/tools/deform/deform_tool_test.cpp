@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/layer_table.h"
+#include "app/settings.h"
+#include "platform/canvas.h"
 #include "deform_view_fixture.h"
 #include "tools/deform/deform_tools.h"
 #include "tools/pick_tools.h"
@@ -95,6 +97,42 @@ TEST_F(DeformToolTest, TheAmountPerUnitOfDragFollowsTheGridStep) {
     EXPECT_NEAR(Tool()->amount / c.drag, c.perUnit, c.perUnit * 1e-4);
     // The next command commits this one; the curve starts afresh from what it became.
   }
+}
+
+// The pixels of a colour within `radius` pixels of a pixel.
+int PixelsNear(const Canvas& canvas, Pixel at, int radius, uint32_t colour) {
+  int n = 0;
+  for (int y = at.y - radius; y <= at.y + radius; ++y)
+    for (int x = at.x - radius; x <= at.x + radius; ++x) n += canvas.Pixel(x, y) == colour;
+  return n;
+}
+
+TEST_F(DeformToolTest, TheBentObjectShowsAsFeedbackWhileDraggedAndDrawnWhenReleased) {
+  ShowFront(2.0f);  // 20 pixels a unit, g = 5
+  CCurveObject* curve = AddCurve(Row(21, -5.0f, 0.5f));
+  Command(kBend);
+  RedrawAllViews();
+  app->RunUntilIdle();
+  const Canvas& canvas = *view->GetCanvas();
+  const uint32_t feedback = 0xFF0000;
+  ASSERT_EQ(canvas.CountPixels(feedback), 0u);
+  ViewDriver mouse = In(view);
+  mouse.Press(mouse.At(Vec3(0, 0, 0)));
+  app->RunUntilIdle();
+  for (float z = 1.0f; z <= 8.0f; z += 1.0f) {
+    mouse.Move(mouse.At(Vec3(0, 0, z)));
+    app->RunUntilIdle();
+  }
+  ASSERT_NEAR(Tool()->amount, 0.1, 1e-5);
+  // The ends rose by (1 - cos 0.5) / 0.1, 24 pixels: the feedback shows the curve there.
+  const Vec3 end = curve->points[20];
+  ASSERT_GT(end.z, 1.2f);
+  EXPECT_GT(PixelsNear(canvas, mouse.At(end), 2, feedback), 0);
+  EXPECT_GT(canvas.CountPixels(feedback), 300u);
+  mouse.Release(mouse.At(Vec3(0, 0, 8)));
+  app->RunUntilIdle();
+  EXPECT_EQ(canvas.CountPixels(feedback), 0u);
+  EXPECT_GT(PixelsNear(canvas, mouse.At(end), 2, g_settings.ColorPick), 0);
 }
 
 TEST_F(DeformToolTest, AClickOrADragInsideTheTentativeZoneDecidesNothingAndClearsTheDraggingFlag) {
