@@ -81,7 +81,6 @@ void DrawObjectsWithPickedCvs(CSceneObject* object, int mode) {
 CDeformTool::CDeformTool(const ToolKey& key) : CInteractiveTool(key, kToolBase) {}
 
 void CDeformTool::Init() {
-  drag.End();
   axisA = -1;
   amount = startAmount = redoAmount = 0.0f;
   previousVector = Vec3();
