@@ -1,16 +1,20 @@
 // Span-CSG engine speed: scene build and scan measured apart, pixels per second and crossings per
-// pixel reported so that cost against scene size shows.
+// pixel reported so that cost against scene size shows; the build also against a plain copy of the
+// scene's triangles (BM_PlainCopy, and the build's vs_copy counter from the same run).
 //
 // ORVANITE_BENCH_SHORT=1 uses small scenes and small rasters.
 // ORVANITE_WRITE_SCENES=<folder> also writes every scene that runs as <folder>/<name>/ (one binary STL
 // per leaf and tree.txt), for drawing the same geometry with another CSG renderer.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "render/csg_scene.h"
 #include "render/render_primitives.h"
@@ -112,15 +116,48 @@ void PrepareWindow(const CsgScene& scene) {
   g_rasterWindow = {scene.height - 1, 0, scene.width - 1, 0};
 }
 
+// A plain copy of the scene's triangles into arrays that stay allocated: what a build is measured
+// against (its "vs_copy" counter), run first.
+std::map<std::string, double> g_plainCopySeconds;
+
+void BM_PlainCopy(benchmark::State& state, const char* name) {
+  const CsgScene& scene = Scene(name);
+  std::vector<std::vector<SceneTriangle>> copies(scene.nodes.size());
+  for (auto _ : state) {
+    for (size_t k = 0; k < scene.nodes.size(); ++k) copies[k] = scene.nodes[k].triangles;
+    benchmark::DoNotOptimize(copies.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["triangles"] = static_cast<double>(scene.TriangleCount());
+}
+
 void BM_Build(benchmark::State& state, const char* name) {
   const CsgScene& scene = Scene(name);
   PrepareWindow(scene);
+  {
+    // The copy's time per run, taken here so that both sides come from the same run.
+    std::vector<std::vector<SceneTriangle>> copies(scene.nodes.size());
+    double best = 1e30;
+    for (int run = 0; run < 20; ++run) {
+      const auto start = std::chrono::steady_clock::now();
+      for (size_t k = 0; k < scene.nodes.size(); ++k) copies[k] = scene.nodes[k].triangles;
+      benchmark::DoNotOptimize(copies.data());
+      benchmark::ClobberMemory();
+      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    g_plainCopySeconds[name] = best;
+  }
+  double total = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     CCsgNode* root = BuildSceneTree(scene);
     benchmark::DoNotOptimize(root);
     ReleaseRenderScene(root);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["triangles"] = static_cast<double>(scene.TriangleCount());
+  if (state.iterations() > 0 && g_plainCopySeconds[name] > 0)
+    state.counters["vs_copy"] = total / static_cast<double>(state.iterations()) / g_plainCopySeconds[name];
 }
 
 void BM_Scan(benchmark::State& state, const char* name) {
@@ -147,6 +184,8 @@ void BM_Scan(benchmark::State& state, const char* name) {
 void Register() {
   const char* names[] = {"ring_640x480", "ring_1920x1440", "spheres_20x20x5", "mesh_1m", "alternating_8"};
   for (const char* name : names) {
+    benchmark::RegisterBenchmark((std::string("BM_PlainCopy/") + name).c_str(), BM_PlainCopy, name)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string("BM_SpanBuild/") + name).c_str(), BM_Build, name)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("BM_SpanScan/") + name).c_str(), BM_Scan, name)

@@ -1,10 +1,17 @@
 // Speed of STL in and out on a mesh of 1,000,000 triangles (a sphere lattice of 1000 x 500 quads), and
 // the ratio to admesh on the same files: reading (read, weld, mesh) against "admesh --exact", which
-// also matches corners; exporting against admesh's own write (the write less a run without it); one far
-// outlier against the plain read; and the export of 200 surfaces at level 8.
+// also matches corners; the binary read also against read() of the file's bytes and against numpy-stl
+// (its whole run, as admesh's, and its Mesh.from_file alone); exporting against admesh's own write (the
+// write less a run without it); one far outlier against the plain read; and the export of 200
+// surfaces at level 8.
 // ORVANITE_BENCH_SHORT=1 uses 10,000 triangles.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -98,7 +105,60 @@ double AdmeshSeconds(const std::string& arguments) {
 
 double g_plainBinaryRead = 0;
 
-void Read(benchmark::State& state, const std::string& path, double admesh, double* keep, double against) {
+// The best of a few read() calls of the whole file into a buffer that stays allocated: the floor a
+// reader of the file's bytes is measured against ("vs_read").
+double ReadBytesSeconds(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return -1;
+  struct stat info;
+  if (fstat(fd, &info) != 0) {
+    close(fd);
+    return -1;
+  }
+  std::vector<char> bytes(static_cast<size_t>(info.st_size));
+  double best = 1e30;
+  for (int run = 0; run < 10; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    size_t got = 0;
+    if (lseek(fd, 0, SEEK_SET) != 0) break;
+    for (ssize_t n; got < bytes.size() && (n = read(fd, bytes.data() + got, bytes.size() - got)) > 0;)
+      got += static_cast<size_t>(n);
+    benchmark::DoNotOptimize(bytes.data());
+    best = std::min(best, Seconds(start));
+  }
+  close(fd);
+  return best;
+}
+
+// numpy-stl reading the file: the wall time of its whole run (as admesh's is taken) and, printed by
+// the run itself, its Mesh.from_file alone; negative without numpy-stl.
+struct NumpyStlTimes {
+  double run = -1;
+  double fromFile = -1;
+};
+NumpyStlTimes NumpyStlSeconds(const std::string& path) {
+  NumpyStlTimes times;
+  for (const char* python : {"python3", "/usr/bin/python3"}) {
+    const std::string script =
+        "import time, warnings\nwarnings.simplefilter('ignore')\nfrom stl import mesh\n"
+        "t = time.perf_counter()\nm = mesh.Mesh.from_file('" + path + "')\nprint(time.perf_counter() - t)\n";
+    const auto start = std::chrono::steady_clock::now();
+    const std::string out =
+        bench_support::RunProgram(std::string(python) + " -c \"" + script + "\" 2>/dev/null");
+    const double run = Seconds(start);
+    char* end = nullptr;
+    const double fromFile = std::strtod(out.c_str(), &end);
+    if (end != out.c_str() && fromFile > 0) {
+      times.run = run;
+      times.fromFile = fromFile;
+      return times;
+    }
+  }
+  return times;
+}
+
+void Read(benchmark::State& state, const std::string& path, double admesh, double* keep, double against,
+          double plainRead = 0, NumpyStlTimes numpyStl = {}) {
   bench_support::ReadTarget target;
   // One read first, untimed, as admesh's run finds the file in the page cache too.
   ReadStlFile(path);
@@ -119,11 +179,15 @@ void Read(benchmark::State& state, const std::string& path, double admesh, doubl
   state.counters["facets/s"] = benchmark::Counter(static_cast<double>(facets), benchmark::Counter::kIsRate);
   if (admesh > 0) state.counters["vs_admesh"] = perRead / admesh;
   if (against > 0) state.counters["vs_plain"] = perRead / against;
+  if (plainRead > 0) state.counters["vs_read"] = perRead / plainRead;
+  if (numpyStl.run > 0) state.counters["vs_numpy_stl"] = perRead / numpyStl.run;
+  if (numpyStl.fromFile > 0) state.counters["vs_numpy_stl_from_file"] = perRead / numpyStl.fromFile;
 }
 
 void BM_ReadStlBinary(benchmark::State& state) {
   const std::string path = File("sphere-binary.stl", true, false);
-  Read(state, path, AdmeshSeconds("--exact " + path), &g_plainBinaryRead, 0);
+  Read(state, path, AdmeshSeconds("--exact " + path), &g_plainBinaryRead, 0, ReadBytesSeconds(path),
+       NumpyStlSeconds(path));
 }
 
 void BM_ReadStlAscii(benchmark::State& state) {

@@ -322,7 +322,10 @@ int32_t DetectRowEnds(IgesNet& net) {
   return 0;
 }
 
-void Transpose(IgesNet& net) {
+
+}  // namespace
+
+void TransposeNet(IgesNet& net) {
   std::vector<Vec3> turned(net.points.size());
   for (int64_t r = 0; r < net.rows; ++r)
     for (int64_t c = 0; c < net.cols; ++c)
@@ -330,8 +333,6 @@ void Transpose(IgesNet& net) {
   net.points.swap(turned);
   std::swap(net.rows, net.cols);
 }
-
-}  // namespace
 
 double IntPower(double x, int64_t n) {
   uint64_t e = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
@@ -347,9 +348,9 @@ double IntPower(double x, int64_t n) {
 
 void DetectSurfaceEnds(IgesNet& net, int32_t& uClosed, int32_t& vClosed) {
   uClosed = DetectRowEnds(net);
-  Transpose(net);
+  TransposeNet(net);
   vClosed = DetectRowEnds(net);
-  Transpose(net);
+  TransposeNet(net);
 }
 
 int ReadIgesStream(std::FILE* in) {

@@ -34,6 +34,9 @@ struct IgesNet {
   std::vector<Vec3> points;
 };
 
+// The net with its rows and columns exchanged.
+void TransposeNet(IgesNet& net);
+
 // Finds closed directions and clamped ends, rows first, then columns over the net the row pass left,
 // and drops the rows and columns that the writer's end conversion added. Points within 0.0001 on
 // every axis count as equal.

@@ -387,15 +387,6 @@ void ReadRowForms(IgesNet& net, int32_t& closed, int32_t& startFree, int32_t& en
   KeepRows(net, startFree ? 0 : 1, endFree ? R - 1 : R - 2);
 }
 
-void TransposeNet(IgesNet& net) {
-  std::vector<Vec3> turned(net.points.size());
-  for (int64_t r = 0; r < net.rows; ++r)
-    for (int64_t c = 0; c < net.cols; ++c)
-      turned[static_cast<size_t>(c * net.rows + r)] = net.points[static_cast<size_t>(r * net.cols + c)];
-  net.points.swap(turned);
-  std::swap(net.rows, net.cols);
-}
-
 bool ToOurSurface(const Net& found, UniformCubicSurface& out) {
   if (!KernelArrayFits(found.rows * found.cols, static_cast<int64_t>(sizeof(Vec3)))) return false;
   out.net.rows = found.rows;

@@ -52,6 +52,13 @@ class StlSource {
       n -= part;
     }
   }
+  // The next n bytes where they lie whole in the buffer (then taken), else null (nothing taken).
+  const uint8_t* Contiguous(size_t n) {
+    if (static_cast<size_t>(end_ - at_) < n) return nullptr;
+    const uint8_t* bytes = at_;
+    at_ += n;
+    return bytes;
+  }
   bool AtEnd() const { return atEnd_; }
   int64_t Size() const { return size_; }
   void Rewind() {
@@ -181,8 +188,13 @@ int ReadBinaryStl(StlSource& in) {
     return 0;
   }
   for (int64_t i = 0; i < facets && !in.AtEnd(); ++i) {
-    uint8_t record[50] = {};
-    in.Read(record, sizeof record);
+    // Read in place where the record lies whole in the buffer, else copied across its end.
+    uint8_t copy[50] = {};
+    const uint8_t* record = in.Contiguous(sizeof copy);
+    if (record == nullptr) {
+      in.Read(copy, sizeof copy);
+      record = copy;
+    }
     Vec3 t[3];
     for (int k = 0; k < 3; ++k) {
       const uint8_t* p = record + 12 + 12 * k;

@@ -9,10 +9,12 @@
 #include "exchange/nothrow_array.h"
 
 // Searching every earlier unique point of a cell costs n^2 when one far point (common in scans) puts
-// all the others into one cell. The candidates are found instead through buckets of 0.0002 per axis:
-// a unique point that matches a point lies in the point's bucket or, on each axis, in the neighbour on
-// the side the point is nearer to, so a point looks at those (at most 8) buckets' lists of unique
-// points. The lists hang off a table of slots indexed by a hash of the bucket and the cell; buckets
+// all the others into one cell. The candidates are found instead through buckets of 0.001 per axis:
+// a unique point that matches a point lies in the point's bucket or, on an axis where the point lies
+// within the matching distance (and a margin) of its bucket's side, in the neighbour on that side, so
+// a point looks at those buckets' lists of unique points: one bucket for most points, at most 8. (With
+// buckets of twice the matching distance every point would look at 8, each a fetch from a table
+// larger than the caches.) The lists hang off a table of slots indexed by a hash of the bucket and the cell; buckets
 // that share a slot share a list, so every entry is checked for its bucket, its cell and its distance.
 // Unique points are listed in the order they are founded, so each list runs newest first, and the
 // newest match over the lists is the one the cell's newest-first search finds.
@@ -21,12 +23,12 @@ int64_t g_weldComparisons = 0;
 
 namespace {
 
-constexpr double kBucketsPerUnit = 5000.0;  // buckets of 0.0002: twice the matching distance
+constexpr double kBucketsPerUnit = 1000.0;  // buckets of 0.001: ten times the matching distance
+// The matching distance in bucket widths, with a margin so that rounding cannot hide a match.
+constexpr double kReach = 0.0001 * kBucketsPerUnit + 1e-3;
 // From here on two different floats lie at least 0.00012 apart, so only equal coordinates match and
 // a coordinate's own bits serve as its bucket.
 constexpr float kExactMagnitude = 2048.0f;
-// A point this near the middle of a bucket looks at both neighbours, so rounding cannot hide a match.
-constexpr double kMiddleMargin = 1e-3;
 
 // The bucket of one coordinate and which neighbours may hold a match of a point there (bit 0 below,
 // bit 1 above).
@@ -47,8 +49,8 @@ AxisBucket BucketOf(float c) {
   const double lower = std::floor(scaled);
   const double fraction = scaled - lower;
   bucket.key = static_cast<int32_t>(lower);
-  if (fraction < 0.5 + kMiddleMargin) bucket.neighbours |= 1;
-  if (fraction > 0.5 - kMiddleMargin) bucket.neighbours |= 2;
+  if (fraction < kReach) bucket.neighbours |= 1;
+  if (fraction > 1.0 - kReach) bucket.neighbours |= 2;
   return bucket;
 }
 
@@ -157,12 +159,13 @@ class FounderCache {
     for (size_t i = 0; i < size_; ++i) slots_[i].unique = -1;
     return true;
   }
-  int32_t Find(const Vec3& p) const {
-    const Slot& slot = slots_[IndexOf(p)];
+  // Each with the point's PointHash, which the weld computes once per point.
+  int32_t Find(const Vec3& p, uint64_t hash) const {
+    const Slot& slot = slots_[IndexOf(hash)];
     return slot.unique >= 0 && std::memcmp(&slot.point, &p, sizeof p) == 0 ? slot.unique : -1;
   }
-  void Put(const Vec3& p, int32_t unique) { slots_[IndexOf(p)] = Slot{p, unique}; }
-  void Prefetch(const Vec3& p) const { __builtin_prefetch(&slots_[IndexOf(p)]); }
+  void Put(const Vec3& p, uint64_t hash, int32_t unique) { slots_[IndexOf(hash)] = Slot{p, unique}; }
+  void Prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[IndexOf(hash)]); }
 
  private:
   struct Slot {
@@ -170,7 +173,7 @@ class FounderCache {
     int32_t unique;
   };
   static constexpr size_t kMaxSize = size_t{1} << 14;
-  size_t IndexOf(const Vec3& p) const { return static_cast<size_t>(PointHash(p)) & (size_ - 1); }
+  size_t IndexOf(uint64_t hash) const { return static_cast<size_t>(hash) & (size_ - 1); }
   std::unique_ptr<Slot[]> slots_;
   size_t size_ = 0;
 };
@@ -195,6 +198,7 @@ WeldGrid MakeWeldGrid(const Vec3* points, int32_t count) {
     const float step = (hi[a] - lo[a]) * 0.03125f;
     grid.low[a] = lo[a];
     grid.step[a] = step;
+    grid.inverseStep[a] = 1.0 / static_cast<double>(step);
     float b = lo[a] + step;
     for (int k = 0; k < kWeldCellsPerAxis - 1; ++k) {
       grid.boundaries[a][k] = b;
@@ -215,7 +219,8 @@ int32_t WeldCell(const WeldGrid& grid, Vec3 p) {
   for (int a = 0; a < 3; ++a) {
     const float* b = grid.boundaries[a];
     int32_t k;
-    const double guess = (static_cast<double>(c[a]) - grid.low[a]) / grid.step[a];
+    // Only a first guess: the walk below ends on the same boundary from any finite guess.
+    const double guess = (static_cast<double>(c[a]) - grid.low[a]) * grid.inverseStep[a];
     if (grid.step[a] > 0 && std::isfinite(guess)) {
       k = guess <= 0 ? 0 : guess >= kLast ? kLast : static_cast<int32_t>(guess);
       while (k > 0 && c[a] < b[k - 1]) --k;
@@ -249,7 +254,7 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
     Kind kind;
     int32_t cell;
     int lists;
-    uint32_t slot[27], tag[27];  // 8 at most but near the middle of a bucket, where both neighbours count
+    uint32_t slot[8], tag[8];  // at most one neighbour per axis: a bucket is wider than two reaches
   };
   Located ring[kRing];
   // Recent points by their exact coordinates: a point repeated a few points later (whose founding
@@ -259,6 +264,11 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
     int64_t index = -1;
   };
   RecentPoint window[kWindow];
+  // The points' PointHash, from kCacheAhead points ahead (where the cache is fetched) to the point.
+  constexpr size_t kHashRing = 64;
+  static_assert(kHashRing > kCacheAhead && kCacheAhead > kAhead);
+  uint64_t hashes[kHashRing];
+  auto hashOf = [&](size_t i) { return hashes[i % kHashRing]; };
   auto locate = [&](size_t i, bool mayRepeat) {
     const Vec3 p = points[i];
     Located& at = ring[i % kRing];
@@ -266,11 +276,12 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
       at.kind = kNotFinite;
       return;
     }
-    RecentPoint& recent = window[PointHash(p) % kWindow];
+    const uint64_t hash = hashOf(i);
+    RecentPoint& recent = window[hash % kWindow];
     const bool repeat = mayRepeat && recent.index >= 0 && i - static_cast<size_t>(recent.index) < kRing &&
                         std::memcmp(&recent.point, &p, sizeof p) == 0;
     recent = RecentPoint{p, static_cast<int64_t>(i)};
-    if (repeat || (mayRepeat && founders.Find(p) >= 0)) {
+    if (repeat || (mayRepeat && founders.Find(p, hash) >= 0)) {
       at.kind = kRepeat;
       return;
     }
@@ -284,10 +295,15 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
       ++at.lists;
     });
   };
+  for (size_t i = 0; i < std::min(n, kCacheAhead); ++i) hashes[i % kHashRing] = PointHash(points[i]);
   for (size_t i = 0; i < std::min(n, kAhead); ++i) locate(i, true);
   int32_t uniqueCount = 0;
   for (size_t i = 0; i < n; ++i) {
-    if (i + kCacheAhead < n && IsFiniteVec3(points[i + kCacheAhead])) founders.Prefetch(points[i + kCacheAhead]);
+    if (i + kCacheAhead < n) {
+      const uint64_t hash = PointHash(points[i + kCacheAhead]);
+      hashes[(i + kCacheAhead) % kHashRing] = hash;
+      founders.Prefetch(hash);
+    }
     if (i + kAhead < n) locate(i + kAhead, true);
     if (i + kAhead / 2 < n) {
       const Located& soon = ring[(i + kAhead / 2) % kRing];
@@ -303,7 +319,8 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
       renumbering[i] = uniqueCount++;
       continue;
     }
-    const int32_t founder = founders.Find(p);
+    const uint64_t hash = hashOf(i);
+    const int32_t founder = founders.Find(p, hash);
     if (founder >= 0) {
       renumbering[i] = founder;
       continue;
@@ -328,7 +345,7 @@ bool WeldVertices(const Vec3* points, int32_t count, WeldedPoints& result) {
     if (found < 0) {
       found = uniqueCount++;
       unique[static_cast<size_t>(found)] = UniqueRecord{p, at.cell};
-      founders.Put(p, found);
+      founders.Put(p, hash, found);
       if (!lists.Push(SlotHash(at.cell, BucketOf(p.x).key, BucketOf(p.y).key, BucketOf(p.z).key), found)) return false;
     }
     renumbering[i] = found;

@@ -24,6 +24,7 @@ struct WeldedPoints {
 struct WeldGrid {
   float boundaries[3][kWeldCellsPerAxis - 1] = {};
   float low[3] = {}, step[3] = {};  // the box's minimum and the cell size, for a first guess
+  double inverseStep[3] = {};        // 1 / step, for the guess without a division
 };
 WeldGrid MakeWeldGrid(const Vec3* points, int32_t count);
 // The cell of a point: (ix * 32 + iy) * 32 + iz, each the first boundary above the coordinate (31

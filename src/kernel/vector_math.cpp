@@ -12,23 +12,12 @@ Matrix4 MakeIdentity() {
 
 const Matrix4 kIdentityMatrix = MakeIdentity();
 
-Vec3 AddVec3(Vec3 a, Vec3 b) { return Vec3(a.x + b.x, a.y + b.y, a.z + b.z); }
-Vec3 SubtractVec3(Vec3 a, Vec3 b) { return Vec3(a.x - b.x, a.y - b.y, a.z - b.z); }
-Vec3 Vec3TimesScalar(Vec3 v, float s) { return Vec3(v.x * s, v.y * s, v.z * s); }
-Vec3 ScalarTimesVec3(float s, Vec3 v) { return Vec3TimesScalar(v, s); }
-Vec3 DivideVec3(Vec3 v, float s) { return Vec3TimesScalar(v, 1.0f / s); }
-Vec3 NegateVec3(Vec3 v) { return Vec3(-v.x, -v.y, -v.z); }
-Vec3 AddToVec3(Vec3& a, Vec3 b) { return a = AddVec3(a, b); }
-Vec3 SubtractFromVec3(Vec3& a, Vec3 b) { return a = SubtractVec3(a, b); }
-float DotVec3(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 bool EqualVec3(Vec3 a, Vec3 b) {
   // Written so that a NaN difference compares as different.
   return std::fabs(a.x - b.x) < 0.0001f && std::fabs(a.y - b.y) < 0.0001f &&
          std::fabs(a.z - b.z) < 0.0001f;
 }
 
-bool IsFiniteVec3(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 bool PointsDiffer(float x1, float y1, float z1, float x2, float y2, float z2) {
   return !(std::fabs(x1 - x2) < 0.0001f && std::fabs(y1 - y2) < 0.0001f && std::fabs(z1 - z2) < 0.0001f);

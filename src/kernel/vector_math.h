@@ -49,21 +49,22 @@ struct MatrixStackNode {
   MatrixStackNode() {}
 };
 
-Vec3 AddVec3(Vec3 a, Vec3 b);
-Vec3 SubtractVec3(Vec3 a, Vec3 b);
-Vec3 Vec3TimesScalar(Vec3 v, float s);
-Vec3 ScalarTimesVec3(float s, Vec3 v);
-Vec3 DivideVec3(Vec3 v, float s);
-Vec3 NegateVec3(Vec3 v);
+// The small vector operations are inline: the renderer steps and shades with them per pixel.
+inline Vec3 AddVec3(Vec3 a, Vec3 b) { return Vec3(a.x + b.x, a.y + b.y, a.z + b.z); }
+inline Vec3 SubtractVec3(Vec3 a, Vec3 b) { return Vec3(a.x - b.x, a.y - b.y, a.z - b.z); }
+inline Vec3 Vec3TimesScalar(Vec3 v, float s) { return Vec3(v.x * s, v.y * s, v.z * s); }
+inline Vec3 ScalarTimesVec3(float s, Vec3 v) { return Vec3TimesScalar(v, s); }
+inline Vec3 DivideVec3(Vec3 v, float s) { return Vec3TimesScalar(v, 1.0f / s); }
+inline Vec3 NegateVec3(Vec3 v) { return Vec3(-v.x, -v.y, -v.z); }
 inline Vec3 CrossVec3(Vec3 a, Vec3 b) {
   return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
-Vec3 AddToVec3(Vec3& a, Vec3 b);
-Vec3 SubtractFromVec3(Vec3& a, Vec3 b);
+inline Vec3 AddToVec3(Vec3& a, Vec3 b) { return a = AddVec3(a, b); }
+inline Vec3 SubtractFromVec3(Vec3& a, Vec3 b) { return a = SubtractVec3(a, b); }
 bool EqualVec3(Vec3 a, Vec3 b);
-float DotVec3(Vec3 a, Vec3 b);
+inline float DotVec3(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 // True when no coordinate is infinite or not a number.
-bool IsFiniteVec3(Vec3 p);
+inline bool IsFiniteVec3(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // True when the points differ by 0.0001 or more in some coordinate, or a difference is not a number.
 bool PointsDiffer(float x1, float y1, float z1, float x2, float y2, float z2);
@@ -75,7 +76,7 @@ inline float PointAxis(const Vec3& p, int axis) { return axis == 0 ? p.x : axis 
 
 Matrix4 MultiplyMatrix4(const Matrix4& a, const Matrix4& b);
 Matrix4 PostMultiplyMatrix4(Matrix4& m, const Matrix4& n);
-// Inline: the wire frames transform millions of points a frame.
+// Inline: the wire frames and the scene builds transform millions of points.
 inline Vec3 TransformPoint(Vec3 p, const Matrix4& m) {
   float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
   float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];

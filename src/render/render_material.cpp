@@ -261,13 +261,25 @@ void LightingTerms(Vec3 normal, float s, float& diffuseFactor, float& specularFa
 
 namespace {
 
+// std::floor, without the library call where the value fits a 64-bit integer (the shading calls it
+// for every texel it looks up).
+inline double Floor(double f) {
+  if (!(f > -9.0e18 && f < 9.0e18)) return std::floor(f);
+  const double whole = static_cast<double>(static_cast<int64_t>(f));
+  return whole > f ? whole - 1 : whole;
+}
+
 // A coordinate times the image size split into a whole texel index (wrapped into 0..n-1) and the
 // fraction; not-finite coordinates count as 0.
-void WrapCoordinate(float t, int32_t n, int32_t& index, float& fraction) {
+inline void WrapCoordinate(float t, int32_t n, int32_t& index, float& fraction) {
   double f = static_cast<double>(t) * n;
   if (!std::isfinite(f)) f = 0;
-  const double whole = std::floor(f);
+  const double whole = Floor(f);
   fraction = static_cast<float>(f - whole);
+  if (whole >= 0 && whole < n) {  // already inside the image: the remainder is the value itself
+    index = static_cast<int32_t>(whole);
+    return;
+  }
   double wrapped = std::fmod(whole, static_cast<double>(n));
   if (wrapped < 0) wrapped += n;
   index = static_cast<int32_t>(wrapped);
@@ -300,7 +312,10 @@ constexpr double kPi = 3.14159265358979323846;
 
 }  // namespace
 
-void TextureLookup(const Image24& image, float u, float v, float rgb[3]) {
+namespace {
+
+// The bilinear lookup, inline where the shading calls it per pixel.
+inline void LookupTexel(const Image24& image, float u, float v, float rgb[3]) {
   rgb[0] = rgb[1] = rgb[2] = 0;
   if (!Usable(image)) return;
   int32_t ix, iy;
@@ -319,6 +334,10 @@ void TextureLookup(const Image24& image, float u, float v, float rgb[3]) {
     rgb[c] = (w00 * p00[byte] + w10 * p10[byte] + w01 * p01[byte] + w11 * p11[byte]) / 255.0f;
   }
 }
+
+}  // namespace
+
+void TextureLookup(const Image24& image, float u, float v, float rgb[3]) { LookupTexel(image, u, v, rgb); }
 
 void BumpGradient(const Image24& image, float u, float v, float& du, float& dv) {
   du = dv = 0;
@@ -360,15 +379,18 @@ void MappedCoordinates(const RenderMaterial& material, Vec3 position, float& u, 
   if (!std::isfinite(v)) v = 0;
 }
 
-void ShadePixel(const RenderMaterial* material, uint8_t* pixel, int x, int y, float u, float v, Vec3 P, Vec3 B,
-                Vec3 C, Vec3 D) {
-  static const RenderMaterial kDefault{};
-  const RenderMaterial& m = material != nullptr ? *material : kDefault;
+namespace {
+
+const RenderMaterial kDefaultMaterial{};
+
+// The shading of one pixel; inline into both callers, the attributes read where they lie.
+inline void ShadeWithMaterial(const RenderMaterial& m, uint8_t* pixel, int x, int y, float depth, float u, float v,
+                              const Vec3& P, const Vec3& B, const Vec3& C, const Vec3& D) {
   Vec3 N = B.Normalized();
   float Dc[3] = {m.diffuse[0], m.diffuse[1], m.diffuse[2]};
   float Ac[3] = {m.ambient[0], m.ambient[1], m.ambient[2]};
   float t = m.transparency;
-  MappedCoordinates(m, P, u, v);
+  if (m.mappingType != 0) MappedCoordinates(m, P, u, v);
   if (m.bump != nullptr) {
     float du, dv;
     BumpGradient(m.bump->image, u, v, du, dv);
@@ -380,11 +402,12 @@ void ShadePixel(const RenderMaterial* material, uint8_t* pixel, int x, int y, fl
         std::isfinite(bumped.z))
       N = bumped.Normalized();
   }
-  float diffuseFactor, specularFactor;
-  LightingTerms(N, m.threshold, diffuseFactor, specularFactor);
+  // The diffuse and specular factors light a surface without a reflection map only.
+  float diffuseFactor = 0, specularFactor = 0;
+  if (m.reflection == nullptr) LightingTerms(N, m.threshold, diffuseFactor, specularFactor);
   if (m.texture != nullptr) {
     float T[3];
-    TextureLookup(m.texture->image, u, v, T);
+    LookupTexel(m.texture->image, u, v, T);
     for (int c = 0; c < 3; ++c) {
       Dc[c] = Screen(T[c], Dc[c]);
       Ac[c] = Ac[c] * Dc[c];
@@ -394,7 +417,7 @@ void ShadePixel(const RenderMaterial* material, uint8_t* pixel, int x, int y, fl
   const float halfHeight = g_renderViewport[0], yDirection = g_renderViewport[1];
   const float centreY = g_renderViewport[2], centreX = g_renderViewport[3];
   const Vec3 E = Vec3(centreX - static_cast<float>(x), (centreY - static_cast<float>(y)) * yDirection,
-                      8 * halfHeight - g_shadedDepth)
+                      8 * halfHeight - depth)
                      .Normalized();
   const float ne = DotVec3(N, E);
   if (ne > 0.1f) {
@@ -409,7 +432,7 @@ void ShadePixel(const RenderMaterial* material, uint8_t* pixel, int x, int y, fl
     }
   } else {
     float R[3];
-    TextureLookup(m.reflection->image, (N.x + 1) / 2, (N.y + 1) / 2, R);
+    LookupTexel(m.reflection->image, (N.x + 1) / 2, (N.y + 1) / 2, R);
     for (int c = 0; c < 3; ++c) {
       const float mm = 1.2f * R[c];
       colour[c] = mm <= 1 ? mm * Dc[c] : (mm - 1) * (1 - Dc[c]) * 4 + Dc[c];
@@ -418,7 +441,7 @@ void ShadePixel(const RenderMaterial* material, uint8_t* pixel, int x, int y, fl
   }
   if (m.shininessImage != nullptr) {
     float S[3];
-    TextureLookup(m.shininessImage->image, (N.x + 1) / 2, (N.y + 1) / 2, S);
+    LookupTexel(m.shininessImage->image, (N.x + 1) / 2, (N.y + 1) / 2, S);
     for (int c = 0; c < 3; ++c) colour[c] = Screen(colour[c], S[c]);
     t *= 1 - std::min(1.0f, std::max({S[0], S[1], S[2]}));
   }
@@ -427,9 +450,18 @@ void ShadePixel(const RenderMaterial* material, uint8_t* pixel, int x, int y, fl
   for (int c = 0; c < 3; ++c) {
     const int byte = 2 - c;
     if (t > 0) colour[c] = (1 - t) * colour[c] + t * (static_cast<float>(pixel[byte]) / 255.0f);
-    const float value = std::floor(Clamp01(std::isfinite(colour[c]) ? colour[c] : 0.0f) * 255.0f + 0.5f);
-    pixel[byte] = static_cast<uint8_t>(value);
+    // Rounded to the nearest byte: the value lies in 0.5 .. 255.5, where truncation is the floor.
+    const float value = Clamp01(std::isfinite(colour[c]) ? colour[c] : 0.0f) * 255.0f + 0.5f;
+    pixel[byte] = static_cast<uint8_t>(static_cast<int>(value));
   }
+}
+
+}  // namespace
+
+void ShadePixel(const RenderMaterial* material, uint8_t* pixel, int x, int y, float u, float v, Vec3 P, Vec3 B,
+                Vec3 C, Vec3 D) {
+  ShadeWithMaterial(material != nullptr ? *material : kDefaultMaterial, pixel, x, y, g_shadedDepth, u, v, P, B, C,
+                    D);
 }
 
 void DropThinLeadingPairs(DepthCrossing** cell) {
@@ -454,7 +486,29 @@ void ShadeCrossingList(DepthCrossing** cell, uint8_t* pixel, int x, int y) {
     ShadePixel(material, pixel, x, y, 0, 0, Vec3(), Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, 1, 0));
     return;
   }
-  ShadePixel(material, pixel, x, y, s->u, s->v, s->position, s->normal, s->tangentU, s->tangentV);
+  ShadeWithMaterial(material != nullptr ? *material : kDefaultMaterial, pixel, x, y, g_shadedDepth, s->u, s->v,
+                    s->position, s->normal, s->tangentU, s->tangentV);
+}
+
+void QueueCrossingShades(DepthCrossing** cell, int x, std::vector<ShadeRequest>& queue) {
+  DropThinLeadingPairs(cell);
+  DepthCrossing* crossing = *cell;
+  if (crossing == nullptr) return;
+  const SurfaceSample* s = crossing->span != nullptr ? crossing->span->sample : nullptr;
+  const RenderMaterial* material = s != nullptr ? s->material : nullptr;
+  if (material != nullptr && material->transparency > 0) QueueCrossingShades(&crossing->next, x, queue);
+  if (s == nullptr)
+    queue.push_back({material, crossing->depth, x, 0, 0, Vec3(), Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, 1, 0)});
+  else
+    queue.push_back({material, crossing->depth, x, s->u, s->v, s->position, s->normal, s->tangentU, s->tangentV});
+}
+
+void ShadeRequests(const std::vector<ShadeRequest>& queue, uint8_t* row, int x0, int y) {
+  for (const ShadeRequest& r : queue)
+    ShadeWithMaterial(r.material != nullptr ? *r.material : kDefaultMaterial,
+                      row + static_cast<size_t>(r.x - x0) * 3, r.x, y, r.depth, r.u, r.v, r.position, r.normal,
+                      r.tangentU, r.tangentV);
+  if (!queue.empty()) g_shadedDepth = queue.back().depth;
 }
 
 void ResetRenderMaterialState() {

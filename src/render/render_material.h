@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 #include <string>
 
 #include "kernel/vector_math.h"
@@ -113,6 +114,23 @@ void ShadePixel(const RenderMaterial* material, uint8_t* pixel, int x, int y, fl
 // Shades a pixel's crossing list (pairs, nearest first); leading pairs thinner than 0.001 are given
 // back, the rest stays in *cell for the caller to give back.
 void ShadeCrossingList(DepthCrossing** cell, uint8_t* pixel, int x, int y);
+// A row's shading put off until its crossings are all known: what ShadeCrossingList would shade, in
+// the order it would shade it (the far side of a transparent surface first), each surface point with
+// its attributes as they were at its pixel. Shading a row's requests one after the other lets the
+// processor work on several pixels at once.
+struct ShadeRequest {
+  const RenderMaterial* material;
+  float depth;
+  int32_t x;
+  float u, v;
+  Vec3 position, normal, tangentU, tangentV;
+};
+// The requests of a pixel's crossing list, appended to the queue; the list is trimmed as by
+// ShadeCrossingList.
+void QueueCrossingShades(DepthCrossing** cell, int x, std::vector<ShadeRequest>& queue);
+// Shades the requests of row y in order into the row's pixels (three bytes each), pixel x at
+// row + 3 (x - x0); g_shadedDepth ends as the last request's depth.
+void ShadeRequests(const std::vector<ShadeRequest>& queue, uint8_t* row, int x0, int y);
 // Gives back the leading pairs thinner than 0.001.
 void DropThinLeadingPairs(DepthCrossing** cell);
 inline bool LeadingPairIsThin(const DepthCrossing* list) {

@@ -123,7 +123,7 @@ bool Finite(const VertexNode* v) { return std::isfinite(v->x) && std::isfinite(v
 void SetupEdge(EdgeRecord* edge, const VertexNode* p, const VertexNode* q, int32_t y) {
   if (g_spanShadingMode != 2) {
     if (edge->sample == nullptr) edge->sample = g_surfaceSamplePool.Take();
-    edge->sample->material = edge->material;
+    SetSampleMaterial(edge->sample, edge->material);
   }
   const float dy = q->y - p->y;
   if (std::fabs(dy) < 0.001f) {
@@ -155,7 +155,7 @@ void SetupEdge(EdgeRecord* edge, const VertexNode* p, const VertexNode* q, int32
     static const VertexData kNoData{};
     const VertexData* a = p->data != nullptr ? p->data : &kNoData;
     const VertexData* b = q->data != nullptr ? q->data : &kNoData;
-    InterpolateSampleAttributes(s, *a, *b, MaterialAttributes(edge->material), inv, offset);
+    InterpolateSampleAttributes(s, *a, *b, s->attributes, inv, offset);
   }
 }
 
@@ -166,14 +166,35 @@ CPolygonPrim::CPolygonPrim() = default;
 
 namespace {
 
-// Gives every triangle vertex and every edge back to its pool and empties both lists.
-void GiveBackTrianglesAndEdges(VertexNode*& triangles, EdgeRecord*& edges) {
-  for (VertexNode* v = triangles; v != nullptr;) {
-    VertexNode* following = v->next;
-    GiveBackVertexNode(v);
-    v = following;
+// Gives every triangle vertex and every edge back to its pool and empties both lists. The vertex list
+// is linked through the pool's own link, so it goes back in one piece once its vertex data are back.
+// The tops in list order, as the triangles were set (some may have gone since), are fetched a few
+// triangles ahead: the list runs by first row, not through memory.
+void GiveBackTrianglesAndEdges(VertexNode*& triangles, EdgeRecord*& edges, std::vector<VertexNode*>& tops) {
+  if (triangles != nullptr) {
+    constexpr size_t kAhead = 8;
+    VertexNode* last = triangles;
+    int64_t count = 0;
+    size_t k = 0;
+    for (VertexNode* v = triangles; v != nullptr; v = v->next) {
+      if (count % 3 == 0) {
+        if (k + kAhead < tops.size()) __builtin_prefetch(tops[k + kAhead]);
+        ++k;
+      }
+      if (v->data != nullptr) {
+        g_vertexDataPool.GiveBack(v->data);
+        v->data = nullptr;
+      }
+      last = v;
+      ++count;
+    }
+    last->next = g_vertexNodePool.freeList;
+    g_vertexNodePool.freeList = triangles;
+    g_vertexNodePool.outstanding -= count;
   }
   triangles = nullptr;
+  tops.clear();
+  tops.shrink_to_fit();
   for (EdgeRecord* e = edges; e != nullptr;) {
     EdgeRecord* following = e->next;
     GiveBackEdge(e);
@@ -184,18 +205,19 @@ void GiveBackTrianglesAndEdges(VertexNode*& triangles, EdgeRecord*& edges) {
 
 }  // namespace
 
-CPolygonPrim::~CPolygonPrim() { GiveBackTrianglesAndEdges(triangles, edges); }
+CPolygonPrim::~CPolygonPrim() { GiveBackTrianglesAndEdges(triangles, edges, tops_); }
 
 void CPolygonPrim::SetTriangles(VertexNode* list) {
   // Anything held before goes back first.
-  GiveBackTrianglesAndEdges(triangles, edges);
+  GiveBackTrianglesAndEdges(triangles, edges, tops_);
   GiveBackRowSpans();
 
-  struct Entry {
-    VertexNode* top;
-    int32_t firstRow;
-  };
-  std::vector<Entry> entries;
+  // The triangles' tops and first rows in list order; the tops are then put in row order into tops_,
+  // which the linking reads a few triangles ahead (the row order jumps through memory).
+  std::vector<VertexNode*> listOrder;
+  std::vector<int32_t> firstRows;
+  listOrder.reserve(256);  // a small primitive grows them no further
+  firstRows.reserve(256);
   firstRow = 30000;
   lastRow = -30000;
   int32_t largestFirstRow = -30000;
@@ -233,7 +255,8 @@ void CPolygonPrim::SetTriangles(VertexNode* list) {
     const float bottom = std::max(a->y, b->y);
     const int32_t first = RowOf(std::ceil(static_cast<double>(t->y)));
     const int32_t last = RowOf(std::ceil(static_cast<double>(bottom)));
-    entries.push_back({t, first});
+    listOrder.push_back(t);
+    firstRows.push_back(first);
     if (!any || first < firstRow) firstRow = first;
     if (!any || last > lastRow) lastRow = last;
     if (!any || first > largestFirstRow) largestFirstRow = first;
@@ -248,26 +271,28 @@ void CPolygonPrim::SetTriangles(VertexNode* list) {
   // Ascending by first row; within one row the later triangle first (the order of pushing each one
   // onto the front of its row's bucket). Buckets are used only when the row range is small against
   // the triangle count, so a primitive far away or huge allocates nothing per row.
+  const size_t count = listOrder.size();
   const int64_t range = static_cast<int64_t>(largestFirstRow) - firstRow + 1;
-  std::vector<Entry> sorted;
-  if (range <= static_cast<int64_t>(entries.size()) * 2 + 64) {
+  tops_.resize(count);
+  if (range <= static_cast<int64_t>(count) * 2 + 64) {
     std::vector<int32_t> bucketStart(static_cast<size_t>(range) + 1, 0);
-    for (const Entry& e : entries) ++bucketStart[static_cast<size_t>(e.firstRow - firstRow) + 1];
+    for (int32_t row : firstRows) ++bucketStart[static_cast<size_t>(row - firstRow) + 1];
     for (size_t k = 1; k < bucketStart.size(); ++k) bucketStart[k] += bucketStart[k - 1];
-    sorted.resize(entries.size());
-    for (size_t k = entries.size(); k-- > 0;) {
-      const Entry& e = entries[k];
-      sorted[static_cast<size_t>(bucketStart[static_cast<size_t>(e.firstRow - firstRow)]++)] = e;
-    }
+    for (size_t k = count; k-- > 0;)
+      tops_[static_cast<size_t>(bucketStart[static_cast<size_t>(firstRows[k] - firstRow)]++)] = listOrder[k];
   } else {
-    sorted.assign(entries.rbegin(), entries.rend());
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Entry& x, const Entry& y) { return x.firstRow < y.firstRow; });
+    std::vector<uint32_t> order(count);
+    for (size_t k = 0; k < count; ++k) order[k] = static_cast<uint32_t>(count - 1 - k);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) { return firstRows[x] < firstRows[y]; });
+    for (size_t k = 0; k < count; ++k) tops_[k] = listOrder[order[k]];
   }
+  constexpr size_t kAhead = 8;
   VertexNode** cell = &triangles;
-  for (const Entry& e : sorted) {
-    *cell = e.top;
-    cell = &e.top->next->next->next;
+  for (size_t k = 0; k < count; ++k) {
+    if (k + kAhead < count) __builtin_prefetch(tops_[k + kAhead]);
+    VertexNode* t = tops_[k];
+    *cell = t;
+    cell = &t->next->next->next;
   }
   *cell = nullptr;
 }

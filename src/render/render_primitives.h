@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kernel/vector_math.h"
 #include "render/span_csg.h"
@@ -54,6 +55,9 @@ class CPolygonPrim : public CCsgNode {
 
   VertexNode* triangles = nullptr;  // ascending by first row, each starting at its top vertex
   EdgeRecord* edges = nullptr;      // two per active triangle, in triangle order
+
+ private:
+  std::vector<VertexNode*> tops_;  // the triangles' tops in list order as set (fetched ahead on release)
 };
 
 // Sets an edge up from vertex p to vertex q for row y.

@@ -85,20 +85,22 @@ void RenderRows(CCsgNode* scene, int x1, int x2, int y1, int y2) {
   g_rasterWindow = {y2, y1, x2, x1};
   const int width = x2 - x1 + 1;
   std::vector<uint8_t> row(static_cast<size_t>(Image24RowBytes(width)), 0);
+  std::vector<ShadeRequest> shades;
   for (int y = y1; y <= y2; ++y) {
     if (PollUserAbort()) break;
+    shades.clear();
+    // Where the row's depths lie side by side in the buffer (the rectangle lies in the view) they are
+    // written through one pointer; otherwise pixel by pixel.
+    float* depthRow = DepthAt(x1, y);
+    if (DepthAt(x2, y) != depthRow + (x2 - x1)) depthRow = nullptr;
     // A pixel that shows no surface holds the "no surface" depth, so that a point snapped on it later
     // does not land on a surface an earlier frame drew there.
     for (int x = x1; x <= x2; ++x) {
       SampleBackgroundColour(x, y, &row[static_cast<size_t>(x - x1) * 3]);
-      *DepthAt(x, y) = kNoSurfaceDepth;
+      *(depthRow != nullptr ? depthRow + (x - x1) : DepthAt(x, y)) = kNoSurfaceDepth;
     }
     if (scene != nullptr && y >= scene->firstRow) {
       CCsgNode::AdvanceScanline(scene, y);
-      // Where the row's depths lie side by side in the buffer (the rectangle lies in the view) they
-      // are written through one pointer; otherwise pixel by pixel.
-      float* depthRow = DepthAt(x1, y);
-      if (DepthAt(x2, y) != depthRow + (x2 - x1)) depthRow = nullptr;
       for (int x = std::max(x1, scene->xMin); x <= x2; ++x) {
         DepthCrossing* list = CCsgNode::PixelSpans(scene, x);
         if (LeadingPairIsThin(list)) DropThinLeadingPairs(&list);
@@ -113,11 +115,12 @@ void RenderRows(CCsgNode* scene, int x1, int x2, int y1, int y2) {
               pixel[0] = ColourByte(s->colour[2]);
             }
           } else {
-            ShadeCrossingList(&list, pixel, x, y);
+            QueueCrossingShades(&list, x, shades);
           }
         }
         GiveBackCrossings(list);
       }
+      ShadeRequests(shades, row.data(), x1, y);
     }
     DrawDibRows(x1, y, width, 1, row.data());
   }
@@ -181,6 +184,7 @@ int RenderImage(std::FILE* file, CCsgNode* scene, int W, int H, int a, RenderOut
   std::vector<uint8_t> out(static_cast<size_t>(Image24RowBytes(outWidth)), 0);
   CProgress progress(H, kUiRenderingToFile, a);
   RenderOutcome result = RenderOutcome::kDone;
+  std::vector<ShadeRequest> shades;
   for (int y = 0; y < H; y += a) {
     for (int k = 0; k < a; ++k)
       for (int x = 0; x < W; ++x) SampleBackgroundColour(x, y + k, &rows[rowBytes * static_cast<size_t>(k) + static_cast<size_t>(x) * 3]);
@@ -188,12 +192,14 @@ int RenderImage(std::FILE* file, CCsgNode* scene, int W, int H, int a, RenderOut
       const int row = y + k;
       if (scene == nullptr) continue;
       if (row >= scene->firstRow) CCsgNode::AdvanceScanline(scene, row);
+      shades.clear();
       for (int x = std::max(0, scene->xMin); x < W; ++x) {
         DepthCrossing* list = CCsgNode::PixelSpans(scene, x);
         if (list == nullptr) continue;
-        ShadeCrossingList(&list, &rows[rowBytes * static_cast<size_t>(k) + static_cast<size_t>(x) * 3], x, row);
+        QueueCrossingShades(&list, x, shades);
         GiveBackCrossings(list);
       }
+      ShadeRequests(shades, &rows[rowBytes * static_cast<size_t>(k)], 0, row);
     }
     // Box filter: every output pixel averages its own a x a block.
     for (int i = 0; i < outWidth; ++i)

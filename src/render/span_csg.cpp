@@ -13,10 +13,15 @@
 template <class T>
 T* RecordPool<T>::Take() {
   if (freeList == nullptr) {
-    T** table = new T*[blockCount + 1];
-    for (int32_t k = 0; k < blockCount; ++k) table[k] = blocks[k];
-    delete[] blocks;
-    blocks = table;
+    // The table doubles when full, so that a pool of many blocks does not copy it for every block.
+    if (blockCount == blockCapacity) {
+      const int32_t capacity = blockCapacity == 0 ? 16 : blockCapacity * 2;
+      T** table = new T*[capacity];
+      for (int32_t k = 0; k < blockCount; ++k) table[k] = blocks[k];
+      delete[] blocks;
+      blocks = table;
+      blockCapacity = capacity;
+    }
     T* block = new T[kBlockSize];
     blocks[blockCount++] = block;
     for (int k = 1; k < kBlockSize - 1; ++k) block[k].PoolLink() = &block[k + 1];
@@ -61,6 +66,7 @@ void RecordPool<T>::FreeAll() {
   delete[] blocks;
   blocks = nullptr;
   blockCount = 0;
+  blockCapacity = 0;
   freeList = nullptr;
 }
 
@@ -295,20 +301,6 @@ SortProbe* SortProbesAscending(SortProbe* list) {
 // ---------------------------------------------------------------------------------------------
 // Samples and row spans
 
-void StepSmoothSurfaceSample(SurfaceSample* sample) {
-  const uint32_t needs = MaterialAttributes(sample->material);
-  if (needs & kSamplePosition) AddToVec3(sample->position, sample->positionStep);
-  AddToVec3(sample->normal, sample->normalStep);
-  if (needs & kSampleTexture) {
-    sample->u += sample->uStep;
-    sample->v += sample->vStep;
-  }
-  if (needs & kSampleTangents) {
-    AddToVec3(sample->tangentU, sample->tangentUStep);
-    AddToVec3(sample->tangentV, sample->tangentVStep);
-  }
-}
-
 namespace {
 
 Vec3 StepBetween(Vec3 left, Vec3 right, float inv) {
@@ -393,8 +385,8 @@ bool SetupRowSpan(RowSpan* span) {
     }
     return true;
   }
-  s->material = left->material;
-  InterpolateSampleAttributes(s, *a, *b, MaterialAttributes(s->material), inv, offset);
+  SetSampleMaterial(s, left->material);
+  InterpolateSampleAttributes(s, *a, *b, s->attributes, inv, offset);
   return true;
 }
 

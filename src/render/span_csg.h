@@ -45,6 +45,9 @@ struct SurfaceSample {
   Vec3 tangentU, tangentV;
   Vec3 normalStep, tangentUStep, tangentVStep;
   RenderMaterial* material = nullptr;
+  // What the material asks for (MaterialAttributes), kept with the material so that a step per pixel
+  // does not ask again.
+  uint32_t attributes = 0;
 
   SurfaceSample*& PoolLink() { return next; }
 };
@@ -103,6 +106,7 @@ struct RecordPool {
   T* freeList = nullptr;
   T** blocks = nullptr;
   int32_t blockCount = 0;
+  int32_t blockCapacity = 0;  // entries the block table has room for (it grows by doubling)
   int64_t outstanding = 0;  // records taken and not yet given back
 
   // A record reset to its start values.
@@ -248,9 +252,27 @@ class CCsgNode {
 // Deletes a tree (null allowed) and counts one scene less; the last scene frees the pools.
 void ReleaseRenderScene(CCsgNode* root);
 
-// Steps a sample by one pixel or row in the current shading mode (the smooth mode's attributes by
-// StepSmoothSurfaceSample; flat colours here, since every flat-mode pixel of every span steps one).
-void StepSmoothSurfaceSample(SurfaceSample* sample);
+// Gives a sample its material and the attributes the material asks for.
+inline void SetSampleMaterial(SurfaceSample* sample, RenderMaterial* material) {
+  sample->material = material;
+  sample->attributes = MaterialAttributes(material);
+}
+
+// Steps a sample by one pixel or row in the current shading mode: the smooth mode's attributes that
+// the sample's material asks for, or the flat colours. Every pixel of every span steps one.
+inline void StepSmoothSurfaceSample(SurfaceSample* sample) {
+  const uint32_t needs = sample->attributes;
+  if (needs & kSamplePosition) AddToVec3(sample->position, sample->positionStep);
+  AddToVec3(sample->normal, sample->normalStep);
+  if (needs & kSampleTexture) {
+    sample->u += sample->uStep;
+    sample->v += sample->vStep;
+  }
+  if (needs & kSampleTangents) {
+    AddToVec3(sample->tangentU, sample->tangentUStep);
+    AddToVec3(sample->tangentV, sample->tangentVStep);
+  }
+}
 inline void StepSurfaceSample(SurfaceSample* sample) {
   if (sample == nullptr) return;
   if (g_spanShadingMode == 0) {

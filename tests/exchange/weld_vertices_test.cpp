@@ -106,6 +106,24 @@ TEST(WeldVertices, AgreesWithThePlainRuleOnRandomClouds) {
   }
 }
 
+// Corners on a lattice of the candidate buckets' own width (and of half and a tenth of it), jittered
+// by up to just under the matching distance: pairs that match across a bucket's side, and near misses.
+TEST(WeldVertices, AgreesWithThePlainRuleAcrossTheSidesOfCandidateBuckets) {
+  std::mt19937 random(20261224);
+  for (const float spacing : {0.001f, 0.0005f, 0.0001f, 0.00105f}) {
+    SCOPED_TRACE(spacing);
+    std::uniform_int_distribution<int> lattice(-6, 6);
+    std::uniform_real_distribution<float> jitter(-0.000099f, 0.000099f);
+    std::vector<Vec3> points;
+    for (int i = 0; i < 3000; ++i) {
+      Vec3 p(lattice(random) * spacing, lattice(random) * spacing, 1.0f + lattice(random) * spacing);
+      if (i % 3 != 0) p = Vec3(p.x + jitter(random), p.y + jitter(random), p.z + jitter(random));
+      points.push_back(p);
+    }
+    ExpectAgreesWithReference(points);
+  }
+}
+
 TEST(WeldVertices, OneFarOutlierDoesNotMakeEveryPointMeetEveryOther) {
   // A scan of 40,000 distinct points and one stray point far away: the stray point puts all the others
   // into one cell, where comparing with every earlier point would take 800 million comparisons.
