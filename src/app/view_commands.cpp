@@ -22,6 +22,7 @@
 #include "model/document_file.h"
 #include "model/jewel_count.h"
 #include "render/render_to_file.h"
+#include "tools/deform/deform_tools.h"
 #include "tools/edit/edit_commands.h"
 #include "tools/input/measure_tool.h"
 #include "tools/input/tline_tool.h"
@@ -164,17 +165,17 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {5103, F::kPickToolFirst, "Flip90Left", &Flip90Left},
     {5104, F::kPickToolFirst, "Flip90Right", &Flip90Right},
     // Deform: the deformations
-    {6000, F::kWorkerFirst, "BendCommand", {}},
-    {6001, F::kWorkerFirst, "BendTwoSidesCommand", {}},
-    {6002, F::kWorkerFirst, "TaperCommand", {}},
-    {6003, F::kWorkerFirst, "TaperTwoSidesCommand", {}},
-    {6004, F::kWorkerFirst, "ScaledTaperCommand", {}},
-    {6005, F::kWorkerFirst, "ScaledTaperTwoSidesCommand", {}},
-    {6006, F::kWorkerFirst, "SkewCommand", {}},
-    {6007, F::kWorkerFirst, "SkewTwoSidesCommand", {}},
-    {6008, F::kWorkerFirst, "TwistCommand", {}},
-    {6009, F::kWorkerFirst, "SkewTwistCommand", {}},
-    {6010, F::kWorkerFirst, "WhirlCommand", {}},
+    {6000, F::kWorkerFirst, "BendCommand", &BendCommand},
+    {6001, F::kWorkerFirst, "BendTwoSidesCommand", &BendTwoSidesCommand},
+    {6002, F::kWorkerFirst, "TaperCommand", &TaperCommand},
+    {6003, F::kWorkerFirst, "TaperTwoSidesCommand", &TaperTwoSidesCommand},
+    {6004, F::kWorkerFirst, "ScaledTaperCommand", &ScaledTaperCommand},
+    {6005, F::kWorkerFirst, "ScaledTaperTwoSidesCommand", &ScaledTaperTwoSidesCommand},
+    {6006, F::kWorkerFirst, "SkewCommand", &SkewCommand},
+    {6007, F::kWorkerFirst, "SkewTwoSidesCommand", &SkewTwoSidesCommand},
+    {6008, F::kWorkerFirst, "TwistCommand", &TwistCommand},
+    {6009, F::kWorkerFirst, "SkewTwistCommand", &SkewTwistCommand},
+    {6010, F::kWorkerFirst, "WhirlCommand", &WhirlCommand},
     {6100, F::kWorkerFirst, "UvMapCommand", {}},
     {6101, F::kWorkerFirst, "ProjectMappingCommand", {}},
     // Curve

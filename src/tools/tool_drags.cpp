@@ -53,14 +53,19 @@ void ToolDrag::FinishAsReleased(uint32_t flags) {
 void VectorDrag::PressLeft(int x, int y) {
   Begin(1, x, y);
   kind = 1;
-  SnapConstrainedPoint(start, x, y, 1);
+  constraint = SnapConstrainedPoint(start, x, y, 1);
   start = SnapToGrid(start, SnapStep(1));
   vector = Vec3();
 }
 
-void VectorDrag::PressRight(int x, int y) {
-  Begin(2, x, y);
-  kind = 2;
+void VectorDrag::PressRight(int x, int y) { BeginInPlane(2, x, y); }
+
+void VectorDrag::PressLeftInPlane(int x, int y) { BeginInPlane(1, x, y); }
+
+void VectorDrag::BeginInPlane(int button, int x, int y) {
+  Begin(button, x, y);
+  kind = button == 1 ? 3 : 2;
+  constraint = -1;
   depthAxis = ViewAxes(2);
   PointAxis(start, depthAxis) = 0.0f;
   ScreenToPlanePoint(depthAxis, static_cast<float>(x), static_cast<float>(y), start);
@@ -71,8 +76,8 @@ void VectorDrag::PressRight(int x, int y) {
 void VectorDrag::MoveTo(uint32_t flags, int x, int y) {
   Follow(x, y);
   Vec3 end;
-  if (flags & kMkLButton) {
-    SnapConstrainedPoint(end, x, y, 0);
+  if (kind != 3 && (flags & kMkLButton)) {
+    constraint = SnapConstrainedPoint(end, x, y, 0);
   } else {
     PointAxis(end, depthAxis) = 0.0f;
     ScreenToPlanePoint(depthAxis, static_cast<float>(x), static_cast<float>(y), end);

@@ -50,20 +50,27 @@ class ToolDrag {
 
 // The vector drag: the press fixes the start, each move the vector from it to the mouse, both on
 // the grid of the fine snap step. A left drag runs in the plane through the origin with the axis
-// memory (SnapConstrainedPoint); a right drag in the plane across the view's depth axis.
+// memory (SnapConstrainedPoint); a right drag, or a left one begun by PressLeftInPlane, freely in
+// the plane across the view's depth axis.
 class VectorDrag : public ToolDrag {
  public:
   using ToolDrag::ToolDrag;
   void PressLeft(int x, int y);
   void PressRight(int x, int y);
+  // A left drag without the axis memory: in the plane across the depth axis, as a right drag.
+  void PressLeftInPlane(int x, int y);
   // A move with the buttons held in `flags`; the current view must be prepared.
   void MoveTo(uint32_t flags, int x, int y);
   Vec3 EndPoint() const { return AddVec3(start, vector); }
 
   Vec3 start;
   Vec3 vector;
-  int depthAxis = 2;  // of a right drag
-  int kind = 0;       // 1 left, 2 right
+  int depthAxis = 2;    // of a drag in the plane
+  int kind = 0;         // 1 left, 2 right, 3 left in the plane
+  int constraint = -1;  // the axis memory after the last move of a left drag (g_constraintAxis)
+
+ private:
+  void BeginInPlane(int button, int x, int y);
 };
 
 // The rubber band: a rectangle in client pixels from the press to the mouse, held inside the

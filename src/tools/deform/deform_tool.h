@@ -1,0 +1,113 @@
+// The deformation tools' common base. When the tool starts it collects every point and frame that
+// the deformation may move (all of a picked object, the picked control points of an unpicked one)
+// and keeps a copy of each; every mouse move then recomputes the deformation from the copies with a
+// new amount. Parts that must not bend (non-deformable objects, the members of a non-deformable
+// group, and the stones, which are placed frames) follow a deformed frame rigidly.
+//
+// The first drag decides the two axes: A, the axis it moves along, and B, the other axis of the
+// view; C is the view's depth axis then. Later drags add to the amount along A only. The tool's own
+// Undo and Redo switch the deformation off and on; the deformation becomes one model undo step when
+// the next tool takes over (OnLeave with commit). A subclass supplies only the status line, the
+// point rule, the frame rule and the amount formula.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kernel/vector_math.h"
+#include "tools/interactive_tool.h"
+#include "tools/tool_drags.h"
+
+class CSceneObject;
+
+// The points and frames of one set, each with the copy taken when the tool started and where it
+// lives in its object. The rigid set also keeps, for each point and frame, the index of the
+// deformable frame it follows.
+struct DeformSet {
+  std::vector<Vec3> pointCopies;
+  std::vector<Vec3*> points;
+  std::vector<Matrix4> frameCopies;
+  std::vector<Matrix4*> frames;
+  std::vector<int> pointOwners;  // rigid set only
+  std::vector<int> frameOwners;  // rigid set only
+
+  int PointCount() const { return static_cast<int>(points.size()); }
+  int FrameCount() const { return static_cast<int>(frames.size()); }
+};
+
+class CDeformTool : public CInteractiveTool {
+ public:
+  // Becomes the base tool (the tool it replaces commits first and a new undo step begins). The
+  // subclass's constructor runs Init, so that collecting reaches its own rules.
+  explicit CDeformTool(const ToolKey& key);
+
+  void OnLButtonDown(uint32_t flags, int x, int y) override;
+  void OnLButtonUp(uint32_t flags, int x, int y) override;
+  void OnMouseMove(uint32_t flags, int x, int y) override;
+  void DrawFeedback(uint32_t state) override;
+  // The tool's own: the deformation off ("Deforming has been UN-done!") and on again.
+  void Undo() override;
+  void Redo() override;
+  // With commit: the deformation becomes the entries of the step this tool's start opened. Without,
+  // nothing is touched (the objects may be going).
+  void OnLeave(bool commit) override;
+
+  virtual void ShowStatus();
+  // The point rule: q the undeformed point, p where the deformed one is written.
+  virtual void DeformPoint(Vec3 q, Vec3* p);
+  // The frame rule: F the undeformed frame, p where the deformed one is written.
+  virtual void DeformFrame(Matrix4 F, Matrix4* p);
+  // The amount of a drag d along A, with g = 0.5 / the view's grid step.
+  virtual double AmountFromDrag(double d, double g, double startA, double startB);
+  // Adds the object's points and frames: whole non-zero for all of it, 0 for its picked control
+  // points; owner -1 for the deformable set, else the index of the deformable frame that the
+  // object follows rigidly.
+  virtual void CollectObject(CSceneObject* object, int whole, int owner);
+  // Writes the deformation of the amount into the objects; amount 0 restores the copies.
+  virtual void Apply();
+
+  // Amount 0, then writes the undeformed state back, records a saved copy of every object that gave
+  // a point or frame, and deforms again: all in the current undo step.
+  void Commit();
+  // Whether a deformation of amount k gives a usable shape (rules with a limit override it).
+  virtual bool AcceptsAmount(double k) const;
+
+  static Vec3 FrameOrigin(const Matrix4& f) { return Vec3(f[12], f[13], f[14]); }
+  // The origin of `out` becomes the point rule's image of F's origin.
+  void SetDeformedOrigin(const Matrix4& F, Matrix4& out);
+  // The frame's axes unchanged, its origin deformed by the point rule ("origin only").
+  void DeformFrameOrigin(const Matrix4& F, Matrix4* p);
+  // "%s...   %8.7g" with the UI string and the amount.
+  void ShowAmountStatus(int nameId) const;
+
+  int constraintAxis = -1;
+  int axisA = -1;  // -1 until the first drag decides
+  int axisB = -1;
+  int axisC = -1;
+  int sign = 1;
+  int depthAxis = 2;
+  Vec3 previousVector;
+  float amount = 0.0f;
+  float startAmount = 0.0f;
+  float redoAmount = 0.0f;
+  DeformSet deformable;
+  DeformSet rigid;
+  // The objects of the list that gave a point or a frame, in list order.
+  std::vector<CSceneObject*> collected;
+  VectorDrag drag{this};
+
+ protected:
+  // Start state and the collection over the object list.
+  void Init();
+
+ private:
+  // True when every deformed point and frame is finite.
+  bool DeformedShapeFinite() const;
+};
+
+// The rotation by `angle` (radians) about world axis i, for row vectors.
+Matrix4 AxisRotationMatrix(double angle, int i);
+
+// Draws an object of kind 1 that has a picked control point; a Boolean object passes it on to its
+// shown children (of a subtraction with hidden subtractors, only its body).
+void DrawObjectsWithPickedCvs(CSceneObject* object, int mode);
