@@ -5,6 +5,7 @@
 #include "app/orva_app.h"
 #include "app/settings.h"
 #include "app/ui_strings.h"
+#include "platform/dialog_kit.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ DialogTemplate ChooseLanguageTemplate() {
   t.cx = 186;
   t.cy = 95;
   t.Add(ControlKind::kListBox, kChooseLanguageListId, "", 7, 7, 115, 81, kStyleTabStop | kStyleBorder | kStyleGroup);
-  t.Add(ControlKind::kDefaultButton, kIdOk, "OK", 129, 7, 50, 14, kStyleTabStop | kStyleGroup);
-  t.Add(ControlKind::kPushButton, kIdCancel, "Cancel", 129, 24, 50, 14, kStyleTabStop);
+  AddOkCancelButtonsStacked(t, 129, 7, 17);
   return t;
 }
 

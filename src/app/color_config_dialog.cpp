@@ -2,6 +2,7 @@
 
 #include "app/dialog_texts.h"
 #include "app/settings.h"
+#include "platform/dialog_kit.h"
 #include "tools/tool_services.h"
 
 DialogTemplate ColorConfigDialogTemplate() {
@@ -18,8 +19,7 @@ DialogTemplate ColorConfigDialogTemplate() {
   t.Add(ControlKind::kColourSwatch, kAxisSwatchId, "", 88, 21, 23, 10, kStyleTabStop);
   t.Add(ControlKind::kColourSwatch, kGridSwatchId, "", 88, 35, 23, 10, kStyleTabStop);
   t.Add(ControlKind::kColourSwatch, kPickSwatchId, "", 88, 49, 23, 10, kStyleTabStop);
-  t.Add(ControlKind::kDefaultButton, kIdOk, "OK", 123, 7, 46, 14, kStyleTabStop);
-  t.Add(ControlKind::kPushButton, kIdCancel, "Cancel", 123, 24, 46, 14, kStyleTabStop);
+  AddOkCancelButtonsStacked(t, 123, 7, 17, 46, 14, false);
   t.Add(ControlKind::kPushButton, kResetColorsId, "Reset", 123, 45, 46, 14, kStyleTabStop);
   return t;
 }

@@ -10,6 +10,7 @@
 #include "app/ui_strings.h"
 #include "model/record_stream.h"
 #include "platform/framework.h"
+#include "platform/dialog_kit.h"
 #include "platform/program_state.h"
 #include "platform/menu.h"
 #include "platform/utf8.h"
@@ -115,8 +116,7 @@ DialogTemplate HotkeyDialogTemplate() {
   t.Add(ControlKind::kComboDropList, kHotkeyKeyComboId, "", 13, 8, 67, 120, kStyleTabStop | kStyleGroup);
   t.Add(ControlKind::kCheckBox, kHotkeyCtrlId, "Ctrl", 14, 28, 30, 10, kStyleTabStop);
   t.Add(ControlKind::kCheckBox, kHotkeyShiftId, "Shift", 50, 28, 30, 10, kStyleTabStop);
-  t.Add(ControlKind::kDefaultButton, kIdOk, "OK", 92, 7, 50, 14, kStyleTabStop | kStyleGroup);
-  t.Add(ControlKind::kPushButton, kIdCancel, "Cancel", 92, 24, 50, 14, kStyleTabStop);
+  AddOkCancelButtonsStacked(t, 92, 7, 17);
   return t;
 }
 
@@ -153,8 +153,7 @@ DialogTemplate HotkeysDialogTemplate() {
   t.Add(ControlKind::kPushButton, kSaveHotkeyFileId, "Save Hotkey File", 181, 280, 86, 14, kStyleTabStop);
   t.Add(ControlKind::kPushButton, kSaveHotkeysAsTextId, "Save Hotkeys As Text File", 93, 296, 174, 14,
         kStyleTabStop);
-  t.Add(ControlKind::kDefaultButton, kIdOk, "OK", 318, 280, 50, 14, kStyleTabStop);
-  t.Add(ControlKind::kPushButton, kIdCancel, "Cancel", 318, 296, 50, 14, kStyleTabStop);
+  AddOkCancelButtonsStacked(t, 318, 280, 16, 50, 14, false);
   return t;
 }
 

@@ -7,9 +7,8 @@
 
 #include "app/language_file.h"
 #include "app/shell.h"
-#include "platform/program_state.h"
 
-std::unique_ptr<ChooseLanguageDialog> g_chooseLanguageDialog;
+RunDialog<ChooseLanguageDialog, StateLayer::kApp> g_chooseLanguageDialog;
 
 namespace {
 
@@ -56,8 +55,7 @@ void FillLanguageList(ChooseLanguageDialog& dialog, const std::string& folder,
 
 bool LanguageCommand(std::string& languageStrings, LanguageDialogUi& ui,
                      const std::function<void()>& rebuildMenus, const std::string& folder) {
-  if (!g_chooseLanguageDialog) g_chooseLanguageDialog = std::make_unique<ChooseLanguageDialog>();
-  ChooseLanguageDialog& dialog = *g_chooseLanguageDialog;
+  ChooseLanguageDialog& dialog = g_chooseLanguageDialog.Get();
   if (languageStrings.empty()) {
     FillLanguageList(dialog, folder.empty() ? GetProgramDirectory() : folder, languageStrings);
     int count = static_cast<int>(dialog.fileNames.size());
@@ -73,8 +71,4 @@ bool LanguageCommand(std::string& languageStrings, LanguageDialogUi& ui,
   return true;
 }
 
-void ResetLanguageCommand() { g_chooseLanguageDialog.reset(); }
-
-namespace {
-[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kApp, ResetLanguageCommand);
-}  // namespace
+void ResetLanguageCommand() { g_chooseLanguageDialog.Reset(); }

@@ -10,9 +10,10 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/dialog_kit.h"
 
 inline constexpr int kChooseLanguageDialogId = 149;
 inline constexpr int kChooseLanguageListId = 1401;
@@ -26,7 +27,7 @@ struct ChooseLanguageDialog {
   std::vector<std::string> fileNames;     // the listed files, in list order
   std::vector<std::string> displayNames;  // the list box entries, same order
 };
-extern std::unique_ptr<ChooseLanguageDialog> g_chooseLanguageDialog;
+extern RunDialog<ChooseLanguageDialog, StateLayer::kApp> g_chooseLanguageDialog;
 
 // What the dialog window must do: show the entries in the given order (not sorted), with `selection`
 // selected (-1: none), and run modally. Returns true on OK, with `selection` set to the entry selected

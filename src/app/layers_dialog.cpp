@@ -5,6 +5,7 @@
 #include "app/dialog_files.h"
 #include "app/dialog_texts.h"
 #include "app/shell.h"
+#include "platform/dialog_kit.h"
 #include "platform/program_state.h"
 #include "app/ui_strings.h"
 #include "model/object_list.h"
@@ -84,8 +85,7 @@ DialogTemplate LayersDialogTemplate() {
         kStyleTabStop | kStyleGroup);
   t.Add(ControlKind::kPushButton, kLoadLayerFileId, "Load Layer File", 7, 278, 82, 15, kStyleTabStop);
   t.Add(ControlKind::kPushButton, kSaveLayerFileId, "Save Layer File", 91, 278, 82, 15, kStyleTabStop);
-  t.Add(ControlKind::kDefaultButton, kIdOk, "OK", 183, 260, 50, 15, kStyleTabStop | kStyleGroup);
-  t.Add(ControlKind::kPushButton, kIdCancel, "Cancel", 183, 278, 50, 15, kStyleTabStop);
+  AddOkCancelButtonsStacked(t, 183, 260, 18, 50, 15);
   return t;
 }
 

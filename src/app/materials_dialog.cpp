@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 #include "app/model_library.h"
@@ -15,6 +14,7 @@
 #include "model/material_names.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
+#include "platform/dialog_kit.h"
 #include "platform/program_state.h"
 #include "platform/shell_paths.h"
 #include "render/material_preview.h"
@@ -25,15 +25,24 @@ std::string g_currentMaterial = "Gold";
 
 namespace {
 
-std::unique_ptr<CMaterialsDialog> g_materialsDialog;
-std::unique_ptr<CMaterialEditDialog> g_materialEditDialog;
+RunDialog<CMaterialsDialog, StateLayer::kApp> g_materialsDialog;
+RunDialog<CMaterialEditDialog, StateLayer::kApp> g_materialEditDialog;
 
+// The tree's root shows the material folder's name; "\\" when there is none to show.
 constexpr char kRootItemText[] = "\\";
 constexpr char kTextureFolder[] = "TxtrMap";
 constexpr char kBmpFilter[] = "BMP Files (*.bmp)|*.bmp|All Files (*.*)|*.*|";
 constexpr char kMaterialFilter[] = "Material Files (*.mtl)|*.mtl|All Files (*.*)|*.*|";
 // The red that PickObjectAt draws the object under the cursor in.
 constexpr int kPickHighlight = 16777216;
+
+// The name a folder shows under: its last part ("material" of "/data/material/"); empty for none and
+// for the file system's root.
+std::string FolderName(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const size_t slash = folder.find_last_of('/');
+  return slash == std::string::npos ? folder : folder.substr(slash + 1);
+}
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -124,7 +133,8 @@ bool CMaterialsDialog::OnInitDialog() {
   SetCaption(GetUIString(31400));
   materialFolder = GetMaterialFolder();
   ResetContent(kMaterialsTreeId);
-  const int root = InsertTreeItem(kMaterialsTreeId, kRootItemText, -1);
+  const std::string folderName = FolderName(materialFolder);
+  const int root = InsertTreeItem(kMaterialsTreeId, folderName.empty() ? std::string(kRootItemText) : folderName, -1);
   if (!materialFolder.empty()) FillFolderTree(*this, kMaterialsTreeId, root, materialFolder);
   // The texture maps have a folder of their own, which holds no materials.
   for (int child : TreeChildren(kMaterialsTreeId, root)) {
@@ -188,8 +198,7 @@ void CMaterialsDialog::OnOK() {
 }
 
 std::optional<std::string> BrowseMaterials() {
-  if (!g_materialsDialog) g_materialsDialog = std::make_unique<CMaterialsDialog>();
-  CMaterialsDialog& dialog = *g_materialsDialog;
+  CMaterialsDialog& dialog = g_materialsDialog.Get();
   const std::string folder = GetMaterialFolder();
   dialog.chosenPath = !g_currentMaterial.empty() && g_currentMaterial.front() == '/' ? g_currentMaterial
                                                        : folder + "/" + StoredNameToPath(g_currentMaterial);
@@ -275,8 +284,7 @@ DialogTemplate MaterialEditDialogTemplate() {
   }
   t.Add(ControlKind::kCheckBox, kGenerateMaterialImageId, "Generate material image", 7, 184, 120, 10, kStyleTabStop);
   t.Add(ControlKind::kPushButton, kGetObjectMaterialId, "Get Object Material", 7, 196, 90, 14, kStyleTabStop);
-  t.Add(ControlKind::kDefaultButton, kIdOk, "OK", 186, 196, 50, 14, kStyleTabStop | kStyleGroup);
-  t.Add(ControlKind::kPushButton, kIdCancel, "Cancel", 243, 196, 50, 14, kStyleTabStop);
+  AddOkCancelButtons(t, {.x = 186, .y = 196, .cancelX = 243, .cancelY = 196});
   return t;
 }
 
@@ -395,8 +403,7 @@ void CMaterialEditDialog::OnGetObjectMaterial() {
 }
 
 void EditMaterialCommand() {
-  if (!g_materialEditDialog) g_materialEditDialog = std::make_unique<CMaterialEditDialog>();
-  CMaterialEditDialog& dialog = *g_materialEditDialog;
+  CMaterialEditDialog& dialog = g_materialEditDialog.Get();
   dialog.LoadMaterialIntoDialog(WithoutExtension(g_currentMaterial, "mtl"));
   const int result = dialog.DoModal();
   if (result != kIdOk && result != kGetObjectMaterialResult) return;
@@ -417,8 +424,8 @@ CMaterialEditDialog* CurrentMaterialEditDialog() { return g_materialEditDialog.g
 CMaterialsDialog* CurrentMaterialsDialog() { return g_materialsDialog.get(); }
 
 void ResetMaterialDialogs() {
-  g_materialsDialog.reset();
-  g_materialEditDialog.reset();
+  g_materialsDialog.Reset();
+  g_materialEditDialog.Reset();
   g_currentMaterial = "Gold";
 }
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <memory>
 #include <utility>
 
 #include "app/settings.h"
@@ -15,14 +14,14 @@
 #include "model/document_file.h"
 #include "platform/device_context.h"
 #include "platform/image24.h"
-#include "platform/program_state.h"
+#include "platform/dialog_kit.h"
 #include "platform/utf8.h"
 #include "tools/tool_services.h"
 #include "view/bmp_file.h"
 
 namespace {
 
-std::unique_ptr<ModelLibraryDialog> g_modelLibraryDialog;
+RunDialog<ModelLibraryDialog, StateLayer::kApp> g_modelLibraryDialog;
 
 struct FolderId {
   dev_t device;
@@ -308,16 +307,12 @@ void ModelLibraryDialog::OnOK() {
 }
 
 void ModelLibraryCommand() {
-  if (!g_modelLibraryDialog) g_modelLibraryDialog = std::make_unique<ModelLibraryDialog>();
-  if (g_modelLibraryDialog->DoModal() != kIdOk) return;
+  ModelLibraryDialog& dialog = g_modelLibraryDialog.Get();
+  if (dialog.DoModal() != kIdOk) return;
   ReturnToPickTool();
-  InsertDocumentFile(g_modelLibraryDialog->currentFile);
+  InsertDocumentFile(dialog.currentFile);
 }
 
 ModelLibraryDialog* CurrentModelLibraryDialog() { return g_modelLibraryDialog.get(); }
 
-void ResetModelLibraryDialog() { g_modelLibraryDialog.reset(); }
-
-namespace {
-[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kApp, ResetModelLibraryDialog);
-}  // namespace
+void ResetModelLibraryDialog() { g_modelLibraryDialog.Reset(); }

@@ -1,20 +1,19 @@
 #include "app/settings_dialogs.h"
 
 #include <cstdio>
-#include <memory>
 #include <optional>
 
 #include "app/dialog_texts.h"
 #include "app/settings.h"
 #include "platform/common_dialogs.h"
-#include "platform/program_state.h"
+#include "platform/dialog_kit.h"
 #include "tools/current_view.h"
 #include "tools/tool_services.h"
 
 namespace {
 
-std::unique_ptr<CGridSettingDialog> g_gridSettingDialog;
-std::unique_ptr<DirectoriesDialog> g_directoriesDialog;
+RunDialog<CGridSettingDialog, StateLayer::kApp> g_gridSettingDialog;
+RunDialog<DirectoriesDialog, StateLayer::kApp> g_directoriesDialog;
 
 void BrowseInto(Dialog& dialog, int editId) {
   // A choice that is no folder of the file system comes back as nothing and changes nothing.
@@ -32,8 +31,7 @@ DialogTemplate GridSettingDialogTemplate() {
   t.Add(ControlKind::kRadioButton, kGridSpacingRadioId, "Grid spacing", 9, 9, 54, 10, kStyleGroup | kStyleTabStop);
   t.Add(ControlKind::kRadioButton, kNoGridRadioId, "No grid", 9, 21, 55, 15);
   t.Add(ControlKind::kEdit, kGridSpacingEditId, "", 65, 9, 40, 12, kStyleBorder | kStyleTabStop | kStyleGroup);
-  t.Add(ControlKind::kDefaultButton, kIdOk, "OK", 110, 8, 35, 12, kStyleTabStop | kStyleGroup);
-  t.Add(ControlKind::kPushButton, kIdCancel, "Cancel", 110, 24, 35, 12, kStyleTabStop);
+  AddOkCancelButtonsStacked(t, 110, 8, 16, 35, 12);
   return t;
 }
 
@@ -46,8 +44,7 @@ DialogTemplate ZoomCalibrationDialogTemplate() {
   t.Add(ControlKind::kStatic, 1801, "Zooming factor", 11, 9, 54, 11);
   t.Add(ControlKind::kEdit, kZoomFactorEditId, "", 68, 7, 37, 12, kStyleBorder | kStyleTabStop);
   t.Add(ControlKind::kPushButton, kFactorFromViewId, "Factor from Current View", 7, 25, 99, 14, kStyleTabStop);
-  t.Add(ControlKind::kDefaultButton, kIdOk, "OK", 115, 7, 50, 14, kStyleTabStop);
-  t.Add(ControlKind::kPushButton, kIdCancel, "Cancel", 115, 25, 50, 14, kStyleTabStop);
+  AddOkCancelButtonsStacked(t, 115, 7, 18, 50, 14, false);
   return t;
 }
 
@@ -61,8 +58,7 @@ DialogTemplate DirectoriesDialogTemplate() {
   t.Add(ControlKind::kEdit, kDatabaseEditId, "", 56, 7, 140, 12, kStyleBorder | kStyleTabStop);
   t.Add(ControlKind::kPushButton, kBrowseMaterialId, "Material", 7, 24, 47, 13, kStyleTabStop);
   t.Add(ControlKind::kEdit, kMaterialEditId, "", 56, 25, 140, 12, kStyleBorder | kStyleTabStop);
-  t.Add(ControlKind::kDefaultButton, kIdOk, "OK", 203, 7, 50, 14, kStyleTabStop);
-  t.Add(ControlKind::kPushButton, kIdCancel, "Cancel", 203, 24, 50, 14, kStyleTabStop);
+  AddOkCancelButtonsStacked(t, 203, 7, 17, 50, 14, false);
   return t;
 }
 
@@ -122,9 +118,8 @@ void DirectoriesDialog::OnBrowseDatabase() { BrowseInto(*this, kDatabaseEditId);
 void DirectoriesDialog::OnBrowseMaterial() { BrowseInto(*this, kMaterialEditId); }
 
 void GridSettingCommand() {
-  if (!g_gridSettingDialog) g_gridSettingDialog = std::make_unique<CGridSettingDialog>();
-  if (g_gridSettingDialog->DoModal() == kIdOk)
-    ApplyGridSetting(g_gridSettingDialog->gridChoice == 0, g_gridSettingDialog->spacing);
+  CGridSettingDialog& dialog = g_gridSettingDialog.Get();
+  if (dialog.DoModal() == kIdOk) ApplyGridSetting(dialog.gridChoice == 0, dialog.spacing);
 }
 
 void ZoomCalibrationCommand() {
@@ -133,19 +128,15 @@ void ZoomCalibrationCommand() {
 }
 
 void DirectoriesCommand() {
-  if (!g_directoriesDialog) g_directoriesDialog = std::make_unique<DirectoriesDialog>();
-  g_directoriesDialog->databaseFolder = g_settings.DirDataBase;
-  g_directoriesDialog->materialFolder = g_settings.DirMaterial;
-  if (g_directoriesDialog->DoModal() != kIdOk) return;
-  g_settings.DirDataBase = g_directoriesDialog->databaseFolder;
-  g_settings.DirMaterial = g_directoriesDialog->materialFolder;
+  DirectoriesDialog& dialog = g_directoriesDialog.Get();
+  dialog.databaseFolder = g_settings.DirDataBase;
+  dialog.materialFolder = g_settings.DirMaterial;
+  if (dialog.DoModal() != kIdOk) return;
+  g_settings.DirDataBase = dialog.databaseFolder;
+  g_settings.DirMaterial = dialog.materialFolder;
 }
 
 void ResetSettingsDialogs() {
-  g_gridSettingDialog.reset();
-  g_directoriesDialog.reset();
+  g_gridSettingDialog.Reset();
+  g_directoriesDialog.Reset();
 }
-
-namespace {
-[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kApp, ResetSettingsDialogs);
-}  // namespace

@@ -4,13 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "app/dialog_texts.h"
 #include "app/shell.h"
 #include "app/ui_strings.h"
-#include "manufacturing/dialog_layout.h"
 #include "manufacturing/estimates.h"
+#include "platform/dialog_kit.h"
 #include "platform/program_state.h"
 #include "tools/facet_commands.h"
 #include "tools/point_input.h"
@@ -22,17 +21,17 @@ namespace {
 
 constexpr float kEstimateCell = 0.05f;
 
-std::unique_ptr<CEstimateDialog> g_estimateDialog;
-std::unique_ptr<CRingSizeDialog> g_ringSizeDialog;
-std::unique_ptr<CDiamondSizeDialog> g_diamondSizeDialog;
-std::unique_ptr<CExtendFacetDialog> g_extendFacetDialog;
+RunDialog<CEstimateDialog, StateLayer::kApp> g_estimateDialog;
+RunDialog<CRingSizeDialog, StateLayer::kApp> g_ringSizeDialog;
+RunDialog<CDiamondSizeDialog, StateLayer::kApp> g_diamondSizeDialog;
+RunDialog<CExtendFacetDialog, StateLayer::kApp> g_extendFacetDialog;
 
 void ResetEstimateCommands() {
   g_circleDiameter = 0.0f;
-  g_estimateDialog.reset();
-  g_ringSizeDialog.reset();
-  g_diamondSizeDialog.reset();
-  g_extendFacetDialog.reset();
+  g_estimateDialog.Reset();
+  g_ringSizeDialog.Reset();
+  g_diamondSizeDialog.Reset();
+  g_extendFacetDialog.Reset();
 }
 
 [[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kApp, ResetEstimateCommands);
@@ -253,20 +252,16 @@ bool CExtendFacetDialog::OnNotify(const DialogEvent& event) {
 // ---------------------------------------------------------------------------------------------
 
 CEstimateDialog& EstimateDialog() {
-  if (!g_estimateDialog) g_estimateDialog = std::make_unique<CEstimateDialog>();
-  return *g_estimateDialog;
+  return g_estimateDialog.Get();
 }
 CRingSizeDialog& RingSizeDialog() {
-  if (!g_ringSizeDialog) g_ringSizeDialog = std::make_unique<CRingSizeDialog>();
-  return *g_ringSizeDialog;
+  return g_ringSizeDialog.Get();
 }
 CDiamondSizeDialog& DiamondSizeDialog() {
-  if (!g_diamondSizeDialog) g_diamondSizeDialog = std::make_unique<CDiamondSizeDialog>();
-  return *g_diamondSizeDialog;
+  return g_diamondSizeDialog.Get();
 }
 CExtendFacetDialog& ExtendFacetDialog() {
-  if (!g_extendFacetDialog) g_extendFacetDialog = std::make_unique<CExtendFacetDialog>();
-  return *g_extendFacetDialog;
+  return g_extendFacetDialog.Get();
 }
 
 void VolumeCommand() {

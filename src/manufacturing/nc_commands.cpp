@@ -3,15 +3,14 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 
 #include "app/dialog_texts.h"
 #include "app/shell.h"
 #include "app/ui_strings.h"
-#include "manufacturing/dialog_layout.h"
 #include "manufacturing/nc_generator.h"
 #include "manufacturing/nc_path.h"
 #include "manufacturing/nc_writers.h"
+#include "platform/dialog_kit.h"
 #include "platform/program_state.h"
 #include "platform/safe_file.h"
 #include "tools/box_pick_tool.h"
@@ -23,12 +22,12 @@ namespace {
 
 constexpr char kNcFilter[] = "NC Files (*.nc)|*.nc|All Files (*.*)|*.*|";
 
-std::unique_ptr<CNcMachiningDialog> g_ncMachiningDialog;
-std::unique_ptr<CNcShowPathDialog> g_ncShowPathDialog;
+RunDialog<CNcMachiningDialog, StateLayer::kApp> g_ncMachiningDialog;
+RunDialog<CNcShowPathDialog, StateLayer::kApp> g_ncShowPathDialog;
 
 void ResetNcCommands() {
-  g_ncMachiningDialog.reset();
-  g_ncShowPathDialog.reset();
+  g_ncMachiningDialog.Reset();
+  g_ncShowPathDialog.Reset();
   g_ncBoxCorner1 = Vec3(-10, -10, -10);
   g_ncBoxCorner2 = Vec3(10, 10, 10);
 }
@@ -81,8 +80,7 @@ CScaleUnitDialog::CScaleUnitDialog() : Dialog([] {
   const char* labels[6] = {"cm -> mm", "mm -> cm", "inch -> mm", "mm -> inch", "inch -> cm", "cm -> inch"};
   for (int k = 0; k < 6; ++k)
     t.Add(ControlKind::kPushButton, 1001 + k, labels[k], 7 + 60 * (k % 2), 7 + 17 * (k / 2), 55, 14, kStyleTabStop);
-  t.Add(ControlKind::kDefaultButton, kIdOk, "1", 7, 60, 55, 14, kStyleTabStop);
-  t.Add(ControlKind::kPushButton, kIdCancel, "Cancel", 67, 60, 55, 14, kStyleTabStop);
+  AddOkCancelButtons(t, {.x = 7, .y = 60, .cancelX = 67, .cancelY = 60, .cx = 55, .okStartsGroup = false, .okText = "1"});
   return t;
 }()) {}
 
@@ -271,13 +269,11 @@ bool CNcShowPathDialog::OnNotify(const DialogEvent& event) {
 // ---------------------------------------------------------------------------------------------
 
 CNcMachiningDialog& NcMachiningDialog() {
-  if (!g_ncMachiningDialog) g_ncMachiningDialog = std::make_unique<CNcMachiningDialog>();
-  return *g_ncMachiningDialog;
+  return g_ncMachiningDialog.Get();
 }
 
 CNcShowPathDialog& NcShowPathDialog() {
-  if (!g_ncShowPathDialog) g_ncShowPathDialog = std::make_unique<CNcShowPathDialog>();
-  return *g_ncShowPathDialog;
+  return g_ncShowPathDialog.Get();
 }
 
 void NcProgramCommand() {

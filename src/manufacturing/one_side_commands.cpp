@@ -1,13 +1,12 @@
 // The one-side STL output commands.
 #include "manufacturing/one_side_commands.h"
 
-#include <memory>
 #include <string>
 
 #include "app/shell.h"
 #include "app/ui_strings.h"
-#include "manufacturing/dialog_layout.h"
 #include "manufacturing/height_sampling.h"
+#include "platform/dialog_kit.h"
 #include "platform/program_state.h"
 
 int g_oneSideFilterIndex[2] = {2, 2};
@@ -17,11 +16,11 @@ namespace {
 constexpr char kStlFilter[] = "ASCII STL Files (*.stl)|*.stl|Binary STL Files (*.stl)|*.stl|";
 const char* const kTitles[2] = {"STL Output for 3-axis nc program", "STL Output for rotary nc program"};
 
-std::unique_ptr<COneSideStlDialog> g_dialogs[2];
+RunDialog<COneSideStlDialog, StateLayer::kApp> g_dialogs[2];
 
 void ResetOneSideCommands() {
-  g_dialogs[0].reset();
-  g_dialogs[1].reset();
+  g_dialogs[0].Reset();
+  g_dialogs[1].Reset();
   g_oneSideFilterIndex[0] = g_oneSideFilterIndex[1] = 2;
 }
 
@@ -73,9 +72,7 @@ void COneSideStlDialog::DoDataExchange(DataExchange& dx) {
 }
 
 COneSideStlDialog& OneSideStlDialog(int mode) {
-  std::unique_ptr<COneSideStlDialog>& d = g_dialogs[mode == 1 ? 1 : 0];
-  if (!d) d = std::make_unique<COneSideStlDialog>();
-  return *d;
+  return g_dialogs[mode == 1 ? 1 : 0].Get();
 }
 
 void OneSideStl3AxisCommand() { RunOneSideCommand(0); }

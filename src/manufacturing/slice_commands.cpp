@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "app/settings.h"
 #include "app/shell.h"
@@ -13,6 +12,7 @@
 #include "manufacturing/slc_mesh.h"
 #include "manufacturing/slice_viewer.h"
 #include "manufacturing/slicing.h"
+#include "platform/dialog_kit.h"
 #include "platform/program_state.h"
 #include "platform/shell_paths.h"
 #include "tools/tool_services.h"
@@ -41,10 +41,10 @@ constexpr const char* kStlFilter = "ASCII STL Files (*.stl)|*.stl|Binary STL Fil
 constexpr const char* kSliceFileFilter = "Slice Files (*.slc)|*.slc|All Files (*.*)|*.*|";
 constexpr int kCannotWriteToFile = 10015;
 
-std::unique_ptr<CSliceDialog> g_sliceDialog;
+RunDialog<CSliceDialog, StateLayer::kApp> g_sliceDialog;
 
 void ResetSliceCommandState() {
-  g_sliceDialog.reset();
+  g_sliceDialog.Reset();
   g_presetSliceMachine = 0;
   g_bridgeSliceFileName.clear();
   g_stlSupportFilterIndex = 2;
@@ -116,8 +116,7 @@ DialogTemplate SliceDialogTemplate(bool meiko) {
     t.Add(ControlKind::kEdit, kSliceZRevisionEdit, "", 176, y + 36, 50, 12, kStyleTabStop | kStyleBorder);
     y += 60;
   }
-  t.Add(ControlKind::kDefaultButton, kIdOk, "OK", 140, y + 12, 50, 14, kStyleTabStop | kStyleGroup);
-  t.Add(ControlKind::kPushButton, kIdCancel, "Cancel", 200, y + 12, 50, 14, kStyleTabStop);
+  AddOkCancelButtons(t, {.x = 140, .y = y + 12, .cancelX = 200, .cancelY = y + 12});
   return t;
 }
 
@@ -221,8 +220,8 @@ void CSliceDialog::FillThicknessList(int unitIndex) {
 
 CSliceDialog& TheSliceDialog() {
   const bool meiko = g_configOptions.meiko;
-  if (!g_sliceDialog || g_sliceDialog->meikoForm != meiko) g_sliceDialog = std::make_unique<CSliceDialog>(meiko);
-  return *g_sliceDialog;
+  if (!g_sliceDialog || g_sliceDialog->meikoForm != meiko) return g_sliceDialog.Remake(meiko);
+  return g_sliceDialog.Get(meiko);
 }
 
 std::string CutFileExtension(const std::string& name) {

@@ -702,6 +702,13 @@ void Dialog::SetColumnWidth(int id, int pixels) {
   Changed(*c, ControlChange::kItems);
 }
 
+void Dialog::SetControlFont(int id, std::optional<FontDescription> font) {
+  DialogControl* c = Control(id);
+  if (c == nullptr) return;
+  c->font = font ? std::move(font) : c->tmpl.font;
+  Changed(*c, ControlChange::kFont);
+}
+
 void Dialog::SetImageList(int id, std::vector<Canvas> images) {
   DialogControl* c = Control(id);
   if (c == nullptr) return;
@@ -997,6 +1004,13 @@ bool Dialog::OnUserFocus(int id) {
   focusId_ = id;
   if (DialogBackend* backend = GetDialogBackend()) backend->OnFocusChanged(*this, id);
   PostNotify(DialogEvent{id, Notify::kSetFocus, -1, 0, 0});
+  return true;
+}
+
+bool Dialog::OnToolkitFocus(int id) {
+  DialogControl* c = Control(id);
+  if (!Usable(c)) return false;
+  focusId_ = id;
   return true;
 }
 

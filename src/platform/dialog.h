@@ -250,6 +250,7 @@ class Dialog : public Window {
   void CheckRadioButton(int firstId, int lastId, int id);
   // The radio buttons of the group that `id` belongs to, in template order.
   std::vector<int> RadioGroup(int id) const;
+  // Puts the focus on a control; as a move of the program's, the control hears nothing of it.
   void SetFocusTo(int id);
   int FocusId() const { return focusId_; }
   void SetColour(int id, uint32_t colour);
@@ -271,6 +272,9 @@ class Dialog : public Window {
   int FindStringExact(int id, const std::string& text) const;
   void SetTabStops(int id, std::vector<int> dialogUnits);
   void SetColumnWidth(int id, int pixels);
+  // The font a control draws its text in from now on, also while the dialog runs; nothing: back to
+  // the template's.
+  void SetControlFont(int id, std::optional<FontDescription> font);
   // List view: the image list (pictures of one size), and scrolling an item into view (a list view
   // scrolls it to its top).
   void SetImageList(int id, std::vector<Canvas> images);
@@ -315,6 +319,9 @@ class Dialog : public Window {
   // Spin arrows: `delta` steps up (positive) or down; the buddy edit shows the new position.
   bool OnUserSpin(int id, int delta);
   bool OnUserFocus(int id);
+  // The toolkit put the focus on a control by itself (the window opening or coming back to the
+  // front): the dialog notes where the focus is and tells no one, as no user moved it.
+  bool OnToolkitFocus(int id);
   // Enter: the default button (or OK); Escape and the close box: Cancel.
   void OnUserEnter();
   void OnUserClose();

@@ -4,12 +4,11 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 
 #include "app/dialog_texts.h"
 #include "app/shell.h"
 #include "app/ui_strings.h"
-#include "platform/program_state.h"
+#include "platform/dialog_kit.h"
 #include "platform/shell_paths.h"
 #include "app/progress.h"
 #include "view/background_image.h"
@@ -30,7 +29,7 @@ bool EndsWithJpg(const std::string& name) {
   return tail == ".jpg";
 }
 
-std::unique_ptr<CRenderToFileDialog> g_renderToFileDialog;
+RunDialog<CRenderToFileDialog, StateLayer::kRender> g_renderToFileDialog;
 
 }  // namespace
 
@@ -53,8 +52,7 @@ DialogTemplate RenderToFileTemplate() {
   t.Add(ControlKind::kComboDropList, kRenderAntiAliasId, "", 183, 46, 60, 50, kStyleTabStop);
   t.Add(ControlKind::kCheckBox, kRenderOutlineId, "Outline drawing", 105, 68, 75, 10, kStyleTabStop);
   t.Add(ControlKind::kEdit, kRenderEdgeId, "", 183, 66, 60, 14, kStyleTabStop | kStyleBorder | kStyleNumber);
-  t.Add(ControlKind::kDefaultButton, kIdOk, "OK", 129, 129, 55, 14, kStyleTabStop | kStyleGroup);
-  t.Add(ControlKind::kPushButton, kIdCancel, "Cancel", 188, 129, 55, 14, kStyleTabStop);
+  AddOkCancelButtons(t, {.x = 129, .y = 129, .cancelX = 188, .cancelY = 129, .cx = 55});
   return t;
 }
 
@@ -114,11 +112,10 @@ void CRenderToFileDialog::OnImageFile() {
 void CRenderToFileDialog::OnBackground() { backgroundSwatch_.PickColor(); }
 
 CRenderToFileDialog& RenderToFileDialog() {
-  if (!g_renderToFileDialog) g_renderToFileDialog = std::make_unique<CRenderToFileDialog>();
-  return *g_renderToFileDialog;
+  return g_renderToFileDialog.Get();
 }
 
-void DestroyRenderToFileDialog() { g_renderToFileDialog.reset(); }
+void DestroyRenderToFileDialog() { g_renderToFileDialog.Reset(); }
 
 void RenderToFileCommand() {
   CRenderToFileDialog& dialog = RenderToFileDialog();
@@ -158,5 +155,3 @@ void RenderToFileCommand() {
   }
   ShellOpen(picture);
 }
-
-[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kRender, DestroyRenderToFileDialog);

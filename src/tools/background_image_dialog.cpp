@@ -3,13 +3,12 @@
 // model length half its height covers). The dialog keeps its values for the run.
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "app/dialog_texts.h"
 #include "app/shell.h"
 #include "platform/dialog.h"
-#include "platform/program_state.h"
+#include "platform/dialog_kit.h"
 #include "tools/background_image_dialog.h"
 #include "tools/current_view.h"
 #include "tools/point_input.h"
@@ -41,17 +40,14 @@ DialogTemplate BackgroundImageTemplate() {
   t.Add(ControlKind::kStatic, kBgScaleLabel, "Image scale", 35, 133, 60, 10, 0);
   t.Add(ControlKind::kEdit, kBgScaleEdit, "", 101, 131, 50, 14, kStyleTabStop | kStyleBorder);
   t.Add(ControlKind::kPushButton, kBgReset, "Reset", 157, 131, 50, 14, kStyleTabStop);
-  t.Add(ControlKind::kDefaultButton, kIdOk, "OK", 145, 148, 50, 14, kStyleTabStop | kStyleGroup);
-  t.Add(ControlKind::kPushButton, kIdCancel, "Cancel", 203, 148, 50, 14, kStyleTabStop);
+  AddOkCancelButtons(t, {.x = 145, .y = 148, .cancelX = 203, .cancelY = 148});
   return t;
 }
 
 // The number an edit's text starts with (0 when none), as the scale edit is read while typing.
 float LeadingNumber(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
 
-std::unique_ptr<CBackgroundImageDialog> g_dialog;
-
-[[maybe_unused]] const bool kResetRegistered = RegisterStateReset(StateLayer::kTools, ResetBackgroundImageDialog);
+RunDialog<CBackgroundImageDialog, StateLayer::kTools> g_dialog;
 
 }  // namespace
 
@@ -130,11 +126,10 @@ void CBackgroundImageDialog::OnScaleChange() {
 }
 
 CBackgroundImageDialog& BackgroundImageDialog() {
-  if (!g_dialog) g_dialog = std::make_unique<CBackgroundImageDialog>();
-  return *g_dialog;
+  return g_dialog.Get();
 }
 
-void ResetBackgroundImageDialog() { g_dialog.reset(); }
+void ResetBackgroundImageDialog() { g_dialog.Reset(); }
 
 void BackgroundImageCommand() {
   CBackgroundImageDialog& dialog = BackgroundImageDialog();

@@ -153,6 +153,8 @@ void CPickTool::LassoPick(uint32_t flags) {
     if (n == 0) return;
     ToggleHits(n, false);
     RedrawAllViews();
+    // The count follows every pick, as after a click or a band.
+    ShowPickedCount(CountPickedObjects());
     return;
   }
   PrepareCurrentView();

@@ -1,5 +1,6 @@
 // Mouse, keyboard and wheel navigation of a view: while TAB is held a drag flips, zooms, pans or rolls
 // the view instead of reaching the active tool; the wheel zooms (or rolls with Ctrl) at any time.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -43,16 +44,22 @@ void COrvaView::DrawHelpBox() {
   Canvas* canvas = GetCanvas();
   DeviceContext dc(canvas);
   const uint32_t paper = 0xBBFFFF;
-  dc.DrawRectangle(PixelRect{0, 0, 480, 50}, &paper);
   FontDescription description;
   description.faceName = "Courier New";
   description.height = 15;
   description.weight = 400;
-  if (Font* font = GetCachedFont(description)) {
-    dc.DrawText(10, 10, GetUIString(20001), *font, 0xBB0000);
-    dc.DrawText(10, 25, GetUIString(20002), *font, 0xBB0000);
+  Font* font = GetCachedFont(description);
+  const std::string first = GetUIString(20001), second = GetUIString(20002);
+  // 480 pixels wide, or as wide as the lines need with their margins in the font found here (the
+  // shown part is what is presented, so a line past the box would lose its end).
+  int width = 480;
+  if (font != nullptr) width = std::max({width, 20 + font->TextWidth(first), 20 + font->TextWidth(second)});
+  dc.DrawRectangle(PixelRect{0, 0, width, 50}, &paper);
+  if (font != nullptr) {
+    dc.DrawText(10, 10, first, *font, 0xBB0000);
+    dc.DrawText(10, 25, second, *font, 0xBB0000);
   }
-  Present(Rect{0, 0, 480, 50});
+  Present(Rect{0, 0, width, 50});
 }
 
 void COrvaView::OnKeyDown(int key, bool repeated) {

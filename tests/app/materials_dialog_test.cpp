@@ -149,8 +149,9 @@ TEST_F(MaterialsTest, TheBrowserListsTheFolderWithThumbnailsAndAClickInASubFolde
       .ItemClick(kMaterialsListId, 0);
   MaterialCommand();
   EXPECT_EQ(caption, "Orvanite Materials");
-  // The root "\" holds the folders, the texture folder left out whatever its case.
-  EXPECT_EQ(tree, (std::vector<std::string>{"\\", "Plain", "sub", "deeper"}));
+  // The root, under the material folder's name, holds the folders, the texture folder left out
+  // whatever its case.
+  EXPECT_EQ(tree, (std::vector<std::string>{"material", "Plain", "sub", "deeper"}));
   EXPECT_EQ(titles, (std::vector<std::string>{"A", "b", "Gold"}));
   EXPECT_EQ(selected, 2);  // the current material
   ASSERT_EQ(images.size(), 3u);

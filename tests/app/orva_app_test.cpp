@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string>
 
 #include "app/button_pictures.h"
 #include "app/desktop_registration.h"
@@ -471,7 +472,9 @@ TEST_F(OrvaAppTest, OpenWithoutADocumentWindowMakesOneMaximised) {
 TEST_F(OrvaAppTest, NineToolbarsWithTheTablesButtonsTitlesAndPictures) {
   ASSERT_TRUE(Start());
   CMainFrame* frame = Frame();
-  std::set<std::vector<uint8_t>> pictures;
+  // The pictures as strings: g++ 12 at -O3 warns falsely (stringop-overread) inside the comparison of
+  // a set of byte vectors.
+  std::set<std::string> pictures;
   int pictureCount = 0;
   for (const ToolBarSpec& spec : ToolBarTable()) {
     ToolBar* bar = frame->FindToolBar(spec.resourceId);
@@ -488,7 +491,7 @@ TEST_F(OrvaAppTest, NineToolbarsWithTheTablesButtonsTitlesAndPictures) {
       for (uint8_t c : table) drawn += c != kPictureBackground;
       EXPECT_GE(drawn, 10) << b.command;
       EXPECT_EQ(b.image.Width(), 17);
-      pictures.insert(table);
+      pictures.insert(std::string(table.begin(), table.end()));
       ++pictureCount;
     }
   }

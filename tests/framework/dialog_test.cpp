@@ -9,6 +9,8 @@
 #include "app/shell_host.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialog.h"
+#include "platform/dialog_kit.h"
+#include "platform/program_state.h"
 #include "platform/progress_window.h"
 #include "support/headless_app.h"
 #include "support/test_paths.h"
@@ -478,6 +480,58 @@ TEST(DialogUnitsTest, BaseUnitsAndTabbedTextWidth) {
   EXPECT_EQ(d.ControlFont(1300).height, -40);
   EXPECT_EQ(d.ControlFont(1401).height, f.height);
   EXPECT_GT(TabbedTextWidth("Edit", stop, d.ControlFont(1300)), word);
+}
+
+// A control's font changes while the dialog runs: the measure follows, the backend hears of it, and
+// nothing puts it back to the template's.
+TEST_F(DialogTest, AControlsFontChangesWhileTheDialogRuns) {
+  SampleDialog d;
+  const FontDescription serif{"Liberation Serif", -40, 700, false};
+  int before = 0, after = 0, back = 0;
+  h.dialogs.Expect(kSampleId)
+      .Call([&](Dialog& dlg) {
+        before = TabbedTextWidth("Ring", 0, dlg.ControlFont(kEditValue));
+        dlg.SetControlFont(kEditValue, serif);
+        after = TabbedTextWidth("Ring", 0, dlg.ControlFont(kEditValue));
+        dlg.SetControlFont(kEditValue, std::nullopt);
+        back = TabbedTextWidth("Ring", 0, dlg.ControlFont(kEditValue));
+      })
+      .Cancel();
+  d.DoModal();
+  EXPECT_GT(after, before);
+  EXPECT_EQ(back, before);
+  const FontDescription shell = TemplateFont(d.Template());
+  std::vector<std::string> fonts;
+  for (const std::string& line : h.dialogs.log)
+    if (line.find(" font ") != std::string::npos) fonts.push_back(line);
+  EXPECT_EQ(fonts, (std::vector<std::string>{"control 1301 font Liberation Serif -40",
+                                             "control 1301 font " + shell.faceName + " " + std::to_string(shell.height)}));
+}
+
+// The dialog of the run: made once with what its first use gives, kept between uses, new after the
+// program's state reset of its layer (and only of its layer).
+struct Counted {
+  explicit Counted(int v) : value(v) { ++alive; }
+  ~Counted() { --alive; }
+  int value;
+  static inline int alive = 0;
+};
+
+TEST(RunDialogTest, MadeOnceKeptAndFreedByItsLayersReset) {
+  static RunDialog<Counted, StateLayer::kTools> holder;
+  holder.Reset();
+  EXPECT_FALSE(holder);
+  Counted& first = holder.Get(3);
+  EXPECT_EQ(&holder.Get(4), &first);
+  EXPECT_EQ(holder->value, 3);
+  EXPECT_EQ(Counted::alive, 1);
+  ResetStateLayer(StateLayer::kApp);
+  EXPECT_EQ(holder.get(), &first);
+  EXPECT_EQ(holder.Remake(5).value, 5);
+  EXPECT_EQ(Counted::alive, 1);
+  ResetProgramState();
+  EXPECT_FALSE(holder);
+  EXPECT_EQ(Counted::alive, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -64,9 +64,9 @@ TEST_F(QtMaterialsTest, TheBrowserShowsTheShippedMaterialsWithTheirThumbnails) {
     }
   });
   EXPECT_FALSE(BrowseMaterials().has_value());
-  EXPECT_EQ(root, "\\");
+  EXPECT_EQ(root, "material");  // the folder's name
   EXPECT_EQ(topLevelChildren, 0);  // the texture folder is not offered
-  EXPECT_EQ(current, "\\");
+  EXPECT_EQ(current, "material");
   EXPECT_EQ(items, 10);
   EXPECT_EQ(title, "Gold");
   EXPECT_EQ(corner, QColor(Qt::white));

@@ -16,6 +16,9 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
+#include <QCursor>
+#include <QElapsedTimer>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -449,6 +452,49 @@ TEST_F(RunningProgramTest, TheBandGivenWhiteGoldRendersInWhiteGoldTonesNotYellow
   EXPECT_GT(whiteGold, goldBand * 8 / 10) << "the band does not show white-gold tones";
   // The blocks beside the ring were not picked: they keep their gold.
   EXPECT_GT(goldElsewhere, 1000);
+}
+
+// A toolbar button shows its tip when the mouse rests on it, as the toolkit's hover brings it (also
+// while another of the program's windows is the active one, as tool tips of toolbars show).
+TEST_F(RunningProgramTest, AToolbarButtonShowsItsTipWhenTheMouseRestsOnIt) {
+  Start();
+  ToolBar* bar = program->app.GetMainFrame()->ToolBars().front().get();
+  ASSERT_NE(bar, nullptr);
+  int index = 0;
+  while (index < bar->ButtonCount() && bar->Buttons()[static_cast<size_t>(index)].command == 0) ++index;
+  ASSERT_LT(index, bar->ButtonCount());
+  const std::string tip = program->app.GetMainFrame()->GetToolTipText(bar->Buttons()[static_cast<size_t>(index)].command);
+  ASSERT_FALSE(tip.empty());
+  QWidget* toolBar = program->backend.WidgetOf(*bar);
+  ASSERT_NE(toolBar, nullptr);
+  // The strip that draws the buttons inside the toolkit's toolbar.
+  auto* strip = reinterpret_cast<QWidget*>(toolBar->property("orvaniteStrip").value<quintptr>());
+  ASSERT_NE(strip, nullptr);
+  for (bool otherWindowActive : {false, true}) {
+    SCOPED_TRACE(otherWindowActive ? "another window made active" : "the main window as it starts");
+    QWidget other;
+    if (otherWindowActive) {
+      other.show();
+      other.activateWindow();
+      QApplication::setActiveWindow(&other);
+    }
+    QToolTip::hideText();
+    Settle(program->app);
+    const Rect r = bar->ButtonRect(index);
+    const QPointF at((r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0);
+    // Through the window system, as a hand moves it (the toolkit's hover only follows such moves).
+    QCursor::setPos(strip->mapToGlobal(at.toPoint()) + QPoint(1, 0));
+    QApplication::processEvents();
+    QCursor::setPos(strip->mapToGlobal(at.toPoint()));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 3000 && !QToolTip::isVisible()) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      program->app.PumpPending();
+    }
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text().toStdString(), tip);
+  }
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 #include "platform/common_dialogs.h"
 #include "platform/dialog.h"
@@ -234,6 +236,166 @@ TEST_F(QtDialogsTest, FontDialogGivesFamilyHeightWeightAndItalic) {
   EXPECT_EQ(f->height, -32);  // 24 points on a 96 dpi screen
   EXPECT_EQ(f->weight, 700);
   EXPECT_TRUE(f->italic);
+}
+
+// The focus a dialog opens with, whether the dialog chose it or left it to the toolkit, is no move of
+// the user's: no control hears of it (a handler would tick a choice each time the dialog opens).
+// A move by the user, by Tab or the mouse, is reported.
+TEST_F(QtDialogsTest, TheFocusADialogOpensWithArrivesAsNoUserMove) {
+  constexpr int kFirst = 1301, kSecond = 1302;
+  struct Case {
+    const char* name;
+    bool chooseSecond;  // the dialog puts the focus itself; else it leaves it to the toolkit
+  };
+  for (const Case& c : {Case{"focus chosen by the dialog", true}, Case{"focus left to the toolkit", false}}) {
+    SCOPED_TRACE(c.name);
+    DialogTemplate t;
+    t.id = 901;
+    t.caption = "Focus";
+    t.cx = 150;
+    t.cy = 60;
+    // Without tab stops the dialog chooses nothing and the toolkit puts the focus where it likes.
+    t.Add(ControlKind::kEdit, kFirst, "", 7, 7, 50, 12);
+    t.Add(ControlKind::kEdit, kSecond, "", 7, 25, 50, 12);
+    t.Add(ControlKind::kDefaultButton, kIdOk, "OK", 90, 7, 50, 14);
+    class FocusDialog : public Dialog {
+     public:
+      FocusDialog(DialogTemplate t, bool choose) : Dialog(std::move(t)), choose_(choose) {}
+      bool OnInitDialog() override {
+        Dialog::OnInitDialog();
+        if (!choose_) return true;
+        SetFocusTo(1302);
+        return false;
+      }
+
+     private:
+      bool choose_;
+    };
+    FocusDialog d(t, c.chooseSecond);
+    std::vector<int> focused;
+    for (int id : {kFirst, kSecond}) d.MapNotify(id, Notify::kSetFocus, [&focused, id](const DialogEvent&) { focused.push_back(id); });
+    auto* dialogs = static_cast<QtDialogBackend*>(GetDialogBackend());
+    std::vector<int> beforeTab;
+    bool firstHadFocus = false;
+    QTimer::singleShot(300, [&] {
+      QDialog* q = dialogs->WidgetOf(d);
+      if (q == nullptr) return;
+      app->PumpPending();
+      beforeTab = focused;
+      QWidget* first = QtDialogBackend::ControlWidget(*d.Control(kFirst));
+      QWidget* second = QtDialogBackend::ControlWidget(*d.Control(kSecond));
+      // The user moves the focus to the control that does not have it.
+      firstHadFocus = first->hasFocus();
+      (firstHadFocus ? second : first)->setFocus(Qt::TabFocusReason);
+      app->PumpPending();
+      q->reject();
+    });
+    EXPECT_EQ(d.DoModal(), kIdCancel);
+    EXPECT_TRUE(beforeTab.empty()) << "notified " << beforeTab.size() << " time(s) at opening";
+    EXPECT_EQ(focused, (std::vector<int>{firstHadFocus ? kSecond : kFirst}));
+    if (c.chooseSecond) {
+      EXPECT_FALSE(firstHadFocus);
+    }
+  }
+}
+
+// A control's font changed while the dialog is open shows at once; nothing brings back the dialog's.
+TEST_F(QtDialogsTest, AControlsFontChangesWhileTheDialogIsOpen) {
+  SampleDialog d(SampleTemplate());
+  ASSERT_TRUE(d.CreateModeless());
+  QWidget* edit = QtDialogBackend::ControlWidget(*d.Control(kEdit));
+  ASSERT_NE(edit, nullptr);
+  const QFont dialogFont = edit->font();
+  d.SetControlFont(kEdit, FontDescription{"Liberation Serif", -40, 700, true});
+  QApplication::processEvents();
+  EXPECT_EQ(edit->font().family(), "Liberation Serif");
+  EXPECT_EQ(edit->font().pixelSize(), 40);
+  EXPECT_TRUE(edit->font().bold());
+  EXPECT_TRUE(edit->font().italic());
+  // Text changes keep the font.
+  d.SetItemText(kEdit, "Gold");
+  EXPECT_EQ(edit->font().family(), "Liberation Serif");
+  d.SetControlFont(kEdit, std::nullopt);
+  EXPECT_EQ(edit->font(), dialogFont);
+  d.DestroyDialog();
+}
+
+// The toolkit's own dialogs take the mouse: a press and release on their accepting button ends each
+// with its answer (the program's loop, which gets the presses on the toolkit's widgets first, does not
+// run while they are open).
+TEST_F(QtDialogsTest, TheToolkitsDialogsTakeTheMouse) {
+  QString dir = QString(ORVANITE_TEST_BINARY_DIR) + "/qt-mouse-dialogs";
+  QDir().mkpath(dir);
+  QFile ring(dir + "/ring.ozd");
+  ASSERT_TRUE(ring.open(QIODevice::WriteOnly));
+  ring.close();
+  struct Case {
+    const char* name;
+    std::function<bool()> run;  // true when the dialog gave its accepted answer
+  };
+  const Case cases[] = {
+      {"message box", [&] { return app->GetBackend().MessageBox("Volume", "Orvanite", kMbOkCancel) == kIdOk; }},
+      {"file dialog",
+       [&] {
+         FileDialogRequest request;
+         request.open = true;
+         request.filter = "Orvanite Files (*.ozd)|*.ozd|";
+         request.initialFolder = dir.toStdString();
+         request.initialName = "ring.ozd";
+         int index = 1;
+         std::optional<std::string> path = app->FileDialog(request, index);
+         return path.has_value() && path->find("ring.ozd") != std::string::npos;
+       }},
+      {"colour dialog",
+       [&] {
+         uint32_t custom[16] = {};
+         return ChooseColour(MakeColour(1, 2, 3), custom).has_value();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rescue.start(3000);  // a dialog that ignores the click is cancelled, and the case fails
+    bool clicked = false;
+    QTimer::singleShot(300, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (dialog == nullptr || !dialog->isVisible()) continue;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+          const QString text = b->text().remove('&');
+          if (!b->isVisible() || (text != "OK" && text != "Open")) continue;
+          const QPointF at(b->width() / 2.0, b->height() / 2.0);
+          QMouseEvent press(QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+          QMouseEvent release(QEvent::MouseButtonRelease, at, b->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+          QApplication::sendEvent(b, &press);
+          QApplication::sendEvent(b, &release);
+          clicked = true;
+          return;
+        }
+      }
+    });
+    EXPECT_TRUE(c.run());
+    EXPECT_TRUE(clicked);
+  }
+}
+
+// A caption the dialog sets while it opens (its UI text) or later is the window's title.
+TEST_F(QtDialogsTest, TheCaptionADialogSetsIsItsWindowsTitle) {
+  struct Titled : Dialog {
+    explicit Titled(DialogTemplate t) : Dialog(std::move(t)) {}
+    bool OnInitDialog() override {
+      SetCaption("Estimate Weight");
+      return Dialog::OnInitDialog();
+    }
+  };
+  DialogTemplate t = SampleTemplate();
+  t.caption.clear();
+  Titled d(t);
+  ASSERT_TRUE(d.CreateModeless());
+  auto* dialogs = static_cast<QtDialogBackend*>(GetDialogBackend());
+  EXPECT_EQ(dialogs->WidgetOf(d)->windowTitle(), "Estimate Weight");
+  d.SetCaption("Weight");
+  EXPECT_EQ(dialogs->WidgetOf(d)->windowTitle(), "Weight");
+  d.DestroyDialog();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -341,6 +342,41 @@ TEST(QtSmokeTest, PullingInputDuringARenderRunsNothingOfOurs) {
   QApplication::sendEvent(menuBar, &release);
   if (QMenu* open = menuBar->actions().front()->menu()) open->hide();
   app.DestroyMainFrame();
+}
+
+// The main window comes back where and as large as the last run left it; the first run shows it
+// maximised.
+TEST(QtSmokeTest, TheMainWindowsSizeAndPlaceAreKeptBetweenRuns) {
+  qputenv("XDG_CONFIG_HOME", QByteArray(ORVANITE_TEST_BINARY_DIR) + "/qt-config");
+  {
+    // A first run: nothing kept (the toolkit fixes its profile folder at its first use in the process).
+    QtProfile profile("Tamsford", "Orvanite Placement Test");
+    profile.RemoveKey("Main Window", "Placement");
+    profile.Flush();
+  }
+  const QRect chosen(40, 50, 620, 430);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    QtBackend backend("Tamsford", "Orvanite Placement Test");
+    Application app(backend, "Orvanite Placement Test");
+    app.SetMainFrame(std::make_unique<MainFrame>());
+    MainFrame* frame = app.GetMainFrame();
+    ASSERT_TRUE(frame->CreateFrame(Rect{0, 0, 900, 700}, "Orvanite Placement Test"));
+    backend.OnShowMaximized(*frame);
+    Settle(app);
+    QMainWindow* window = backend.MainWindow();
+    if (run == 0) {
+      EXPECT_TRUE(window->isMaximized());
+      // The user makes it smaller and moves it.
+      window->showNormal();
+      window->setGeometry(chosen);
+      Settle(app);
+    } else {
+      EXPECT_FALSE(window->isMaximized());
+      EXPECT_EQ(window->geometry(), chosen);
+    }
+    app.DestroyMainFrame();
+  }
 }
 
 }  // namespace

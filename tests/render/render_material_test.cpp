@@ -57,6 +57,8 @@ bool SameRecord(const MaterialRecord& a, const MaterialRecord& b) {
 }
 
 void PutI32(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
+  // Also keeps g++ 12 at -O3 from warning falsely (stringop-overflow) of a write past an empty vector.
+  ASSERT_GE(bytes.size(), at + 4);
   for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
 }
 

@@ -50,12 +50,11 @@ TEST_F(PickInViewTest, ClicksBandsAndLassosPickAndEachUndoTakesBackOnePick) {
   EXPECT_EQ(b->state, kStatePicked);
   EXPECT_EQ(shell->statusTexts.back(), "Picking... (4 picked objects)");
 
-  // A Ctrl lasso around the same place toggles them again and says nothing.
-  const size_t texts = shell->statusTexts.size();
+  // A Ctrl lasso around the same place toggles them again, and the count follows.
   In(view).Drag({Vec3(1.5f, -1, 0), Vec3(4.5f, -1, 0), Vec3(4.5f, 4, 0), Vec3(1.5f, 4, 0)}, kMkControl);
   EXPECT_EQ(a->state, kStateShown);
   EXPECT_EQ(c->state, kStateShown);
-  EXPECT_EQ(shell->statusTexts.size(), texts);
+  EXPECT_EQ(shell->statusTexts.back(), "Picking... (2 picked objects)");
 
   // A Shift band picks the control points of unpicked objects that show them.
   In(view).Drag({Vec3(-4.5f, -2.5f, 0), Vec3(-1.5f, -1.5f, 0)}, kMkShift);

@@ -594,6 +594,13 @@ TEST_F(MouseNavigationTest, TheHelpBoxShowsOncePerTabPressUntilThePaint) {
   Canvas* canvas = view->GetCanvas();
   EXPECT_EQ(canvas->Pixel(5, 5), 0xBBFFFFu);
   EXPECT_GT(canvas->CountPixels(0xBB0000), 50u);  // the two lines of text
+  // Both lines end inside the box, the right column ("... = Zoom", "... = Roll") included.
+  int rightmostInk = 0;
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < canvas->Width(); ++x)
+      if (canvas->Pixel(x, y) == 0xBB0000u) rightmostInk = std::max(rightmostInk, x);
+  ASSERT_LT(rightmostInk + 5, canvas->Width());
+  EXPECT_EQ(canvas->Pixel(rightmostInk + 5, 5), 0xBBFFFFu);
   canvas->SetPixel(5, 5, 0x123456);
   app->PostKeyDown(view, kVkTab, 0, true);  // the key repeats
   app->RunUntilIdle();

@@ -108,6 +108,12 @@ void HeadlessDialogs::OnDialogDestroyed(Dialog& d) {
   running_.erase(&d);
 }
 
+void HeadlessDialogs::OnControlChanged(Dialog& d, DialogControl& c, ControlChange what) {
+  if (what != ControlChange::kFont) return;
+  const FontDescription f = d.ControlFont(c.Id());
+  log.push_back("control " + std::to_string(c.Id()) + " font " + f.faceName + " " + std::to_string(f.height));
+}
+
 bool HeadlessDialogs::Play(Dialog& d, const DialogAction& a) {
   switch (a.kind) {
     case DialogAction::kText: return d.OnUserText(a.id, a.text);

@@ -70,7 +70,8 @@ class HeadlessDialogs : public DialogBackend {
   std::deque<std::optional<std::string>> folderAnswers;
   std::function<void(const std::string&)> onUnexpected;
 
-  // What was shown: "dialog 257 opened", "dialog 257 ended 1", "colour dialog", ...
+  // What was shown: "dialog 257 opened", "dialog 257 ended 1", "colour dialog", "control 1300 font
+  // Liberation Serif -40", ...
   std::vector<std::string> log;
   std::vector<ColourRequest> colourRequests;
   std::vector<FontRequest> fontRequests;
@@ -82,6 +83,7 @@ class HeadlessDialogs : public DialogBackend {
   void OnDialogCreated(Dialog& d) override;
   void OnDialogShown(Dialog& d) override;
   void OnDialogDestroyed(Dialog& d) override;
+  void OnControlChanged(Dialog& d, DialogControl& c, ControlChange what) override;
   bool WaitForDialogInput(Dialog& d, int timeoutMs) override;
   std::optional<uint32_t> ChooseColour(uint32_t initial, uint32_t customColours[16]) override;
   std::optional<FontDescription> ChooseFont(const FontDescription& initial, bool trueTypeOnly) override;

@@ -28,6 +28,8 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
+#include <optional>
+#include <vector>
 
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_dialogs.h"
@@ -452,6 +454,9 @@ QtBackend::QtBackend(const QString& maker, const QString& application)
 
 bool QtBackend::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::MouseButtonPress || frame_ == nullptr || replayingPress_) return false;
+  // A toolkit dialog's own loop runs now, not the framework's: a press held back for the framework
+  // would never come back, and the dialog would take no click.
+  if (toolkitModalRuns > 0) return false;
   // Our own widgets queue their presses; pre-translation sees those when they are handled.
   if (dynamic_cast<ViewWidget*>(watched) != nullptr || dynamic_cast<ToolStrip*>(watched) != nullptr) return false;
   if (!watched->isWidgetType()) return false;
@@ -526,6 +531,9 @@ void QtBackend::OnWindowCreated(Window& w) {
       auto* window = new FrameWindow(&frame);
       mainWindow_ = window;
       mainWindow_->setWindowTitle(ToQt(w.Caption()));
+      // Toolbar tips show whenever the mouse rests on a button, also while the window is not the
+      // active one (a desktop without a window manager never makes it so).
+      mainWindow_->setAttribute(Qt::WA_AlwaysShowToolTips);
       mainWindow_->resize(std::max(200, w.WindowRect().Width()), std::max(150, w.WindowRect().Height()));
       // The frame fits the screen whatever its bars ask; what does not fit is cut, as on the desktop.
       mainWindow_->setMinimumSize(200, 150);
@@ -623,6 +631,7 @@ void QtBackend::OnWindowCreated(Window& w) {
       auto& bar = static_cast<ToolBar&>(w);
       auto* tb = new QToolBar(ToQt(w.Caption()), mainWindow_);
       tb->setObjectName(QString("toolbar%1").arg(bar.ResourceId()));
+      tb->setAttribute(Qt::WA_AlwaysShowToolTips);  // also floating, a window of its own
       auto* strip = new ToolStrip(&bar);
       tb->addWidget(strip);
       strip->Relayout();
@@ -672,11 +681,21 @@ void QtBackend::OnWindowCreated(Window& w) {
   }
 }
 
+namespace {
+// Where the main window's size and place of the last run are kept in the profile.
+constexpr char kPlacementSection[] = "Main Window";
+constexpr char kPlacementKey[] = "Placement";
+}  // namespace
+
 void QtBackend::OnWindowDestroyed(Window& w) {
   QWidget* widget = WidgetOf(w);
   if (widget == nullptr) return;
   switch (w.Kind()) {
-    case WindowKind::kMainFrame:
+    case WindowKind::kMainFrame: {
+      if (widget->isVisible()) {
+        const QByteArray placement = widget->saveGeometry();
+        profile_->WriteBinary(kPlacementSection, kPlacementKey, std::vector<uint8_t>(placement.begin(), placement.end()));
+      }
       static_cast<FrameWindow*>(widget)->Detach();
       frame_ = nullptr;
       mainWindow_ = nullptr;
@@ -685,6 +704,7 @@ void QtBackend::OnWindowDestroyed(Window& w) {
       widget->hide();
       widget->deleteLater();
       break;
+    }
     case WindowKind::kMdiClient:
       break;  // goes with the main window
     case WindowKind::kChildFrame: {
@@ -719,7 +739,13 @@ void QtBackend::OnWindowDestroyed(Window& w) {
 
 void QtBackend::OnWindowChanged(Window& w) {
   QWidget* widget = WidgetOf(w);
-  if (widget == nullptr) return;
+  if (widget == nullptr) {
+    // A dialog's window is the dialog backend's: a caption set while it opens (from the UI texts)
+    // or later goes to it.
+    if (auto* dialog = dynamic_cast<Dialog*>(&w); dialog != nullptr && dialog->IsOpen())
+      if (DialogBackend* dialogs = GetDialogBackend()) dialogs->OnDialogChanged(*dialog);
+    return;
+  }
   syncing = true;
   switch (w.Kind()) {
     case WindowKind::kMainFrame:
@@ -757,7 +783,17 @@ void QtBackend::OnWindowChanged(Window& w) {
 }
 
 void QtBackend::OnShowMaximized(MainFrame&) {
-  if (mainWindow_ != nullptr) mainWindow_->showMaximized();
+  if (mainWindow_ == nullptr) return;
+  // The size and place the window had when the last run ended, maximised or not; the first run
+  // starts maximised.
+  std::optional<std::vector<uint8_t>> placement = profile_->GetBinary(kPlacementSection, kPlacementKey);
+  if (placement && !placement->empty() &&
+      mainWindow_->restoreGeometry(QByteArray(reinterpret_cast<const char*>(placement->data()),
+                                              static_cast<qsizetype>(placement->size())))) {
+    mainWindow_->show();
+    return;
+  }
+  mainWindow_->showMaximized();
 }
 
 void QtBackend::OnPresent(Window& w, const Rect& rect) {
@@ -982,6 +1018,14 @@ void QtBackend::OnCursorChanged(int id) {
     if (View* v = child->GetActiveView()) ApplyCursor(WidgetOf(*v));
 }
 
+ToolkitModalRun::ToolkitModalRun() {
+  if (g_qt != nullptr) ++g_qt->toolkitModalRuns;
+}
+
+ToolkitModalRun::~ToolkitModalRun() {
+  if (g_qt != nullptr && g_qt->toolkitModalRuns > 0) --g_qt->toolkitModalRuns;
+}
+
 int QtBackend::MessageBox(const std::string& text, const std::string& caption, int type) {
   QMessageBox box(mainWindow_);
   box.setWindowTitle(ToQt(caption));
@@ -999,7 +1043,11 @@ int QtBackend::MessageBox(const std::string& text, const std::string& caption, i
     case kMbYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     default: box.setStandardButtons(QMessageBox::Ok); break;
   }
-  int result = box.exec();
+  int result = 0;
+  {
+    ToolkitModalRun run;
+    result = box.exec();
+  }
   switch (result) {
     case QMessageBox::Ok: return kIdOk;
     case QMessageBox::Yes: return kIdYes;

@@ -77,6 +77,9 @@ class QtBackend : public QObject, public Backend {
   // Queues an input message for the framework.
   void QueueInput(Window* w, uint32_t message, uint64_t wParam, int64_t lParam, uint32_t modifiers);
   bool syncing = false;
+  // While a toolkit dialog runs its own modal loop (message box, file, colour, font and folder
+  // dialogs), the framework's loop does not run, so no press may wait for it.
+  int toolkitModalRuns = 0;
   // While inline work pulls input, size changes wait (a renderer may be writing the canvas).
   bool deferGeometry = false;
   void DeferGeometry(Window* w, QWidget* widget);
@@ -115,6 +118,15 @@ class QtBackend : public QObject, public Backend {
   int cursor_ = kCursorArrow;
   bool waitCursor_ = false;
   bool tabHeld_ = false;
+};
+
+// Marks a toolkit dialog's modal loop for as long as the object lives (QtBackend::toolkitModalRuns).
+class ToolkitModalRun {
+ public:
+  ToolkitModalRun();
+  ~ToolkitModalRun();
+  ToolkitModalRun(const ToolkitModalRun&) = delete;
+  ToolkitModalRun& operator=(const ToolkitModalRun&) = delete;
 };
 
 // Virtual-key code of a Qt key (0 when it has none); `keypad` for keys of the number pad.

@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -29,6 +30,7 @@
 #include <memory>
 
 #include "platform/common_dialogs.h"
+#include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_convert.h"
 
 namespace {
@@ -107,10 +109,20 @@ class SwatchButton : public QPushButton {
   }
 };
 
-// List lines drawn with the list's tab stops.
+// List lines drawn with the list's tab stops: one stop is a distance repeated along the line, more are
+// the places of the tabs in turn (then the distance of the last). The stops count in the desktop's
+// base units, as the program measures the lines it pads with tabs; none gives a stop every 8 average
+// characters.
 class TabbedDelegate : public QStyledItemDelegate {
  public:
-  TabbedDelegate(QObject* parent, int stopPixels) : QStyledItemDelegate(parent), stop_(stopPixels) {}
+  explicit TabbedDelegate(QObject* parent) : QStyledItemDelegate(parent) { SetTabStops({}); }
+  void SetTabStops(const std::vector<int>& dialogUnits) {
+    const DialogBaseUnits units = DefaultDialogBaseUnits();
+    stops_.clear();
+    for (int dlu : dialogUnits)
+      if (dlu > 0) stops_.push_back(DialogUnitsToPixelsX(units, dlu));
+    if (stops_.empty()) stops_.push_back(DialogUnitsToPixelsX(units, 32));
+  }
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem o = option;
     initStyleOption(&o, index);
@@ -119,25 +131,70 @@ class TabbedDelegate : public QStyledItemDelegate {
     QStyle* style = o.widget ? o.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
     QTextOption to;
-    to.setTabStopDistance(stop_);
+    if (stops_.size() == 1) {
+      to.setTabStopDistance(stops_.front());
+    } else {
+      QList<QTextOption::Tab> tabs;
+      for (int stop : stops_) tabs.append(QTextOption::Tab(stop, QTextOption::LeftTab));
+      to.setTabs(tabs);
+      to.setTabStopDistance(stops_.back() - stops_[stops_.size() - 2]);
+    }
     to.setWrapMode(QTextOption::NoWrap);
     p->save();
     p->setPen(o.palette.color((o.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
-    p->drawText(QRectF(o.rect.adjusted(2, 0, 0, 0)), text, to);
+    p->drawText(QRectF(o.rect.adjusted(kTextMargin, 0, 0, 0)), text, to);
     p->restore();
   }
+  static constexpr int kTextMargin = 2;
 
  private:
-  int stop_;
+  std::vector<int> stops_;
 };
 
-// Reports the focus entering a control.
+// The toolkit's form of a font; no face name is the desktop's own.
+QFont ToQFont(const FontDescription& d) {
+  QFont f = d.faceName.empty() ? QApplication::font() : QFont(ToQt(d.faceName));
+  if (d.height < 0) f.setPixelSize(-d.height);
+  else if (d.height > 0) f.setPixelSize(d.height);
+  f.setWeight(static_cast<QFont::Weight>(std::clamp(d.weight, 100, 900)));
+  f.setItalic(d.italic);
+  return f;
+}
+
+// A label keeps its place; where its text needs more width in the dialog's font than the template
+// gives (the template was laid out for a narrower font), it gets that width. A label of two lines or
+// more wraps its text instead.
+void FitLabel(QLabel& label) {
+  const int templateWidth = label.property("orvaniteTemplateWidth").toInt();
+  if (templateWidth <= 0) return;
+  const QFontMetrics metrics = label.fontMetrics();
+  if (label.height() >= 2 * metrics.height()) {
+    label.setWordWrap(true);
+    label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return;
+  }
+  int needed = 0;
+  for (const QString& line : label.text().split('\n')) needed = std::max(needed, metrics.horizontalAdvance(line));
+  needed += 2 * label.margin() + 1;
+  label.resize(std::max(templateWidth, needed), label.height());
+}
+
+// Reports the focus entering a control. Only Tab, the mouse and a mnemonic are the user's moves; the
+// focus that the toolkit gives a window's control when the window opens or comes back to the front
+// (or when the control that had it goes) is noted without a notification.
 class FocusWatcher : public QObject {
  public:
   FocusWatcher(QObject* parent, QtDialogBackend* backend, Dialog* d, int id)
       : QObject(parent), backend_(backend), dialog_(d), id_(id) {}
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::FocusIn && !backend_->syncing && Window::IsLive(dialog_)) dialog_->OnUserFocus(id_);
+    if (e->type() != QEvent::FocusIn || backend_->syncing || !Window::IsLive(dialog_)) return false;
+    switch (static_cast<QFocusEvent*>(e)->reason()) {
+      case Qt::MouseFocusReason:
+      case Qt::TabFocusReason:
+      case Qt::BacktabFocusReason:
+      case Qt::ShortcutFocusReason: dialog_->OnUserFocus(id_); break;
+      default: dialog_->OnToolkitFocus(id_); break;
+    }
     return false;
   }
 
@@ -175,6 +232,8 @@ void QtDialogBackend::OnDialogCreated(Dialog& d) {
   auto* q = new OrvaDialog(&d);
   dialogs_[&d] = q;
   q->setWindowTitle(ToQt(d.Caption()));
+  // The template's font, which its dialog units and the program's own text measures are made of.
+  q->setFont(ToQFont(TemplateFont(d.Template())));
   Rect r = d.WindowRect();
   q->setFixedSize(std::max(40, r.Width()), std::max(20, r.Height()));
   DialogBaseUnits units = d.BaseUnits();
@@ -301,8 +360,7 @@ void QtDialogBackend::OnDialogCreated(Dialog& d) {
                              dp->OnUserItemClick(id, list->row(item));
                            }));
         } else {
-          int stop = DialogUnitsToPixelsX(units, c.tabStops.empty() ? 32 : c.tabStops.front());
-          list->setItemDelegate(new TabbedDelegate(list, stop));
+          list->setItemDelegate(new TabbedDelegate(list));
           if (t.style & kStyleMultiColumn) {
             list->setFlow(QListView::TopToBottom);
             list->setWrapping(true);
@@ -385,17 +443,20 @@ void QtDialogBackend::OnDialogCreated(Dialog& d) {
     }
     if (w == nullptr) continue;
     c.peer = w;
-    w->setGeometry(QRect(QPoint(DialogUnitsToPixelsX(units, t.x), DialogUnitsToPixelsY(units, t.y)),
-                         QSize(DialogUnitsToPixelsX(units, t.cx), DialogUnitsToPixelsY(units, t.cy))));
     w->setProperty("orvaniteControlId", id);
-    if (t.font) {
-      QFont f(ToQt(t.font->faceName));
-      if (t.font->height < 0) f.setPixelSize(-t.font->height);
-      else if (t.font->height > 0) f.setPixelSize(t.font->height);
-      f.setWeight(static_cast<QFont::Weight>(std::clamp(t.font->weight, 100, 900)));
-      f.setItalic(t.font->italic);
-      w->setFont(f);
+    ApplyControlFont(c);
+    QRect box(QPoint(DialogUnitsToPixelsX(units, t.x), DialogUnitsToPixelsY(units, t.y)),
+              QSize(DialogUnitsToPixelsX(units, t.cx), DialogUnitsToPixelsY(units, t.cy)));
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      // A drop-down list's template height is that of its open list: the control itself is one line
+      // high, and the list shows as many lines as that height holds when it opens.
+      const int line = std::min(box.height(), combo->sizeHint().height());
+      const int rows = (box.height() - line) / std::max(1, combo->fontMetrics().height());
+      combo->setMaxVisibleItems(std::max(1, rows));
+      box.setHeight(line);
     }
+    w->setGeometry(box);
+    w->setProperty("orvaniteTemplateWidth", box.width());
     w->installEventFilter(new FocusWatcher(w, this, &d, id));
     if (t.kind == ControlKind::kComboSimple || t.kind == ControlKind::kComboDropDown) {
       for (QLineEdit* e : w->findChildren<QLineEdit*>()) e->installEventFilter(new FocusWatcher(e, this, &d, id));
@@ -442,7 +503,16 @@ void QtDialogBackend::OnDialogChanged(Dialog& d) {
   }
 }
 
-void QtDialogBackend::OnControlChanged(Dialog& d, DialogControl& c, ControlChange) { Sync(d, c); }
+void QtDialogBackend::OnControlChanged(Dialog& d, DialogControl& c, ControlChange what) {
+  if (what == ControlChange::kFont) ApplyControlFont(c);
+  Sync(d, c);
+}
+
+void QtDialogBackend::ApplyControlFont(const DialogControl& c) {
+  QWidget* w = ControlWidget(c);
+  if (w == nullptr) return;
+  w->setFont(c.font ? ToQFont(*c.font) : QFont());  // nothing: the dialog's
+}
 
 void QtDialogBackend::OnFocusChanged(Dialog& d, int id) {
   const DialogControl* c = d.Control(id);
@@ -462,7 +532,12 @@ void QtDialogBackend::Sync(Dialog& d, DialogControl& c) {
   w->setEnabled(c.enabled);
   w->setVisible(c.visible);
   switch (c.Kind()) {
-    case ControlKind::kStatic: static_cast<QLabel*>(w)->setText(LabelText(c.text)); break;
+    case ControlKind::kStatic: {
+      auto* label = static_cast<QLabel*>(w);
+      label->setText(LabelText(c.text));
+      FitLabel(*label);
+      break;
+    }
     case ControlKind::kGroupBox: static_cast<QGroupBox*>(w)->setTitle(LabelText(c.text)); break;
     case ControlKind::kPicture: break;
     case ControlKind::kEdit: {
@@ -476,7 +551,14 @@ void QtDialogBackend::Sync(Dialog& d, DialogControl& c) {
     case ControlKind::kCheckBox:
     case ControlKind::kRadioButton: {
       auto* b = static_cast<QAbstractButton*>(w);
-      b->setText(ToQt(c.text));
+      if ((c.tmpl.style & kStyleBitmap) && !b->icon().isNull()) {
+        // A bitmap button shows its picture alone; its text (the cut "Ope" beside the picture
+        // otherwise) becomes its tip.
+        b->setText(QString());
+        b->setToolTip(LabelText(c.text));
+      } else {
+        b->setText(ToQt(c.text));
+      }
       if (b->isCheckable()) b->setChecked(c.check != 0);
       if (auto* box = qobject_cast<QCheckBox*>(b)) box->setCheckState(c.check == 2 ? Qt::PartiallyChecked : c.check ? Qt::Checked : Qt::Unchecked);
       break;
@@ -511,6 +593,10 @@ void QtDialogBackend::Sync(Dialog& d, DialogControl& c) {
         if (edit && edit->text() != ToQt(c.text)) edit->setText(ToQt(c.text));
       }
       if (c.Kind() == ControlKind::kListView && c.imageWidth > 0) list->setIconSize(QSize(c.imageWidth, c.imageHeight));
+      if (auto* tabbed = dynamic_cast<TabbedDelegate*>(list->itemDelegate())) {
+        tabbed->SetTabStops(c.tabStops);
+        list->viewport()->update();
+      }
       if (c.Kind() == ControlKind::kListBox && (c.tmpl.style & kStyleMultiColumn) && c.columnWidth > 0)
         list->setGridSize(QSize(c.columnWidth, list->fontMetrics().height() + 2));
       bool same = list->count() == static_cast<int>(c.items.size());
@@ -575,7 +661,11 @@ std::optional<uint32_t> QtDialogBackend::ChooseColour(uint32_t initial, uint32_t
   for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i) QColorDialog::setCustomColor(i, ToQColor(customColours[i]));
   QColorDialog dialog(ToQColor(initial), OwnerWidget());
   dialog.setOption(QColorDialog::DontUseNativeDialog);
-  bool ok = dialog.exec() == QDialog::Accepted;
+  bool ok = false;
+  {
+    ToolkitModalRun run;
+    ok = dialog.exec() == QDialog::Accepted;
+  }
   // What the user left in the custom panel stays, also on Cancel.
   for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i) customColours[i] = FromQColor(QColorDialog::customColor(i));
   if (!ok) return std::nullopt;
@@ -592,6 +682,7 @@ std::optional<FontDescription> QtDialogBackend::ChooseFont(const FontDescription
   QFontDialog::FontDialogOptions options = QFontDialog::DontUseNativeDialog;
   if (trueTypeOnly) options |= QFontDialog::ScalableFonts;
   dialog.setOptions(options);
+  ToolkitModalRun run;
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   QFont f = dialog.selectedFont();
   FontDescription out;
@@ -604,6 +695,7 @@ std::optional<FontDescription> QtDialogBackend::ChooseFont(const FontDescription
 }
 
 std::optional<std::string> QtDialogBackend::BrowseForFolder(const std::string& title, const std::string& initial) {
+  ToolkitModalRun run;
   QString chosen = QFileDialog::getExistingDirectory(OwnerWidget(), ToQt(title), ToQt(initial),
                                                      QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   if (chosen.isEmpty()) return std::nullopt;
@@ -623,6 +715,7 @@ std::optional<std::string> RunQtFileDialog(const FileDialogRequest& request, int
   if (!request.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (!request.initialFolder.empty()) dialog.setDirectory(ToQt(request.initialFolder));
   if (!request.initialName.empty()) dialog.selectFile(ToQt(request.initialName));
+  ToolkitModalRun run;
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   filterIndex = FilterIndexOfToolkitFilter(request.filter, FromQt(dialog.selectedNameFilter()), filterIndex);
   return FromQt(dialog.selectedFiles().front());

@@ -38,6 +38,8 @@ class QtDialogBackend : public DialogBackend {
 
  private:
   void Sync(Dialog& d, DialogControl& c);
+  // The control's own font, else the dialog's.
+  static void ApplyControlFont(const DialogControl& c);
   std::map<const Dialog*, QDialog*> dialogs_;
 };
 
