@@ -193,13 +193,14 @@ TEST_F(ProjectMapTest, TargetsWithoutAPatchLeaveEveryItemWhereItWas) {
   }
 }
 
-// Keys that the float midpoint cannot part (2^20 and 2^20 + 0.125), and keys that are no numbers,
-// end the split: the run finishes and the finite points are mapped.
+// Keys that the float midpoint cannot part (2^20 and 2^20 + 0.125 in projection space, where x runs
+// against the front view's x), and keys that are no numbers, end the split: the run finishes and the
+// finite points are mapped.
 TEST_F(ProjectMapTest, KeysThatCannotBePartedEndTheSplit) {
-  CSceneObject* target = AddCurve({Vec3(0, 0, 0), Vec3(1048576, 0, 0), Vec3(2097152, 0, 0)});
+  CSceneObject* target = AddCurve({Vec3(0, 0, 0), Vec3(-1048576, 0, 0), Vec3(-2097152, 0, 0)});
   const float nan = std::numeric_limits<float>::quiet_NaN();
   CCurveObject* source =
-      AddCurve({Vec3(1048576.0f, 0, 3), Vec3(1048576.125f, 0, 3), Vec3(nan, 0, 3), Vec3(nan, 0, 3)}, kStatePicked);
+      AddCurve({Vec3(-1048576.0f, 0, 3), Vec3(-1048576.125f, 0, 3), Vec3(nan, 0, 3), Vec3(nan, 0, 3)}, kStatePicked);
   Drop(target, 1);
   EXPECT_NEAR(source->points[0].z, 0.0f, 1e-3);
   EXPECT_NEAR(source->points[1].z, 0.0f, 1e-3);
