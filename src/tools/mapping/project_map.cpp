@@ -29,46 +29,68 @@ namespace {
 
 constexpr float kLeafWidth = 0.1f;
 
+// A record with its keys beside it, so that a leaf's records are tested without reaching them.
+struct Keyed {
+  float x, y;
+  MappingRecord* record;
+};
+
 // A node of the spatial index over the records' keys (X, or X and Y). Empty children are not made.
 struct IndexNode {
   float lowX = 0, highX = 0, lowY = 0, highY = 0;
   std::vector<std::unique_ptr<IndexNode>> children;  // two or four slots, some null; none in a leaf
-  std::vector<MappingRecord*> items;                 // a leaf's records
+  std::vector<Keyed> items;                          // a leaf's records
 };
 
-void RangeOf(const std::vector<MappingRecord*>& items, IndexNode& node) {
+void RangeOf(const std::vector<Keyed>& items, IndexNode& node) {
   node.lowX = node.lowY = 1e10f;
   node.highX = node.highY = -1e10f;
-  for (const MappingRecord* r : items) {
-    node.lowX = std::min(node.lowX, r->collected.x);
-    node.highX = std::max(node.highX, r->collected.x);
-    node.lowY = std::min(node.lowY, r->collected.y);
-    node.highY = std::max(node.highY, r->collected.y);
+  for (const Keyed& k : items) {
+    node.lowX = std::min(node.lowX, k.x);
+    node.highX = std::max(node.highX, k.x);
+    node.lowY = std::min(node.lowY, k.y);
+    node.highY = std::max(node.highY, k.y);
   }
+}
+
+// A leaf keeps its records in the order of X (keys that are no numbers last), so that a segment or
+// a cell finds the records across it by a binary search.
+void MakeLeaf(IndexNode& node, std::vector<Keyed> items) {
+  std::sort(items.begin(), items.end(), [](const Keyed& a, const Keyed& b) {
+    return a.x < b.x || (!std::isnan(a.x) && std::isnan(b.x));
+  });
+  node.items = std::move(items);
+}
+
+// The records of a leaf whose X lies in [lowX, highX], in order.
+template <class Each>
+void ForEachAcross(const std::vector<Keyed>& items, float lowX, float highX, const Each& each) {
+  auto k = std::lower_bound(items.begin(), items.end(), lowX, [](const Keyed& a, float v) { return a.x < v; });
+  for (; k != items.end() && k->x <= highX; ++k) each(*k);
 }
 
 // Splits at the midpoints (taken in double: a float midpoint of two close large keys is one of them)
 // until a node is narrower than the leaf width. A split that would leave every record in one child
 // (keys too close for the float grid, or not numbers) keeps the node a leaf, so the split ends.
-void Split(IndexNode& node, std::vector<MappingRecord*> items, int keys) {
+void Split(IndexNode& node, std::vector<Keyed> items, int keys) {
   const bool narrowX = node.highX - node.lowX < kLeafWidth;
   const bool narrowY = keys < 2 || node.highY - node.lowY < kLeafWidth;
   if (narrowX && narrowY) {
-    node.items = std::move(items);
+    MakeLeaf(node, std::move(items));
     return;
   }
   const double midX = (static_cast<double>(node.lowX) + node.highX) * 0.5;
   const double midY = (static_cast<double>(node.lowY) + node.highY) * 0.5;
   const int slots = keys < 2 ? 2 : 4;
-  std::vector<std::vector<MappingRecord*>> parts(static_cast<size_t>(slots));
-  for (MappingRecord* r : items) {
-    int slot = static_cast<double>(r->collected.x) < midX ? 0 : 1;
-    if (keys >= 2 && !(static_cast<double>(r->collected.y) < midY)) slot += 2;
-    parts[static_cast<size_t>(slot)].push_back(r);
+  std::vector<std::vector<Keyed>> parts(static_cast<size_t>(slots));
+  for (const Keyed& k : items) {
+    int slot = static_cast<double>(k.x) < midX ? 0 : 1;
+    if (keys >= 2 && !(static_cast<double>(k.y) < midY)) slot += 2;
+    parts[static_cast<size_t>(slot)].push_back(k);
   }
   for (const auto& part : parts) {
     if (part.size() == items.size()) {
-      node.items = std::move(items);
+      MakeLeaf(node, std::move(items));
       return;
     }
   }
@@ -83,9 +105,9 @@ void Split(IndexNode& node, std::vector<MappingRecord*> items, int keys) {
 }
 
 std::unique_ptr<IndexNode> BuildIndex(MappingRun& run, int keys) {
-  std::vector<MappingRecord*> all;
+  std::vector<Keyed> all;
   all.reserve(run.records.size());
-  for (MappingRecord& r : run.records) all.push_back(&r);
+  for (MappingRecord& r : run.records) all.push_back(Keyed{r.collected.x, r.collected.y, &r});
   auto root = std::make_unique<IndexNode>();
   root->lowX = run.lowX;
   root->highX = run.highX;
@@ -182,14 +204,10 @@ void ProjectOntoCurve(CSceneObject* target, int keepSections) {
     Matrix4 tilt = kIdentityMatrix;
     SetRow(tilt, 0, Vec3(1.0f, 0.0f, slope).Normalized());
     SetRow(tilt, 2, Vec3(-slope, 0.0f, 1.0f).Normalized());
-    VisitLeaves(*index, xLow, xHigh, 0, 0, 1, [&](const std::vector<MappingRecord*>& items) {
-      for (MappingRecord* r : items) {
-        // Only records across the segment: a leaf is up to 0.1 wide, and the segment's line beyond
-        // its ends is no part of the target.
-        const float x = r->collected.x;
-        if (!(x >= xLow && x <= xHigh)) continue;
-        Offer(*r, (x - xLow) * slope + zAtLow, tilt);
-      }
+    VisitLeaves(*index, xLow, xHigh, 0, 0, 1, [&](const std::vector<Keyed>& items) {
+      // Only records across the segment: a leaf is up to 0.1 wide, and the segment's line beyond
+      // its ends is no part of the target.
+      ForEachAcross(items, xLow, xHigh, [&](const Keyed& k) { Offer(*k.record, (k.x - xLow) * slope + zAtLow, tilt); });
     });
   }
   FinishRun(run);
@@ -256,11 +274,12 @@ void ProjectOntoSurface(CSceneObject* target, int keepSections) {
       if (found == 0) continue;
       const float lowX = std::min({a.x, b.x, cc.x, d.x}), highX = std::max({a.x, b.x, cc.x, d.x});
       const float lowY = std::min({a.y, b.y, cc.y, d.y}), highY = std::max({a.y, b.y, cc.y, d.y});
-      VisitLeaves(*index, lowX, highX, lowY, highY, 2, [&](const std::vector<MappingRecord*>& items) {
-        for (MappingRecord* rec : items) {
+      VisitLeaves(*index, lowX, highX, lowY, highY, 2, [&](const std::vector<Keyed>& items) {
+        ForEachAcross(items, lowX, highX, [&](const Keyed& key) {
+          if (!(key.y >= lowY && key.y <= highY)) return;
           for (int k = 0; k < found; ++k) {
             const Triangle& t = tris[k];
-            const float dX = rec->collected.x - t.origin.x, dY = rec->collected.y - t.origin.y;
+            const float dX = key.x - t.origin.x, dY = key.y - t.origin.y;
             const float s = t.sx * dX + t.sy * dY, u = t.tx * dX + t.ty * dY;
             if (!(s > -0.0001f && u > -0.0001f && s + u - 1.0f < 0.0001f)) continue;
             const float h = t.origin.z + dX * t.zx + dY * t.zy;
@@ -271,9 +290,9 @@ void ProjectOntoSurface(CSceneObject* target, int keepSections) {
             SetRow(tilt, 0, CrossVec3(rowY, rowZ).Normalized());
             SetRow(tilt, 1, rowY);
             SetRow(tilt, 2, rowZ);
-            Offer(*rec, h, tilt);
+            Offer(*key.record, h, tilt);
           }
-        }
+        });
       });
     }
   }
