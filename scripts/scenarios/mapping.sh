@@ -19,8 +19,8 @@ BAND=$(convert "$(shot start)" -crop "$VIEW" +repage -fill black +opaque "#9F9FD
 echo "the curves: $CURVES; the band: $BAND (in the view)"
 read -r _ _ VX VY <<<"$(echo "$VIEW" | sed -E 's/^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \2 \3 \4/')"
 read -r CW CH CX CY <<<"$(echo "$CURVES" | sed -E 's/^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \2 \3 \4/')"
-read -r BW BH BX BY <<<"$(echo "$BAND" | sed -E 's/^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \2 \3 \4/')"
-[ "${CW:-0}" -gt 20 ] && [ "${BW:-0}" -gt 50 ] || fail "the curves or the band do not show"
+read -r BW BH _ BY <<<"$(echo "$BAND" | sed -E 's/^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \2 \3 \4/')"
+if [ "${CW:-0}" -le 20 ] || [ "${BW:-0}" -le 50 ]; then fail "the curves or the band do not show"; fi
 [ $((CY + CH)) -lt "$BY" ] || fail "the curves do not stand above the band"
 
 # A rubber band about the curves, clear of the band.
@@ -64,9 +64,9 @@ click "$px" "$py"
 # The curves lie on the band: the white pixels stand within the band's rows, and the curves' old
 # place has changed.
 on_band() {
-  local white ww wh wx wy changed
+  local white ww wh wy changed
   white=$(convert "$1" -crop "$VIEW" +repage -fill black +opaque "#FFFFFF" -format %@ info:)
-  read -r ww wh wx wy <<<"$(echo "$white" | sed -E 's/^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \2 \3 \4/')"
+  read -r ww wh _ wy <<<"$(echo "$white" | sed -E 's/^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \2 \3 \4/')"
   changed=$(pixels_changed "$(shot picked)" "$1" "${CW}x${CH}+$((VX + CX))+$((VY + CY))")
   echo "white pixels: $white (band $BAND); $changed pixels changed where the curves were"
   [ "${ww:-0}" -gt 20 ] || return 1
