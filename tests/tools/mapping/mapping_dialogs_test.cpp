@@ -163,3 +163,23 @@ TEST_F(MappingDialogsTest, ANumberThatIsNoneIsRefusedOnce) {
   // Cancel leaves the remembered extent as it was.
   EXPECT_FLOAT_EQ(g_uvCornerA.x, 0.0f);
 }
+
+// A double click on "Map onto ALL unpicked curves and surfaces" acts as OK: with nothing picked,
+// nothing changes; with a picked curve and a target, the copy is mapped and picked.
+TEST_F(MappingDialogsTest, ADoubleClickOnAllMapsOntoEveryUnpickedTarget) {
+  AddSurface(4, 4, [](int i, int j) {
+    return Vec3(-6.0f + 4.0f * static_cast<float>(i), -3.0f + 2.0f * static_cast<float>(j), 0);
+  });
+  CCurveObject* source = AddCurve({Vec3(-2, -1, 0), Vec3(2, 1, 0)});
+  app->dialogs.Expect(253).DoubleClick(1401, 1);
+  Command(kCmdUvMap);
+  EXPECT_TRUE(Logged("dialog 253 ended 1"));
+  EXPECT_EQ(source->state, kStateShown);
+  EXPECT_TRUE(PickedObjects(0).empty());
+  source->state = kStatePicked;
+  app->dialogs.Expect(253).DoubleClick(1401, 1);
+  Command(kCmdUvMap);
+  EXPECT_LT(source->state, 0);
+  ASSERT_EQ(PickedObjects(kTypeCurve).size(), 1u);
+  EXPECT_EQ(WaitCursorCount(), 0);
+}
