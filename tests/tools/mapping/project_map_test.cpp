@@ -205,3 +205,19 @@ TEST_F(ProjectMapTest, KeysThatCannotBePartedEndTheSplit) {
   EXPECT_NEAR(source->points[0].z, 0.0f, 1e-3);
   EXPECT_NEAR(source->points[1].z, 0.0f, 1e-3);
 }
+
+// A jewel right at the ridge's top is reached by both runs at the same height: the earlier run's
+// tilt stays (the later one is not better, only as good).
+TEST_F(ProjectMapTest, OnEqualHeightsTheEarlierRunStays) {
+  CSceneObject* target = AddCurve({Vec3(-1, 0, 0), Vec3(0, 0, 1), Vec3(1, 0, 0)}, kStateShown, 0);
+  auto* jewel = new CJewelObject();
+  jewel->placement = kIdentityMatrix;
+  jewel->placement[14] = 3;
+  jewel->axisFrame[14] = 3;
+  LinkObject(jewel, 0, kStatePicked);
+  Drop(target, 1);
+  const float h = std::sqrt(0.5f);
+  EXPECT_NEAR(jewel->placement[0], h, 1e-4);
+  EXPECT_NEAR(jewel->placement[2], h, 1e-4);  // along the first run, rising to the right
+  EXPECT_NEAR(jewel->placement[14], 1.0f, 1e-4);
+}
