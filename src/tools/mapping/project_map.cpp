@@ -274,9 +274,12 @@ void ProjectOntoSurface(CSceneObject* target, int keepSections) {
       if (found == 0) continue;
       const float lowX = std::min({a.x, b.x, cc.x, d.x}), highX = std::max({a.x, b.x, cc.x, d.x});
       const float lowY = std::min({a.y, b.y, cc.y, d.y}), highY = std::max({a.y, b.y, cc.y, d.y});
+      // The records that the triangles' tolerance may still take lie at most a thousandth of the
+      // cell's size outside its box.
+      const float margin = 0.001f * ((highX - lowX) + (highY - lowY));
       VisitLeaves(*index, lowX, highX, lowY, highY, 2, [&](const std::vector<Keyed>& items) {
-        ForEachAcross(items, lowX, highX, [&](const Keyed& key) {
-          if (!(key.y >= lowY && key.y <= highY)) return;
+        ForEachAcross(items, lowX - margin, highX + margin, [&](const Keyed& key) {
+          if (!(key.y >= lowY - margin && key.y <= highY + margin)) return;
           for (int k = 0; k < found; ++k) {
             const Triangle& t = tris[k];
             const float dX = key.x - t.origin.x, dY = key.y - t.origin.y;
