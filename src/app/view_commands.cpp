@@ -28,6 +28,7 @@
 #include "tools/input/tline_tool.h"
 #include "tools/input/zoom_tools.h"
 #include "tools/interactive_tool.h"
+#include "tools/mapping/mapping_commands.h"
 #include "tools/pick_tools.h"
 #include "tools/snapping.h"
 #include "tools/tool_services.h"
@@ -176,8 +177,8 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {6008, F::kWorkerFirst, "TwistCommand", &TwistCommand},
     {6009, F::kWorkerFirst, "SkewTwistCommand", &SkewTwistCommand},
     {6010, F::kWorkerFirst, "WhirlCommand", &WhirlCommand},
-    {6100, F::kWorkerFirst, "UvMapCommand", {}},
-    {6101, F::kWorkerFirst, "ProjectMappingCommand", {}},
+    {6100, F::kWorkerFirst, "UvMapCommand", &UvMapCommand},
+    {6101, F::kWorkerFirst, "ProjectMappingCommand", &ProjectMappingCommand},
     // Curve
     {7000, F::kWorkerFirst, "SimpleCurveCommand", {}},
     {7001, F::kWorkerFirst, "VerticalMirrorCurveCommand", {}},

@@ -5,11 +5,15 @@
 //                               B-spline surface "surface UPOLES VPOLES UPERIODIC VPERIODIC U1 U2 V1 V2"
 //                               with its points at (U1 + i / LEVEL, V1 + j / LEVEL), "p X Y Z", and per
 //                               free B-spline curve "curve POLES PERIODIC T1 T2" with its points likewise
+//   iges_peer distance FILE POINTS
+//                               transfers every root and prints, for each point "X Y Z" of the text
+//                               file POINTS, "d DISTANCE" to the nearest face read (-1 when none)
 //   iges_peer write FILE LEVEL  writes B-spline surfaces of the kinds other programs write (see Write)
 //                               and prints each as "surface ..." with its points at the fractions
 //                               (i / LEVEL, j / LEVEL) of its two domains
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRep_Tool.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -86,6 +90,32 @@ int Read(const char* file, int level) {
       }
     }
   }
+  return 0;
+}
+
+int Distances(const char* file, const char* pointsFile) {
+  IGESControl_Reader reader;
+  if (reader.ReadFile(file) != IFSelect_RetDone) {
+    std::printf("unreadable\n");
+    return 1;
+  }
+  reader.TransferRoots();
+  std::vector<Handle(Geom_Surface)> surfaces;
+  for (int k = 1; k <= reader.NbShapes(); ++k)
+    for (TopExp_Explorer faces(reader.Shape(k), TopAbs_FACE); faces.More(); faces.Next())
+      surfaces.push_back(BRep_Tool::Surface(TopoDS::Face(faces.Current())));
+  std::FILE* points = std::fopen(pointsFile, "r");
+  if (!points) return 1;
+  double x, y, z;
+  while (std::fscanf(points, "%lf %lf %lf", &x, &y, &z) == 3) {
+    double best = -1;
+    for (const auto& surface : surfaces) {
+      GeomAPI_ProjectPointOnSurf projection(gp_Pnt(x, y, z), surface);
+      if (projection.NbPoints() > 0 && (best < 0 || projection.LowerDistance() < best)) best = projection.LowerDistance();
+    }
+    std::printf("d %.9g\n", best);
+  }
+  std::fclose(points);
   return 0;
 }
 
@@ -169,6 +199,7 @@ int main(int argc, char** argv) {
   // Only what we print goes to the standard output.
   Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
   if (argc == 4 && std::strcmp(argv[1], "read") == 0) return Read(argv[2], std::atoi(argv[3]));
+  if (argc == 4 && std::strcmp(argv[1], "distance") == 0) return Distances(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "write") == 0) return Write(argv[2], std::atoi(argv[3]));
   std::fprintf(stderr, "usage: iges_peer read FILE LEVEL | write FILE LEVEL\n");
   return 2;
