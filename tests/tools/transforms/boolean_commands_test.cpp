@@ -17,33 +17,6 @@ namespace {
 
 constexpr int kUndo = 57643;
 
-// A flat 4 x 4 net from (x0, y0) to (x0 + 3, y0 + 3).
-CSurfaceObject* MakePatch(float x0, float y0) {
-  auto* s = new CSurfaceObject();
-  s->rows = 4;
-  s->cols = 4;
-  std::vector<Vec3> net;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) net.emplace_back(x0 + static_cast<float>(j), y0 + static_cast<float>(i), 0.0f);
-  s->SetPoints(static_cast<int64_t>(net.size()), net.data());
-  return s;
-}
-
-CBlockObject* MakeBlock(float x0, float y0) {
-  auto* block = new CBlockObject();
-  block->placement = kIdentityMatrix;
-  block->contourCount = 1;
-  block->contourSizes = new int32_t[1]{4};
-  block->contourLevels = new int32_t[1]{8};
-  block->contourPoints =
-      new Vec3[4]{Vec3(x0, y0, 0), Vec3(x0 + 2, y0, 0), Vec3(x0 + 2, y0 + 2, 0), Vec3(x0, y0 + 2, 0)};
-  block->thickness = 0.5f;
-  block->depthAxis = 2;
-  block->verticalAxis = 1;
-  BuildGeometry(*block);
-  return block;
-}
-
 class BooleanCommandsTest : public InputViewTest {
  protected:
   CSceneObject* Link(CSceneObject* object, int state = kStatePicked) { return LinkObject(object, 0, state); }
