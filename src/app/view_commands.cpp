@@ -22,6 +22,7 @@
 #include "model/document_file.h"
 #include "model/jewel_count.h"
 #include "render/render_to_file.h"
+#include "tools/curves/curve_input_tool.h"
 #include "tools/edit/edit_commands.h"
 #include "tools/input/measure_tool.h"
 #include "tools/input/tline_tool.h"
@@ -178,11 +179,11 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {6100, F::kWorkerFirst, "UvMapCommand", {}},
     {6101, F::kWorkerFirst, "ProjectMappingCommand", {}},
     // Curve
-    {7000, F::kWorkerFirst, "SimpleCurveCommand", {}},
-    {7001, F::kWorkerFirst, "VerticalMirrorCurveCommand", {}},
-    {7002, F::kWorkerFirst, "HorizontalMirrorCurveCommand", {}},
-    {7003, F::kWorkerFirst, "Revolve180CurveCommand", {}},
-    {7004, F::kWorkerFirst, "CycleCurveCommand", {}},
+    {7000, F::kWorkerFirst, "SimpleCurveCommand", &SimpleCurveCommand},
+    {7001, F::kWorkerFirst, "VerticalMirrorCurveCommand", &VerticalMirrorCurveCommand},
+    {7002, F::kWorkerFirst, "HorizontalMirrorCurveCommand", &HorizontalMirrorCurveCommand},
+    {7003, F::kWorkerFirst, "Revolve180CurveCommand", &Revolve180CurveCommand},
+    {7004, F::kWorkerFirst, "CycleCurveCommand", &CycleCurveCommand},
     {7005, F::kWorkerFirst, "ExtendCurveCommand", {}},
     {7006, F::kWorkerFirst, "RevolveCurveCommand", {}},
     {7010, F::kWorkerFirst, "TransformCurveCommand", {}},
@@ -202,11 +203,11 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {7108, F::kPickToolFirst, "CurveLengthCommand", {}},
     {7200, F::kPickToolFirst, "RestoreRemovedCurves", &RestoreRemovedCurves},
     // Curve > Adjust
-    {7030, F::kWorkerFirst, "AdjustSimpleCurveCommand", {}},
-    {7031, F::kWorkerFirst, "AdjustVerticalMirrorCurveCommand", {}},
-    {7032, F::kWorkerFirst, "AdjustHorizontalMirrorCurveCommand", {}},
-    {7033, F::kWorkerFirst, "AdjustRevolve180CurveCommand", {}},
-    {7034, F::kWorkerFirst, "AdjustCycleCurveCommand", {}},
+    {7030, F::kWorkerFirst, "AdjustSimpleCurveCommand", &AdjustSimpleCurveCommand},
+    {7031, F::kWorkerFirst, "AdjustVerticalMirrorCurveCommand", &AdjustVerticalMirrorCurveCommand},
+    {7032, F::kWorkerFirst, "AdjustHorizontalMirrorCurveCommand", &AdjustHorizontalMirrorCurveCommand},
+    {7033, F::kWorkerFirst, "AdjustRevolve180CurveCommand", &AdjustRevolve180CurveCommand},
+    {7034, F::kWorkerFirst, "AdjustCycleCurveCommand", &AdjustCycleCurveCommand},
     {7035, F::kWorkerFirst, "AdjustExtendCurveCommand", {}},
     {7036, F::kWorkerFirst, "AdjustRevolveCurveCommand", {}},
     {7040, F::kWorkerFirst, "AdjustTransformCurveCommand", {}},
