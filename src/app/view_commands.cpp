@@ -22,6 +22,7 @@
 #include "model/document_file.h"
 #include "model/jewel_count.h"
 #include "render/render_to_file.h"
+#include "tools/curves/curve_dialogs.h"
 #include "tools/curves/curve_input_tool.h"
 #include "tools/edit/edit_commands.h"
 #include "tools/input/measure_tool.h"
@@ -188,10 +189,10 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {7006, F::kWorkerFirst, "RevolveCurveCommand", {}},
     {7010, F::kWorkerFirst, "TransformCurveCommand", {}},
     {7011, F::kWorkerFirst, "SketchCurveCommand", {}},
-    {7020, F::kWorkerFirst, "LineCommand", {}},
-    {7021, F::kWorkerFirst, "CircleCommand", {}},
-    {7022, F::kWorkerFirst, "PolygonCommand", {}},
-    {7023, F::kWorkerFirst, "HelixCommand", {}},
+    {7020, F::kWorkerFirst, "LineCommand", &LineCommand},
+    {7021, F::kWorkerFirst, "CircleCommand", &CircleCommand},
+    {7022, F::kWorkerFirst, "PolygonCommand", &PolygonCommand},
+    {7023, F::kWorkerFirst, "HelixCommand", &HelixCommand},
     {7100, F::kWorkerFirst, "CloseCurveCommand", {}},
     {7101, F::kWorkerFirst, "OpenCurveCommand", {}},
     {7102, F::kPickToolFirst, "ReverseCurveCommand", {}},
@@ -258,7 +259,7 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {9202, F::kPickToolFirst, "CenterOfGravityCommand", &CenterOfGravityCommand},
     {9300, F::kWorkerFirst, "MeasureDistanceCommand", &MeasureDistanceCommand},
     {9031, F::kWorkerFirst, "CountRoundJewelsCommand", &CountRoundJewelsCommand},
-    {9301, F::kWorkerFirst, "RingSizeCommand", +[] { RingSizeCommand(); }},
+    {9301, F::kWorkerFirst, "RingSizeCommand", &RingSizeCircleCommand},
     {9131, F::kPickToolFirst, "OneSideStl3AxisCommand", &OneSideStl3AxisCommand},
     {9132, F::kPickToolFirst, "OneSideStlRotaryCommand", &OneSideStlRotaryCommand},
     {9130, F::kPickToolFirst, "StlOutputCommand", &StlOutputCommand},
