@@ -187,7 +187,7 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {7004, F::kWorkerFirst, "CycleCurveCommand", &CycleCurveCommand},
     {7005, F::kWorkerFirst, "ExtendCurveCommand", {}},
     {7006, F::kWorkerFirst, "RevolveCurveCommand", {}},
-    {7010, F::kWorkerFirst, "TransformCurveCommand", {}},
+    {7010, F::kWorkerFirst, "TransformCurveCommand", &TransformCurveCommand},
     {7011, F::kWorkerFirst, "SketchCurveCommand", {}},
     {7020, F::kWorkerFirst, "LineCommand", &LineCommand},
     {7021, F::kWorkerFirst, "CircleCommand", &CircleCommand},
@@ -211,7 +211,7 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {7034, F::kWorkerFirst, "AdjustCycleCurveCommand", &AdjustCycleCurveCommand},
     {7035, F::kWorkerFirst, "AdjustExtendCurveCommand", {}},
     {7036, F::kWorkerFirst, "AdjustRevolveCurveCommand", {}},
-    {7040, F::kWorkerFirst, "AdjustTransformCurveCommand", {}},
+    {7040, F::kWorkerFirst, "AdjustTransformCurveCommand", &AdjustTransformCurveCommand},
     // Surface and its V-Curves
     {8000, F::kWorkerFirst, "ExtendSurfaceCommand", {}},
     {8001, F::kWorkerFirst, "VerticalRevolveSurface", {}},

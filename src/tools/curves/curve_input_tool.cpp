@@ -11,6 +11,8 @@
 #include "tools/current_view.h"
 #include "tools/snapping.h"
 #include "tools/tool_feedback.h"
+#include "tools/tool_services.h"
+#include "tools/transforms/transform_dialog.h"
 #include "view/current_view.h"
 #include "view/draw_context.h"
 #include "view/view_camera.h"
@@ -422,6 +424,80 @@ void CCycleCurveTool::RebuildCurve() {
   for (size_t j = 0; j < 2 * n; ++j) points[4 * n - 1 - j] = Negated(points[j], horizontalAxis);
   SetCurvePoints(points);
 }
+
+// The step tool.
+
+// The three matrices start as Matrix4's default: zero with element 15 one.
+CExtendCurveTool::CExtendCurveTool(const ToolKey& key) : CPointInputTool(key) {}
+
+void CExtendCurveTool::BeginSymmetry() {
+  int s[3] = {1, 1, 1};
+  int a[3];
+  for (int i = 0; i < 3; ++i) a[i] = ViewAxes(i, &s[i]);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      stepMatrix[4 * a[i] + a[j]] = static_cast<float>(s[i] * s[j]) * stepParameters[4 * i + j];
+  for (int j = 0; j < 3; ++j) stepMatrix[12 + a[j]] = static_cast<float>(s[j]) * stepParameters[12 + j];
+  inverseStepMatrix = InvertMatrix4(stepMatrix, 4);
+}
+
+void CExtendCurveTool::LocatePickedPoint() {
+  int n = std::max(inputCount, 1);
+  pickedCopy = pickedIndex / n;
+  pickedInputIndex = pickedIndex % n;
+}
+
+void CExtendCurveTool::MirrorEditedPoint() {
+  if (pickedInputIndex < 0 || pickedInputIndex >= static_cast<int>(inputPoints.size())) return;
+  Vec3& p = inputPoints[static_cast<size_t>(pickedInputIndex)];
+  for (int k = 0; k < pickedCopy; ++k) p = TransformPoint(p, inverseStepMatrix);
+}
+
+void CExtendCurveTool::RebuildCurve() {
+  if (!curve) return;
+  const size_t n = static_cast<size_t>(inputCount), copies = static_cast<size_t>(std::max(copyCount, 1));
+  std::vector<Vec3> points(copies * n);
+  for (size_t i = 0; i < n; ++i) points[i] = inputPoints[i];
+  for (size_t j = n; j < copies * n; ++j) points[j] = TransformPoint(points[j - n], stepMatrix);
+  SetCurvePoints(points);
+}
+
+CExtendCurveTool* CreateTransformCurveTool(int copies, const Matrix4& matrix, int edit) {
+  auto* tool = MakeTool<CExtendCurveTool>();
+  InstallBaseTool(tool);
+  tool->copyCount = copies;
+  tool->newCurveClosed = 0;
+  tool->stepMatrix = kIdentityMatrix;
+  tool->stepParameters = matrix;
+  tool->editMode = edit;
+  tool->commandId = 7010;
+  ShowStatusById(edit ? 10093 : 10084);
+  return tool;
+}
+
+Matrix4 ViewStepOfTransform(const Matrix4& m) {
+  int s[3] = {1, 1, 1};
+  int a[3];
+  for (int i = 0; i < 3; ++i) a[i] = ViewAxes(i, &s[i]);
+  Matrix4 n;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) n[4 * i + j] = static_cast<float>(s[i] * s[j]) * m[4 * a[i] + a[j]];
+  for (int j = 0; j < 3; ++j) n[12 + j] = static_cast<float>(s[j]) * m[12 + a[j]];
+  return n;
+}
+
+namespace {
+void RunTransformCurve(int edit) {
+  CTransformDialog& dialog = g_curveTransformDialog.Get(2);
+  if (dialog.DoModal() != kIdOk) return;
+  ReturnToPickTool();
+  CreateTransformCurveTool(dialog.count, ViewStepOfTransform(BuildTransformMatrix(dialog.operations, dialog.numbers)),
+                           edit);
+}
+}  // namespace
+
+void TransformCurveCommand() { RunTransformCurve(0); }
+void AdjustTransformCurveCommand() { RunTransformCurve(1); }
 
 // The commands.
 

@@ -110,6 +110,32 @@ class CCycleCurveTool : public CPointInputTool {
   int horizontalAxis = 0;
 };
 
+// The input repeated under a step: copy k + 1 is copy k moved by the step matrix. The step is given
+// in view terms (horizontal, vertical, depth) and turned into the world's by the view in which the
+// first point is placed or the edit starts.
+class CExtendCurveTool : public CPointInputTool {
+ public:
+  explicit CExtendCurveTool(const ToolKey& key);
+  int CommandId() override { return commandId; }
+  int CopyCount() override { return copyCount; }
+  void BeginSymmetry() override;
+  void LocatePickedPoint() override;
+  void MirrorEditedPoint() override;
+  void RebuildCurve() override;
+
+  int commandId = 7010;
+  int copyCount = 1;
+  Matrix4 stepParameters;
+  Matrix4 stepMatrix;
+  Matrix4 inverseStepMatrix;
+};
+
+// The transform-curve tool: `copies` copies under the step `matrix` (view terms), picking a curve to
+// edit first when `edit` is set.
+CExtendCurveTool* CreateTransformCurveTool(int copies, const Matrix4& matrix, int edit);
+// A world transform as the step in view terms that the transform-curve tool takes.
+Matrix4 ViewStepOfTransform(const Matrix4& world);
+
 // The lowest index of the points that the current view shows within the pick aperture (5 pixels,
 // which it leaves set) of the pixel; -1 when none.
 int FindCurvePointAt(const Vec3* points, int count, int x, int y);
@@ -127,3 +153,6 @@ void AdjustVerticalMirrorCurveCommand();
 void AdjustHorizontalMirrorCurveCommand();
 void AdjustRevolve180CurveCommand();
 void AdjustCycleCurveCommand();
+// Curve > Transform (7010) and Adjust > Transform (7040): the curve transform dialog, then the tool.
+void TransformCurveCommand();
+void AdjustTransformCurveCommand();

@@ -217,3 +217,35 @@ TEST_F(CurveInputTest, TheCurveFinishesInAnotherViewAfterItsViewClosed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Curve > Transform through the curve transform dialog (Move 1 to the right, 3 copies): each click
+// places a point in the first copy and the two others follow one unit apart.
+TEST_F(CurveInputTest, TransformCurvesRepeatTheInputUnderTheDialogsStep) {
+  app->dialogs.Expect(257).SetText(1301, "3").Ok();
+  Command(7010);
+  auto* tool = dynamic_cast<CExtendCurveTool*>(Tool());
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->CommandId(), 7010);
+  EXPECT_EQ(tool->copyCount, 3);
+  EXPECT_EQ(shell->statusTexts.back(), "Making a tranform curve...");
+  Clicks({Vec3(0, 0, 0), Vec3(0, 2, 0)});
+  ExpectPoints(Building(), {Vec3(0, 0, 0), Vec3(0, 2, 0), Vec3(1, 0, 0), Vec3(1, 2, 0), Vec3(2, 0, 0), Vec3(2, 2, 0)});
+  // A drag of a point in the last copy moves the input point it comes from.
+  Mouse().Drag({Vec3(2, 2, 0), Vec3(2, 3, 0)});
+  ExpectPoints(Building(), {Vec3(0, 0, 0), Vec3(0, 3, 0), Vec3(1, 0, 0), Vec3(1, 3, 0), Vec3(2, 0, 0), Vec3(2, 3, 0)});
+  Command(3600);
+  ASSERT_EQ(Curves().size(), 1u);
+
+  // Adjust > Transform edits it: its first third is the input.
+  app->dialogs.Expect(257).SetText(1301, "3").Ok();
+  Command(7040);
+  ASSERT_NE(Tool(), nullptr);
+  EXPECT_EQ(Tool()->editMode, 1);
+  Mouse().Click(Vec3(0, 1.5f, 0));
+  EXPECT_EQ(Tool()->inputCount, 2);
+  EXPECT_EQ(Building().size(), 6u);
+}
+
+}  // namespace
