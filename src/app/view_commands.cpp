@@ -24,6 +24,7 @@
 #include "render/render_to_file.h"
 #include "tools/curves/curve_dialogs.h"
 #include "tools/curves/curve_input_tool.h"
+#include "tools/curves/sketch_tool.h"
 #include "tools/edit/edit_commands.h"
 #include "tools/input/measure_tool.h"
 #include "tools/input/tline_tool.h"
@@ -188,7 +189,7 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {7005, F::kWorkerFirst, "ExtendCurveCommand", {}},
     {7006, F::kWorkerFirst, "RevolveCurveCommand", {}},
     {7010, F::kWorkerFirst, "TransformCurveCommand", &TransformCurveCommand},
-    {7011, F::kWorkerFirst, "SketchCurveCommand", {}},
+    {7011, F::kWorkerFirst, "SketchCurveCommand", &SketchCurveCommand},
     {7020, F::kWorkerFirst, "LineCommand", &LineCommand},
     {7021, F::kWorkerFirst, "CircleCommand", &CircleCommand},
     {7022, F::kWorkerFirst, "PolygonCommand", &PolygonCommand},
