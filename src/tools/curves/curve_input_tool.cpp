@@ -9,6 +9,7 @@
 #include "platform/messages.h"
 #include "platform/program_state.h"
 #include "tools/current_view.h"
+#include "tools/curves/tool_parameter_dialogs.h"
 #include "tools/snapping.h"
 #include "tools/tool_feedback.h"
 #include "tools/tool_services.h"
@@ -21,7 +22,23 @@ int g_pointInputActive = 0;
 
 namespace {
 
-void ResetCurveInput() { g_pointInputActive = 0; }
+// The remembered steps of Extend and Revolve curves.
+int g_extendCount = 2;
+Vec3 g_extendVector(1.0f, 0.0f, 0.0f);
+int g_revolveCount = 4;
+float g_revolveDegree = 90.0f;
+int g_revolveAxis = 2;
+int g_revolveClockwise = 0;
+
+void ResetCurveInput() {
+  g_pointInputActive = 0;
+  g_extendCount = 2;
+  g_extendVector = Vec3(1.0f, 0.0f, 0.0f);
+  g_revolveCount = 4;
+  g_revolveDegree = 90.0f;
+  g_revolveAxis = 2;
+  g_revolveClockwise = 0;
+}
 [[maybe_unused]] const bool kResetRegistered = RegisterStateReset(StateLayer::kTools, ResetCurveInput);
 
 constexpr int kInputStep = 128;
@@ -484,6 +501,57 @@ Matrix4 ViewStepOfTransform(const Matrix4& m) {
     for (int j = 0; j < 3; ++j) n[4 * i + j] = static_cast<float>(s[i] * s[j]) * m[4 * a[i] + a[j]];
   for (int j = 0; j < 3; ++j) n[12 + j] = static_cast<float>(s[j]) * m[12 + a[j]];
   return n;
+}
+
+namespace {
+
+CExtendCurveTool* NewStepTool(int copies, const Matrix4& step, int closed, int commandId) {
+  auto* tool = MakeTool<CExtendCurveTool>();
+  InstallBaseTool(tool);
+  tool->newCurveClosed = closed;
+  tool->copyCount = copies;
+  tool->stepMatrix = kIdentityMatrix;
+  tool->stepParameters = step;
+  tool->commandId = commandId;
+  return tool;
+}
+
+}  // namespace
+
+CExtendCurveTool* CreateExtendCurveTool(int edit) {
+  Matrix4 step;
+  if (!ExtendParameters(&g_extendCount, &g_extendVector, &step, edit ? 7035 : 7005, 0)) return nullptr;
+  return NewStepTool(g_extendCount, step, 0, 7005);
+}
+
+CExtendCurveTool* CreateRevolveCurveTool(int edit) {
+  Matrix4 step;
+  int full = 1;
+  if (!RevolveParameters(&g_revolveCount, &g_revolveDegree, &full, &g_revolveAxis, &g_revolveClockwise, &step,
+                         edit ? 7036 : 7006, 0))
+    return nullptr;
+  return NewStepTool(g_revolveCount, step, full, 7006);
+}
+
+void ExtendCurveCommand() {
+  if (CreateExtendCurveTool(0)) ShowStatusById(10082);
+}
+void RevolveCurveCommand() {
+  if (CreateRevolveCurveTool(0)) ShowStatusById(10083);
+}
+void AdjustExtendCurveCommand() {
+  if (CExtendCurveTool* tool = CreateExtendCurveTool(1)) {
+    ShowStatusById(10082);
+    tool->editMode = 1;
+    ShowStatusById(10091);
+  }
+}
+void AdjustRevolveCurveCommand() {
+  if (CExtendCurveTool* tool = CreateRevolveCurveTool(1)) {
+    ShowStatusById(10083);
+    tool->editMode = 1;
+    ShowStatusById(10092);
+  }
 }
 
 namespace {

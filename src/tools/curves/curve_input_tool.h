@@ -133,6 +133,10 @@ class CExtendCurveTool : public CPointInputTool {
 // The transform-curve tool: `copies` copies under the step `matrix` (view terms), picking a curve to
 // edit first when `edit` is set.
 CExtendCurveTool* CreateTransformCurveTool(int copies, const Matrix4& matrix, int edit);
+// The Extend and Revolve curve tools, from the values of their dialogs (tools/curves/
+// tool_parameter_dialogs.h): null on the first run, which opens the dialog, and for a refused count.
+CExtendCurveTool* CreateExtendCurveTool(int edit);
+CExtendCurveTool* CreateRevolveCurveTool(int edit);
 // A world transform as the step in view terms that the transform-curve tool takes.
 Matrix4 ViewStepOfTransform(const Matrix4& world);
 
@@ -153,6 +157,11 @@ void AdjustVerticalMirrorCurveCommand();
 void AdjustHorizontalMirrorCurveCommand();
 void AdjustRevolve180CurveCommand();
 void AdjustCycleCurveCommand();
+// Curve > Extend (7005), Revolve (7006) and their Adjust commands (7035, 7036).
+void ExtendCurveCommand();
+void RevolveCurveCommand();
+void AdjustExtendCurveCommand();
+void AdjustRevolveCurveCommand();
 // Curve > Transform (7010) and Adjust > Transform (7040): the curve transform dialog, then the tool.
 void TransformCurveCommand();
 void AdjustTransformCurveCommand();
