@@ -27,7 +27,7 @@ changed_in() {
   [ "${n:-0}" -ge "$2" ]
 }
 
-menu "&Curve" "&Simple"
+menu "C&urve" "&Simple"
 click "$x1" "$y1"
 click "$x2" "$y2"
 click "$x3" "$y3"
@@ -35,7 +35,7 @@ press space
 echo "Curve > Simple, three clicks and Space:"
 wait_for 30 simple changed_in "$AREA" 40 "$(shot start)" || fail "Curve > Simple: no curve through the clicks"
 
-menu "&Curve" "C&ircle"
+menu "C&urve" "C&ircle"
 wait_window "Circle" 30 || fail "Curve > Circle: no dialog"
 press Return
 wait_window_gone "Circle" || fail "Curve > Circle: the dialog stays"
