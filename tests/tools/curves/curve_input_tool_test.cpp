@@ -3,6 +3,7 @@
 // deleting during a drag, Adjust with its undo step, the mirrored layouts, and the tool's flag.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "model/curve_object.h"
@@ -246,6 +247,49 @@ TEST_F(CurveInputTest, TransformCurvesRepeatTheInputUnderTheDialogsStep) {
   Mouse().Click(Vec3(0, 1.5f, 0));
   EXPECT_EQ(Tool()->inputCount, 2);
   EXPECT_EQ(Building().size(), 6u);
+}
+
+}  // namespace
+
+namespace {
+
+// Editing a mirrored curve takes the first half of its points as the input: an odd count rounds up.
+TEST_F(CurveInputTest, AdjustingAMirroredCurveTakesItsFirstHalfAsInput) {
+  struct Case {
+    int points;
+    int input;
+    int rebuilt;
+  };
+  for (const Case& c : {Case{6, 3, 6}, Case{7, 4, 8}}) {
+    SCOPED_TRACE(c.points);
+    std::vector<Vec3> points;
+    for (int i = 0; i < c.points; ++i) points.emplace_back(static_cast<float>(i) - 3.0f, 2.0f + (i % 2), 0.0f);
+    auto curve = std::make_unique<CCurveObject>();
+    curve->SetPoints(c.points, points.data());
+    CCurveObject* added = AddNewObject(std::move(curve));
+    ASSERT_NE(added, nullptr);
+    added->state = kStateShown;
+    Command(7031);
+    Mouse().Click(Vec3(0, 2.5f, 0));
+    ASSERT_NE(Tool(), nullptr);
+    EXPECT_EQ(Tool()->inputCount, c.input);
+    EXPECT_EQ(static_cast<int>(Building().size()), c.rebuilt);
+    Command(3600);
+    for (CCurveObject* k : Curves()) k->state = -1;
+  }
+}
+
+// A tool dropped with no view (the design closing) adds nothing and records nothing.
+TEST_F(CurveInputTest, TheToolDroppedWithoutAViewAddsNothing) {
+  Command(7000);
+  Clicks({Vec3(1, 1, 0), Vec3(2, 1, 0)});
+  CPointInputTool* tool = Tool();
+  ASSERT_NE(tool, nullptr);
+  RetireTool(std::move(g_baseTool), false);
+  EXPECT_EQ(tool->curve, nullptr);
+  EXPECT_EQ(g_pointInputActive, 0);
+  EXPECT_TRUE(Curves().empty());
+  FreeRetiredTools();
 }
 
 }  // namespace

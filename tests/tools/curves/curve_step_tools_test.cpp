@@ -206,3 +206,67 @@ TEST_F(CurveStepToolsTest, RevolveCountsFromAFullTurnAreCheckedToo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CurveStepToolsTest, FullRevolutionRaisesATypedNumberOfOneToTwoAndTheDegreeTo180) {
+  Command(7006);
+  Dialog* d = Open(kRevolveDialogId);
+  ASSERT_NE(d, nullptr);
+  Play(d, DialogAction::kClick, kRevolveFullId);  // off
+  Play(d, DialogAction::kText, kRevolveNumberId, "1");
+  Play(d, DialogAction::kClick, kRevolveFullId);  // on again: the number was edited last
+  EXPECT_EQ(d->GetItemText(kRevolveNumberId), "2");
+  EXPECT_EQ(d->GetItemText(kRevolveDegreeId), "180");
+  // With Full revolution on, a new degree sets the number.
+  Play(d, DialogAction::kText, kRevolveDegreeId, "30");
+  EXPECT_EQ(d->GetItemText(kRevolveNumberId), "12");
+}
+
+TEST_F(CurveStepToolsTest, AnExtendDragShowsTheVectorInTheEditsAndCancelEndsTheDialog) {
+  Command(7005);
+  Dialog* d = Open(kExtendDialogId);
+  ASSERT_NE(d, nullptr);
+  Mouse().Drag({Vec3(1, 1, 0), Vec3(2, 1, 0), Vec3(4, 1, 0)});
+  EXPECT_EQ(d->GetItemText(kExtendFirstEditId), "3");
+  EXPECT_EQ(d->GetItemText(kExtendFirstEditId + 1), "0");
+  EXPECT_EQ(d->GetItemText(kExtendFirstEditId + 2), "0");
+  EXPECT_EQ(g_drawContext.dragging, 0);
+  // A right drag works across the view's depth axis: in the top view, the plane z = 0 too.
+  Mouse().Drag({Vec3(0, 0, 0), Vec3(0, 1, 0), Vec3(0, 2, 0)}, 0, Button::kRight);
+  EXPECT_EQ(d->GetItemText(kExtendFirstEditId), "0");
+  EXPECT_EQ(d->GetItemText(kExtendFirstEditId + 1), "2");
+
+  Play(d, DialogAction::kClick, kIdCancel);
+  EXPECT_EQ(g_toolParameterDialog, nullptr);
+  ASSERT_EQ(shell->postedCommands.back(), 3600);  // Pick, whose tool ends the dialog's
+  Command(3600);
+  EXPECT_EQ(g_commandTool, nullptr);
+  EXPECT_EQ(Open(kExtendDialogId), nullptr);
+}
+
+TEST_F(CurveStepToolsTest, AdjustRevolveEditsARevolvedCurveFromItsFirstCopy) {
+  Command(7006);
+  Play(Open(kRevolveDialogId), DialogAction::kClick, kIdOk);  // 4 copies of 90 degrees
+  Command(7006);
+  ASSERT_NE(Tool(), nullptr);
+  for (Vec3 p : {Vec3(5, 0, 0), Vec3(5, 2, 0)}) Mouse().Click(p);
+  EXPECT_EQ(Building().size(), 8u);
+  Command(3600);
+
+  Command(7036);
+  Play(Open(kRevolveDialogId), DialogAction::kClick, kIdOk);
+  EXPECT_EQ(shell->postedCommands.back(), 7036);
+  Command(7036);
+  ASSERT_NE(Tool(), nullptr);
+  EXPECT_EQ(Tool()->editMode, 1);
+  EXPECT_EQ(shell->statusTexts.back(), "Pick a revolutary curve to edit...");
+  Mouse().Click(Vec3(5, 1, 0));
+  EXPECT_EQ(Tool()->inputCount, 2);
+  const std::vector<Vec3> got = Building();
+  ASSERT_EQ(got.size(), 8u);
+  EXPECT_NEAR(got[2].x, 0.0f, 1e-4);  // copy 1: the input turned by 90 degrees
+  EXPECT_NEAR(got[2].y, 5.0f, 1e-4);
+}
+
+}  // namespace
