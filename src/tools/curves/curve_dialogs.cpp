@@ -1,10 +1,13 @@
 #include "tools/curves/curve_dialogs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/dialog_texts.h"
 #include "app/ui_strings.h"
+#include "platform/canvas.h"
 #include "manufacturing/estimate_commands.h"
 #include "tools/curves/curve_makers.h"
 #include "tools/tool_services.h"
@@ -58,6 +61,79 @@ void ExchangeCount(DataExchange& dx, std::string& text) {
                                         std::to_string(kMaxCurveCount)));
 }
 
+// The pictures of the first-point radios: a circle (164, 165) or a square (166, 167) with its control
+// points, the first one marked, on a corner (vertex) or with a flat side at the bottom.
+constexpr int kPictureSize = 32;
+constexpr uint32_t kPictureFace = 0xF0F0F0;
+constexpr uint32_t kPictureInk = 0x000000;
+constexpr uint32_t kPictureMark = 0x0000FF;  // red
+
+void PictureLine(Canvas& c, double x0, double y0, double x1, double y1, uint32_t colour) {
+  const int steps = static_cast<int>(std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)))) + 1;
+  for (int i = 0; i <= steps; ++i) {
+    const double t = static_cast<double>(i) / steps;
+    c.SetPixel(static_cast<int>(std::lround(x0 + (x1 - x0) * t)), static_cast<int>(std::lround(y0 + (y1 - y0) * t)),
+               colour);
+  }
+}
+
+Canvas FirstPointPicture(int corners, bool flat, bool round) {
+  Canvas c(kPictureSize, kPictureSize, kPictureFace);
+  const double centre = (kPictureSize - 1) / 2.0, radius = 11.0, s = 2.0 * 3.14159265358979 / corners;
+  auto corner = [&](int i, double& x, double& y) {
+    if (flat) {
+      const double t = (i + 0.5) * s;
+      x = centre + radius * std::sin(t);
+      y = centre + radius * std::cos(t);  // the picture's y runs down: -cos up is +cos down
+    } else {
+      x = centre + radius * std::cos(i * s);
+      y = centre - radius * std::sin(i * s);
+    }
+  };
+  if (round) {
+    for (int k = 0; k < 120; ++k) {
+      const double a = k * 2.0 * 3.14159265358979 / 120, b = (k + 1) * 2.0 * 3.14159265358979 / 120;
+      const double r = radius * 0.85;
+      PictureLine(c, centre + r * std::cos(a), centre + r * std::sin(a), centre + r * std::cos(b), centre + r * std::sin(b),
+                  kPictureInk);
+    }
+  } else {
+    for (int i = 0; i < corners; ++i) {
+      double x0, y0, x1, y1;
+      corner(i, x0, y0);
+      corner((i + 1) % corners, x1, y1);
+      PictureLine(c, x0, y0, x1, y1, kPictureInk);
+    }
+  }
+  for (int i = 0; i < corners; ++i) {
+    double x, y;
+    corner(i, x, y);
+    const int px = static_cast<int>(std::lround(x)), py = static_cast<int>(std::lround(y));
+    const int half = i == 0 ? 2 : 1;
+    for (int dy = -half; dy <= half; ++dy)
+      for (int dx = -half; dx <= half; ++dx) c.SetPixel(px + dx, py + dy, i == 0 ? kPictureMark : kPictureInk);
+  }
+  return c;
+}
+
+void RegisterFirstPointPictures() {
+  if (FindDialogImage(164)) return;
+  RegisterDialogImage(164, FirstPointPicture(6, false, true));
+  RegisterDialogImage(165, FirstPointPicture(6, true, true));
+  RegisterDialogImage(166, FirstPointPicture(4, false, false));
+  RegisterDialogImage(167, FirstPointPicture(4, true, false));
+}
+
+// The two picture radios of the first point, 1501 and 1502, at (x, y).
+void AddFirstPointRadios(DialogTemplate& t, int firstPicture, int x, int y) {
+  RegisterFirstPointPictures();
+  ControlTemplate& vertex = t.Add(ControlKind::kRadioButton, kCurveFirstRadioId, "Vertex", x, y, 22, 22,
+                                  kStyleGroup | kStyleTabStop | kStyleBitmap);
+  vertex.imageId = firstPicture;
+  ControlTemplate& flat = t.Add(ControlKind::kRadioButton, kCurveFirstRadioId + 1, "Flat", x + 26, y, 22, 22, kStyleBitmap);
+  flat.imageId = firstPicture + 1;
+}
+
 void ViewAxesOfPlane(int& h, int& v, int& d) {
   h = ViewAxes(0);
   v = ViewAxes(1);
@@ -107,8 +183,7 @@ CCircleDialog::CCircleDialog() : Dialog([] {
   DialogTemplate t = NewTemplate(kCircleDialogId, 180, 150);
   t.caption = "Circle";
   t.Add(ControlKind::kStatic, 1802, "First CV", 7, 9, 50, 10);
-  t.Add(ControlKind::kRadioButton, kCurveFirstRadioId, "Vertex", 60, 7, 50, 12, kStyleGroup | kStyleTabStop);
-  t.Add(ControlKind::kRadioButton, kCurveFirstRadioId + 1, "Flat", 115, 7, 50, 12);
+  AddFirstPointRadios(t, 164, 60, 2);
   t.Add(ControlKind::kComboDropList, kCircleSizeKindId, "", 7, 27, 50, 40, kStyleTabStop | kStyleGroup);
   t.Add(ControlKind::kEdit, kCurveFirstEditId, "", 60, 27, 50, 12, kStyleBorder | kStyleTabStop);
   t.Add(ControlKind::kStatic, 1801, "No. of CV's:", 7, 47, 50, 10);
@@ -161,8 +236,7 @@ CPolygonDialog::CPolygonDialog() : Dialog([] {
   DialogTemplate t = NewTemplate(kPolygonDialogId, 180, 132);
   t.caption = "Polygon";
   t.Add(ControlKind::kStatic, 1802, "First CV", 7, 9, 50, 10);
-  t.Add(ControlKind::kRadioButton, kCurveFirstRadioId, "Vertex", 60, 7, 50, 12, kStyleGroup | kStyleTabStop);
-  t.Add(ControlKind::kRadioButton, kCurveFirstRadioId + 1, "Flat", 115, 7, 50, 12);
+  AddFirstPointRadios(t, 166, 60, 2);
   t.Add(ControlKind::kStatic, 1801, "No. of Sides:", 7, 29, 50, 10);
   t.Add(ControlKind::kComboSimple, kCurveListId, "", 60, 27, 50, 80, kStyleTabStop | kStyleGroup);
   AddOkCancelButtons(t, 30, 112);

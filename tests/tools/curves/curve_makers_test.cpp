@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "manufacturing/estimate_commands.h"
+#include "platform/canvas.h"
+#include "platform/dialog_template.h"
 #include "model/curve_object.h"
 #include "tools/curves/curve_dialogs.h"
 #include "tools/curves/curve_makers.h"
@@ -196,6 +198,31 @@ TEST_F(CurveMakersTest, RingSizeOpensTheCircleDialogWithTheRowsDiameter) {
   EXPECT_EQ(shown, "17.22");
   ASSERT_EQ(Curves().size(), 1u);
   EXPECT_NEAR(Radius(Point(Curves()[0], 0)), 17.22f / 2 * 3 / (std::cos(3.14159265f / 3) + 2), 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CurveMakersTest, TheFirstPointRadiosShowTheirPictures) {
+  bool bitmaps = false;
+  app->dialogs.Expect(kCircleDialogId)
+      .Call([&](Dialog& d) {
+        bitmaps = (d.Template().controls.size() > 0);
+        for (const ControlTemplate& c : d.Template().controls)
+          if (c.id == kCurveFirstRadioId) bitmaps = bitmaps && (c.style & kStyleBitmap) && c.imageId == 164;
+      })
+      .Cancel();
+  Command(7021);
+  EXPECT_TRUE(bitmaps);
+  for (int id = 164; id <= 167; ++id) {
+    const Canvas* picture = FindDialogImage(id);
+    ASSERT_NE(picture, nullptr) << id;
+    EXPECT_GT(picture->CountPixels(0x0000FF), 0u) << id;  // the first point, marked
+  }
+  // Vertex and flat differ; so do the circle and the square.
+  EXPECT_NE(FindDialogImage(164)->Pixel(27, 15), FindDialogImage(165)->Pixel(27, 15));
+  EXPECT_NE(FindDialogImage(164)->CountPixels(0), FindDialogImage(166)->CountPixels(0));
 }
 
 }  // namespace
