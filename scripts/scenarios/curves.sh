@@ -37,6 +37,7 @@ wait_for 30 simple changed_in "$AREA" 40 "$(shot start)" || fail "Curve > Simple
 
 menu "C&urve" "C&ircle"
 wait_window "Circle" 30 || fail "Curve > Circle: no dialog"
+settle circle-dialog
 press Return
 wait_window_gone "Circle" || fail "Curve > Circle: the dialog stays"
 echo "Curve > Circle and Enter:"

@@ -184,8 +184,8 @@ CCircleDialog::CCircleDialog() : Dialog([] {
   t.caption = "Circle";
   t.Add(ControlKind::kStatic, 1802, "First CV", 7, 9, 50, 10);
   AddFirstPointRadios(t, 164, 60, 2);
-  t.Add(ControlKind::kComboDropList, kCircleSizeKindId, "", 7, 27, 50, 40, kStyleTabStop | kStyleGroup);
-  t.Add(ControlKind::kEdit, kCurveFirstEditId, "", 60, 27, 50, 12, kStyleBorder | kStyleTabStop);
+  t.Add(ControlKind::kComboDropList, kCircleSizeKindId, "", 7, 27, 56, 40, kStyleTabStop | kStyleGroup);
+  t.Add(ControlKind::kEdit, kCurveFirstEditId, "", 66, 27, 50, 12, kStyleBorder | kStyleTabStop);
   t.Add(ControlKind::kStatic, 1801, "No. of CV's:", 7, 47, 50, 10);
   t.Add(ControlKind::kComboSimple, kCurveListId, "", 60, 45, 50, 80, kStyleTabStop | kStyleGroup);
   AddOkCancelButtons(t, 30, 130);
