@@ -293,3 +293,30 @@ TEST_F(CurveInputTest, TheToolDroppedWithoutAViewAddsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The design of the curve closes under the tool: the curve goes with it and the other design gets
+// nothing (under the sanitizer build: nothing reaches the closed design's memory).
+TEST_F(CurveInputTest, TheCurveGoesWithItsDesignWhenTheDesignCloses) {
+  COrvaView* first = view;
+  COrvaView* other = NewDesign();
+  ASSERT_NE(other, first);
+  app->frame()->MDIActivate(first->GetParentFrame());
+  app->RunUntilIdle();
+  Command(7000);
+  Clicks({Vec3(1, 1, 0), Vec3(2, 1, 0)});
+  ASSERT_EQ(Building().size(), 2u);
+  app->backend.messageBoxAnswers = {kIdNo};  // "Save changes?": no
+  Close(first);
+  EXPECT_EQ(g_pointInputActive, 0);  // the tool left with its design, or stays unbound
+  if (Tool()) {
+    EXPECT_EQ(Tool()->boundCamera, nullptr);
+  }
+  Command(3600);
+  EXPECT_EQ(g_pointInputActive, 0);
+  EXPECT_TRUE(Curves().empty());  // the open design got nothing
+  In(other).Click(Pixel{100, 100});
+}
+
+}  // namespace
