@@ -320,3 +320,28 @@ TEST_F(CurveInputTest, TheCurveGoesWithItsDesignWhenTheDesignCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+// Undo pressed mid-drag ends the drag as its release would: the point stays where the drag left it
+// and the next press starts afresh.
+TEST_F(CurveInputTest, UndoMidDragEndsTheDragAsItsReleaseWould) {
+  Command(7000);
+  Clicks({Vec3(-5, 0, 0), Vec3(5, 0, 0)});
+  ViewDriver mouse = Mouse();
+  mouse.Press(mouse.At(Vec3(5, 0, 0)));
+  app->RunUntilIdle();
+  mouse.Move(mouse.At(Vec3(5, 3, 0)));
+  app->RunUntilIdle();
+  EXPECT_EQ(g_drawContext.dragging, 1);
+  Command(57643);  // Undo
+  EXPECT_EQ(g_drawContext.dragging, 0);
+  EXPECT_EQ(Tool()->pickedIndex, -1);
+  ExpectPoints(Building(), {Vec3(-5, 0, 0), Vec3(5, 3, 0)});
+  mouse.Release(mouse.At(Vec3(5, 3, 0)));
+  app->RunUntilIdle();
+  Mouse().Click(Vec3(0, 5, 0));
+  EXPECT_EQ(Building().size(), 3u);
+}
+
+}  // namespace
