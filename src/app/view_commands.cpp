@@ -22,6 +22,9 @@
 #include "model/document_file.h"
 #include "model/jewel_count.h"
 #include "render/render_to_file.h"
+#include "tools/curves/curve_dialogs.h"
+#include "tools/curves/curve_input_tool.h"
+#include "tools/curves/sketch_tool.h"
 #include "tools/deform/deform_tools.h"
 #include "tools/edit/edit_commands.h"
 #include "tools/input/measure_tool.h"
@@ -180,19 +183,19 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {6100, F::kWorkerFirst, "UvMapCommand", &UvMapCommand},
     {6101, F::kWorkerFirst, "ProjectMappingCommand", &ProjectMappingCommand},
     // Curve
-    {7000, F::kWorkerFirst, "SimpleCurveCommand", {}},
-    {7001, F::kWorkerFirst, "VerticalMirrorCurveCommand", {}},
-    {7002, F::kWorkerFirst, "HorizontalMirrorCurveCommand", {}},
-    {7003, F::kWorkerFirst, "Revolve180CurveCommand", {}},
-    {7004, F::kWorkerFirst, "CycleCurveCommand", {}},
-    {7005, F::kWorkerFirst, "ExtendCurveCommand", {}},
-    {7006, F::kWorkerFirst, "RevolveCurveCommand", {}},
-    {7010, F::kWorkerFirst, "TransformCurveCommand", {}},
-    {7011, F::kWorkerFirst, "SketchCurveCommand", {}},
-    {7020, F::kWorkerFirst, "LineCommand", {}},
-    {7021, F::kWorkerFirst, "CircleCommand", {}},
-    {7022, F::kWorkerFirst, "PolygonCommand", {}},
-    {7023, F::kWorkerFirst, "HelixCommand", {}},
+    {7000, F::kWorkerFirst, "SimpleCurveCommand", &SimpleCurveCommand},
+    {7001, F::kWorkerFirst, "VerticalMirrorCurveCommand", &VerticalMirrorCurveCommand},
+    {7002, F::kWorkerFirst, "HorizontalMirrorCurveCommand", &HorizontalMirrorCurveCommand},
+    {7003, F::kWorkerFirst, "Revolve180CurveCommand", &Revolve180CurveCommand},
+    {7004, F::kWorkerFirst, "CycleCurveCommand", &CycleCurveCommand},
+    {7005, F::kWorkerFirst, "ExtendCurveCommand", &ExtendCurveCommand},
+    {7006, F::kWorkerFirst, "RevolveCurveCommand", &RevolveCurveCommand},
+    {7010, F::kWorkerFirst, "TransformCurveCommand", &TransformCurveCommand},
+    {7011, F::kWorkerFirst, "SketchCurveCommand", &SketchCurveCommand},
+    {7020, F::kWorkerFirst, "LineCommand", &LineCommand},
+    {7021, F::kWorkerFirst, "CircleCommand", &CircleCommand},
+    {7022, F::kWorkerFirst, "PolygonCommand", &PolygonCommand},
+    {7023, F::kWorkerFirst, "HelixCommand", &HelixCommand},
     {7100, F::kWorkerFirst, "CloseCurveCommand", {}},
     {7101, F::kWorkerFirst, "OpenCurveCommand", {}},
     {7102, F::kPickToolFirst, "ReverseCurveCommand", {}},
@@ -204,14 +207,14 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {7108, F::kPickToolFirst, "CurveLengthCommand", {}},
     {7200, F::kPickToolFirst, "RestoreRemovedCurves", &RestoreRemovedCurves},
     // Curve > Adjust
-    {7030, F::kWorkerFirst, "AdjustSimpleCurveCommand", {}},
-    {7031, F::kWorkerFirst, "AdjustVerticalMirrorCurveCommand", {}},
-    {7032, F::kWorkerFirst, "AdjustHorizontalMirrorCurveCommand", {}},
-    {7033, F::kWorkerFirst, "AdjustRevolve180CurveCommand", {}},
-    {7034, F::kWorkerFirst, "AdjustCycleCurveCommand", {}},
-    {7035, F::kWorkerFirst, "AdjustExtendCurveCommand", {}},
-    {7036, F::kWorkerFirst, "AdjustRevolveCurveCommand", {}},
-    {7040, F::kWorkerFirst, "AdjustTransformCurveCommand", {}},
+    {7030, F::kWorkerFirst, "AdjustSimpleCurveCommand", &AdjustSimpleCurveCommand},
+    {7031, F::kWorkerFirst, "AdjustVerticalMirrorCurveCommand", &AdjustVerticalMirrorCurveCommand},
+    {7032, F::kWorkerFirst, "AdjustHorizontalMirrorCurveCommand", &AdjustHorizontalMirrorCurveCommand},
+    {7033, F::kWorkerFirst, "AdjustRevolve180CurveCommand", &AdjustRevolve180CurveCommand},
+    {7034, F::kWorkerFirst, "AdjustCycleCurveCommand", &AdjustCycleCurveCommand},
+    {7035, F::kWorkerFirst, "AdjustExtendCurveCommand", &AdjustExtendCurveCommand},
+    {7036, F::kWorkerFirst, "AdjustRevolveCurveCommand", &AdjustRevolveCurveCommand},
+    {7040, F::kWorkerFirst, "AdjustTransformCurveCommand", &AdjustTransformCurveCommand},
     // Surface and its V-Curves
     {8000, F::kWorkerFirst, "ExtendSurfaceCommand", {}},
     {8001, F::kWorkerFirst, "VerticalRevolveSurface", {}},
@@ -259,7 +262,7 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {9202, F::kPickToolFirst, "CenterOfGravityCommand", &CenterOfGravityCommand},
     {9300, F::kWorkerFirst, "MeasureDistanceCommand", &MeasureDistanceCommand},
     {9031, F::kWorkerFirst, "CountRoundJewelsCommand", &CountRoundJewelsCommand},
-    {9301, F::kWorkerFirst, "RingSizeCommand", +[] { RingSizeCommand(); }},
+    {9301, F::kWorkerFirst, "RingSizeCommand", &RingSizeCircleCommand},
     {9131, F::kPickToolFirst, "OneSideStl3AxisCommand", &OneSideStl3AxisCommand},
     {9132, F::kPickToolFirst, "OneSideStlRotaryCommand", &OneSideStlRotaryCommand},
     {9130, F::kPickToolFirst, "StlOutputCommand", &StlOutputCommand},

@@ -15,7 +15,7 @@
 #include "tools/point_input.h"
 #include "tools/tool_services.h"
 
-float g_circleDiameter = 0.0f;
+float g_circleDiameter = 1.0f;
 
 namespace {
 
@@ -27,7 +27,7 @@ RunDialog<CDiamondSizeDialog, StateLayer::kApp> g_diamondSizeDialog;
 RunDialog<CExtendFacetDialog, StateLayer::kApp> g_extendFacetDialog;
 
 void ResetEstimateCommands() {
-  g_circleDiameter = 0.0f;
+  g_circleDiameter = 1.0f;
   g_estimateDialog.Reset();
   g_ringSizeDialog.Reset();
   g_diamondSizeDialog.Reset();

@@ -68,3 +68,13 @@ void DrawInPlaneLine(const ViewFrame& frame, Vec3 p, float dh, float dv) {
 }
 
 void DrawRubberBand(const int rect[4]) { DrawScreenRect(rect[0], rect[1], rect[2], rect[3]); }
+
+void DrawScreenStroke(float x0, float y0, float x1, float y1) {
+  if (!g_currentCamera) return;
+  const uint32_t pen = SetPenColor(0xFF0000);
+  PrepareCurrentView();
+  const Matrix4 toModel = GetInverseComposedMatrix();
+  DrawFeedbackLine(TransformPoint(Vec3(x0, y0, 0.0f), toModel), TransformPoint(Vec3(x1, y1, 0.0f), toModel));
+  SetPenColor(pen);
+  g_currentCamera->PresentWindowImage();
+}

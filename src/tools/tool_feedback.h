@@ -42,3 +42,6 @@ void DrawFeedbackBox(Vec3 a, Vec3 b);
 void DrawInPlaneLine(const ViewFrame& frame, Vec3 p, float dh, float dv);
 // The rubber band: a rectangle in client pixels (x0, y0, x1, y1).
 void DrawRubberBand(const int rect[4]);
+// A stroke's new piece between two client pixels, drawn straight into the current view (not as
+// feedback: the next redraw erases it) in pure red, and shown at once.
+void DrawScreenStroke(float x0, float y0, float x1, float y1);

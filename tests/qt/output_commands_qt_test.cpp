@@ -19,6 +19,7 @@
 #include <QToolTip>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -33,10 +34,12 @@
 #include "exchange/import_export.h"
 #include "manufacturing/nc_commands.h"
 #include "manufacturing/slice_commands.h"
+#include "model/curve_object.h"
 #include "model/object_list.h"
 #include "platform/qt/qt_program.h"
 #include "qt_settle.h"
 #include "support/test_paths.h"
+#include "tools/curves/curve_dialogs.h"
 
 namespace {
 
@@ -495,6 +498,27 @@ TEST_F(RunningProgramTest, AToolbarButtonShowsItsTipWhenTheMouseRestsOnIt) {
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text().toStdString(), tip);
   }
+}
+
+// Curve > Circle answered on screen with the size 4: a circle of diameter 4 about the origin joins
+// the design and shows in the view.
+TEST_F(RunningProgramTest, TheCircleDialogOnScreenMakesTheCircleItWasGiven) {
+  Start();
+  if (HasFatalFailure()) return;
+  const QImage empty = GrabView();
+  ASSERT_FALSE(empty.isNull());
+  AnswerDialog(CircleDialog(), [&] { Type(CircleDialog(), kCurveFirstEditId, "4"); });
+  Choose(7021);
+  const CCurveObject* circle = nullptr;
+  for (CSceneObject* o = g_objectListHead; o; o = o->next)
+    if (o->TypeCode() == kTypeCurve) circle = static_cast<const CCurveObject*>(o);
+  ASSERT_NE(circle, nullptr) << "no circle";
+  EXPECT_EQ(circle->closed, 1);
+  ASSERT_EQ(circle->pointCount(), 6);
+  // Six control points pass the curve at radius 2 (diameter 4): they lie at 2 x 3 / 2.5.
+  const Vec3 p = circle->points.begin()[0];
+  EXPECT_NEAR(std::hypot(std::hypot(p.x, p.y), p.z), 2.4, 1e-5);
+  EXPECT_NE(GrabView(), empty);
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+// A drag step of the curve input tool on an Extend curve of 100 copies of 100 input points in a
+// 1024 x 768 top view in normal wire frame: each mouse move erases the feedback, moves the picked
+// point, rebuilds all 10,000 curve points and draws the feedback again. At most 16 ms per move.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "model/object_list.h"
+#include "model/scene_model.h"
+#include "platform/messages.h"
+#include "support/view_designs.h"
+#include "tools/current_view.h"
+#include "tools/curves/curve_input_tool.h"
+#include "tools/interactive_tool.h"
+#include "view/draw_context.h"
+#include "view/orva_view.h"
+
+namespace {
+
+void BM_DragAPointOfAHundredCopies(benchmark::State& state) {
+  ResetDrawContext();
+  ResetCurrentView();
+  ResetObjectList();
+  CSceneModel model;
+  auto view = MakeView(3, 1024, 768);
+  view->model = &model;
+  view->renderMode = 0;
+  SetDrawView(view.get());
+  view->MakeCurrent();
+  auto* tool = MakeTool<CExtendCurveTool>();
+  InstallBaseTool(tool);
+  tool->copyCount = 100;
+  tool->stepMatrix = kIdentityMatrix;
+  tool->stepParameters = kIdentityMatrix;
+  tool->stepParameters[12] = 0.3f;
+  tool->StartCurve(nullptr);
+  tool->inputCount = 100;
+  for (int i = 0; i < 100; ++i) tool->inputPoints[static_cast<size_t>(i)] = Vec3(-15.0f, -10.0f + 0.2f * i, 0.0f);
+  tool->BeginSymmetry();
+  tool->RebuildCurve();
+  view->Redraw();
+  tool->pickedIndex = 50;
+  tool->coincidentCount = 1;
+  view->mouseButtons = 1;
+  int x = 100;
+  for (auto _ : state) {
+    x = x == 100 ? 120 : 100;
+    tool->OnMouseMove(kMkLButton, x, 384);
+  }
+  view->mouseButtons = 0;
+  state.counters["points"] = tool->curve ? tool->curve->pointCount() : 0;
+  RetireTool(std::move(g_baseTool), false);
+  FreeRetiredTools();
+  model.NewModel();
+  SetDrawView(nullptr);
+  view.reset();
+  ResetCurrentView();
+  ResetObjectList();
+  ResetDrawContext();
+}
+
+}  // namespace
+
+BENCHMARK(BM_DragAPointOfAHundredCopies)->Unit(benchmark::kMillisecond);

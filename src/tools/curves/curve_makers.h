@@ -1,0 +1,26 @@
+// Standard curves in one step, laid in the plane of the current view through the world origin: a
+// straight line, a circle, a regular polygon and a helix (or flat spiral). Each joins the design as
+// a new picked curve and the design's views are redrawn.
+#pragma once
+
+class CCurveObject;
+
+// The segment of length 2 through the origin at `degrees` from the horizontal axis towards the
+// vertical one (h, v, d: world axes).
+CCurveObject* MakeLine(float degrees, int h, int v, int d);
+// The closed curve of n control points that passes at distance r from the centre at each control
+// point's parameter: mode 0 a control point on the horizontal axis, 1 the bottom flat.
+CCurveObject* MakeCircle(float r, int n, int mode, int h, int v, int d);
+// The closed curve of 2n control points, each corner twice: mode 0 a corner on the horizontal axis
+// (corners at radius 1), 1 a flat bottom side (sides touch the unit circle).
+CCurveObject* MakePolygon(int n, int mode, int h, int v, int d);
+// The open helix of round(turns x perTurn) segments climbing along the view's depth axis, from
+// radius r1 to r2, anticlockwise on the screen unless `clockwise`. Nothing (null) below one segment
+// or above kMaxHelixSegments.
+CCurveObject* MakeHelix(float turns, float r1, float r2, float length, int clockwise, float perTurn);
+
+// The most segments a helix is made of.
+inline constexpr double kMaxHelixSegments = 1000000.0;
+// The counts the Circle and Polygon dialogs take.
+inline constexpr int kMinCurveCount = 3;
+inline constexpr int kMaxCurveCount = 10000;
