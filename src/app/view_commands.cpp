@@ -23,6 +23,7 @@
 #include "model/jewel_count.h"
 #include "render/render_to_file.h"
 #include "tools/curves/curve_dialogs.h"
+#include "tools/curves/curve_edit_commands.h"
 #include "tools/curves/curve_input_tool.h"
 #include "tools/curves/sketch_tool.h"
 #include "tools/deform/deform_tools.h"
@@ -196,15 +197,15 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {7021, F::kWorkerFirst, "CircleCommand", &CircleCommand},
     {7022, F::kWorkerFirst, "PolygonCommand", &PolygonCommand},
     {7023, F::kWorkerFirst, "HelixCommand", &HelixCommand},
-    {7100, F::kWorkerFirst, "CloseCurveCommand", {}},
-    {7101, F::kWorkerFirst, "OpenCurveCommand", {}},
-    {7102, F::kPickToolFirst, "ReverseCurveCommand", {}},
+    {7100, F::kWorkerFirst, "CloseCurveCommand", &CloseCurveCommand},
+    {7101, F::kWorkerFirst, "OpenCurveCommand", &OpenCurveCommand},
+    {7102, F::kPickToolFirst, "ReverseCurveCommand", &ReverseCurveCommand},
     {7103, F::kWorkerFirst, "DivideCurvesCommand", {}},
-    {7104, F::kPickToolFirst, "JoinCurvesCommand", {}},
-    {7105, F::kPickToolFirst, "SplitCurveCommand", {}},
+    {7104, F::kPickToolFirst, "JoinCurvesCommand", &JoinCurvesCommand},
+    {7105, F::kPickToolFirst, "SplitCurveCommand", &SplitCurveCommand},
     {7106, F::kPickToolFirst, "OffsetCurveCommand", {}},
-    {7107, F::kPickToolFirst, "InBetweenCurveCommand", {}},
-    {7108, F::kPickToolFirst, "CurveLengthCommand", {}},
+    {7107, F::kPickToolFirst, "InBetweenCurveCommand", &InBetweenCurveCommand},
+    {7108, F::kPickToolFirst, "CurveLengthCommand", &CurveLengthCommand},
     {7200, F::kPickToolFirst, "RestoreRemovedCurves", &RestoreRemovedCurves},
     // Curve > Adjust
     {7030, F::kWorkerFirst, "AdjustSimpleCurveCommand", &AdjustSimpleCurveCommand},
