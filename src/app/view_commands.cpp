@@ -24,6 +24,7 @@
 #include "render/render_to_file.h"
 #include "tools/curves/curve_dialogs.h"
 #include "tools/curves/curve_edit_commands.h"
+#include "tools/curves/curve_edit_dialogs.h"
 #include "tools/curves/curve_input_tool.h"
 #include "tools/curves/sketch_tool.h"
 #include "tools/deform/deform_tools.h"
@@ -200,10 +201,10 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {7100, F::kWorkerFirst, "CloseCurveCommand", &CloseCurveCommand},
     {7101, F::kWorkerFirst, "OpenCurveCommand", &OpenCurveCommand},
     {7102, F::kPickToolFirst, "ReverseCurveCommand", &ReverseCurveCommand},
-    {7103, F::kWorkerFirst, "DivideCurvesCommand", {}},
+    {7103, F::kWorkerFirst, "DivideCurvesCommand", &DivideCurvesCommand},
     {7104, F::kPickToolFirst, "JoinCurvesCommand", &JoinCurvesCommand},
     {7105, F::kPickToolFirst, "SplitCurveCommand", &SplitCurveCommand},
-    {7106, F::kPickToolFirst, "OffsetCurveCommand", {}},
+    {7106, F::kPickToolFirst, "OffsetCurveCommand", &OffsetCurveCommand},
     {7107, F::kPickToolFirst, "InBetweenCurveCommand", &InBetweenCurveCommand},
     {7108, F::kPickToolFirst, "CurveLengthCommand", &CurveLengthCommand},
     {7200, F::kPickToolFirst, "RestoreRemovedCurves", &RestoreRemovedCurves},

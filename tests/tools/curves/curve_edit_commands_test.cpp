@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "model/curve_object.h"
+#include "platform/headless/headless_backend.h"
 #include "model/object_list.h"
 #include "model/scene_object.h"
 #include "tools/curves/curve_edit_commands.h"
+#include "tools/curves/curve_edit_dialogs.h"
 #include "tools/curves/curve_input_tool.h"
 #include "tools/input/input_view_fixture.h"
 #include "tools/input/pick_callback_tool.h"
@@ -242,6 +244,66 @@ TEST_F(CurveEditTest, CurveLengthOfATwoPointLine) {
   ASSERT_FALSE(shell->statusTexts.empty());
   EXPECT_EQ(shell->statusTexts.back(), "Pick a curve to measure its length...  Curve Length =    2.000");
   EXPECT_NE(dynamic_cast<CPickCallbackTool*>(g_baseTool.get()), nullptr);  // stays for more
+}
+
+TEST_F(CurveEditTest, DivideCurvesDialogTakesNinetyNineAndItsListDoubleClick) {
+  CCurveObject* c = AddCurve(Row(4));
+  app->dialogs.Expect(kDivideCurvesDialogId).SetText(kDivideNumberListId, "99").Ok();
+  Command(7103);
+  EXPECT_EQ(g_divideCount, 99);
+  EXPECT_EQ(c->state, -1);
+  ASSERT_EQ(Curves().size(), 1u);
+  EXPECT_EQ(Curves()[0]->pointCount(), 3 * 99 + 1);
+  EXPECT_EQ(dynamic_cast<CJoinCurvesTool*>(g_baseTool.get()), nullptr);
+  // The list's double-click on "3" is OK: one more division of the one picked curve.
+  app->dialogs.Expect(kDivideCurvesDialogId).DoubleClick(kDivideNumberListId, 1);
+  Command(7103);
+  EXPECT_EQ(g_divideCount, 3);
+  ASSERT_EQ(Curves().size(), 1u);
+  EXPECT_EQ(Curves()[0]->pointCount(), ((3 * 99 + 1 + 2) - 3) * 3 + 3 - 2);
+}
+
+TEST_F(CurveEditTest, DivideCurvesDialogRefusesNumbersBelowOneAndNonNumbers) {
+  CCurveObject* c = AddCurve(Row(4));
+  for (const char* text : {"0", "x", "-3"}) {
+    for (bool byList : {false, true}) {
+      SCOPED_TRACE(testing::Message() << text << (byList ? " list" : " button"));
+      app->backend.messageBoxTexts.clear();
+      bool stillOpen = false;
+      auto& script = app->dialogs.Expect(kDivideCurvesDialogId).SetText(kDivideNumberListId, text);
+      if (byList)
+        script.DoubleClick(kDivideNumberListId);
+      else
+        script.Ok();
+      script.Call([&](Dialog& d) { stillOpen = !d.Ended(); }).Cancel();
+      app->backend.messageBoxAnswers = {kIdOk};
+      Command(7103);
+      EXPECT_TRUE(stillOpen);
+      ASSERT_EQ(app->backend.messageBoxTexts.size(), 1u);
+      EXPECT_EQ(app->backend.messageBoxTexts[0], "Please enter an integer between 1 and 99.");
+    }
+  }
+  // Cancel calls nothing.
+  EXPECT_EQ(g_divideCount, 2);
+  EXPECT_EQ(c->state, kStatePicked);
+  EXPECT_EQ(c->pointCount(), 4);
+}
+
+TEST_F(CurveEditTest, OffsetDialogRunsItsWorkerOnceOnOkAndNoneOnCancel) {
+  AddCurve(Row(3));
+  app->dialogs.Expect(kOffsetDialogId).Cancel();
+  Command(7106);
+  EXPECT_EQ(Curves().size(), 1u);
+  app->dialogs.Expect(kOffsetDialogId).Check(kOffsetSideRadioId + 1, 1).SetText(kOffsetRadiusEditId, "0.5").Ok();
+  Command(7106);
+  ASSERT_EQ(Curves().size(), 2u);  // outside only: one copy
+  EXPECT_NEAR(std::fabs(Curves()[1]->points[1].y), 0.5f, 1e-4);
+  app->dialogs.Expect(kOffsetDialogId).Check(kOffsetSideRadioId, 1).Ok();
+  Command(7106);
+  EXPECT_EQ(Curves().size(), 2u + 2u * 2u);  // both picked curves, both sides
+  EXPECT_EQ(OffsetSide(0), 0);
+  EXPECT_EQ(OffsetSide(1), 1);
+  EXPECT_EQ(OffsetSide(2), -1);
 }
 
 }  // namespace
