@@ -22,6 +22,7 @@
 #include "model/document_file.h"
 #include "model/jewel_count.h"
 #include "render/render_to_file.h"
+#include "tools/curves/block_dialog.h"
 #include "tools/curves/curve_dialogs.h"
 #include "tools/curves/curve_edit_commands.h"
 #include "tools/curves/curve_edit_dialogs.h"
@@ -246,7 +247,7 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {9003, F::kPickToolFirst, "DisBooleanCommand", &DisBooleanCommand},
     {9004, F::kPickToolFirst, "ShowSubtractorsCommand", &ShowSubtractorsCommand},
     {9005, F::kPickToolFirst, "HideSubtractorsCommand", &HideSubtractorsCommand},
-    {9010, F::kWorkerFirst, "BlockCommand", {}},
+    {9010, F::kWorkerFirst, "BlockCommand", &BlockCommand},
     {9030, F::kWorkerFirst, "JewelCommand", {}},
     {9020, F::kPickToolFirst, "FlatShadedCommand", {}},
     {9021, F::kPickToolFirst, "SmoothShadedCommand", {}},

@@ -6,10 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "model/block_object.h"
 #include "model/curve_object.h"
 #include "platform/headless/headless_backend.h"
 #include "model/object_list.h"
 #include "model/scene_object.h"
+#include "tools/curves/block_dialog.h"
 #include "tools/curves/curve_edit_commands.h"
 #include "tools/curves/curve_edit_dialogs.h"
 #include "tools/curves/curve_input_tool.h"
@@ -304,6 +306,35 @@ TEST_F(CurveEditTest, OffsetDialogRunsItsWorkerOnceOnOkAndNoneOnCancel) {
   EXPECT_EQ(OffsetSide(0), 0);
   EXPECT_EQ(OffsetSide(1), 1);
   EXPECT_EQ(OffsetSide(2), -1);
+}
+
+TEST_F(CurveEditTest, BlockDialogMakesOneBlockOnOkAndNothingOnCancel) {
+  const std::vector<Vec3> square = {Vec3(0, 0, 0), Vec3(4, 0, 0), Vec3(4, 4, 0), Vec3(0, 4, 0)};
+  AddCurve(square, 1);
+  auto blocks = [] {
+    std::vector<CBlockObject*> all;
+    for (CSceneObject* o = g_objectListHead; o; o = o->next)
+      if (auto* b = dynamic_cast<CBlockObject*>(o); b && o->state >= 0) all.push_back(b);
+    return all;
+  };
+  app->dialogs.Expect(kBlockDialogId).SetText(kBlockThicknessEditId, "1").Cancel();
+  Command(9010);
+  EXPECT_TRUE(blocks().empty());
+  EXPECT_EQ(Curves().size(), 1u);
+  app->dialogs.Expect(kBlockDialogId)
+      .SetText(kBlockThicknessEditId, "1.5")
+      .SetText(kBlockRadiusEditId, "x")
+      .Check(kBlockBackRadioId + 2, 1)
+      .Ok();
+  Command(9010);
+  ASSERT_EQ(blocks().size(), 1u);
+  EXPECT_FLOAT_EQ(blocks()[0]->thickness, 1.5f);
+  EXPECT_EQ(blocks()[0]->contourCount, 1);
+  EXPECT_TRUE(Curves().empty());  // the curves went into the block
+  const BlockDialogValues values = ReadBlockDialogValues();
+  EXPECT_EQ(values.backEnd, 2);
+  EXPECT_EQ(values.frontEnd, 0);
+  EXPECT_FLOAT_EQ(values.radius, 0.0f);  // not a number
 }
 
 }  // namespace
