@@ -28,6 +28,7 @@
 #include "tools/curves/curve_edit_dialogs.h"
 #include "tools/curves/curve_input_tool.h"
 #include "tools/curves/sketch_tool.h"
+#include "tools/curves/text_to_curves.h"
 #include "tools/deform/deform_tools.h"
 #include "tools/edit/edit_commands.h"
 #include "tools/input/measure_tool.h"
@@ -253,7 +254,7 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {9021, F::kPickToolFirst, "SmoothShadedCommand", {}},
     {9022, F::kPickToolFirst, "FlipFacetNormalsCommand", {}},
     {9023, F::kPickToolFirst, "ExtendFacetCommand", &ExtendFacetCommand},
-    {9040, F::kWorkerFirst, "TextCommand", {}},
+    {9040, F::kWorkerFirst, "TextCommand", &TextCommand},
     {9041, F::kWorkerFirst, "TLineCommand", &TLineCommand},
     {9100, F::kWorkerFirst, "RenderToFileCommand", &RenderToFileCommand},
     {9110, F::kWorkerFirst, "CutIntoSlicesCommand", &CutIntoSlicesCommand},
