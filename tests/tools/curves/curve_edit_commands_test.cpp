@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/hotkeys.h"
 #include "model/block_object.h"
 #include "model/curve_object.h"
 #include "platform/headless/headless_backend.h"
@@ -335,6 +336,14 @@ TEST_F(CurveEditTest, BlockDialogMakesOneBlockOnOkAndNothingOnCancel) {
   EXPECT_EQ(values.backEnd, 2);
   EXPECT_EQ(values.frontEnd, 0);
   EXPECT_FLOAT_EQ(values.radius, 0.0f);  // not a number
+}
+
+// Join Curves has its worker: a hotkey bound to it starts the Join tool.
+TEST_F(CurveEditTest, AHotkeyBoundToJoinCurvesStartsTheJoinTool) {
+  SetActiveHotkeys({{0, 9, 7104}});  // J
+  app->PostKeyDown(app->frame(), 'J');
+  app->RunUntilIdle();
+  EXPECT_NE(dynamic_cast<CJoinCurvesTool*>(g_baseTool.get()), nullptr);
 }
 
 }  // namespace
