@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -344,6 +345,50 @@ TEST_F(CurveEditTest, AHotkeyBoundToJoinCurvesStartsTheJoinTool) {
   app->PostKeyDown(app->frame(), 'J');
   app->RunUntilIdle();
   EXPECT_NE(dynamic_cast<CJoinCurvesTool*>(g_baseTool.get()), nullptr);
+}
+
+// Each change on picked curves is one undo step: one Undo brings the design back as it was.
+TEST_F(CurveEditTest, OneUndoTakesBackEachCommandOnPickedCurves) {
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+  };
+  const std::vector<Vec3> points = {Vec3(-4, 0, 0), Vec3(-2, 2, 0), Vec3(0, 0, 0), Vec3(2, 2, 0), Vec3(4, 0, 0)};
+  const Case cases[] = {
+      {"open", [this] { Command(7101); }},
+      {"reverse", [this] { Command(7102); }},
+      {"divide", [this] {
+         app->dialogs.Expect(kDivideCurvesDialogId).SetText(kDivideNumberListId, "3").Ok();
+         Command(7103);
+       }},
+      {"offset", [this] {
+         app->dialogs.Expect(kOffsetDialogId).Ok();
+         Command(7106);
+       }},
+      {"split", [this, &points] {
+         Command(7105);
+         Mouse().Click(points[2]);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (CSceneObject* o = g_objectListHead; o; o = o->next) o->state = kStateRemoved;
+    AddCurve(points, 1, 1, 0);
+    Command(kPick);
+    c.run();
+    const std::vector<CCurveObject*> after = Curves();
+    const bool unchanged = after.size() == 1u && after[0]->pointCount() == 5 && after[0]->closed == 1 &&
+                           after[0]->startFree == 1 && after[0]->points[0].x == points[0].x;
+    EXPECT_FALSE(unchanged);  // the command did something
+    Command(kPick);
+    Command(kUndo);
+    const std::vector<CCurveObject*> back = Curves();
+    ASSERT_EQ(back.size(), 1u);
+    ExpectPoints(PointsOf(back[0]), points);
+    EXPECT_EQ(back[0]->closed, 1);
+    EXPECT_EQ(back[0]->startFree, 1);
+    EXPECT_EQ(back[0]->endFree, 0);
+  }
 }
 
 }  // namespace
