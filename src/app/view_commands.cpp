@@ -22,9 +22,13 @@
 #include "model/document_file.h"
 #include "model/jewel_count.h"
 #include "render/render_to_file.h"
+#include "tools/curves/block_dialog.h"
 #include "tools/curves/curve_dialogs.h"
+#include "tools/curves/curve_edit_commands.h"
+#include "tools/curves/curve_edit_dialogs.h"
 #include "tools/curves/curve_input_tool.h"
 #include "tools/curves/sketch_tool.h"
+#include "tools/curves/text_to_curves.h"
 #include "tools/deform/deform_tools.h"
 #include "tools/edit/edit_commands.h"
 #include "tools/input/measure_tool.h"
@@ -196,15 +200,15 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {7021, F::kWorkerFirst, "CircleCommand", &CircleCommand},
     {7022, F::kWorkerFirst, "PolygonCommand", &PolygonCommand},
     {7023, F::kWorkerFirst, "HelixCommand", &HelixCommand},
-    {7100, F::kWorkerFirst, "CloseCurveCommand", {}},
-    {7101, F::kWorkerFirst, "OpenCurveCommand", {}},
-    {7102, F::kPickToolFirst, "ReverseCurveCommand", {}},
-    {7103, F::kWorkerFirst, "DivideCurvesCommand", {}},
-    {7104, F::kPickToolFirst, "JoinCurvesCommand", {}},
-    {7105, F::kPickToolFirst, "SplitCurveCommand", {}},
-    {7106, F::kPickToolFirst, "OffsetCurveCommand", {}},
-    {7107, F::kPickToolFirst, "InBetweenCurveCommand", {}},
-    {7108, F::kPickToolFirst, "CurveLengthCommand", {}},
+    {7100, F::kWorkerFirst, "CloseCurveCommand", &CloseCurveCommand},
+    {7101, F::kWorkerFirst, "OpenCurveCommand", &OpenCurveCommand},
+    {7102, F::kPickToolFirst, "ReverseCurveCommand", &ReverseCurveCommand},
+    {7103, F::kWorkerFirst, "DivideCurvesCommand", &DivideCurvesCommand},
+    {7104, F::kPickToolFirst, "JoinCurvesCommand", &JoinCurvesCommand},
+    {7105, F::kPickToolFirst, "SplitCurveCommand", &SplitCurveCommand},
+    {7106, F::kPickToolFirst, "OffsetCurveCommand", &OffsetCurveCommand},
+    {7107, F::kPickToolFirst, "InBetweenCurveCommand", &InBetweenCurveCommand},
+    {7108, F::kPickToolFirst, "CurveLengthCommand", &CurveLengthCommand},
     {7200, F::kPickToolFirst, "RestoreRemovedCurves", &RestoreRemovedCurves},
     // Curve > Adjust
     {7030, F::kWorkerFirst, "AdjustSimpleCurveCommand", &AdjustSimpleCurveCommand},
@@ -244,13 +248,13 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {9003, F::kPickToolFirst, "DisBooleanCommand", &DisBooleanCommand},
     {9004, F::kPickToolFirst, "ShowSubtractorsCommand", &ShowSubtractorsCommand},
     {9005, F::kPickToolFirst, "HideSubtractorsCommand", &HideSubtractorsCommand},
-    {9010, F::kWorkerFirst, "BlockCommand", {}},
+    {9010, F::kWorkerFirst, "BlockCommand", &BlockCommand},
     {9030, F::kWorkerFirst, "JewelCommand", {}},
     {9020, F::kPickToolFirst, "FlatShadedCommand", {}},
     {9021, F::kPickToolFirst, "SmoothShadedCommand", {}},
     {9022, F::kPickToolFirst, "FlipFacetNormalsCommand", {}},
     {9023, F::kPickToolFirst, "ExtendFacetCommand", &ExtendFacetCommand},
-    {9040, F::kWorkerFirst, "TextCommand", {}},
+    {9040, F::kWorkerFirst, "TextCommand", &TextCommand},
     {9041, F::kWorkerFirst, "TLineCommand", &TLineCommand},
     {9100, F::kWorkerFirst, "RenderToFileCommand", &RenderToFileCommand},
     {9110, F::kWorkerFirst, "CutIntoSlicesCommand", &CutIntoSlicesCommand},

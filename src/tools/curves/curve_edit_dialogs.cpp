@@ -1,0 +1,99 @@
+#include "tools/curves/curve_edit_dialogs.h"
+
+#include <cstdlib>
+
+#include "app/dialog_texts.h"
+#include "platform/program_state.h"
+#include "tools/curves/curve_edit_commands.h"
+#include "tools/tool_services.h"
+
+namespace {
+
+RunDialog<CDivideCurvesDialog, StateLayer::kTools> g_divideCurvesDialog;
+RunDialog<COffsetDialog, StateLayer::kTools> g_offsetCurveDialog;
+
+DialogTemplate NewTemplate(int id, int cx, int cy) {
+  DialogTemplate t;
+  t.id = id;
+  t.cx = cx;
+  t.cy = cy;
+  return t;
+}
+
+}  // namespace
+
+CDivideCurvesDialog::CDivideCurvesDialog() : Dialog([] {
+  DialogTemplate t = NewTemplate(kDivideCurvesDialogId, 150, 100);
+  t.caption = "Divide Curves";
+  t.Add(ControlKind::kStatic, 1801, "Dividing no.:", 7, 9, 60, 10);
+  t.Add(ControlKind::kComboSimple, kDivideNumberListId, "", 70, 7, 40, 70, kStyleTabStop | kStyleGroup);
+  AddOkCancelButtons(t, 15, 80);
+  return t;
+}()) {
+  // A double-click in the list takes the values and ends the dialog as OK does.
+  MapNotify(kDivideNumberListId, Notify::kDoubleClicked, [this](const DialogEvent&) { OnOK(); });
+}
+
+bool CDivideCurvesDialog::OnInitDialog() {
+  for (int n = 2; n <= 10; ++n) AddString(kDivideNumberListId, std::to_string(n));
+  Dialog::OnInitDialog();
+  SetDialogTexts(*this, 30800, {{kIdOk, 1}, {kIdCancel, 2}, {1801, 30801}});
+  return true;
+}
+
+// The number as the C library reads it ("12abc" is 12), held to 1 to 99 with the range message.
+void CDivideCurvesDialog::DoDataExchange(DataExchange& dx) {
+  dx.ComboText(kDivideNumberListId, numberText);
+  if (!dx.Saving() || dx.Failed()) return;
+  const long number = std::strtol(numberText.c_str(), nullptr, 10);
+  if (number < kMinDivideNumber || number > kMaxDivideNumber)
+    dx.Fail(kDivideNumberListId, FormatMessage(kMsgEnterIntegerBetween, std::to_string(kMinDivideNumber),
+                                               std::to_string(kMaxDivideNumber)));
+}
+
+COffsetDialog::COffsetDialog() : Dialog([] {
+  DialogTemplate t = NewTemplate(kOffsetDialogId, 170, 110);
+  t.caption = "Offset";
+  t.Add(ControlKind::kRadioButton, kOffsetSideRadioId, "Offset both sides", 7, 7, 100, 12, kStyleGroup | kStyleTabStop);
+  t.Add(ControlKind::kRadioButton, kOffsetSideRadioId + 1, "Offset outside only", 7, 21, 100, 12);
+  t.Add(ControlKind::kRadioButton, kOffsetSideRadioId + 2, "Offset inside only", 7, 35, 100, 12);
+  t.Add(ControlKind::kStatic, 1801, "Offset radius", 7, 55, 60, 10);
+  t.Add(ControlKind::kEdit, kOffsetRadiusEditId, "", 70, 53, 50, 12, kStyleBorder | kStyleTabStop | kStyleGroup);
+  AddOkCancelButtons(t, 25, 90);
+  return t;
+}()) {}
+
+bool COffsetDialog::OnInitDialog() {
+  Dialog::OnInitDialog();
+  SetDialogTexts(*this, 31200,
+                 {{kIdOk, 1},
+                  {kIdCancel, 2},
+                  {1801, 31201},
+                  {kOffsetSideRadioId, 31202},
+                  {kOffsetSideRadioId + 1, 31203},
+                  {kOffsetSideRadioId + 2, 31204}});
+  return true;
+}
+
+void COffsetDialog::DoDataExchange(DataExchange& dx) {
+  dx.Radio(kOffsetSideRadioId, side);
+  dx.Float(kOffsetRadiusEditId, radius);
+}
+
+COffsetDialog& OffsetCurveDialog() { return g_offsetCurveDialog.Get(); }
+
+int OffsetSide(int radioIndex) { return radioIndex == 1 ? 1 : radioIndex == 2 ? -1 : 0; }
+
+void DivideCurvesCommand() {
+  CDivideCurvesDialog& dialog = g_divideCurvesDialog.Get();
+  if (dialog.DoModal() != kIdOk) return;
+  ReturnToPickTool();
+  DivideCurves(std::atoi(dialog.numberText.c_str()));
+}
+
+void OffsetCurveCommand() {
+  COffsetDialog& dialog = OffsetCurveDialog();
+  if (dialog.DoModal() != kIdOk) return;
+  ReturnToPickTool();
+  OffsetCurves(dialog.radius, OffsetSide(dialog.side));
+}
