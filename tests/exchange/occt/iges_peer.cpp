@@ -7,12 +7,14 @@
 //                               free B-spline curve "curve POLES PERIODIC T1 T2" with its points likewise
 //   iges_peer distance FILE POINTS
 //                               transfers every root and prints, for each point "X Y Z" of the text
-//                               file POINTS, "d DISTANCE" to the nearest face read (-1 when none)
+//                               file POINTS, "d DISTANCE" to the nearest face or loose edge read (-1
+//                               when none)
 //   iges_peer write FILE LEVEL  writes B-spline surfaces of the kinds other programs write (see Write)
 //                               and prints each as "surface ..." with its points at the fractions
 //                               (i / LEVEL, j / LEVEL) of its two domains
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRep_Tool.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <GeomConvert.hxx>
@@ -104,6 +106,17 @@ int Distances(const char* file, const char* pointsFile) {
   for (int k = 1; k <= reader.NbShapes(); ++k)
     for (TopExp_Explorer faces(reader.Shape(k), TopAbs_FACE); faces.More(); faces.Next())
       surfaces.push_back(BRep_Tool::Surface(TopoDS::Face(faces.Current())));
+  struct Piece {
+    Handle(Geom_Curve) curve;
+    double first, last;
+  };
+  std::vector<Piece> curves;
+  for (int k = 1; k <= reader.NbShapes(); ++k)
+    for (TopExp_Explorer edges(reader.Shape(k), TopAbs_EDGE, TopAbs_FACE); edges.More(); edges.Next()) {
+      Piece piece;
+      piece.curve = BRep_Tool::Curve(TopoDS::Edge(edges.Current()), piece.first, piece.last);
+      if (!piece.curve.IsNull()) curves.push_back(piece);
+    }
   std::FILE* points = std::fopen(pointsFile, "r");
   if (!points) return 1;
   double x, y, z;
@@ -112,6 +125,17 @@ int Distances(const char* file, const char* pointsFile) {
     for (const auto& surface : surfaces) {
       GeomAPI_ProjectPointOnSurf projection(gp_Pnt(x, y, z), surface);
       if (projection.NbPoints() > 0 && (best < 0 || projection.LowerDistance() < best)) best = projection.LowerDistance();
+    }
+    for (const Piece& piece : curves) {
+      const gp_Pnt p(x, y, z);
+      GeomAPI_ProjectPointOnCurve projection(p, piece.curve, piece.first, piece.last);
+      double d = projection.NbPoints() > 0 ? projection.LowerDistance() : -1;
+      // The ends, which a projection inside the domain does not meet.
+      for (double t : {piece.first, piece.last}) {
+        const double e = p.Distance(piece.curve->Value(t));
+        if (d < 0 || e < d) d = e;
+      }
+      if (best < 0 || d < best) best = d;
     }
     std::printf("d %.9g\n", best);
   }
