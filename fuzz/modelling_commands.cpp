@@ -1,0 +1,131 @@
+// Reads arbitrary bytes as a design, picks every curve in it and runs the curve editing commands on
+// them in a headless view: Close, Reverse, Divide by 2, Offset, Curve Length, Join of every curve and
+// Split at each point. Every command must end, stay inside its arrays and leave a list that draws.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "model/curve_object.h"
+#include "model/material_names.h"
+#include "model/object_list.h"
+#include "model/record_stream.h"
+#include "model/scene_object.h"
+#include "tools/curves/curve_edit_commands.h"
+#include "tools/interactive_tool.h"
+#include "tools/tool_services.h"
+#include "view/current_view.h"
+#include "view/draw_context.h"
+#include "view/view_camera.h"
+
+namespace {
+
+constexpr int kCurveType = 2;
+// Bounds on the work of one input: the curves joined and the points split at.
+constexpr size_t kMaxCurves = 64;
+constexpr int kMaxSplitPoints = 64;
+
+std::vector<CCurveObject*> ShownCurves() {
+  std::vector<CCurveObject*> curves;
+  for (CSceneObject* o = g_objectListHead; o && curves.size() < kMaxCurves; o = o->next)
+    if (o->TypeCode() == kCurveType && o->state >= kStateShown && o->state <= kStatePicked)
+      curves.push_back(static_cast<CCurveObject*>(o));
+  return curves;
+}
+
+void PickEveryCurve() {
+  for (CSceneObject* o = g_objectListHead; o; o = o->next) {
+    if (o->state == kStatePicked) o->state = kStateShown;
+    if (o->TypeCode() == kCurveType && o->state == kStateShown) o->state = kStatePicked;
+  }
+}
+
+// Moves the view so that the point is at the middle of its viewport; false for a point the view
+// cannot centre (not finite).
+bool CentreViewOn(Vec3 p) {
+  if (!IsFiniteVec3(p)) return false;
+  Matrix4 m = kIdentityMatrix;
+  m[12] = -p.x;
+  m[13] = -p.y;
+  m[14] = -p.z;
+  g_currentCamera->worldToView = m;
+  PrepareCurrentView();
+  return true;
+}
+
+// The pixel the current view shows the point at.
+void PixelOf(Vec3 p, int& x, int& y) {
+  PrepareCurrentView();
+  const Vec3 q = TransformPoint(p, GetComposedMatrix());
+  x = static_cast<int>(q.x);
+  y = static_cast<int>(q.y);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::StartModelWithSmallGemLibrary();
+  CSceneModel& model = fuzz_support::ModelInCurrentView();
+  model.NewModel();
+  fuzz_support::HeadlessView view;
+  g_currentCamera->Resize(64, 48);
+  g_currentCamera->worldToView = kIdentityMatrix;
+
+  MemoryRecordStream in(std::vector<uint8_t>(data, data + size));
+  CSceneObject* head = nullptr;
+  if (fuzz_support::ReadList(in, &head) < 0) {
+    DeleteObjectsUpToState(&head, 0x7FFFFFFF);
+  } else {
+    // The new model's list is empty: the design read becomes it.
+    g_objectListHead = head;
+    g_appendCell = &g_objectListHead;
+    while (*g_appendCell) g_appendCell = &(*g_appendCell)->next;
+    PickEveryCurve();
+    CloseCurveCommand();
+    PickEveryCurve();
+    ReverseCurveCommand();
+    PickEveryCurve();
+    DivideCurves(2);
+    PickEveryCurve();
+    OffsetCurves(0.5f, 0);
+    for (CCurveObject* curve : ShownCurves()) (void)CurveLength(curve);
+
+    // Join: a click on the first point of each curve.
+    JoinCurvesCommand();
+    if (auto* join = dynamic_cast<CJoinCurvesTool*>(GetTool(1))) {
+      for (CCurveObject* curve : ShownCurves()) {
+        if (curve->pointCount() == 0 || !CentreViewOn(curve->points[0])) continue;
+        int x, y;
+        PixelOf(curve->points[0], x, y);
+        join->OnLButtonDown(0, x, y);
+      }
+      join->OnLButtonDblClk(0, 0, 0);  // the last one taken off again
+    }
+    ReturnToPickTool();
+
+    // Split: a click on each point of each curve.
+    SplitCurveCommand();
+    if (auto* split = dynamic_cast<CSplitCurveTool*>(GetTool(1))) {
+      std::vector<std::vector<Vec3>> points;
+      for (CCurveObject* curve : ShownCurves()) {
+        const int n = curve->pointCount() < kMaxSplitPoints ? curve->pointCount() : kMaxSplitPoints;
+        points.emplace_back(curve->points.begin(), curve->points.begin() + n);
+      }
+      for (const auto& list : points)
+        for (Vec3 p : list) {
+          if (!CentreViewOn(p)) continue;
+          int x, y;
+          PixelOf(p, x, y);
+          split->OnLButtonDown(0, x, y);
+          split->OnLButtonUp(0, x, y);
+        }
+    }
+    ReturnToPickTool();
+    for (CSceneObject* object = g_objectListHead; object; object = object->next) view.DrawWireFrames(*object);
+  }
+  DeleteObjectsUpToState(&g_objectListHead, 0x7FFFFFFF);  // states beyond those NewModel clears too
+  model.NewModel();
+  FreeMaterialNamePool();
+  return 0;
+}
