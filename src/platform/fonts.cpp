@@ -130,6 +130,7 @@ OutlineContour ConvertContour(const std::vector<ContourPoint>& points) {
 
 struct Font::Face {
   FT_Face face = nullptr;
+  std::vector<uint8_t> bytes;  // the file's bytes of a font opened from memory, alive as long as the face
   bool symbol = false;  // a symbol font: its characters sit at U+F000 + the 8-bit code
   FT_UInt GlyphIndex(char32_t c) const {
     FT_UInt index = FT_Get_Char_Index(face, c);
@@ -196,6 +197,33 @@ std::unique_ptr<Font> Font::Open(const FontDescription& description) {
       return nullptr;
     }
   }
+  return Font::SetUp(std::move(font));
+}
+
+std::unique_ptr<Font> Font::OpenBytes(std::vector<uint8_t> bytes, const FontDescription& description) {
+  if (bytes.empty()) return nullptr;
+  std::unique_ptr<Font> font(new Font());
+  font->face_ = std::make_unique<Face>();
+  font->face_->bytes = std::move(bytes);
+  font->description_ = description;
+  {
+    std::lock_guard<std::mutex> lock(g_freetypeLock);
+    FT_Library library = FreeTypeLibrary();
+    const std::vector<uint8_t>& b = font->face_->bytes;
+    if (!library || FT_New_Memory_Face(library, b.data(), static_cast<FT_Long>(b.size()), 0, &font->face_->face) != 0) {
+      font->face_->face = nullptr;
+      return nullptr;
+    }
+  }
+  FT_Face face = font->face_->face;
+  if (face->family_name) font->match_.family = face->family_name;
+  if (face->style_name) font->match_.style = face->style_name;
+  font->match_.familyMatches = SameIgnoringCase(font->match_.family, description.faceName);
+  return Font::SetUp(std::move(font));
+}
+
+std::unique_ptr<Font> Font::SetUp(std::unique_ptr<Font> font) {
+  const FontDescription& description = font->description_;
   FT_Face face = font->face_->face;
   if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
   if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0)

@@ -89,6 +89,10 @@ class Font {
  public:
   // Finds and opens the font at its height; null when no font can be opened.
   static std::unique_ptr<Font> Open(const FontDescription& description);
+  // Opens the font file held in the bytes (its first face) at the description's height, weight and
+  // italic taken as they are; the face name only names it (Match().family is the file's own). Null for
+  // bytes that are no scalable font.
+  static std::unique_ptr<Font> OpenBytes(std::vector<uint8_t> bytes, const FontDescription& description);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -111,6 +115,8 @@ class Font {
  private:
   struct Face;
   Font() = default;
+  // The cell and em of a font whose face is open; null when the face cannot serve.
+  static std::unique_ptr<Font> SetUp(std::unique_ptr<Font> font);
   std::unique_ptr<Face> face_;
   FontMatch match_;
   FontDescription description_;

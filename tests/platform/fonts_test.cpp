@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -194,6 +195,45 @@ TEST(Fonts, CubicOutlinesBecomeQuadraticPieces) {
     for (const OutlineRecord& record : outline.contours[k].records)
       EXPECT_TRUE(record.type == kOutlineLine || (record.type == kOutlineQSpline && record.points.size() == 2));
   }
+}
+
+// A font opened from the bytes of its file is the font Open finds by name: the same family, cell,
+// em and outlines; bytes that are no font (none, junk, a cut file) give null.
+TEST(Fonts, OpenedFromBytesIsTheFontOfTheFile) {
+  auto byName = LiberationSans(-100);
+  ASSERT_NE(byName, nullptr);
+  ASSERT_TRUE(byName->Match().familyMatches);
+  std::vector<uint8_t> bytes;
+  {
+    std::FILE* file = std::fopen(byName->Match().file.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    uint8_t buffer[65536];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.insert(bytes.end(), buffer, buffer + got);
+    std::fclose(file);
+  }
+  FontDescription d;
+  d.faceName = "Liberation Sans";
+  d.height = -100;
+  auto byBytes = Font::OpenBytes(bytes, d);
+  ASSERT_NE(byBytes, nullptr);
+  EXPECT_EQ(byBytes->Match().family, "Liberation Sans");
+  EXPECT_TRUE(byBytes->Match().familyMatches);
+  EXPECT_TRUE(byBytes->Match().file.empty());
+  EXPECT_EQ(byBytes->EmPixels(), byName->EmPixels());
+  EXPECT_EQ(byBytes->Ascent(), byName->Ascent());
+  EXPECT_EQ(byBytes->Descent(), byName->Descent());
+  for (char32_t c : {U'A', U'g', U'8', U' '}) {
+    GlyphOutline a, b;
+    ASSERT_TRUE(byName->GetGlyphOutline(c, a));
+    ASSERT_TRUE(byBytes->GetGlyphOutline(c, b));
+    EXPECT_EQ(b.cellIncX, a.cellIncX);
+    EXPECT_EQ(b.advance, a.advance);
+    ASSERT_EQ(b.contours.size(), a.contours.size());
+    for (size_t k = 0; k < a.contours.size(); ++k) EXPECT_EQ(NativeSequence(b.contours[k]), NativeSequence(a.contours[k]));
+  }
+  const std::vector<uint8_t> junk(4096, 0x5A);
+  const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 12);
+  for (const std::vector<uint8_t>& bad : {std::vector<uint8_t>{}, junk, cut}) EXPECT_EQ(Font::OpenBytes(bad, d), nullptr) << bad.size();
 }
 
 TEST(Fonts, BlanksAdvanceAndMissingGlyphsFail) {
