@@ -16,37 +16,12 @@
 #include "support/test_paths.h"
 #include "tools/curves/curve_edit_commands.h"
 #include "tools/curves/curve_makers.h"
+#include "occt_curves.h"
 #include "tools/input/input_view_fixture.h"
 
 #ifdef ORVANITE_OCCT_IGES_PEER
 
 namespace {
-
-// The points of every curve the peer read, `level` points a span.
-std::vector<std::vector<Vec3>> PeerCurves(const std::string& path, int level) {
-  const std::string out = testing_support::RunCommand(std::string(ORVANITE_OCCT_IGES_PEER) + " read " +
-                                                      testing_support::ShellQuote(path) + " " + std::to_string(level));
-  std::vector<std::vector<Vec3>> curves;
-  std::istringstream lines(out);
-  std::string word;
-  while (lines >> word) {
-    if (word == "root") {
-      lines >> word;
-      EXPECT_EQ(word, "ok");
-    } else if (word == "curve") {
-      curves.emplace_back();
-      double v;
-      for (int i = 0; i < 4; ++i) lines >> v;
-    } else if (word == "p") {
-      double x, y, z;
-      lines >> x >> y >> z;
-      if (!curves.empty()) curves.back().emplace_back(float(x), float(y), float(z));
-    } else {
-      ADD_FAILURE() << "peer said: " << word;
-    }
-  }
-  return curves;
-}
 
 // The peer's distance of each point to the nearest curve of the file.
 std::vector<double> PeerDistances(const std::string& path, const std::vector<Vec3>& points) {
