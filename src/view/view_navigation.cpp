@@ -94,10 +94,7 @@ void COrvaView::OnButtonUp(int bit, uint32_t flags, int x, int y) {
     // The end of a navigation drag (or of any drag while TAB is held): the tool gets no release. The
     // slow render modes showed fast shading during the drag and now render fully. A drag of the
     // tool's own that TAB came into the middle of still ends as its release would.
-    if ((g_navigationFlags & bit) == 0 && ActiveDragButton() == bit) {
-      ToolDispatchScope dispatching;
-      EndActiveDragAsReleased(flags);
-    }
+    if ((g_navigationFlags & bit) == 0 && ActiveDragButton() == bit) EndActiveDragAsReleased(flags);
     g_navigationFlags &= ~bit;
     const int buttons = mouseButtons;
     if (renderMode > 100) {
