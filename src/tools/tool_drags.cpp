@@ -139,20 +139,17 @@ void LassoDrag::Press(int x, int y) {
   points.reserve(3 * 256);
   points.insert(points.end(), {static_cast<float>(x), static_cast<float>(y), 0.0f});
   Begin(1, x, y);
-  lastPixel[0] = x;
-  lastPixel[1] = y;
   RefreshAllViews(kRefreshShow);
   PrepareCurrentView();
   lastPoint = TransformPoint(Vec3(static_cast<float>(x), static_cast<float>(y), 0.0f), GetInverseComposedMatrix());
 }
 
 void LassoDrag::MoveTo(int x, int y) {
-  if (std::abs(x - lastPixel[0]) < 2 && std::abs(y - lastPixel[1]) < 2) return;
+  // The drag's last place is the path's last pixel: it follows only the moves that add a point.
+  if (std::abs(x - LastX()) < 2 && std::abs(y - LastY()) < 2) return;
   Follow(x, y);
   if (points.size() == points.capacity()) points.reserve(points.capacity() + 3 * 256);
   points.insert(points.end(), {static_cast<float>(x), static_cast<float>(y), 0.0f});
-  lastPixel[0] = x;
-  lastPixel[1] = y;
   // Drawn straight into the view, not as feedback: the release's restore erases it.
   const uint32_t pen = SetPenColor(0xFF0000);
   PrepareCurrentView();

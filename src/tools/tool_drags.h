@@ -107,5 +107,4 @@ class LassoDrag : public ToolDrag {
 
   std::vector<float> points;
   Vec3 lastPoint;  // model point of the last lasso pixel
-  int lastPixel[2] = {0, 0};
 };
