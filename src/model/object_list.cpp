@@ -69,6 +69,8 @@ std::vector<CSceneObject*> PickedObjects(int typeFilter) {
 }
 
 CSceneObject* AddObjectCopy(CSceneObject* object) {
+  // Without a camera nothing could record the copy: none is made.
+  if (!object || !g_currentCamera) return nullptr;
   CSceneObject* copy = object->Clone();
   copy->state = kStatePicked;
   copy->layer = g_currentLayer;

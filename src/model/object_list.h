@@ -37,7 +37,8 @@ template <typename T>
 T* AddNewObject(std::unique_ptr<T> object, int initialise = 1) {
   return static_cast<T*>(AddNewSceneObject(std::unique_ptr<CSceneObject>(object.release()), initialise));
 }
-// A clone of the object, picked, on the current layer, numbered, added.
+// A clone of the object, picked, on the current layer, numbered, added; null (no clone made) with no
+// current view camera.
 CSceneObject* AddObjectCopy(CSceneObject* object);
 
 // The picked objects of the type (0: any) as they stand now, in list order: a command that changes

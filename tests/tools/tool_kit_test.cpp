@@ -51,6 +51,10 @@ TEST_F(ToolKitTest, ANewObjectJoinsTheDesignOrIsFreedAndTheCommandsThatMakeOnesC
   EXPECT_EQ(source->state, kStatePicked);  // the source stays when no solid was made
   EXPECT_EQ(CreateNcPathObject("path.nc", 1.0f), nullptr);
   EXPECT_EQ(ListCount(), 1);
+  const int32_t serial = g_nextSerial;
+  EXPECT_EQ(AddObjectCopy(source), nullptr);  // no clone is made that nothing would own
+  EXPECT_EQ(g_nextSerial, serial);
+  EXPECT_EQ(ListCount(), 1);
 
   // With a view the new object is linked, picked, on the current layer, and returned.
   ShowModel(camera, model);
