@@ -100,11 +100,15 @@ TEST_F(JewelCommandTest, EachCutMakesItsStone) {
 }
 
 TEST_F(JewelCommandTest, TheRoundStoneIsCountedAtItsDiameterAndACancelledDiameterMakesNothing) {
+  // A command tool runs; the Jewel command returns to picking before it asks for the diameter.
+  MakeTool<LoggingTool>("command", &log, kToolCommand);
   ChooseCut(0);
   app->dialogs.Expect(kDiamondDialogId).Cancel();
   Command(kJewelCommand);
   EXPECT_TRUE(Objects().empty());
   EXPECT_NE(dynamic_cast<CPickTool*>(GetTool(0)), nullptr);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), "command leaves commit with camera");
 
   ChooseCut(0);
   app->dialogs.Expect(kDiamondDialogId).SetText(kDiamondValueId, "2.5").Ok();
@@ -153,6 +157,12 @@ TEST_F(JewelCommandTest, TheNextRunSelectsTheCutChosenLastAndOkWithoutACutKeepsT
   EXPECT_EQ(selected, 1);
   ASSERT_EQ(Objects().size(), 2u);
   EXPECT_EQ(static_cast<CJewelObject*>(Objects()[1])->gemIndex, kGemMarquise);
+
+  // The program's reset of the tools forgets the cut: Round again.
+  ResetStateLayer(StateLayer::kTools);
+  app->dialogs.Expect(kJewelDialogId).Call([&](Dialog& d) { selected = d.GetCurSel(kJewelListId); }).Cancel();
+  Command(kJewelCommand);
+  EXPECT_EQ(selected, 0);
 }
 
 // Eight distinct pictures of 50 x 50 that show more than paper, in the list's image list; without a
@@ -182,6 +192,14 @@ TEST_F(JewelCommandTest, TheListShowsEightDistinctPicturesOfTheCuts) {
   check(outlines);
   // The drawn stone differs from its outline.
   EXPECT_FALSE(std::equal(shown[1].Data(), shown[1].Data() + 2500, outlines[1].Data()));
+}
+
+TEST_F(JewelCommandTest, WithoutTheLibrarysTaperStoneTaperMakesNothing) {
+  SetGemLibraryPath(testing_support::ScratchDirectory() + "/no-gemlib");
+  ChooseCut(kJewelTaperIndex);
+  Command(kJewelCommand);
+  EXPECT_TRUE(Objects().empty());
+  EXPECT_TRUE(app->dialogs.scripts.empty());
 }
 
 }  // namespace
