@@ -28,9 +28,11 @@
 #include "tools/curves/curve_edit_dialogs.h"
 #include "tools/curves/curve_input_tool.h"
 #include "tools/curves/sketch_tool.h"
+#include "tools/copy/jewel_command.h"
 #include "tools/curves/text_to_curves.h"
 #include "tools/deform/deform_tools.h"
 #include "tools/edit/edit_commands.h"
+#include "tools/facet_commands.h"
 #include "tools/input/measure_tool.h"
 #include "tools/input/tline_tool.h"
 #include "tools/input/zoom_tools.h"
@@ -249,10 +251,10 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {9004, F::kPickToolFirst, "ShowSubtractorsCommand", &ShowSubtractorsCommand},
     {9005, F::kPickToolFirst, "HideSubtractorsCommand", &HideSubtractorsCommand},
     {9010, F::kWorkerFirst, "BlockCommand", &BlockCommand},
-    {9030, F::kWorkerFirst, "JewelCommand", {}},
-    {9020, F::kPickToolFirst, "FlatShadedCommand", {}},
-    {9021, F::kPickToolFirst, "SmoothShadedCommand", {}},
-    {9022, F::kPickToolFirst, "FlipFacetNormalsCommand", {}},
+    {9030, F::kWorkerFirst, "JewelCommand", &JewelCommand},
+    {9020, F::kPickToolFirst, "FlatShadedCommand", &FlatShadedCommand},
+    {9021, F::kPickToolFirst, "SmoothShadedCommand", &SmoothShadedCommand},
+    {9022, F::kPickToolFirst, "FlipFacetNormalsCommand", &FlipFacetNormalsCommand},
     {9023, F::kPickToolFirst, "ExtendFacetCommand", &ExtendFacetCommand},
     {9040, F::kWorkerFirst, "TextCommand", &TextCommand},
     {9041, F::kWorkerFirst, "TLineCommand", &TLineCommand},

@@ -1,4 +1,4 @@
-// Extend to Solid.
+// The facet mesh commands.
 #include "tools/facet_commands.h"
 
 #include <vector>
@@ -45,4 +45,29 @@ CFacetObject* ExtendFacetToSolid(CFacetObject* source, Vec3 v) {
 void ExtendFacetsToSolid(float x, float y, float z) {
   for (CFacetObject* source : PickedObjectsOf<CFacetObject>(kTypeFacet)) ExtendFacetToSolid(source, Vec3(x, y, z));
   RedrawAllViews();
+}
+
+int SetFacetShading(int flat) {
+  int changed = 0;
+  for (CFacetObject* mesh : PickedObjectsOf<CFacetObject>(kTypeFacet)) {
+    if (mesh->flatShaded == flat) continue;
+    RecordUndo(mesh, kUndoSavedCopy);
+    mesh->flatShaded = flat;
+    ++changed;
+  }
+  if (changed > 0) RedrawAllViews();
+  return changed;
+}
+
+void FlatShadedCommand() { SetFacetShading(1); }
+
+void SmoothShadedCommand() { SetFacetShading(0); }
+
+void FlipFacetNormalsCommand() {
+  const std::vector<CFacetObject*> meshes = PickedObjectsOf<CFacetObject>(kTypeFacet);
+  for (CFacetObject* mesh : meshes) {
+    RecordUndo(mesh, kUndoSavedCopy);
+    mesh->normalSign = -mesh->normalSign;
+  }
+  if (!meshes.empty()) RedrawAllViews();
 }
