@@ -16,7 +16,7 @@ CPipeSurfaceDialog::CPipeSurfaceDialog()
     : Dialog([] {
         DialogTemplate t;
         t.id = kPipeDialogId;
-        t.cx = 190;
+        t.cx = 200;
         t.cy = 110;
         t.caption = "Pipe Surface";
         t.Add(ControlKind::kPushButton, kPipeOneSectionId, "One section", 7, 7,
@@ -25,15 +25,15 @@ CPipeSurfaceDialog::CPipeSurfaceDialog()
               7, 25, 80, 14, kStyleTabStop);
         t.Add(ControlKind::kPushButton, kPipeOneSectionId + 2,
               "Circular section", 7, 43, 80, 14, kStyleTabStop);
-        t.Add(ControlKind::kComboDropList, kPipeSizeKindId, "", 97, 43, 50, 40,
+        t.Add(ControlKind::kComboDropList, kPipeSizeKindId, "", 97, 43, 62, 40,
               kStyleTabStop | kStyleGroup);
-        t.Add(ControlKind::kEdit, kPipeSizeEditId, "", 150, 43, 33, 12,
+        t.Add(ControlKind::kEdit, kPipeSizeEditId, "", 162, 43, 31, 12,
               kStyleBorder | kStyleTabStop);
         t.Add(ControlKind::kRadioButton, kPipeDirectionRadioId,
               "Horizontal piping", 97, 7, 86, 12, kStyleGroup | kStyleTabStop);
         t.Add(ControlKind::kRadioButton, kPipeDirectionRadioId + 1,
               "Vertical piping", 97, 21, 86, 12);
-        t.Add(ControlKind::kPushButton, kIdCancel, "Cancel", 70, 88, 50, 14,
+        t.Add(ControlKind::kPushButton, kIdCancel, "Cancel", 75, 88, 50, 14,
               kStyleTabStop | kStyleGroup);
         return t;
       }()) {
