@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a design, picks every curve in it and runs the curve editing commands on
-// them in a headless view: Close, Reverse, Divide by 2, Offset, Curve Length, Join of every curve and
-// Split at each point. Every command must end, stay inside its arrays and leave a list that draws.
+// them in a headless view: Close, Reverse, Divide by 2, Offset, Curve Length, Join of every curve,
+// Split at each point, and the circular Pipe along each. Every command must end, stay inside its
+// arrays and leave a list that draws.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "model/scene_object.h"
 #include "tools/curves/curve_edit_commands.h"
 #include "tools/interactive_tool.h"
+#include "tools/sweeps/pipe_surface.h"
 #include "tools/tool_services.h"
 #include "view/current_view.h"
 #include "view/draw_context.h"
@@ -122,6 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     ReturnToPickTool();
+    // The circular pipe along every curve.
+    PickEveryCurve();
+    CreatePipeTool(3, 0, 1.0f);
     for (CSceneObject* object = g_objectListHead; object; object = object->next) view.DrawWireFrames(*object);
   }
   DeleteObjectsUpToState(&g_objectListHead, 0x7FFFFFFF);  // states beyond those NewModel clears too
