@@ -38,6 +38,7 @@
 #include "tools/mapping/mapping_commands.h"
 #include "tools/pick_tools.h"
 #include "tools/snapping.h"
+#include "tools/sweeps/rail_dialog.h"
 #include "tools/tool_services.h"
 #include "tools/transforms/boolean_commands.h"
 #include "tools/transforms/quarter_turns.h"
@@ -226,7 +227,7 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {8003, F::kWorkerFirst, "TransformSurfaceCommand", {}},
     {8004, F::kWorkerFirst, "LoftCommand", {}},
     {8005, F::kWorkerFirst, "PipeSurfaceCommand", {}},
-    {8006, F::kWorkerFirst, "RailSurfaceCommand", {}},
+    {8006, F::kWorkerFirst, "RailSurfaceCommand", &RailSurfaceCommand},
     {8010, F::kPickToolFirst, "CreateCylinder", {}},
     {8011, F::kPickToolFirst, "CreateCone", {}},
     {8012, F::kPickToolFirst, "CreateSphere", {}},
