@@ -16,38 +16,6 @@
 #include "tools/sweeps/rail_tool.h"
 #include "view/view_test_support.h"
 
-class RailViewTest : public InputViewTest {
- protected:
-  void SetUp() override {
-    InputViewTest::SetUp();
-    view->SetStandardView(1);
-    view->zoomScale = 1.0f;
-    view->Redraw();
-    app->RunUntilIdle();
-  }
-  // Surface > Rail with the rail mode, the section mode and the picture chosen by radio clicks, OK.
-  CRailTool* StartRail(int railMode, int sectionMode, int picture) {
-    app->dialogs.Expect(kRailSurfaceDialogId)
-        .Click(kRailModeFirstId + railMode)
-        .Click(kSectionModeFirstId + sectionMode)
-        .Click(kRailPictureFirstId + picture)
-        .Ok();
-    Command(8006);
-    return dynamic_cast<CRailTool*>(g_baseTool.get());
-  }
-  // A click on the curve where its first control point is (on the curve when that end is anchored).
-  void ClickCurve(const CCurveObject* curve) { Mouse().Click(curve->points[0]); }
-  void ClickPoint(Vec3 p) { Mouse().Click(p); }
-  const std::string& Status() const { return shell->statusTexts.back(); }
-  // The surfaces in the design.
-  std::vector<CSurfaceObject*> Surfaces() const {
-    std::vector<CSurfaceObject*> found;
-    for (CSceneObject* o = g_objectListHead; o; o = o->next)
-      if (o->TypeCode() == kTypeSurface) found.push_back(static_cast<CSurfaceObject*>(o));
-    return found;
-  }
-};
-
 namespace railtest {
 
 // A shown curve through the points at the level, linked into the design.
@@ -90,3 +58,42 @@ inline double Distance(Vec3 a, Vec3 b) {
 }
 
 }  // namespace railtest
+
+class RailViewTest : public InputViewTest {
+ protected:
+  void SetUp() override {
+    InputViewTest::SetUp();
+    view->SetStandardView(1);
+    view->zoomScale = 1.0f;
+    view->Redraw();
+    app->RunUntilIdle();
+  }
+  // Surface > Rail with the rail mode, the section mode and the picture chosen by radio clicks, OK.
+  CRailTool* StartRail(int railMode, int sectionMode, int picture) {
+    app->dialogs.Expect(kRailSurfaceDialogId)
+        .Click(kRailModeFirstId + railMode)
+        .Click(kSectionModeFirstId + sectionMode)
+        .Click(kRailPictureFirstId + picture)
+        .Ok();
+    Command(8006);
+    return dynamic_cast<CRailTool*>(g_baseTool.get());
+  }
+  // A click on the middle of the curve as drawn: its B-spline, or its control polygon below level 2
+  // (its only point when it draws as a marker).
+  void ClickCurve(const CCurveObject* curve) {
+    const int n = curve->pointCount();
+    std::vector<Vec3> drawn(curve->points.begin(), curve->points.end());
+    if (curve->level >= 2)
+      drawn = railtest::Evaluated(curve->points.data(), n, curve->startFree, curve->endFree, curve->closed, curve->level);
+    Mouse().Click(drawn.empty() ? curve->points[0] : drawn[drawn.size() / 2]);
+  }
+  void ClickPoint(Vec3 p) { Mouse().Click(p); }
+  const std::string& Status() const { return shell->statusTexts.back(); }
+  // The surfaces in the design.
+  std::vector<CSurfaceObject*> Surfaces() const {
+    std::vector<CSurfaceObject*> found;
+    for (CSceneObject* o = g_objectListHead; o; o = o->next)
+      if (o->TypeCode() == kTypeSurface) found.push_back(static_cast<CSurfaceObject*>(o));
+    return found;
+  }
+};

@@ -17,6 +17,9 @@ using namespace railtest;
 
 namespace {
 
+constexpr uint32_t kBlue = 0xFF0000;  // red in the low byte
+constexpr uint32_t kRed = 0x0000FF;
+
 // Vertical rails in the view's plane at x, from z = -8 to 8.
 std::vector<Vec3> RailAt(float x, int n = 3) { return Straight(Vec3(x, 0, -8), Vec3(x, 0, 8), n); }
 
@@ -26,6 +29,14 @@ int UndoEntryCount() {
   for (UndoEntry* slot : model->undoRing)
     for (UndoEntry* e = slot; e; e = e->next) ++count;
   return count;
+}
+
+// Pixels of the colour within `radius` of the pixel.
+int PixelsNear(const Canvas& canvas, Pixel at, int radius, uint32_t colour) {
+  int n = 0;
+  for (int y = at.y - radius; y <= at.y + radius; ++y)
+    for (int x = at.x - radius; x <= at.x + radius; ++x) n += canvas.Pixel(x, y) == colour;
+  return n;
 }
 
 bool Posted(const RecordingShellHost& shell, int id) {
@@ -276,8 +287,11 @@ TEST_F(RailBuildTest, DualMirrorAndMultipleBlendTheSectionsAlongTheRail) {
     ClickCurve(a);
     if (c.sectionMode == kSectionMultiple) {
       EXPECT_EQ(Status(), "Pick on the Left rail at 1+...");
+      const Pixel at = Mouse().At(railA->points[3]);
+      EXPECT_EQ(PixelsNear(*view->GetCanvas(), at, 3, kBlue), 0);
       ClickPoint(railA->points[3]);
       EXPECT_EQ(Status(), "Pick a curve for section  3...");
+      EXPECT_GT(PixelsNear(*view->GetCanvas(), at, 3, kBlue), 0);  // the rail point, marked
     }
     ClickCurve(b);
     const std::vector<CSurfaceObject*> built = Surfaces();
@@ -520,6 +534,63 @@ TEST_F(RailBuildTest, OneVerticalRailStandsEachRowLevelAtItsRailPoint) {
     EXPECT_NEAR(row[1].x, 0, 1e-5) << r;
     EXPECT_NEAR(row[2].x, -3, 1e-5) << r;
   }
+}
+
+// One rail as a loop: every row runs from the centre (the world origin, or the loop's area centroid)
+// out to its rail point, its height along the view's depth unscaled.
+TEST_F(RailBuildTest, OneRailLoopsRunFromTheCentreToTheRail) {
+  struct Case {
+    int railMode;
+    Vec3 centre;
+  };
+  for (const Case& c : {Case{kRailLoopWorldOrigin, Vec3(0, 0, 0)}, Case{kRailLoopCentre, Vec3(5, 0, 5)}}) {
+    SCOPED_TRACE(c.railMode);
+    ResetObjectList();
+    CCurveObject* loop = AddCurve({Vec3(8, 0, 2), Vec3(8, 0, 8), Vec3(2, 0, 8), Vec3(2, 0, 2)});
+    loop->closed = 1;
+    CCurveObject* section = AddCurve({Vec3(-6, 0, -6), Vec3(-5, 0, -4), Vec3(-4, 0, -6)});
+    RedrawAllViews();
+    app->RunUntilIdle();
+    ASSERT_NE(StartRail(c.railMode, kSectionSingle, 0), nullptr);
+    ClickCurve(loop);
+    ClickCurve(section);
+    const std::vector<CSurfaceObject*> built = Surfaces();
+    ASSERT_EQ(built.size(), 1u);
+    const CSurfaceObject& s = *built[0];
+    ASSERT_EQ(s.rows, 4);
+    EXPECT_EQ(s.uClosed, 1);
+    for (int r = 0; r < 4; ++r) {
+      const std::vector<Vec3> row = NetRow(s, r);
+      const Vec3 p = loop->points[r];
+      EXPECT_LT(Distance(row[0], c.centre), 1e-5) << r;
+      EXPECT_LT(Distance(row[2], p), 1e-5) << r;
+      const Vec3 middle((c.centre.x + p.x) / 2, -2, (c.centre.z + p.z) / 2);
+      EXPECT_LT(Distance(row[1], middle), 1e-5) << r;
+    }
+  }
+}
+
+// The picked rails show in red; the build's removals and the new surface are one step: one Undo
+// after the tool has ended brings the rails back and takes the surface away.
+TEST_F(RailBuildTest, TheBuildIsOneUndoStep) {
+  AddUnitRails(3);
+  CCurveObject* section = AddCurve({Vec3(4, 0, -6), Vec3(5, 0, -4), Vec3(6, 0, -6)});
+  RedrawAllViews();
+  app->RunUntilIdle();
+  ASSERT_NE(StartRail(kRailScale, kSectionSingle, 0), nullptr);
+  ClickCurve(railA);
+  EXPECT_GT(PixelsNear(*view->GetCanvas(), Mouse().At(railA->points[1]), 1, kRed), 0);
+  ClickCurve(railB);
+  ClickCurve(section);
+  const std::vector<CSurfaceObject*> built = Surfaces();
+  ASSERT_EQ(built.size(), 1u);
+  EXPECT_TRUE(Posted(*shell, 3600));
+  ReturnToPickTool();  // the posted Pick, which the recording shell only notes
+  Command(kCmdEditUndo);
+  EXPECT_EQ(railA->state, kStateShown);
+  EXPECT_EQ(railB->state, kStateShown);
+  EXPECT_EQ(section->state, kStateShown);
+  EXPECT_LT(built[0]->state, 0);
 }
 
 TEST(PolygonCentroid, TheAreaCentroidOfAPolygonInAPlaneAndTheMeanWithoutArea) {
