@@ -18,31 +18,31 @@ DialogTemplate RailSurfaceTemplate() {
   DialogTemplate t;
   t.id = kRailSurfaceDialogId;
   t.caption = "Rail Surface";
-  t.cx = 244;
+  t.cx = 264;
   t.cy = 170;
   t.Add(ControlKind::kStatic, 1801, "Rail", 7, 4, 80, 10);
   t.Add(ControlKind::kStatic, 1804, "1 Rail", 12, 16, 70, 9);
   t.Add(ControlKind::kStatic, 1805, "2 Rails", 12, 76, 70, 9);
-  t.Add(ControlKind::kStatic, 1802, "Section", 100, 4, 60, 10);
-  t.Add(ControlKind::kStatic, 1803, "Section Extent", 160, 4, 78, 10);
+  t.Add(ControlKind::kStatic, 1802, "Section", 114, 4, 60, 10);
+  t.Add(ControlKind::kStatic, 1803, "Section Extent", 180, 4, 78, 10);
   constexpr const char* kRailModes[kRailModeCount] = {
       "Vertical", "Horizontal", "Loop (world origin)", "Loop (loop center)", "Scale", "Semi-scale",
       "3 Rails",  "4 Rails"};
   constexpr int kRailModeY[kRailModeCount] = {27, 39, 51, 63, 87, 99, 115, 127};
   for (int k = 0; k < kRailModeCount; ++k)
-    t.Add(ControlKind::kRadioButton, kRailModeFirstId + k, kRailModes[k], 16, kRailModeY[k], 76, 10,
+    t.Add(ControlKind::kRadioButton, kRailModeFirstId + k, kRailModes[k], 16, kRailModeY[k], 90, 10,
           k == 0 ? kStyleGroup | kStyleTabStop : 0u);
   constexpr const char* kSectionModes[kSectionModeCount] = {"Single", "Dual", "Mirror", "Multiple", "Circular"};
   for (int k = 0; k < kSectionModeCount; ++k)
-    t.Add(ControlKind::kRadioButton, kSectionModeFirstId + k, kSectionModes[k], 104, 16 + 12 * k, 52, 10,
+    t.Add(ControlKind::kRadioButton, kSectionModeFirstId + k, kSectionModes[k], 118, 16 + 12 * k, 56, 10,
           k == 0 ? kStyleGroup | kStyleTabStop : 0u);
   // Three anchors in height across, one row per rail order and anchor across.
   for (int p = 0; p < kRailPictureCount; ++p) {
-    ControlTemplate& c = t.Add(ControlKind::kRadioButton, kRailPictureFirstId + p, "", 164 + 24 * (p % 3),
+    ControlTemplate& c = t.Add(ControlKind::kRadioButton, kRailPictureFirstId + p, "", 184 + 24 * (p % 3),
                                16 + 24 * (p / 3), 22, 22, kStyleBitmap | (p == 0 ? kStyleGroup | kStyleTabStop : 0u));
     c.imageId = kFirstRailPictureId + p;
   }
-  AddOkCancelButtons(t, 66, 148);
+  AddOkCancelButtons(t, 79, 148);
   return t;
 }
 

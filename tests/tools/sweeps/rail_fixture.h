@@ -84,7 +84,8 @@ class RailViewTest : public InputViewTest {
     const int n = curve->pointCount();
     std::vector<Vec3> drawn(curve->points.begin(), curve->points.end());
     if (curve->level >= 2)
-      drawn = railtest::Evaluated(curve->points.data(), n, curve->startFree, curve->endFree, curve->closed, curve->level);
+      drawn =
+          railtest::Evaluated(curve->points.data(), n, curve->startFree, curve->endFree, curve->closed, curve->level);
     Mouse().Click(drawn.empty() ? curve->points[0] : drawn[drawn.size() / 2]);
   }
   void ClickPoint(Vec3 p) { Mouse().Click(p); }
