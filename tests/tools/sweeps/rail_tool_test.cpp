@@ -502,6 +502,8 @@ TEST_F(RailBuildTest, MultipleTakesASectionAtEveryPointOfALongFirstRail) {
     if (k > 0) ClickPoint(rails[0]->points[k]);
     ClickCurve(section);
   }
+  EXPECT_EQ(tool->curves.size(), static_cast<size_t>(4 + kPoints));
+  EXPECT_EQ(tool->splits.size(), static_cast<size_t>(kPoints - 1));
   const std::vector<CSurfaceObject*> built = Surfaces();
   ASSERT_EQ(built.size(), 1u);
   EXPECT_EQ(built[0]->rows, kPoints);
