@@ -41,6 +41,7 @@
 #include "tools/pick_tools.h"
 #include "tools/snapping.h"
 #include "tools/sweeps/pipe_dialog.h"
+#include "tools/sweeps/rail_dialog.h"
 #include "tools/tool_services.h"
 #include "tools/transforms/boolean_commands.h"
 #include "tools/transforms/quarter_turns.h"
@@ -229,7 +230,7 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {8003, F::kWorkerFirst, "TransformSurfaceCommand", {}},
     {8004, F::kWorkerFirst, "LoftCommand", {}},
     {8005, F::kWorkerFirst, "PipeSurfaceCommand", &PipeSurfaceCommand},
-    {8006, F::kWorkerFirst, "RailSurfaceCommand", {}},
+    {8006, F::kWorkerFirst, "RailSurfaceCommand", &RailSurfaceCommand},
     {8010, F::kPickToolFirst, "CreateCylinder", {}},
     {8011, F::kPickToolFirst, "CreateCone", {}},
     {8012, F::kPickToolFirst, "CreateSphere", {}},
