@@ -13,37 +13,32 @@
 
 namespace {
 
-// Every picked surface, recorded with `kind` before the change, then every view
-// redrawn.
-template <typename Change> void ChangePickedSurfaces(int kind, Change change) {
-  for (CSurfaceObject *surface :
-       PickedObjectsOf<CSurfaceObject>(kTypeSurface)) {
-    if (kind >= 0)
-      RecordUndo(surface, kind);
+// Every picked surface, recorded with `kind` before the change, then every view redrawn.
+template <typename Change>
+void ChangePickedSurfaces(int kind, Change change) {
+  for (CSurfaceObject* surface : PickedObjectsOf<CSurfaceObject>(kTypeSurface)) {
+    if (kind >= 0) RecordUndo(surface, kind);
     change(*surface);
   }
   RedrawAllViews();
 }
 
 // The net's rows x cols points, as far as the point array holds them.
-int64_t NetCount(const CSurfaceObject &s) {
-  if (s.rows <= 0 || s.cols <= 0)
-    return 0;
-  return std::min<int64_t>(static_cast<int64_t>(s.rows) * s.cols,
-                           s.pointCount());
+int64_t NetCount(const CSurfaceObject& s) {
+  if (s.rows <= 0 || s.cols <= 0) return 0;
+  return std::min<int64_t>(static_cast<int64_t>(s.rows) * s.cols, s.pointCount());
 }
 
-void ExchangeIfDifferent(int32_t &a, int32_t &b) {
-  if (a == b)
-    return;
+void ExchangeIfDifferent(int32_t& a, int32_t& b) {
+  if (a == b) return;
   const int32_t na = !a, nb = !b;
   a = na;
   b = nb;
 }
 
-} // namespace
+}  // namespace
 
-void ReverseNet(CSurfaceObject &surface, int direction) {
+void ReverseNet(CSurfaceObject& surface, int direction) {
   surface.normalSign = -surface.normalSign;
   const int64_t n = NetCount(surface);
   if (n == static_cast<int64_t>(surface.rows) * surface.cols) {
@@ -51,9 +46,8 @@ void ReverseNet(CSurfaceObject &surface, int direction) {
     const int rows = surface.rows, cols = surface.cols;
     for (int i = 0; i < rows; ++i)
       for (int j = 0; j < cols; ++j) {
-        const int64_t to =
-            direction == 0 ? static_cast<int64_t>(rows - 1 - i) * cols + j
-                           : static_cast<int64_t>(i) * cols + (cols - 1 - j);
+        const int64_t to = direction == 0 ? static_cast<int64_t>(rows - 1 - i) * cols + j
+                                          : static_cast<int64_t>(i) * cols + (cols - 1 - j);
         reversed[static_cast<size_t>(to)] = surface.NetPoint(i, j);
       }
     std::copy(reversed.begin(), reversed.end(), surface.points.begin());
@@ -64,15 +58,14 @@ void ReverseNet(CSurfaceObject &surface, int direction) {
     std::swap(surface.vStartFree, surface.vEndFree);
 }
 
-void SwapNetUV(CSurfaceObject &surface) {
+void SwapNetUV(CSurfaceObject& surface) {
   RecordUndo(&surface, kUndoPickCopy);
   const int rows = surface.rows, cols = surface.cols;
   if (NetCount(surface) == static_cast<int64_t>(rows) * cols) {
     std::vector<Vec3> swapped(static_cast<size_t>(NetCount(surface)));
     for (int i = 0; i < rows; ++i)
       for (int j = 0; j < cols; ++j)
-        swapped[static_cast<size_t>(static_cast<int64_t>(j) * rows + i)] =
-            surface.NetPoint(i, j);
+        swapped[static_cast<size_t>(static_cast<int64_t>(j) * rows + i)] = surface.NetPoint(i, j);
     std::copy(swapped.begin(), swapped.end(), surface.points.begin());
     std::swap(surface.rows, surface.cols);
   }
@@ -84,35 +77,28 @@ void SwapNetUV(CSurfaceObject &surface) {
 }
 
 void CloseSurfacesU() {
-  ChangePickedSurfaces(kUndoSavedCopy,
-                       [](CSurfaceObject &s) { s.uClosed = 1; });
+  ChangePickedSurfaces(kUndoSavedCopy, [](CSurfaceObject& s) { s.uClosed = 1; });
 }
 void OpenSurfacesU() {
-  ChangePickedSurfaces(kUndoSavedCopy,
-                       [](CSurfaceObject &s) { s.uClosed = 0; });
+  ChangePickedSurfaces(kUndoSavedCopy, [](CSurfaceObject& s) { s.uClosed = 0; });
 }
 void CloseSurfacesV() {
-  ChangePickedSurfaces(kUndoSavedCopy,
-                       [](CSurfaceObject &s) { s.vClosed = 1; });
+  ChangePickedSurfaces(kUndoSavedCopy, [](CSurfaceObject& s) { s.vClosed = 1; });
 }
 void OpenSurfacesV() {
-  ChangePickedSurfaces(kUndoSavedCopy,
-                       [](CSurfaceObject &s) { s.vClosed = 0; });
+  ChangePickedSurfaces(kUndoSavedCopy, [](CSurfaceObject& s) { s.vClosed = 0; });
 }
 void ReverseSurfacesU() {
-  ChangePickedSurfaces(kUndoPickCopy,
-                       [](CSurfaceObject &s) { ReverseNet(s, 0); });
+  ChangePickedSurfaces(kUndoPickCopy, [](CSurfaceObject& s) { ReverseNet(s, 0); });
 }
 void ReverseSurfacesV() {
-  ChangePickedSurfaces(kUndoPickCopy,
-                       [](CSurfaceObject &s) { ReverseNet(s, 1); });
+  ChangePickedSurfaces(kUndoPickCopy, [](CSurfaceObject& s) { ReverseNet(s, 1); });
 }
 void SwapSurfacesUV() {
-  ChangePickedSurfaces(-1, [](CSurfaceObject &s) { SwapNetUV(s); });
+  ChangePickedSurfaces(-1, [](CSurfaceObject& s) { SwapNetUV(s); });
 }
 
 void FlipNormals() {
-  for (CSceneObject *object : PickedObjects())
-    FlipNormalSign(object);
+  for (CSceneObject* object : PickedObjects()) FlipNormalSign(object);
   RedrawAllViews();
 }

@@ -1,8 +1,9 @@
-// Surfaces from curves in a front view of the running program (X across, Z up,
-// Y into the screen with its sign -1): a curve typed with the mouse and
-// revolved through dialog 241, Extend through dialog 209, Transform through
-// dialog 257, the revolved lattice against the test's own rotation, and nets
-// too large to hold.
+// Surfaces from curves in a front view of the running program (X across, Z up, Y into the screen with its
+// sign -1): a curve typed with the mouse and revolved through dialog 241, Extend through dialog 209,
+// Transform through dialog 257, the revolved lattice against the test's own rotation, and nets too large to
+// hold.
+#include "tools/surfaces/surface_builders.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,7 +20,6 @@
 #include "platform/headless/headless_dialogs.h"
 #include "tools/curves/tool_parameter_dialogs.h"
 #include "tools/input/input_view_fixture.h"
-#include "tools/surfaces/surface_builders.h"
 #include "tools/surfaces/surface_nets.h"
 #include "tools/transforms/transform_dialog.h"
 
@@ -28,15 +28,15 @@ namespace {
 constexpr int kUndo = 57643, kRedo = 57644;
 
 class SurfaceBuildersTest : public InputViewTest {
-protected:
+ protected:
   void SetUp() override {
     InputViewTest::SetUp();
     view->SetStandardView(1);
     view->Redraw();
     app->RunUntilIdle();
   }
-  Dialog *Open(int id) { return app->dialogs.FindOpen(id); }
-  void Play(Dialog *d, DialogAction::Kind kind, int id, std::string text = {}) {
+  Dialog* Open(int id) { return app->dialogs.FindOpen(id); }
+  void Play(Dialog* d, DialogAction::Kind kind, int id, std::string text = {}) {
     DialogAction a;
     a.kind = kind;
     a.id = id;
@@ -45,30 +45,28 @@ protected:
     app->RunUntilIdle();
   }
   // The command's first run, the dialog's OK, and the run OK posted.
-  void RunTwoPass(int command, int dialogId,
-                  const std::vector<std::pair<int, std::string>> &texts) {
+  void RunTwoPass(int command, int dialogId, const std::vector<std::pair<int, std::string>>& texts) {
     Command(command);
-    Dialog *d = Open(dialogId);
+    Dialog* d = Open(dialogId);
     ASSERT_NE(d, nullptr);
-    for (const auto &[id, text] : texts)
-      Play(d, DialogAction::kText, id, text);
+    for (const auto& [id, text] : texts) Play(d, DialogAction::kText, id, text);
     shell->postedCommands.clear();
     Play(d, DialogAction::kClick, kIdOk);
     ASSERT_EQ(shell->postedCommands, std::vector<int>{command});
     Command(command);
   }
-  CCurveObject *AddCurve(const std::vector<Vec3> &points, int closed = 0) {
+  CCurveObject* AddCurve(const std::vector<Vec3>& points, int closed = 0) {
     auto curve = std::make_unique<CCurveObject>();
     curve->SetPoints(static_cast<int64_t>(points.size()), points.data());
     curve->closed = closed;
     return AddNewObject(std::move(curve));
   }
-  template <typename T> static std::vector<T *> Shown(int type) {
-    std::vector<T *> all;
-    for (CSceneObject *o = g_objectListHead; o; o = o->next)
-      if (o->TypeCode() == type &&
-          (o->state == kStateShown || o->state == kStatePicked))
-        all.push_back(static_cast<T *>(o));
+  template <typename T>
+  static std::vector<T*> Shown(int type) {
+    std::vector<T*> all;
+    for (CSceneObject* o = g_objectListHead; o; o = o->next)
+      if (o->TypeCode() == type && (o->state == kStateShown || o->state == kStatePicked))
+        all.push_back(static_cast<T*>(o));
     return all;
   }
 };
@@ -79,39 +77,33 @@ void ExpectNear(Vec3 got, Vec3 want, double tolerance = 1e-5) {
   EXPECT_NEAR(got.z, want.z, tolerance);
 }
 
-TEST_F(SurfaceBuildersTest,
-       ATypedClosedCurveRevolvedVerticallyIsOneUndoStepAwayFromTheCurve) {
+TEST_F(SurfaceBuildersTest, ATypedClosedCurveRevolvedVerticallyIsOneUndoStepAwayFromTheCurve) {
   Command(7000);
-  const std::vector<Vec3> clicks = {Vec3(5, 0, -5), Vec3(10, 0, 0),
-                                    Vec3(5, 0, 5), Vec3(2, 0, 0)};
-  for (Vec3 p : clicks)
-    Mouse().Click(p);
+  const std::vector<Vec3> clicks = {Vec3(5, 0, -5), Vec3(10, 0, 0), Vec3(5, 0, 5), Vec3(2, 0, 0)};
+  for (Vec3 p : clicks) Mouse().Click(p);
   Command(7100);
-  RunTwoPass(8001, kRevolveDialogId,
-             {{kRevolveNumberId, "6"}, {kRevolveDegreeId, "60"}});
+  RunTwoPass(8001, kRevolveDialogId, {{kRevolveNumberId, "6"}, {kRevolveDegreeId, "60"}});
   EXPECT_EQ(g_revolveCount, 6);
   EXPECT_EQ(g_revolveDegrees, 60.0f);
 
   const auto surfaces = Shown<CSurfaceObject>(kTypeSurface);
   ASSERT_EQ(surfaces.size(), 1u);
-  const CSurfaceObject *s = surfaces[0];
+  const CSurfaceObject* s = surfaces[0];
   EXPECT_EQ(s->state, kStatePicked);
   ASSERT_EQ(s->rows, 6);
   ASSERT_EQ(s->cols, 4);
   EXPECT_EQ(s->uClosed, 1);
   EXPECT_EQ(s->vClosed, 1);
-  CCurveObject *curve = nullptr;
-  for (CSceneObject *o = g_objectListHead; o; o = o->next)
-    if (o->TypeCode() == kTypeCurve)
-      curve = static_cast<CCurveObject *>(o);
+  CCurveObject* curve = nullptr;
+  for (CSceneObject* o = g_objectListHead; o; o = o->next)
+    if (o->TypeCode() == kTypeCurve) curve = static_cast<CCurveObject*>(o);
   ASSERT_NE(curve, nullptr);
   EXPECT_EQ(curve->state, kStateRemoved);
   ASSERT_EQ(curve->pointCount(), 4);
   for (int j = 0; j < 4; ++j) {
     const Vec3 c = curve->points[static_cast<size_t>(j)];
     ExpectNear(c, clicks[static_cast<size_t>(j)], 1e-4);
-    ExpectNear(s->points[static_cast<size_t>(j)],
-               Vec3(c.x * 1.2f, c.y * 1.2f, c.z), 1e-4);
+    ExpectNear(s->points[static_cast<size_t>(j)], Vec3(c.x * 1.2f, c.y * 1.2f, c.z), 1e-4);
   }
 
   Command(kUndo);
@@ -126,21 +118,18 @@ TEST_F(SurfaceBuildersTest,
   EXPECT_TRUE(Shown<CCurveObject>(kTypeCurve).empty());
 }
 
-// Extend's vector goes to the view's axes with their signs: in the front view
-// depth is -Y, vertical is +Z.
+// Extend's vector goes to the view's axes with their signs: in the front view depth is -Y, vertical is +Z.
 TEST_F(SurfaceBuildersTest, ExtendMovesTheSecondRowAlongTheViewsAxes) {
   struct Case {
     const char *x, *y, *z;
     Vec3 move;
   };
-  const Case cases[] = {{"0", "0", "1", Vec3(0, -1, 0)},
-                        {"0", "1", "0", Vec3(0, 0, 1)},
-                        {"2", "0", "0", Vec3(2, 0, 0)}};
-  for (const Case &c : cases) {
+  const Case cases[] = {
+      {"0", "0", "1", Vec3(0, -1, 0)}, {"0", "1", "0", Vec3(0, 0, 1)}, {"2", "0", "0", Vec3(2, 0, 0)}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.x) + c.y + c.z);
-    const std::vector<Vec3> points = {Vec3(0, 0, 0), Vec3(1, 0, 2),
-                                      Vec3(3, 0, 1)};
-    CCurveObject *curve = AddCurve(points);
+    const std::vector<Vec3> points = {Vec3(0, 0, 0), Vec3(1, 0, 2), Vec3(3, 0, 1)};
+    CCurveObject* curve = AddCurve(points);
     RunTwoPass(8000, kExtendDialogId,
                {{kExtendCountEditId, "2"},
                 {kExtendFirstEditId, c.x},
@@ -149,33 +138,58 @@ TEST_F(SurfaceBuildersTest, ExtendMovesTheSecondRowAlongTheViewsAxes) {
     EXPECT_EQ(curve->state, kStateRemoved);
     const auto surfaces = Shown<CSurfaceObject>(kTypeSurface);
     ASSERT_FALSE(surfaces.empty());
-    CSurfaceObject *s = surfaces.back();
+    CSurfaceObject* s = surfaces.back();
     ASSERT_EQ(s->rows, 2);
     ASSERT_EQ(s->cols, 3);
     EXPECT_EQ(s->uClosed, 0);
     for (int j = 0; j < 3; ++j) {
       const Vec3 p = points[static_cast<size_t>(j)];
       ExpectNear(s->NetPoint(0, j), p);
-      ExpectNear(s->NetPoint(1, j),
-                 Vec3(p.x + c.move.x, p.y + c.move.y, p.z + c.move.z));
+      ExpectNear(s->NetPoint(1, j), Vec3(p.x + c.move.x, p.y + c.move.y, p.z + c.move.z));
     }
     s->state = kStateShown;
   }
 }
 
+// The first use of Extend starts from the depth vector; later uses open with the vector last taken.
 TEST_F(SurfaceBuildersTest, ExtendsFirstUseOpensWithTheDepthVector) {
+  g_extendVector = Vec3(3, 0, 0);
   Command(8000);
-  Dialog *d = Open(kExtendDialogId);
+  Dialog* d = Open(kExtendDialogId);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->GetItemText(kExtendCountEditId), "2");
   EXPECT_EQ(d->GetItemText(kExtendFirstEditId), "0");
   EXPECT_EQ(d->GetItemText(kExtendFirstEditId + 2), "1");
+  Play(d, DialogAction::kText, kExtendFirstEditId, "4");
+  Play(d, DialogAction::kClick, kIdOk);
+  Command(8000);
+  EXPECT_EQ(g_extendVector.x, 4.0f);
+  Command(8000);
+  d = Open(kExtendDialogId);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->GetItemText(kExtendFirstEditId), "4");
 }
 
-TEST_F(SurfaceBuildersTest,
-       TransformSweepsEachPickedCurveIntoTheDialogsCountOfRows) {
-  CCurveObject *a = AddCurve({Vec3(0, 0, 0), Vec3(1, 0, 1)});
-  CCurveObject *b = AddCurve({Vec3(4, 0, 0), Vec3(5, 0, 1), Vec3(6, 0, 0)});
+// The remembered parameters go back to their start values with the rest of the program's state.
+TEST_F(SurfaceBuildersTest, TheRememberedParametersAreReset) {
+  g_extendCount = 7;
+  g_extendVector = Vec3(1, 2, 3);
+  g_revolveCount = 9;
+  g_revolveDegrees = 12.5f;
+  g_revolveClockwise = 1;
+  ResetProgramState();
+  EXPECT_EQ(g_extendCount, 2);
+  EXPECT_EQ(g_extendVector.x, 0.0f);
+  EXPECT_EQ(g_extendVector.y, 0.0f);
+  EXPECT_EQ(g_extendVector.z, 1.0f);
+  EXPECT_EQ(g_revolveCount, 6);
+  EXPECT_EQ(g_revolveDegrees, 60.0f);
+  EXPECT_EQ(g_revolveClockwise, 0);
+}
+
+TEST_F(SurfaceBuildersTest, TransformSweepsEachPickedCurveIntoTheDialogsCountOfRows) {
+  CCurveObject* a = AddCurve({Vec3(0, 0, 0), Vec3(1, 0, 1)});
+  CCurveObject* b = AddCurve({Vec3(4, 0, 0), Vec3(5, 0, 1), Vec3(6, 0, 0)});
   app->dialogs.Expect(kTransformDialogId)
       .SetText(kTransformCountEditId, "3")
       .SetText(kTransformMoveEditId, "1")
@@ -189,28 +203,24 @@ TEST_F(SurfaceBuildersTest,
   ASSERT_EQ(surfaces.size(), 2u);
   EXPECT_EQ(surfaces[0]->cols, 2);
   EXPECT_EQ(surfaces[1]->cols, 3);
-  for (CSurfaceObject *s : surfaces) {
+  for (CSurfaceObject* s : surfaces) {
     ASSERT_EQ(s->rows, 3);
     for (int i = 1; i < 3; ++i)
       for (int j = 0; j < s->cols; ++j) {
         const Vec3 p = s->NetPoint(0, j);
-        ExpectNear(s->NetPoint(i, j),
-                   Vec3(p.x + static_cast<float>(i), p.y, p.z));
+        ExpectNear(s->NetPoint(i, j), Vec3(p.x + static_cast<float>(i), p.y, p.z));
       }
   }
 }
 
-// The revolved surface at level 8 against the curve's own points turned by the
-// test's rotation: at the u knots exactly, between them within half a percent
-// inside the circle.
+// The revolved surface at level 8 against the curve's own points turned by the test's rotation: at the u
+// knots exactly, between them within half a percent inside the circle.
 TEST_F(SurfaceBuildersTest, TheRevolvedLatticesKnotRowsAreTheCurveTurned) {
-  const std::vector<Vec3> points = {Vec3(1, 0, -2), Vec3(2, 0, -1),
-                                    Vec3(2.5f, 0, 1), Vec3(1.5f, 0, 2)};
-  CCurveObject *curve = AddCurve(points);
+  const std::vector<Vec3> points = {Vec3(1, 0, -2), Vec3(2, 0, -1), Vec3(2.5f, 0, 1), Vec3(1.5f, 0, 2)};
+  CCurveObject* curve = AddCurve(points);
   std::unique_ptr<Vec3[]> polygon, evaluated;
   int32_t n = 0, count = 0;
-  BuildCurveControlPolygon(4, curve->points.data(), curve->startFree,
-                           curve->endFree, 0, n, polygon);
+  BuildCurveControlPolygon(4, curve->points.data(), curve->startFree, curve->endFree, 0, n, polygon);
   ComputeCurvePoints(polygon.get(), n, evaluated, count, 8);
   ASSERT_GT(count, 0);
 
@@ -226,13 +236,10 @@ TEST_F(SurfaceBuildersTest, TheRevolvedLatticesKnotRowsAreTheCurveTurned) {
       const Vec3 c = evaluated[static_cast<size_t>(j)];
       const Vec3 got = lattice.At(i, j);
       if (i % 8 == 0) {
-        SCOPED_TRACE(testing::Message()
-                     << "knot row " << i / 8 << " column " << j);
-        // Turned about +Z by k x 60 degrees, anticlockwise as the front view's
-        // vertical axis points.
-        const Vec3 want(
-            static_cast<float>(c.x * std::cos(t) - c.y * std::sin(t)),
-            static_cast<float>(c.x * std::sin(t) + c.y * std::cos(t)), c.z);
+        SCOPED_TRACE(testing::Message() << "knot row " << i / 8 << " column " << j);
+        // Turned about +Z by k x 60 degrees, anticlockwise as the front view's vertical axis points.
+        const Vec3 want(static_cast<float>(c.x * std::cos(t) - c.y * std::sin(t)),
+                        static_cast<float>(c.x * std::sin(t) + c.y * std::cos(t)), c.z);
         ExpectNear(got, want);
       } else {
         const double rc = std::hypot(c.x, c.y), rg = std::hypot(got.x, got.y);
@@ -245,28 +252,24 @@ TEST_F(SurfaceBuildersTest, TheRevolvedLatticesKnotRowsAreTheCurveTurned) {
 }
 
 TEST_F(SurfaceBuildersTest, ClockwiseFlipsTheRevolvesOutside) {
-  const std::vector<Vec3> points = {Vec3(1, 0, -2), Vec3(2, 0, 0),
-                                    Vec3(1, 0, 2)};
+  const std::vector<Vec3> points = {Vec3(1, 0, -2), Vec3(2, 0, 0), Vec3(1, 0, 2)};
   AddCurve(points);
   RevolvePickedCurves(6, RevolveStep(1, 60.0f, 0), 1, 1);
   AddCurve(points);
   RevolvePickedCurves(6, RevolveStep(1, 60.0f, 1), 1, 1);
   const auto surfaces = Shown<CSurfaceObject>(kTypeSurface);
   ASSERT_EQ(surfaces.size(), 2u);
-  const double anticlockwise =
-      NetSignedVolume(surfaces[0]->points.data(), 6, 3, 1, 0);
-  const double clockwise =
-      NetSignedVolume(surfaces[1]->points.data(), 6, 3, 1, 0);
+  const double anticlockwise = NetSignedVolume(surfaces[0]->points.data(), 6, 3, 1, 0);
+  const double clockwise = NetSignedVolume(surfaces[1]->points.data(), 6, 3, 1, 0);
   EXPECT_NE(anticlockwise, 0.0);
   EXPECT_NEAR(clockwise, -anticlockwise, 1e-4 * std::fabs(anticlockwise));
   EXPECT_EQ(surfaces[0]->normalSign, -surfaces[1]->normalSign);
 }
 
-// A net of a point in every place would pass a gigabyte: no surface, the curve
-// as it was, no undo entry; a curve without points under a full revolve gives a
-// net without columns.
+// A net of a point in every place would pass a gigabyte: no surface, the curve as it was, no undo entry; a
+// curve without points under a full revolve gives a net without columns.
 TEST_F(SurfaceBuildersTest, NetsTooLargeToHoldBuildNothing) {
-  CCurveObject *big = AddCurve(std::vector<Vec3>(10000, Vec3(1, 0, 0)));
+  CCurveObject* big = AddCurve(std::vector<Vec3>(10000, Vec3(1, 0, 0)));
   ExtendPickedCurves(10000, Vec3(0, 0, 1));
   EXPECT_TRUE(Shown<CSurfaceObject>(kTypeSurface).empty());
   EXPECT_EQ(big->state, kStatePicked);
@@ -276,7 +279,7 @@ TEST_F(SurfaceBuildersTest, NetsTooLargeToHoldBuildNothing) {
   EXPECT_EQ(big->state, kStatePicked);
   big->state = kStateShown;
 
-  CCurveObject *empty = AddCurve({});
+  CCurveObject* empty = AddCurve({});
   RevolvePickedCurves(6, RevolveStep(1, 60.0f, 0), 1, 1);
   const auto surfaces = Shown<CSurfaceObject>(kTypeSurface);
   ASSERT_EQ(surfaces.size(), 1u);
@@ -286,4 +289,4 @@ TEST_F(SurfaceBuildersTest, NetsTooLargeToHoldBuildNothing) {
   EXPECT_EQ(empty->state, kStateRemoved);
 }
 
-} // namespace
+}  // namespace
