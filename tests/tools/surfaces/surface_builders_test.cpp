@@ -118,6 +118,47 @@ TEST_F(SurfaceBuildersTest, ATypedClosedCurveRevolvedVerticallyIsOneUndoStepAway
   EXPECT_TRUE(Shown<CCurveObject>(kTypeCurve).empty());
 }
 
+// Horizontal Revolve turns about the world axis the view shows across (X in the front view); the
+// dialog opens with Full revolution every time, and an open revolve is scaled across the axis too.
+TEST_F(SurfaceBuildersTest, HorizontalRevolveTurnsAboutTheAcrossAxisAndOpensWithAFullTurn) {
+  const std::vector<Vec3> points = {Vec3(-1, 0, 2), Vec3(0, 0, 3), Vec3(1, 0, 2)};
+  AddCurve(points);
+  Command(8002);
+  Dialog* d = Open(kRevolveDialogId);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->IsChecked(kRevolveFullId), 1);
+  Play(d, DialogAction::kClick, kRevolveFullId);
+  ASSERT_EQ(d->IsChecked(kRevolveFullId), 0);
+  Play(d, DialogAction::kText, kRevolveNumberId, "3");
+  Play(d, DialogAction::kText, kRevolveDegreeId, "90");
+  Play(d, DialogAction::kClick, kIdOk);
+  Command(8002);
+  const auto surfaces = Shown<CSurfaceObject>(kTypeSurface);
+  ASSERT_EQ(surfaces.size(), 1u);
+  CSurfaceObject* s = surfaces[0];
+  ASSERT_EQ(s->rows, 3);
+  ASSERT_EQ(s->cols, 3);
+  EXPECT_EQ(s->uClosed, 0);
+  const double scale = 3.0 / (std::cos(std::numbers::pi / 2) + 2.0);  // 1.5
+  for (int j = 0; j < 3; ++j) {
+    const Vec3 p = points[static_cast<size_t>(j)];
+    const Vec3 first = s->NetPoint(0, j);
+    ExpectNear(first, Vec3(p.x, static_cast<float>(p.y * scale), static_cast<float>(p.z * scale)), 1e-5);
+    for (int i = 1; i < 3; ++i) {
+      // Each row the one before turned by a quarter about X, whichever way: X kept, the distance kept,
+      // and a quarter turn between neighbours.
+      const Vec3 a = s->NetPoint(i - 1, j), b = s->NetPoint(i, j);
+      EXPECT_NEAR(b.x, a.x, 1e-5);
+      EXPECT_NEAR(std::hypot(b.y, b.z), std::hypot(a.y, a.z), 1e-4);
+      EXPECT_NEAR(a.y * b.y + a.z * b.z, 0.0, 1e-4);
+    }
+  }
+  Command(8002);
+  d = Open(kRevolveDialogId);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->IsChecked(kRevolveFullId), 1);
+}
+
 // Extend's vector goes to the view's axes with their signs: in the front view depth is -Y, vertical is +Z.
 TEST_F(SurfaceBuildersTest, ExtendMovesTheSecondRowAlongTheViewsAxes) {
   struct Case {
