@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as a design, picks every curve in it and runs the curve editing commands on
-// them in a headless view: Close, Reverse, Divide by 2, Offset, Curve Length, Join of every curve,
-// Split at each point, and the circular Pipe along each. Every command must end, stay inside its
-// arrays and leave a list that draws.
+// them in a headless view: Close, Reverse, Divide by 2, Offset, Curve Length, Join of every curve and
+// Split at each point, the circular Pipe along each; then the surfaces from curves (Extend and
+// Revolve by 2 and 6), the three primitives and the surface editing commands on every surface. Every
+// command must end, stay inside its arrays and leave a list that draws.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,9 @@
 #include "tools/curves/curve_edit_commands.h"
 #include "tools/interactive_tool.h"
 #include "tools/sweeps/pipe_surface.h"
+#include "tools/surfaces/surface_builders.h"
+#include "tools/surfaces/surface_edit_commands.h"
+#include "tools/surfaces/surface_primitives.h"
 #include "tools/tool_services.h"
 #include "view/current_view.h"
 #include "view/draw_context.h"
@@ -41,6 +45,20 @@ void PickEveryCurve() {
     if (o->state == kStatePicked) o->state = kStateShown;
     if (o->TypeCode() == kCurveType && o->state == kStateShown) o->state = kStatePicked;
   }
+}
+
+// Picks every shown object of the type (0: any) and nothing else.
+void PickEvery(int type) {
+  for (CSceneObject* o = g_objectListHead; o; o = o->next) {
+    if (o->state == kStatePicked) o->state = kStateShown;
+    if ((type == 0 || o->TypeCode() == type) && o->state == kStateShown) o->state = kStatePicked;
+  }
+}
+
+// The curves a surface command took out of the display shown again, for the next command.
+void ShowRemovedCurves() {
+  for (CSceneObject* o = g_objectListHead; o; o = o->next)
+    if (o->TypeCode() == kCurveType && o->state == kStateRemoved) o->state = kStateShown;
 }
 
 // Moves the view so that the point is at the middle of its viewport; false for a point the view
@@ -127,6 +145,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The circular pipe along every curve.
     PickEveryCurve();
     CreatePipeTool(3, 0, 1.0f);
+
+    // Surfaces from the curves, each run on the curves as they stand, then the primitives.
+    for (int count : {2, 6}) {
+      PickEveryCurve();
+      ExtendPickedCurves(count, Vec3(0.0f, 0.0f, 1.0f));
+      ShowRemovedCurves();
+      PickEveryCurve();
+      RevolvePickedCurves(count, RevolveStep(1, 60.0f, 0), 1, count == 6 ? 1 : 0);
+      ShowRemovedCurves();
+    }
+    CreateCylinder();
+    CreateCone();
+    CreateSphere();
+
+    // The editing commands on every surface, Flip Normal on every object.
+    constexpr int kSurfaceType = 3;
+    for (void (*command)() : {CloseSurfacesU, CloseSurfacesV, ReverseSurfacesU, ReverseSurfacesV, SwapSurfacesUV,
+                              OpenSurfacesU, OpenSurfacesV}) {
+      PickEvery(kSurfaceType);
+      command();
+    }
+    PickEvery(0);
+    FlipNormals();
     for (CSceneObject* object = g_objectListHead; object; object = object->next) view.DrawWireFrames(*object);
   }
   DeleteObjectsUpToState(&g_objectListHead, 0x7FFFFFFF);  // states beyond those NewModel clears too

@@ -40,6 +40,9 @@
 #include "tools/mapping/mapping_commands.h"
 #include "tools/pick_tools.h"
 #include "tools/snapping.h"
+#include "tools/surfaces/surface_builders.h"
+#include "tools/surfaces/surface_edit_commands.h"
+#include "tools/surfaces/surface_primitives.h"
 #include "tools/sweeps/pipe_dialog.h"
 #include "tools/sweeps/rail_dialog.h"
 #include "tools/tool_services.h"
@@ -224,27 +227,27 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {7036, F::kWorkerFirst, "AdjustRevolveCurveCommand", &AdjustRevolveCurveCommand},
     {7040, F::kWorkerFirst, "AdjustTransformCurveCommand", &AdjustTransformCurveCommand},
     // Surface and its V-Curves
-    {8000, F::kWorkerFirst, "ExtendSurfaceCommand", {}},
-    {8001, F::kWorkerFirst, "VerticalRevolveSurface", {}},
-    {8002, F::kWorkerFirst, "HorizontalRevolveSurface", {}},
-    {8003, F::kWorkerFirst, "TransformSurfaceCommand", {}},
+    {8000, F::kWorkerFirst, "ExtendSurfaceCommand", &ExtendSurfaceCommand},
+    {8001, F::kWorkerFirst, "VerticalRevolveSurface", &VerticalRevolveSurface},
+    {8002, F::kWorkerFirst, "HorizontalRevolveSurface", &HorizontalRevolveSurface},
+    {8003, F::kWorkerFirst, "TransformSurfaceCommand", &TransformSurfaceCommand},
     {8004, F::kWorkerFirst, "LoftCommand", {}},
     {8005, F::kWorkerFirst, "PipeSurfaceCommand", &PipeSurfaceCommand},
     {8006, F::kWorkerFirst, "RailSurfaceCommand", &RailSurfaceCommand},
-    {8010, F::kPickToolFirst, "CreateCylinder", {}},
-    {8011, F::kPickToolFirst, "CreateCone", {}},
-    {8012, F::kPickToolFirst, "CreateSphere", {}},
-    {8100, F::kPickToolFirst, "CloseSurfacesU", {}},
-    {8101, F::kPickToolFirst, "OpenSurfacesU", {}},
-    {8102, F::kPickToolFirst, "ReverseSurfacesU", {}},
+    {8010, F::kPickToolFirst, "CreateCylinder", &CreateCylinder},
+    {8011, F::kPickToolFirst, "CreateCone", &CreateCone},
+    {8012, F::kPickToolFirst, "CreateSphere", &CreateSphere},
+    {8100, F::kPickToolFirst, "CloseSurfacesU", &CloseSurfacesU},
+    {8101, F::kPickToolFirst, "OpenSurfacesU", &OpenSurfacesU},
+    {8102, F::kPickToolFirst, "ReverseSurfacesU", &ReverseSurfacesU},
     {8120, F::kWorkerFirst, "DivideSurfaceCommand", {}},
     {8121, F::kWorkerFirst, "SurfaceStepCommand", {}},
-    {8122, F::kPickToolFirst, "SwapSurfacesUV", {}},
-    {8123, F::kPickToolFirst, "FlipNormals", {}},
+    {8122, F::kPickToolFirst, "SwapSurfacesUV", &SwapSurfacesUV},
+    {8123, F::kPickToolFirst, "FlipNormals", &FlipNormals},
     {8124, F::kPickToolFirst, "OffsetSurfaceCommand", {}},
-    {8110, F::kPickToolFirst, "CloseSurfacesV", {}},
-    {8111, F::kPickToolFirst, "OpenSurfacesV", {}},
-    {8112, F::kPickToolFirst, "ReverseSurfacesV", {}},
+    {8110, F::kPickToolFirst, "CloseSurfacesV", &CloseSurfacesV},
+    {8111, F::kPickToolFirst, "OpenSurfacesV", &OpenSurfacesV},
+    {8112, F::kPickToolFirst, "ReverseSurfacesV", &ReverseSurfacesV},
     // Misc
     {9000, F::kPickToolFirst, "UnionCommand", &UnionCommand},
     {9001, F::kPickToolFirst, "IntersectCommand", &IntersectCommand},

@@ -137,7 +137,14 @@ void CSurfaceObject::Save() {
   WriteI32(vReserved);
   WriteI32(normalSign);
   WriteI16(static_cast<int16_t>(static_cast<uint16_t>(cvsHidden * 2 + surfaceFlag)));
-  WriteI32(-1);  // no trim loops are written
+  // The trim loops as Load reads them: count, flag and the pairs of each, then -1.
+  for (const TrimLoop* loop = trimLoops; loop; loop = loop->next) {
+    const int32_t count = loop->points && loop->count > 0 ? loop->count : 0;
+    WriteI32(count);
+    WriteI32(loop->flag);
+    for (int32_t i = 0; i < 2 * count; ++i) WriteF32(loop->points[i]);
+  }
+  WriteI32(-1);
 }
 
 void CSurfaceObject::GetBoundingBox(Vec3& min, Vec3& max, Matrix4 m) const {

@@ -175,6 +175,42 @@ TEST_F(DocumentTest, ReaderSkipsStrayBytesAndStopsAtTheEnd) {
   }
 }
 
+// A surface's trim loops go to the file as they are read: the file opened and saved again keeps
+// every loop, and the second file is the first byte for byte.
+TEST_F(DocumentTest, TrimLoopsSurviveOpenAndSave) {
+  const std::string dir = testing_support::ScratchDirectory();
+  CSurfaceObject* surface = new CSurfaceObject();
+  surface->SetPoints(4, nullptr, nullptr);
+  surface->rows = surface->cols = 2;
+  TrimLoop* first = new TrimLoop();
+  first->count = 3;
+  first->flag = 1;
+  first->points = new float[6]{0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.75f};
+  first->next = new TrimLoop();
+  first->next->flag = 2;  // a loop without pairs
+  surface->trimLoops = first;
+  AddObject(surface, 1);
+  ASSERT_EQ(SaveModel(model, dir + "/a.ozd"), 1);
+
+  OpenOutcome outcome;
+  ASSERT_EQ(OpenModel(model, dir + "/a.ozd", &outcome), 1);
+  ASSERT_EQ(SaveModel(model, dir + "/b.ozd"), 1);
+  ASSERT_EQ(OpenModel(model, dir + "/b.ozd", &outcome), 1);
+  ASSERT_EQ(CountObjects(), 1);
+  ASSERT_EQ(g_objectListHead->TypeCode(), kTypeSurface);
+  const TrimLoop* loop = static_cast<CSurfaceObject*>(g_objectListHead)->trimLoops;
+  ASSERT_NE(loop, nullptr);
+  EXPECT_EQ(loop->count, 3);
+  EXPECT_EQ(loop->flag, 1);
+  ASSERT_NE(loop->points, nullptr);
+  EXPECT_EQ(std::vector<float>(loop->points, loop->points + 6), std::vector<float>({0, 0, 1, 0, 0.5f, 0.75f}));
+  ASSERT_NE(loop->next, nullptr);
+  EXPECT_EQ(loop->next->count, 0);
+  EXPECT_EQ(loop->next->flag, 2);
+  EXPECT_EQ(loop->next->next, nullptr);
+  EXPECT_EQ(ReadFile(dir + "/b.ozd"), ReadFile(dir + "/a.ozd"));
+}
+
 TEST_F(DocumentTest, OpenAndSaveFiles) {
   std::string dir = testing_support::ScratchDirectory();
   std::string path = dir + "/ring.ozd";

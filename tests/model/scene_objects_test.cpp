@@ -229,14 +229,12 @@ TEST_F(SceneObjectTest, SurfaceWithTrimLoops) {
   clone.reset();
   EXPECT_EQ(surface->trimLoops->points[4], 1.0f);
 
-  // Saving writes -1 right after the flag half-word: the loops are not kept.
+  // Saving writes the loops as they were read: the record comes back byte for byte.
   std::vector<uint8_t> saved = SaveToBytes(*surface);
-  size_t halfWord = b.data.size() - 4 - (8 + 24) - 8 - 2;
-  EXPECT_EQ(saved.size(), halfWord + 2 + 4);
-  EXPECT_EQ(saved[halfWord], 3);
-  EXPECT_EQ(I32At(saved, halfWord + 2), -1);
+  EXPECT_EQ(saved, b.data);
   ObjectPtr again = LoadFromBytes(saved);
-  EXPECT_EQ(static_cast<CSurfaceObject*>(again.get())->trimLoops, nullptr);
+  ASSERT_NE(static_cast<CSurfaceObject*>(again.get())->trimLoops, nullptr);
+  EXPECT_EQ(static_cast<CSurfaceObject*>(again.get())->trimLoops->next->flag, 9);
 }
 
 // Records that cannot be trusted: every one gives an invalid object, and nothing reads or writes
