@@ -152,19 +152,24 @@ void CCutPasteTool::FollowCursor(int x, int y) {
 }
 
 void CCutPasteTool::ShowTemplates() {
-  if (RenderMode() <= kFastShading) {
-    // The list stands for this one redraw only: the templates are the tool's
-    // and go with it.
-    const Matrix4 saved = g_drawContext.dragMatrix;
-    g_drawContext.dragList = pasteTemplates;
-    g_drawContext.dragMatrix = MultiplyMatrix4(
-        MultiplyMatrix4(g_pasteState.placement, shapeMatrix), dragMatrix);
-    RedrawAllViews();
-    g_drawContext.dragList = nullptr;
-    g_drawContext.dragMatrix = saved;
-  } else {
+  if (RenderMode() > kFastShading) {
     RefreshAllViews(kRefreshToggle);
+    return;
   }
+  // The list stands for these redraws only: the templates are the tool's and go
+  // with it. The views are drawn now, while it stands, not when their next
+  // paint comes.
+  const Matrix4 saved = g_drawContext.dragMatrix;
+  g_drawContext.dragList = pasteTemplates;
+  g_drawContext.dragMatrix = MultiplyMatrix4(
+      MultiplyMatrix4(g_pasteState.placement, shapeMatrix), dragMatrix);
+  if (CSceneModel *model = g_currentCamera->model) {
+    while (CViewCamera *camera = model->NextViewCamera())
+      camera->Redraw();
+  }
+  g_drawContext.dragList = nullptr;
+  g_drawContext.dragMatrix = saved;
+  PrepareCurrentView();
 }
 
 void CCutPasteTool::RedrawTemplateArea(const Matrix4 &m) {

@@ -177,6 +177,29 @@ TEST_F(PasteToolTest, OneUndoTakesTheLiftBack) {
   EXPECT_EQ(older->state, -1);
 }
 
+// In wire frame the views draw the templates through the drag list while the
+// drag runs, redrawn at every move, and the list stands only for those redraws.
+TEST_F(PasteToolTest, TheTemplatesShowWhereTheDragIsInWireFrame) {
+  AddLine(Vec3(0, 0, 0), Vec3(2, 0, 0));
+  Command(4000);
+  const Pixel on = P(11.1f, 3.3f); // off the grid's lines
+  const uint32_t background = view->GetCanvas()->Pixel(on.x, on.y);
+  ViewDriver mouse = Mouse();
+  mouse.Press(P(0, 0));
+  app->RunUntilIdle();
+  mouse.Move(P(10, 3.3f));
+  app->RunUntilIdle();
+  EXPECT_NE(view->GetCanvas()->Pixel(on.x, on.y), background);
+  EXPECT_EQ(g_drawContext.dragList, nullptr);
+  EXPECT_EQ(g_drawContext.dragging, 1);
+  mouse.Move(P(10, 6));
+  app->RunUntilIdle();
+  EXPECT_EQ(view->GetCanvas()->Pixel(on.x, on.y), background);
+  mouse.Release(P(10, 6));
+  app->RunUntilIdle();
+  EXPECT_EQ(g_drawContext.dragging, 0);
+}
+
 // A Shift press on the drop picks it up: it waits in the working state while
 // the drag runs.
 TEST_F(PasteToolTest, AShiftPressOnTheDropMovesIt) {
