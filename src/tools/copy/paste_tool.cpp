@@ -33,15 +33,12 @@ void ResetPasteState() {
   g_pasteState.placement = kIdentityMatrix;
   g_pasteState.state = kStateShown;
 }
-[[maybe_unused]] const bool kResetRegistered =
-    RegisterStateReset(StateLayer::kTools, ResetPasteState);
+[[maybe_unused]] const bool kResetRegistered = RegisterStateReset(StateLayer::kTools, ResetPasteState);
 
 int RenderMode() { return g_currentCamera ? g_currentCamera->renderMode : 0; }
 
 // The axis of a constrained point: a tentative -1 - a stands for axis a.
-int AxisOf(int constraint) {
-  return constraint < 0 ? -1 - constraint : constraint;
-}
+int AxisOf(int constraint) { return constraint < 0 ? -1 - constraint : constraint; }
 
 std::string StatusValue(int id, double value) {
   char text[96];
@@ -49,7 +46,7 @@ std::string StatusValue(int id, double value) {
   return text;
 }
 
-} // namespace
+}  // namespace
 
 // --- The state object
 
@@ -57,26 +54,24 @@ int CPasteStateObject::TypeCode() const { return kTypeNone; }
 
 void CPasteStateObject::Draw(int) {}
 
-CSceneObject *CPasteStateObject::Clone() const {
-  auto *copy = new CPasteStateObject();
+CSceneObject* CPasteStateObject::Clone() const {
+  auto* copy = new CPasteStateObject();
   copy->CopyPlacedFields(*this);
   copy->lastPaste = lastPaste;
   return copy;
 }
 
-void CPasteStateObject::SwapContents(CSceneObject *other) {
-  auto *state = dynamic_cast<CPasteStateObject *>(other);
-  if (!state || state == this)
-    return;
+void CPasteStateObject::SwapContents(CSceneObject* other) {
+  auto* state = dynamic_cast<CPasteStateObject*>(other);
+  if (!state || state == this) return;
   SwapPlacedFields(*state);
   std::swap(lastPaste, state->lastPaste);
 }
 
 // --- The tool
 
-CCutPasteTool::CCutPasteTool(const ToolKey &key, CSceneObject *templates)
-    : CInteractiveTool(key, kToolBase), pasteTemplates(templates),
-      dragMatrix(Matrix4()) {
+CCutPasteTool::CCutPasteTool(const ToolKey& key, CSceneObject* templates)
+    : CInteractiveTool(key, kToolBase), pasteTemplates(templates), dragMatrix(Matrix4()) {
   g_pasteState.lastPaste = nullptr;
   g_pasteState.axisFrame = pasteMatrix;
   g_pasteState.placement = kIdentityMatrix;
@@ -84,7 +79,7 @@ CCutPasteTool::CCutPasteTool(const ToolKey &key, CSceneObject *templates)
 }
 
 CCutPasteTool::~CCutPasteTool() {
-  while (CSceneObject *object = pasteTemplates) {
+  while (CSceneObject* object = pasteTemplates) {
     pasteTemplates = object->next;
     object->Destroy(1);
   }
@@ -93,28 +88,20 @@ CCutPasteTool::~CCutPasteTool() {
 int CCutPasteTool::CommandId() { return 4000; }
 void CCutPasteTool::OnLButtonDblClk(uint32_t, int, int) {}
 void CCutPasteTool::OnRButtonDblClk(uint32_t, int, int) {}
-void CCutPasteTool::OnLButtonDown(uint32_t flags, int x, int y) {
-  Press(1, flags, x, y);
-}
-void CCutPasteTool::OnRButtonDown(uint32_t flags, int x, int y) {
-  Press(2, flags, x, y);
-}
+void CCutPasteTool::OnLButtonDown(uint32_t flags, int x, int y) { Press(1, flags, x, y); }
+void CCutPasteTool::OnRButtonDown(uint32_t flags, int x, int y) { Press(2, flags, x, y); }
 void CCutPasteTool::OnLButtonUp(uint32_t, int, int) { Release(1); }
 void CCutPasteTool::OnRButtonUp(uint32_t, int, int) { Release(2); }
 
-bool CCutPasteTool::LastDropLive() const {
-  return lastPaste && lastPaste->state > 0;
-}
+bool CCutPasteTool::LastDropLive() const { return lastPaste && lastPaste->state > 0; }
 
 void CCutPasteTool::SetDropState(int32_t from, int32_t to) {
-  for (CSceneObject *object = lastPaste; object; object = object->next)
-    if (object->state == from)
-      object->state = to;
+  for (CSceneObject* object = lastPaste; object; object = object->next)
+    if (object->state == from) object->state = to;
 }
 
 void CCutPasteTool::CancelDrag() {
-  if (dragMode == 0 && !drag.Running())
-    return;
+  if (dragMode == 0 && !drag.Running()) return;
   // Before anything reloads or clears lastPaste: the drop comes back as it was,
   // picked.
   SetDropState(kStateDragged, kStatePicked);
@@ -128,9 +115,8 @@ bool CCutPasteTool::PickLastDrop(int x, int y) {
   const int mode = RenderMode();
   PickAtPoint(x, y);
   BeginPick();
-  for (CSceneObject *object = lastPaste; object; object = object->next) {
-    if (object->state < 0)
-      continue;
+  for (CSceneObject* object = lastPaste; object; object = object->next) {
+    if (object->state < 0) continue;
     SetPickCandidate(object);
     object->Draw(mode >= kFastShading ? 0 : mode);
   }
@@ -156,37 +142,29 @@ void CCutPasteTool::ShowTemplates() {
     RefreshAllViews(kRefreshToggle);
     return;
   }
-  // The list stands for these redraws only: the templates are the tool's and go
-  // with it. The views are drawn now, while it stands, not when their next
-  // paint comes.
+  // The list stands for these redraws only (the views paint before RedrawAllViews returns): the
+  // templates are the tool's and go with it.
   const Matrix4 saved = g_drawContext.dragMatrix;
   g_drawContext.dragList = pasteTemplates;
-  g_drawContext.dragMatrix = MultiplyMatrix4(
-      MultiplyMatrix4(g_pasteState.placement, shapeMatrix), dragMatrix);
-  if (CSceneModel *model = g_currentCamera->model) {
-    while (CViewCamera *camera = model->NextViewCamera())
-      camera->Redraw();
-  }
+  g_drawContext.dragMatrix = MultiplyMatrix4(MultiplyMatrix4(g_pasteState.placement, shapeMatrix), dragMatrix);
+  RedrawAllViews();
   g_drawContext.dragList = nullptr;
   g_drawContext.dragMatrix = saved;
-  PrepareCurrentView();
 }
 
-void CCutPasteTool::RedrawTemplateArea(const Matrix4 &m) {
+void CCutPasteTool::RedrawTemplateArea(const Matrix4& m) {
   Vec3 min, max;
   EmptyBoundingBox(min, max);
-  for (CSceneObject *object = pasteTemplates; object; object = object->next) {
+  for (CSceneObject* object = pasteTemplates; object; object = object->next) {
     Vec3 lo, hi;
     object->GetBoundingBox(lo, hi, m);
     MergeBoundingBox(min, max, lo, hi);
   }
-  if (min.x <= max.x)
-    RedrawBoxArea(min, max);
+  if (min.x <= max.x) RedrawBoxArea(min, max);
 }
 
 void CCutPasteTool::Press(int button, uint32_t flags, int x, int y) {
-  if (!g_currentCamera)
-    return;
+  if (!g_currentCamera) return;
   const bool shift = (flags & kMkShift) != 0;
   int mode = 0;
   if (button == 1) {
@@ -205,8 +183,7 @@ void CCutPasteTool::Press(int button, uint32_t flags, int x, int y) {
   // A press while another drag runs ends that one first, with its drop back in
   // the design.
   CancelDrag();
-  if (mode == 1)
-    lastPaste = nullptr;
+  if (mode == 1) lastPaste = nullptr;
   dragMode = mode;
 
   PrepareCurrentView();
@@ -220,16 +197,12 @@ void CCutPasteTool::Press(int button, uint32_t flags, int x, int y) {
   if (dragMode != 1 && LastDropLive() && PickLastDrop(x, y)) {
     hit = true;
     PrepareCurrentView();
-    const Vec3 base =
-        TransformPoint(Vec3(pasteMatrix[12], pasteMatrix[13], pasteMatrix[14]),
-                       GetComposedMatrix());
+    const Vec3 base = TransformPoint(Vec3(pasteMatrix[12], pasteMatrix[13], pasteMatrix[14]), GetComposedMatrix());
     grabOffset[0] = static_cast<int>(std::lround(base.x)) - x;
     grabOffset[1] = static_cast<int>(std::lround(base.y)) - y;
-    for (CSceneObject *object = lastPaste; object; object = object->next)
-      if (object->state >= 0)
-        object->state = kStateDragged;
-    if (RenderMode() > kFastShading)
-      RedrawTemplateArea(MultiplyMatrix4(g_pasteState.placement, pasteMatrix));
+    for (CSceneObject* object = lastPaste; object; object = object->next)
+      if (object->state >= 0) object->state = kStateDragged;
+    if (RenderMode() > kFastShading) RedrawTemplateArea(MultiplyMatrix4(g_pasteState.placement, pasteMatrix));
     dragMode = 1;
   }
   if (dragMode == 1) {
@@ -238,26 +211,21 @@ void CCutPasteTool::Press(int button, uint32_t flags, int x, int y) {
     ShowTemplates();
     return;
   }
-  if (!LastDropLive())
-    return; // a Shift drag without an earlier drop does nothing
+  if (!LastDropLive()) return;  // a Shift drag without an earlier drop does nothing
   dragMatrix = pasteMatrix;
   SnapConstrainedPoint(anchorPoint, x, y, 1);
   dragVector = Vec3();
   SetDropState(kStatePicked, kStateDragged);
-  if (RenderMode() > kFastShading)
-    RedrawTemplateArea(MultiplyMatrix4(g_pasteState.placement, pasteMatrix));
+  if (RenderMode() > kFastShading) RedrawTemplateArea(MultiplyMatrix4(g_pasteState.placement, pasteMatrix));
   ShowTemplates();
 }
 
 void CCutPasteTool::OnMouseMove(uint32_t, int x, int y) {
-  if (dragMode == 0 || !g_currentCamera)
-    return;
-  if (dragMode != 1 && !LastDropLive())
-    return;
+  if (dragMode == 0 || !g_currentCamera) return;
+  if (dragMode != 1 && !LastDropLive()) return;
   drag.Follow(x, y);
   PrepareCurrentView();
-  if (RenderMode() > kFastShading)
-    RefreshAllViews(kRefreshToggle);
+  if (RenderMode() > kFastShading) RefreshAllViews(kRefreshToggle);
   if (dragMode == 1) {
     FollowCursor(x, y);
     ShowTemplates();
@@ -276,8 +244,7 @@ void CCutPasteTool::OnMouseMove(uint32_t, int x, int y) {
       ShowStatusText(StatusValue(10052, s));
     } else {
       const double degrees = along * 0.5 / g;
-      shapeMatrix = EulerRotation(
-          0.0f, 0.0f, static_cast<float>(degrees * kDegreesToRadians));
+      shapeMatrix = EulerRotation(0.0f, 0.0f, static_cast<float>(degrees * kDegreesToRadians));
       ShowStatusText(StatusValue(10053, degrees));
     }
   }
@@ -285,30 +252,24 @@ void CCutPasteTool::OnMouseMove(uint32_t, int x, int y) {
 }
 
 void CCutPasteTool::Release(int button) {
-  if (dragMode == 0 || drag.Button() != button)
-    return;
+  if (dragMode == 0 || drag.Button() != button) return;
   drag.End();
   const int mode = dragMode;
   if (mode == 1) {
     if (!lastPaste) {
       const Matrix4 m = MultiplyMatrix4(g_pasteState.placement, dragMatrix);
-      CSceneObject *first = nullptr;
-      for (CSceneObject *object = pasteTemplates; object;
-           object = object->next) {
-        CSceneObject *copy = AddObjectCopy(object);
-        if (!copy)
-          break;
+      CSceneObject* first = nullptr;
+      for (CSceneObject* object = pasteTemplates; object; object = object->next) {
+        CSceneObject* copy = AddObjectCopy(object);
+        if (!copy) break;
         copy->Transform(m, 1);
-        if (!first)
-          first = copy;
+        if (!first) first = copy;
       }
       lastPaste = first;
     } else {
-      const Matrix4 m =
-          MultiplyMatrix4(InvertMatrix4(pasteMatrix, 4), dragMatrix);
-      for (CSceneObject *object = lastPaste; object; object = object->next) {
-        if (object->state < 0)
-          continue;
+      const Matrix4 m = MultiplyMatrix4(InvertMatrix4(pasteMatrix, 4), dragMatrix);
+      for (CSceneObject* object = lastPaste; object; object = object->next) {
+        if (object->state < 0) continue;
         object->state = kStatePicked;
         RecordUndo(object, kUndoSavedCopy);
         object->Transform(m, 1);
@@ -320,12 +281,9 @@ void CCutPasteTool::Release(int button) {
     g_pasteState.axisFrame = pasteMatrix;
   } else if (LastDropLive()) {
     // About the drop's base point: inverse(P) x S x P.
-    const Matrix4 m = MultiplyMatrix4(
-        MultiplyMatrix4(InvertMatrix4(pasteMatrix, 4), shapeMatrix),
-        pasteMatrix);
-    for (CSceneObject *object = lastPaste; object; object = object->next) {
-      if (object->state < 0)
-        continue;
+    const Matrix4 m = MultiplyMatrix4(MultiplyMatrix4(InvertMatrix4(pasteMatrix, 4), shapeMatrix), pasteMatrix);
+    for (CSceneObject* object = lastPaste; object; object = object->next) {
+      if (object->state < 0) continue;
       object->state = kStatePicked;
       RecordUndo(object, kUndoSavedCopy);
       object->Transform(m, 1);
@@ -335,8 +293,7 @@ void CCutPasteTool::Release(int button) {
     g_pasteState.placement = shapeMatrix;
   }
   if (RenderMode() > kFastShading) {
-    if (mode != 1)
-      RefreshAllViews(kRefreshToggle);
+    if (mode != 1) RefreshAllViews(kRefreshToggle);
     RedrawTemplateArea(MultiplyMatrix4(g_pasteState.placement, dragMatrix));
   }
   g_drawContext.dragList = nullptr;
@@ -345,10 +302,8 @@ void CCutPasteTool::Release(int button) {
 }
 
 void CCutPasteTool::DrawFeedback(uint32_t) {
-  if (!(buttonState & 3) || dragMode == 0)
-    return;
-  if (dragMode != 1 && !LastDropLive())
-    return;
+  if (!(buttonState & 3) || dragMode == 0) return;
+  if (dragMode != 1 && !LastDropLive()) return;
   if (dragMode != 1) {
     const Vec3 end = AddVec3(anchorPoint, dragVector);
     DrawFeedbackMarker(anchorPoint);
@@ -356,13 +311,10 @@ void CCutPasteTool::DrawFeedback(uint32_t) {
     DrawFeedbackLine(anchorPoint, end);
   }
   // In wire frame the drag list has drawn the templates with the scene.
-  if (g_drawContext.dragList || RenderMode() <= kFastShading)
-    return;
+  if (g_drawContext.dragList || RenderMode() <= kFastShading) return;
   const Matrix4 saved = GetModelMatrix();
-  MultiplyModelMatrix(MultiplyMatrix4(
-      MultiplyMatrix4(g_pasteState.placement, shapeMatrix), dragMatrix));
-  for (CSceneObject *object = pasteTemplates; object; object = object->next)
-    object->Draw(0);
+  MultiplyModelMatrix(MultiplyMatrix4(MultiplyMatrix4(g_pasteState.placement, shapeMatrix), dragMatrix));
+  for (CSceneObject* object = pasteTemplates; object; object = object->next) object->Draw(0);
   SetModelMatrix(saved);
 }
 
@@ -376,23 +328,20 @@ void CCutPasteTool::Undo() {
   CancelDrag();
   const bool hadDrop = lastPaste != nullptr;
   UndoWithMessage();
-  if (hadDrop)
-    ReloadFromState();
+  if (hadDrop) ReloadFromState();
 }
 
 void CCutPasteTool::Redo() {
   CancelDrag();
   const bool hadDrop = lastPaste != nullptr;
   RedoWithMessage();
-  if (hadDrop)
-    ReloadFromState();
+  if (hadDrop) ReloadFromState();
 }
 
 void CCutPasteTool::OnLeave(bool commit) {
   // The kit has ended the drag component already; the drop of a cut-short drag
   // is picked again.
-  if (commit)
-    SetDropState(kStateDragged, kStatePicked);
+  if (commit) SetDropState(kStateDragged, kStatePicked);
   dragMode = 0;
   g_drawContext.dragList = nullptr;
   g_depthReadback = 0;
@@ -403,12 +352,12 @@ void CCutPasteTool::OnLeave(bool commit) {
 void CutPasteCommand() {
   BeginUndoStep();
   AgeDeletedObjects();
-  CSceneObject *first = nullptr;
-  CSceneObject **tail = &first;
-  for (CSceneObject *object : PickedObjects()) {
+  CSceneObject* first = nullptr;
+  CSceneObject** tail = &first;
+  for (CSceneObject* object : PickedObjects()) {
     RecordUndo(object, kUndoSavedCopy);
     object->state = -1;
-    CSceneObject *copy = object->Clone();
+    CSceneObject* copy = object->Clone();
     copy->materialName = object->materialName;
     copy->mappingType = object->mappingType;
     copy->mappingFrame = object->mappingFrame;

@@ -28,22 +28,22 @@ constexpr int32_t kStateDragged = 9999;
 // of the drops, lastPaste the first object of the last drop. It is never in the
 // object list, draws nothing and is never written.
 class CPasteStateObject : public CPlacedObject {
-public:
+ public:
   int TypeCode() const override;
   void Draw(int mode) override;
-  CSceneObject *Clone() const override;
-  void SwapContents(CSceneObject *other) override;
+  CSceneObject* Clone() const override;
+  void SwapContents(CSceneObject* other) override;
 
-  CSceneObject *lastPaste = nullptr;
+  CSceneObject* lastPaste = nullptr;
 };
 
 extern CPasteStateObject g_pasteState;
 
 class CCutPasteTool : public CInteractiveTool {
-public:
+ public:
   // Takes the templates: a list linked through their own `next`, owned from now
   // on.
-  CCutPasteTool(const ToolKey &key, CSceneObject *templates);
+  CCutPasteTool(const ToolKey& key, CSceneObject* templates);
   // Frees the templates, nothing else: it runs at idle, after a next tool may
   // have set the program's switches again.
   ~CCutPasteTool() override;
@@ -63,18 +63,18 @@ public:
   // read-back go.
   void OnLeave(bool commit) override;
 
-  CSceneObject *pasteTemplates = nullptr;
-  CSceneObject *lastPaste = nullptr;
+  CSceneObject* pasteTemplates = nullptr;
+  CSceneObject* lastPaste = nullptr;
   Matrix4 pasteMatrix = kIdentityMatrix;
   Matrix4 shapeMatrix = kIdentityMatrix;
-  Matrix4 dragMatrix; // all zero but element 15 until the first drag
+  Matrix4 dragMatrix;  // all zero but element 15 until the first drag
   Vec3 anchorPoint;
   Vec3 dragVector;
-  int dragMode = 0; // 0 none, 1 move, 2 size, 3 turn
+  int dragMode = 0;  // 0 none, 1 move, 2 size, 3 turn
   int grabOffset[2] = {0, 0};
   ToolDrag drag{this};
 
-private:
+ private:
   void Press(int button, uint32_t flags, int x, int y);
   void Release(int button);
   // Ends a running drag without its release: the drop is picked again, nothing
@@ -93,7 +93,7 @@ private:
   // views.
   void ShowTemplates();
   // The drop's bounding box under frame C x dragMatrix redrawn (shaded views).
-  void RedrawTemplateArea(const Matrix4 &m);
+  void RedrawTemplateArea(const Matrix4& m);
   void ReloadFromState();
 };
 

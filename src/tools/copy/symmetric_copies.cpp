@@ -18,45 +18,40 @@ CopyStepMemory g_copyStepMemory;
 namespace {
 
 void ResetCopyStepMemory() { g_copyStepMemory = CopyStepMemory(); }
-[[maybe_unused]] const bool kResetRegistered =
-    RegisterStateReset(StateLayer::kTools, ResetCopyStepMemory);
+[[maybe_unused]] const bool kResetRegistered = RegisterStateReset(StateLayer::kTools, ResetCopyStepMemory);
 
 int AxisBit(int axis) { return 1 << axis; }
 
-} // namespace
+}  // namespace
 
 Matrix4 NegateAxes(int axes) {
   Matrix4 m = kIdentityMatrix;
   for (int axis = 0; axis < 3; ++axis)
-    if (axes & AxisBit(axis))
-      m[5 * axis] = -1.0f;
+    if (axes & AxisBit(axis)) m[5 * axis] = -1.0f;
   return m;
 }
 
-void CopySelectionByMatrices(int count, const Matrix4 *matrices, int flipMode) {
-  const std::vector<CSceneObject *> picked = PickedObjects();
+void CopySelectionByMatrices(int count, const Matrix4* matrices, int flipMode) {
+  const std::vector<CSceneObject*> picked = PickedObjects();
   for (int k = 0; k < count; ++k) {
-    for (CSceneObject *object : picked) {
-      CSceneObject *copy = AddObjectCopy(object);
-      if (!copy)
-        return;
+    for (CSceneObject* object : picked) {
+      CSceneObject* copy = AddObjectCopy(object);
+      if (!copy) return;
       copy->Transform(matrices[k], 1);
-      if (flipMode == 1 || (flipMode == 2 && k % 2 == 0))
-        FlipNormalSign(copy);
+      if (flipMode == 1 || (flipMode == 2 && k % 2 == 0)) FlipNormalSign(copy);
     }
   }
   RedrawAllViews();
 }
 
-void RepeatCopies(int count, const Matrix4 &step) {
-  const std::vector<CSceneObject *> picked = PickedObjects();
+void RepeatCopies(int count, const Matrix4& step) {
+  const std::vector<CSceneObject*> picked = PickedObjects();
   Matrix4 running = kIdentityMatrix;
   for (int i = 1; i < count; ++i) {
     running = MultiplyMatrix4(running, step);
-    for (CSceneObject *object : picked) {
-      CSceneObject *copy = AddObjectCopy(object);
-      if (!copy)
-        return;
+    for (CSceneObject* object : picked) {
+      CSceneObject* copy = AddObjectCopy(object);
+      if (!copy) return;
       copy->Transform(running, 1);
     }
   }
@@ -86,29 +81,24 @@ void CycleCopyCommand() {
   // The two world axes across the depth axis, in order.
   const int p = depth == 0 ? 1 : 0;
   const int q = depth == 2 ? 1 : 2;
-  const Matrix4 m[3] = {NegateAxes(AxisBit(p)),
-                        NegateAxes(AxisBit(p) | AxisBit(q)),
-                        NegateAxes(AxisBit(q))};
+  const Matrix4 m[3] = {NegateAxes(AxisBit(p)), NegateAxes(AxisBit(p) | AxisBit(q)), NegateAxes(AxisBit(q))};
   CopySelectionByMatrices(3, m, 2);
 }
 
 void ExtendCopyCommand() {
-  CopyStepMemory &memory = g_copyStepMemory;
+  CopyStepMemory& memory = g_copyStepMemory;
   Matrix4 step = Matrix4();
-  if (!ExtendParameters(&memory.extendCount, &memory.extendVector, &step, 4005,
-                        1))
-    return;
+  if (!ExtendParameters(&memory.extendCount, &memory.extendVector, &step, 4005, 1)) return;
   ReturnToPickTool();
   RepeatCopies(memory.extendCount, step);
 }
 
 void RevolveCopyCommand() {
-  CopyStepMemory &memory = g_copyStepMemory;
+  CopyStepMemory& memory = g_copyStepMemory;
   Matrix4 step = Matrix4();
-  int full = 1; // the dialog's full-turn switch; the copies do not use it
-  if (!RevolveParameters(&memory.revolveCount, &memory.revolveDegree, &full,
-                         &memory.revolveAxis, &memory.revolveClockwise, &step,
-                         4006, 1))
+  int full = 1;  // the dialog's full-turn switch; the copies do not use it
+  if (!RevolveParameters(&memory.revolveCount, &memory.revolveDegree, &full, &memory.revolveAxis,
+                         &memory.revolveClockwise, &step, 4006, 1))
     return;
   ReturnToPickTool();
   RepeatCopies(memory.revolveCount, step);
@@ -116,10 +106,9 @@ void RevolveCopyCommand() {
 
 void CopyToHideCommand() {
   int copies = 0;
-  for (CSceneObject *object : PickedObjects()) {
-    CSceneObject *copy = AddObjectCopy(object);
-    if (!copy)
-      break;
+  for (CSceneObject* object : PickedObjects()) {
+    CSceneObject* copy = AddObjectCopy(object);
+    if (!copy) break;
     copy->state += 2;
     ++copies;
   }

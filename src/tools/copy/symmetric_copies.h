@@ -9,22 +9,22 @@
 // For k = 0..count-1 every object picked when the call began gets a copy
 // transformed by matrices[k]. flipMode 1 turns the outside of every copy over,
 // 2 of the copies of even k. All views are redrawn.
-void CopySelectionByMatrices(int count, const Matrix4 *matrices, int flipMode);
+void CopySelectionByMatrices(int count, const Matrix4* matrices, int flipMode);
 // count - 1 copies of every object picked at the start, the i-th transformed by
 // step^i; all views are redrawn.
-void RepeatCopies(int count, const Matrix4 &step);
+void RepeatCopies(int count, const Matrix4& step);
 
 // The identity with the diagonal element of each world axis in `axes` (a bit
 // per axis) negated.
 Matrix4 NegateAxes(int axes);
 
-void VerticalMirrorCopyCommand();   // 4001
-void HorizontalMirrorCopyCommand(); // 4002
-void Revolve180CopyCommand();       // 4003
-void CycleCopyCommand();            // 4004
-void ExtendCopyCommand();           // 4005, the Extend dialog's two runs
-void RevolveCopyCommand();          // 4006, the Revolve dialog's two runs
-void CopyToHideCommand();           // 4011
+void VerticalMirrorCopyCommand();    // 4001
+void HorizontalMirrorCopyCommand();  // 4002
+void Revolve180CopyCommand();        // 4003
+void CycleCopyCommand();             // 4004
+void ExtendCopyCommand();            // 4005, the Extend dialog's two runs
+void RevolveCopyCommand();           // 4006, the Revolve dialog's two runs
+void CopyToHideCommand();            // 4011
 
 // The values the Extend and Revolve Copy commands offer next (their own, apart
 // from the curves').
