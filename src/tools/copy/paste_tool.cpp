@@ -142,14 +142,17 @@ void CCutPasteTool::ShowTemplates() {
     RefreshAllViews(kRefreshToggle);
     return;
   }
-  // The list stands for these redraws only (the views paint before RedrawAllViews returns): the
-  // templates are the tool's and go with it.
+  // The list stands for these redraws only: the templates are the tool's and go with it. Every view
+  // of the design is drawn now, while the list stands.
   const Matrix4 saved = g_drawContext.dragMatrix;
   g_drawContext.dragList = pasteTemplates;
   g_drawContext.dragMatrix = MultiplyMatrix4(MultiplyMatrix4(g_pasteState.placement, shapeMatrix), dragMatrix);
-  RedrawAllViews();
+  if (CSceneModel* model = g_currentCamera->model) {
+    while (CViewCamera* camera = model->NextViewCamera()) camera->Redraw();
+  }
   g_drawContext.dragList = nullptr;
   g_drawContext.dragMatrix = saved;
+  PrepareCurrentView();
 }
 
 void CCutPasteTool::RedrawTemplateArea(const Matrix4& m) {
