@@ -5,8 +5,6 @@
 // draw's: at most 1.2.
 //
 // ORVANITE_BENCH_SHORT=1 uses 20 surfaces, 5 curves and 10 templates.
-#include "tools/copy/paste_tool.h"
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +16,7 @@
 #include "model/surface_object.h"
 #include "platform/messages.h"
 #include "support/view_designs.h"
+#include "tools/copy/paste_tool.h"
 #include "tools/current_view.h"
 #include "tools/interactive_tool.h"
 #include "view/draw_context.h"

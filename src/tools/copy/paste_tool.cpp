@@ -102,8 +102,7 @@ void CCutPasteTool::SetDropState(int32_t from, int32_t to) {
 
 void CCutPasteTool::CancelDrag() {
   if (dragMode == 0 && !drag.Running()) return;
-  // Before anything reloads or clears lastPaste: the drop comes back as it was,
-  // picked.
+  // Before anything reloads or clears lastPaste: the drop comes back as it was, picked.
   SetDropState(kStateDragged, kStatePicked);
   drag.End();
   g_drawContext.dragList = nullptr;
@@ -175,16 +174,14 @@ void CCutPasteTool::Press(int button, uint32_t flags, int x, int y) {
   } else if (shift && dragMode == 0) {
     mode = 3;
   } else {
-    // Right without Shift cancels a move drag; anything else on the right
-    // button does nothing.
+    // Right without Shift cancels a move drag; anything else on the right button does nothing.
     if (!shift && dragMode == 1) {
       CancelDrag();
       RedrawAllViews();
     }
     return;
   }
-  // A press while another drag runs ends that one first, with its drop back in
-  // the design.
+  // A press while another drag runs ends that one first, with its drop back in the design.
   CancelDrag();
   if (mode == 1) lastPaste = nullptr;
   dragMode = mode;
@@ -342,8 +339,7 @@ void CCutPasteTool::Redo() {
 }
 
 void CCutPasteTool::OnLeave(bool commit) {
-  // The kit has ended the drag component already; the drop of a cut-short drag
-  // is picked again.
+  // The kit has ended the drag component already; the drop of a cut-short drag is picked again.
   if (commit) SetDropState(kStateDragged, kStatePicked);
   dragMode = 0;
   g_drawContext.dragList = nullptr;

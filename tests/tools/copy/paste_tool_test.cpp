@@ -1,9 +1,6 @@
-// Cut & Paste in a top view of the running program (ten pixels per unit, the
-// origin at pixel (250, 250), grid step 0.5, fine snap step 0.05): the lift,
-// drops, the Shift size and turn of the last drop, undo, and every way a drag
-// can end early.
-#include "tools/copy/paste_tool.h"
-
+// Cut & Paste in a top view of the running program (ten pixels per unit, the origin at pixel (250,
+// 250), grid step 0.5, fine snap step 0.05): the lift, drops, the Shift size and turn of the last
+// drop, undo, and every way a drag can end early.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +16,7 @@
 #include "model/scene_model.h"
 #include "platform/messages.h"
 #include "platform/program_state.h"
+#include "tools/copy/paste_tool.h"
 #include "tools/input/input_view_fixture.h"
 #include "view/draw_context.h"
 #include "view/opengl_shading.h"
@@ -56,8 +54,7 @@ class PasteToolTest : public InputViewTest {
     return n;
   }
   Pixel P(float x, float y) { return Mouse().At(Vec3(x, y, 0)); }
-  // One line (0, 0)-(2, 0) lifted and dropped at (10, 0): its copy runs (10,
-  // 0)-(12, 0).
+  // One line (0, 0)-(2, 0) lifted and dropped at (10, 0): its copy runs (10, 0)-(12, 0).
   CCurveObject* OneDrop() {
     AddLine(Vec3(0, 0, 0), Vec3(2, 0, 0));
     Command(4000);
@@ -103,8 +100,7 @@ TEST_F(PasteToolTest, LiftDropUndoThenSizeAndTurnTheFirstDrop) {
   EXPECT_EQ(Tool()->lastPaste, first);
   ExpectPoint(Vec3(Tool()->pasteMatrix[12], Tool()->pasteMatrix[13], 0), 10, 0, 0);
 
-  // Away from the drop: one grid step to the right sizes the first drop about
-  // (10, 0).
+  // Away from the drop: one grid step to the right sizes the first drop about (10, 0).
   Mouse().Drag({P(5, 5), P(5.5f, 5)}, kMkShift);
   EXPECT_EQ(Status(), "Sizing... 1.05");
   ExpectPoint(drops[0]->points[2], 12.1, 0, 0);
@@ -114,8 +110,7 @@ TEST_F(PasteToolTest, LiftDropUndoThenSizeAndTurnTheFirstDrop) {
   EXPECT_EQ(Status(), "Sizing... 0.95");
   ExpectPoint(drops[0]->points[2], 10 + 2.1 * 0.95, 0, 0);
 
-  // Two grid steps with the right button: one degree about z through the base
-  // point.
+  // Two grid steps with the right button: one degree about z through the base point.
   const Vec3 before = drops[1]->points[2];
   Mouse().Drag({P(5, 5), P(6, 5)}, kMkShift, Button::kRight);
   EXPECT_EQ(Status(), "Rolling... 1");
@@ -164,8 +159,8 @@ TEST_F(PasteToolTest, OneUndoTakesTheLiftBack) {
   EXPECT_EQ(older->state, -1);
 }
 
-// In wire frame the views draw the templates through the drag list while the
-// drag runs, redrawn at every move, and the list stands only for those redraws.
+// In wire frame the views draw the templates through the drag list while the drag runs, redrawn at
+// every move, and the list stands only for those redraws.
 TEST_F(PasteToolTest, TheTemplatesShowWhereTheDragIsInWireFrame) {
   AddLine(Vec3(0, 0, 0), Vec3(2, 0, 0));
   Command(4000);
@@ -187,8 +182,7 @@ TEST_F(PasteToolTest, TheTemplatesShowWhereTheDragIsInWireFrame) {
   EXPECT_EQ(g_drawContext.dragging, 0);
 }
 
-// A Shift press on the drop picks it up: it waits in the working state while
-// the drag runs.
+// A Shift press on the drop picks it up: it waits in the working state while the drag runs.
 TEST_F(PasteToolTest, AShiftPressOnTheDropMovesIt) {
   CCurveObject* drop = OneDrop();
   ASSERT_NE(drop, nullptr);

@@ -1,8 +1,6 @@
-// The copy commands without the mouse in a top or front view of the running
-// program: mirrored, half-turned and four-fold copies, Extend and Revolve Copy
-// through their dialogs, and hidden copies.
-#include "tools/copy/symmetric_copies.h"
-
+// The copy commands without the mouse in a top or front view of the running program: mirrored,
+// half-turned and four-fold copies, Extend and Revolve Copy through their dialogs, and hidden
+// copies.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -14,6 +12,7 @@
 #include "model/object_list.h"
 #include "model/surface_object.h"
 #include "platform/headless/headless_dialogs.h"
+#include "tools/copy/symmetric_copies.h"
 #include "tools/curves/tool_parameter_dialogs.h"
 #include "tools/input/input_view_fixture.h"
 
@@ -29,8 +28,7 @@ Matrix4 Rows(std::initializer_list<float> elements) {
   return m;
 }
 
-// The source net: every coordinate distinct and non-zero, so that each negation
-// shows.
+// The source net: every coordinate distinct and non-zero, so that each negation shows.
 CSurfaceObject* MakeSourceSurface() {
   auto* s = new CSurfaceObject();
   s->rows = 2;
@@ -181,8 +179,7 @@ TEST_F(SymmetricCopiesTest, CycleAndRevolveCopyOfACurveAgainstTheirOwnMatrices) 
   Command(4006);
   copies = After(source);
   ASSERT_EQ(copies.size(), 3u);
-  // A quarter turn counter-clockwise as the top view shows it: (x, y) to (-y,
-  // x).
+  // A quarter turn counter-clockwise as the top view shows it: (x, y) to (-y, x).
   const Matrix4 quarter = Rows({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
   Matrix4 running = kIdentityMatrix;
   for (CSceneObject* copy : copies) {
