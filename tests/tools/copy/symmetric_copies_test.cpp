@@ -15,6 +15,7 @@
 #include "tools/copy/symmetric_copies.h"
 #include "tools/curves/tool_parameter_dialogs.h"
 #include "tools/input/input_view_fixture.h"
+#include "tools/tool_services.h"
 
 namespace {
 
@@ -124,8 +125,18 @@ TEST_F(SymmetricCopiesTest, CopiesOfOnePassAreNotCopiedAgain) {
 TEST_F(SymmetricCopiesTest, ExtendCopyRepeatsThePickedObjectsAlongTheDialogsVector) {
   CCurveObject* a = Add(MakeLine(Vec3(0, 0, 0), Vec3(1, 1, 0)));
   CCurveObject* b = Add(MakeLine(Vec3(0, 3, 0), Vec3(1, 4, 0)));
-  Command(4005);
+  // The curve command's Extend keeps a count of its own.
+  Command(7005);
   Dialog* d = Open(kExtendDialogId);
+  ASSERT_NE(d, nullptr);
+  Play(d, DialogAction::kText, kExtendCountEditId, "5");
+  Play(d, DialogAction::kClick, kIdOk);
+  Command(7005);
+  ReturnToPickTool();
+  a->state = b->state = kStatePicked;
+  app->RunUntilIdle();
+  Command(4005);
+  d = Open(kExtendDialogId);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->GetItemText(kExtendCountEditId),
             "2");  // the copy command's own memory
