@@ -119,6 +119,34 @@ TEST_F(PasteToolTest, LiftDropUndoThenSizeAndTurnTheFirstDrop) {
   EXPECT_EQ(g_drawContext.dragging, 0);
 }
 
+TEST_F(PasteToolTest, RedoBringsTheLastDropBackAsTheOneTheShiftDragsActOn) {
+  AddLine(Vec3(0, 0, 0), Vec3(2, 0, 0));
+  Command(4000);
+  Mouse().Drag({P(0, 0), P(10, 0)});
+  CSceneObject* first = Tool()->lastPaste;
+  Mouse().Drag({P(0, 0), P(0, 10)});
+  CSceneObject* second = Tool()->lastPaste;
+  ASSERT_NE(second, first);
+  Command(kUndo);
+  EXPECT_EQ(Tool()->lastPaste, first);
+  Command(57644);
+  EXPECT_EQ(Tool()->lastPaste, second);
+  EXPECT_EQ(second->state, kStatePicked);
+  ExpectPoint(Vec3(Tool()->pasteMatrix[12], Tool()->pasteMatrix[13], 0), 0, 10, 0);
+}
+
+TEST_F(PasteToolTest, ShiftDragsBeforeTheFirstDropDoNothing) {
+  AddLine(Vec3(0, 0, 0), Vec3(2, 0, 0));
+  Command(4000);
+  const int undoIndex = CurrentUndoModel()->undoIndex;
+  Mouse().Drag({P(5, 5), P(6, 5)}, kMkShift);
+  Mouse().Drag({P(5, 5), P(6, 5)}, kMkShift, Button::kRight);
+  EXPECT_EQ(CountInState(kStatePicked), 0);
+  EXPECT_EQ(CurrentUndoModel()->undoIndex, undoIndex);
+  EXPECT_EQ(Tool()->dragMode, 0);
+  EXPECT_EQ(g_drawContext.dragging, 0);
+}
+
 TEST_F(PasteToolTest, AShiftSizeKeepsTheShapeAboutTheBasePoint) {
   auto* curve = MakeLine(Vec3(1, 1, 0), Vec3(3, 4, 0));
   curve->points[1] = Vec3(-2, 5, 0);
