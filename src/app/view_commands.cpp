@@ -22,6 +22,8 @@
 #include "model/document_file.h"
 #include "model/jewel_count.h"
 #include "render/render_to_file.h"
+#include "tools/copy/paste_tool.h"
+#include "tools/copy/symmetric_copies.h"
 #include "tools/curves/block_dialog.h"
 #include "tools/curves/curve_dialogs.h"
 #include "tools/curves/curve_edit_commands.h"
@@ -155,18 +157,18 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {3617, F::kPickToolFirst, "SelectFacetObjects", &SelectFacetObjects},
     {3616, F::kPickToolFirst, "SelectTLines", &SelectTLines},
     // Copy
-    {4000, F::kPickToolFirst, "CutPasteCommand", {}},
+    {4000, F::kPickToolFirst, "CutPasteCommand", &CutPasteCommand},
     {4100, F::kPickToolFirst, "CopyFlip90Up", &CopyFlip90Up},
     {4103, F::kPickToolFirst, "CopyFlip90Down", &CopyFlip90Down},
     {4102, F::kPickToolFirst, "CopyFlip90Left", &CopyFlip90Left},
     {4101, F::kPickToolFirst, "CopyFlip90Right", &CopyFlip90Right},
-    {4011, F::kPickToolFirst, "CopyToHideCommand", {}},
-    {4001, F::kPickToolFirst, "VerticalMirrorCopyCommand", {}},
-    {4002, F::kPickToolFirst, "HorizontalMirrorCopyCommand", {}},
-    {4003, F::kPickToolFirst, "Revolve180CopyCommand", {}},
-    {4004, F::kPickToolFirst, "CycleCopyCommand", {}},
-    {4005, F::kWorkerFirst, "ExtendCopyCommand", {}},
-    {4006, F::kWorkerFirst, "RevolveCopyCommand", {}},
+    {4011, F::kPickToolFirst, "CopyToHideCommand", &CopyToHideCommand},
+    {4001, F::kPickToolFirst, "VerticalMirrorCopyCommand", &VerticalMirrorCopyCommand},
+    {4002, F::kPickToolFirst, "HorizontalMirrorCopyCommand", &HorizontalMirrorCopyCommand},
+    {4003, F::kPickToolFirst, "Revolve180CopyCommand", &Revolve180CopyCommand},
+    {4004, F::kPickToolFirst, "CycleCopyCommand", &CycleCopyCommand},
+    {4005, F::kWorkerFirst, "ExtendCopyCommand", &ExtendCopyCommand},
+    {4006, F::kWorkerFirst, "RevolveCopyCommand", &RevolveCopyCommand},
     {4010, F::kWorkerFirst, "TransformCopyCommand", &TransformCopyCommand},
     // Deform: the transforms
     {5000, F::kPickToolFirst, "MoveCommand", &MoveCommand},
