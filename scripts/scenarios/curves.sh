@@ -19,14 +19,6 @@ x2=$((VX + VW * 20 / 100)); y2=$((VY + VH * 15 / 100))
 x3=$((VX + VW * 28 / 100)); y3=$((VY + VH * 30 / 100))
 AREA="$((x3 - x1 + 20))x$((y3 - y2 + 20))+$((x1 - 10))+$((y2 - 10))"
 
-# changed_in AREA LEAST BEFORE SHOT: at least LEAST pixels of AREA differ between BEFORE and SHOT.
-changed_in() {
-  local n
-  n=$(pixels_changed "$3" "$4" "$1")
-  echo "  $n pixels changed in $1"
-  [ "${n:-0}" -ge "$2" ]
-}
-
 menu "C&urve" "&Simple"
 click "$x1" "$y1"
 click "$x2" "$y2"

@@ -328,6 +328,46 @@ pixels_changed() {
 # colour_box COLOUR SHOT: the bounding box (WxH+X+Y) of the pixels of COLOUR.
 colour_box() { convert "$2" -fill black +opaque "#$1" -format %@ info:; }
 
+# changed_in AREA LEAST BEFORE SHOT: at least LEAST pixels of AREA differ between BEFORE and SHOT.
+changed_in() {
+  local n
+  n=$(pixels_changed "$3" "$4" "$1")
+  echo "  $n pixels changed in $1"
+  [ "${n:-0}" -ge "$2" ]
+}
+
+# pick_profile SHOT: in the view VIEW (WxH+X+Y) of SHOT, clicks the sample ring's profile curve (its
+# yellow layer colour) on the first of its pixels on the row through its middle, and waits for the
+# picture "profile-picked" that shows it picked (white). Sets VX VY (the view's corner) and PW PH PX
+# PY (the profile's box within the view).
+pick_profile() {
+  local box row px
+  read -r _ _ VX VY <<<"$(echo "$VIEW" | sed -E 's/^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \2 \3 \4/')"
+  box=$(convert "$1" -crop "$VIEW" +repage -fill black +opaque "#DFDF9F" -format %@ info:)
+  echo "the profile: $box (in the view)"
+  read -r PW PH PX PY <<<"$(echo "$box" | sed -E 's/^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \2 \3 \4/')"
+  { [ "${PW:-0}" -ge 10 ] && [ "${PH:-0}" -ge 10 ]; } || fail "the profile curve does not show"
+  row=$((VY + PY + PH / 2))
+  px=$(/usr/bin/python3 - "$1" "$((VX + PX))" "$row" "$PW" <<'PY'
+import subprocess, sys
+path, x0, row, width = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+line = subprocess.run(["convert", path, "-crop", f"{width + 1}x1+{x0}+{row}", "+repage", "txt:-"],
+                      capture_output=True, text=True, check=True).stdout
+for entry in line.splitlines()[1:]:
+    where, _, rest = entry.partition(":")
+    if "#DFDF9F" in rest.upper():
+        print(x0 + int(where.split(",")[0]))
+        break
+else:
+    sys.exit(1)
+PY
+  ) || fail "no profile pixel on its middle row"
+  echo "a click on the profile at ($px, $row)"
+  click "$px" "$row"
+  wait_for 30 profile-picked profile_shows_picked || fail "the click did not pick the profile"
+}
+profile_shows_picked() { expect_colour "the picked profile (white)" FFFFFF $((PH / 2)) "$1"; }
+
 # gold_tones AREA SHOT: pixels of gold tones in AREA (hues of 20 to 52 degrees with some colour; the
 # profile curve's yellow lies at 60).
 gold_tones() {

@@ -12,15 +12,8 @@ start_program
 settle start
 VIEW=$(view_box "$(shot start)") || fail "no view area in the start picture"
 echo "the view: $VIEW"
-read -r VW VH VX VY <<<"$(echo "$VIEW" | sed -E 's/^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \2 \3 \4/')"
+read -r _ _ VX VY <<<"$(echo "$VIEW" | sed -E 's/^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \2 \3 \4/')"
 
-# changed_in AREA LEAST BEFORE SHOT: at least LEAST pixels of AREA differ between BEFORE and SHOT.
-changed_in() {
-  local n
-  n=$(pixels_changed "$3" "$4" "$1")
-  echo "  $n pixels changed in $1"
-  [ "${n:-0}" -ge "$2" ]
-}
 # box_of RRGGBB SHOT: the box of that colour's pixels in the view, as "W H X Y" within the view.
 box_of() {
   convert "$2" -crop "$VIEW" +repage -fill black +opaque "#$1" -format %@ info: |
@@ -45,28 +38,7 @@ wait_for 30 cylinder cylinder_added || fail "Surface > Cylinder: no cylinder ins
 echo "white pixels in the view before the cylinder: $WHITE_BEFORE"
 
 # A click on the profile: the first of its pixels on the row through its middle.
-read -r PW PH PX PY <<<"$(box_of DFDF9F "$(shot cylinder)")"
-{ [ "${PW:-0}" -ge 10 ] && [ "${PH:-0}" -ge 10 ]; } || fail "the profile curve does not show"
-echo "the profile: ${PW}x${PH}+${PX}+${PY} (in the view)"
-row=$((VY + PY + PH / 2))
-px=$(/usr/bin/python3 - "$(shot cylinder)" "$((VX + PX))" "$row" "$PW" <<'PY'
-import subprocess, sys
-path, x0, row, width = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
-line = subprocess.run(["convert", path, "-crop", f"{width + 1}x1+{x0}+{row}", "+repage", "txt:-"],
-                      capture_output=True, text=True, check=True).stdout
-for entry in line.splitlines()[1:]:
-    where, _, rest = entry.partition(":")
-    if "#DFDF9F" in rest.upper():
-        print(x0 + int(where.split(",")[0]))
-        break
-else:
-    sys.exit(1)
-PY
-) || fail "no profile pixel on its middle row"
-echo "a click on the profile at ($px, $row)"
-click "$px" "$row"
-profile_picked() { expect_colour "the picked profile (white)" FFFFFF $((PH / 2)) "$1"; }
-wait_for 30 profile-picked profile_picked || fail "the click did not pick the profile"
+pick_profile "$(shot cylinder)"
 
 menu "&Surface" "&Vertical Revolve"
 wait_window "Revolve" 30 || fail "Surface > Vertical Revolve: no Revolve dialog"
