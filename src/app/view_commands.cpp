@@ -38,6 +38,7 @@
 #include "tools/mapping/mapping_commands.h"
 #include "tools/pick_tools.h"
 #include "tools/snapping.h"
+#include "tools/surfaces/surface_dialogs.h"
 #include "tools/tool_services.h"
 #include "tools/transforms/boolean_commands.h"
 #include "tools/transforms/quarter_turns.h"
@@ -233,11 +234,11 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {8100, F::kPickToolFirst, "CloseSurfacesU", {}},
     {8101, F::kPickToolFirst, "OpenSurfacesU", {}},
     {8102, F::kPickToolFirst, "ReverseSurfacesU", {}},
-    {8120, F::kWorkerFirst, "DivideSurfaceCommand", {}},
-    {8121, F::kWorkerFirst, "SurfaceStepCommand", {}},
+    {8120, F::kWorkerFirst, "DivideSurfaceCommand", &DivideSurfaceCommand},
+    {8121, F::kWorkerFirst, "SurfaceStepCommand", &SurfaceStepCommand},
     {8122, F::kPickToolFirst, "SwapSurfacesUV", {}},
     {8123, F::kPickToolFirst, "FlipNormals", {}},
-    {8124, F::kPickToolFirst, "OffsetSurfaceCommand", {}},
+    {8124, F::kPickToolFirst, "OffsetSurfaceCommand", &OffsetSurfaceCommand},
     {8110, F::kPickToolFirst, "CloseSurfacesV", {}},
     {8111, F::kPickToolFirst, "OpenSurfacesV", {}},
     {8112, F::kPickToolFirst, "ReverseSurfacesV", {}},
