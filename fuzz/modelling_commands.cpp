@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a design, picks every curve in it and runs the curve editing commands on
 // them in a headless view: Close, Reverse, Divide by 2, Offset, Curve Length, Join of every curve and
-// Split at each point. Every command must end, stay inside its arrays and leave a list that draws.
+// Split at each point; and on its surfaces Step in each mode, Divide in each direction and Offset
+// Surface on both sides. Every command must end, stay inside its arrays and leave a list that draws.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,8 @@
 #include "model/scene_object.h"
 #include "tools/curves/curve_edit_commands.h"
 #include "tools/interactive_tool.h"
+#include "tools/surfaces/offset_surface.h"
+#include "tools/surfaces/surface_divide.h"
 #include "tools/tool_services.h"
 #include "view/current_view.h"
 #include "view/draw_context.h"
@@ -32,6 +35,28 @@ std::vector<CCurveObject*> ShownCurves() {
     if (o->TypeCode() == kCurveType && o->state >= kStateShown && o->state <= kStatePicked)
       curves.push_back(static_cast<CCurveObject*>(o));
   return curves;
+}
+
+void PickEverySurface() {
+  for (CSceneObject* o = g_objectListHead; o; o = o->next) {
+    if (o->state == kStatePicked) o->state = kStateShown;
+    if (o->TypeCode() == kTypeSurface && o->state == kStateShown) o->state = kStatePicked;
+  }
+}
+
+// Step in each mode (a divisor of 0 among them), Divide in each direction, Offset on both sides, on
+// every surface of the design.
+void RunSurfaceCommands() {
+  for (int mode : {kStepAssign, kStepIncrease, kStepDecrease}) {
+    PickEverySurface();
+    SurfaceStep(1, 1, mode == kStepIncrease ? 256 : 0, 0, mode);
+  }
+  for (int which : {kDivideBoth, kDivideU, kDivideV}) {
+    PickEverySurface();
+    DivideSurfaces(2, which);
+  }
+  PickEverySurface();
+  OffsetSurfaces(0.5f, 0);
 }
 
 void PickEveryCurve() {
@@ -90,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PickEveryCurve();
     OffsetCurves(0.5f, 0);
     for (CCurveObject* curve : ShownCurves()) (void)CurveLength(curve);
+    RunSurfaceCommands();
 
     // Join: a click on the first point of each curve.
     JoinCurvesCommand();
