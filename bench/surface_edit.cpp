@@ -1,7 +1,6 @@
-// Divide both by 10 of a 40 x 40 net (at most 50 ms), Offset Surface of a 200 x
-// 200 net (at most 20 ms), and Offset of a 200 x 200 net whose rows each repeat
-// one point, where every neighbour search runs the whole row (reported), in a
-// 1024 x 768 top view.
+// Divide both by 10 of a 40 x 40 net (at most 50 ms), Offset Surface of a 200 x 200 net (at most 20
+// ms), and Offset of a 200 x 200 net whose rows each repeat one point, where every neighbour search
+// runs the whole row (reported), in a 1024 x 768 top view.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -42,7 +41,7 @@ struct BenchDesign {
     ResetDrawContext();
   }
   // The design emptied and one picked surface of the net added.
-  void Start(int rows, int cols, const std::vector<Vec3> &net) {
+  void Start(int rows, int cols, const std::vector<Vec3>& net) {
     model.NewModel();
     ResetObjectList();
     auto s = std::make_unique<CSurfaceObject>();
@@ -61,13 +60,12 @@ std::vector<Vec3> Net(int rows, int cols, bool repeatRows) {
   for (int i = 0; i < rows; ++i)
     for (int j = 0; j < cols; ++j) {
       const float fj = repeatRows ? 0.0f : 0.1f * float(j);
-      net.emplace_back(0.1f * float(i), fj,
-                       0.2f * std::sin(0.3f * float(i)) * std::cos(0.4f * fj));
+      net.emplace_back(0.1f * float(i), fj, 0.2f * std::sin(0.3f * float(i)) * std::cos(0.4f * fj));
     }
   return net;
 }
 
-void BM_DivideBothByTenA40By40Net(benchmark::State &state) {
+void BM_DivideBothByTenA40By40Net(benchmark::State& state) {
   BenchDesign design;
   const std::vector<Vec3> net = Net(40, 40, false);
   for (auto _ : state) {
@@ -78,7 +76,7 @@ void BM_DivideBothByTenA40By40Net(benchmark::State &state) {
   }
 }
 
-void OffsetOf(benchmark::State &state, bool repeatRows) {
+void OffsetOf(benchmark::State& state, bool repeatRows) {
   BenchDesign design;
   const std::vector<Vec3> net = Net(200, 200, repeatRows);
   for (auto _ : state) {
@@ -89,14 +87,11 @@ void OffsetOf(benchmark::State &state, bool repeatRows) {
   }
 }
 
-void BM_OffsetA200By200Net(benchmark::State &state) { OffsetOf(state, false); }
-void BM_OffsetA200By200NetOfRepeatedRowPoints(benchmark::State &state) {
-  OffsetOf(state, true);
-}
+void BM_OffsetA200By200Net(benchmark::State& state) { OffsetOf(state, false); }
+void BM_OffsetA200By200NetOfRepeatedRowPoints(benchmark::State& state) { OffsetOf(state, true); }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_DivideBothByTenA40By40Net)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetA200By200Net)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OffsetA200By200NetOfRepeatedRowPoints)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetA200By200NetOfRepeatedRowPoints)->Unit(benchmark::kMillisecond);
