@@ -96,9 +96,12 @@ TEST(SteppedLevel, TheThreeModesHeldToTheLargestLevel) {
 
 TEST_F(SurfaceStepDivideTest, StepByTwoHundredFiftySixTwiceGivesTwoHundredFiftySix) {
   CSurfaceObject* s = Add(GridSurface(4, 4));
-  for (int run = 0; run < 4; ++run) SurfaceStep(1, 1, 256, 256, kStepIncrease);
+  for (int run = 0; run < 2; ++run) SurfaceStep(1, 1, 256, 256, kStepIncrease);
   EXPECT_EQ(s->uLevel, 256);
   EXPECT_EQ(s->vLevel, 256);
+  // Two more: 8 x 256^4 is past 32 bits, yet the level stays where it is held.
+  for (int run = 0; run < 2; ++run) SurfaceStep(1, 1, 256, 256, kStepIncrease);
+  EXPECT_EQ(s->uLevel, 256);
   SurfaceStep(1, 0, 0, 0, kStepDecrease);  // a divisor of 0 keeps the level
   EXPECT_EQ(s->uLevel, 256);
   SurfaceStep(0, 1, 0, 64, kStepDecrease);
