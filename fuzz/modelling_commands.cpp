@@ -44,10 +44,10 @@ void PickEverySurface() {
   }
 }
 
-// Step in each mode (a divisor of 0 among them), Divide in each direction, Offset on both sides, on
-// every surface of the design.
+// Step in each mode (a divisor of 0 among them; the levels read held, then set to 0 so that the
+// draws stay cheap), Divide in each direction, Offset on both sides, on every surface of the design.
 void RunSurfaceCommands() {
-  for (int mode : {kStepAssign, kStepIncrease, kStepDecrease}) {
+  for (int mode : {kStepIncrease, kStepDecrease, kStepAssign}) {
     PickEverySurface();
     SurfaceStep(1, 1, mode == kStepIncrease ? 256 : 0, 0, mode);
   }
