@@ -329,9 +329,18 @@ TEST_F(SurfaceStepDivideTest, SurfaceStepDialogTicksOnFocusAndStepsOnceAfterRetu
   EXPECT_EQ(SurfaceStepDialog().doV, 1);
   EXPECT_EQ(SurfaceStepDialog().vValue, 2);
   EXPECT_EQ(SurfaceStepDialog().mode, kStepIncrease);
-  app->dialogs.Expect(kSurfaceStepDialogId).Cancel();
+  // Entering the U value's edit (the focus elsewhere first: it opens there) ticks U-Step; Cancel then
+  // steps nothing and keeps the values.
+  app->dialogs.Expect(kSurfaceStepDialogId)
+      .Focus(kStepModeRadioId)
+      .Focus(kStepUValueEditId)
+      .Call([&](Dialog& d) { uTick = d.IsChecked(kStepUCheckId); })
+      .Cancel();
   Command(8121);
+  EXPECT_EQ(uTick, 1);
+  EXPECT_EQ(SurfaceStepDialog().doU, 0);
   EXPECT_EQ(s->vLevel, 16);
+  EXPECT_EQ(s->uLevel, 8);
 }
 
 TEST_F(SurfaceStepDivideTest, DivideSurfaceDialogRefusesNumbersBelowOneAndNonNumbers) {
