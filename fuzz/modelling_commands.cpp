@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as a design, picks every curve in it and runs the curve editing commands on
 // them in a headless view: Close, Reverse, Divide by 2, Offset, Curve Length, Join of every curve and
 // Split at each point, the circular Pipe along each; then the surfaces from curves (Extend and
-// Revolve by 2 and 6), the three primitives and the surface editing commands on every surface. Every
+// Revolve by 2 and 6), the three primitives and the surface editing commands on every surface, and
+// on its surfaces Step in each mode, Divide in each direction and Offset Surface on both sides. Every
 // command must end, stay inside its arrays and leave a list that draws.
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,9 @@
 #include "model/scene_object.h"
 #include "tools/curves/curve_edit_commands.h"
 #include "tools/interactive_tool.h"
+#include "tools/surfaces/offset_surface.h"
 #include "tools/surfaces/surface_builders.h"
+#include "tools/surfaces/surface_divide.h"
 #include "tools/surfaces/surface_edit_commands.h"
 #include "tools/surfaces/surface_primitives.h"
 #include "tools/sweeps/pipe_surface.h"
@@ -40,13 +43,6 @@ std::vector<CCurveObject*> ShownCurves() {
   return curves;
 }
 
-void PickEveryCurve() {
-  for (CSceneObject* o = g_objectListHead; o; o = o->next) {
-    if (o->state == kStatePicked) o->state = kStateShown;
-    if (o->TypeCode() == kCurveType && o->state == kStateShown) o->state = kStatePicked;
-  }
-}
-
 // Picks every shown object of the type (0: any) and nothing else.
 void PickEvery(int type) {
   for (CSceneObject* o = g_objectListHead; o; o = o->next) {
@@ -54,6 +50,23 @@ void PickEvery(int type) {
     if ((type == 0 || o->TypeCode() == type) && o->state == kStateShown) o->state = kStatePicked;
   }
 }
+
+// Step in each mode (a divisor of 0 among them; the levels read held, then set to 0 so that the
+// draws stay cheap), Divide in each direction, Offset on both sides, on every surface of the design.
+void RunSurfaceCommands() {
+  for (int mode : {kStepIncrease, kStepDecrease, kStepAssign}) {
+    PickEvery(kTypeSurface);
+    SurfaceStep(1, 1, mode == kStepIncrease ? 256 : 0, 0, mode);
+  }
+  for (int which : {kDivideBoth, kDivideU, kDivideV}) {
+    PickEvery(kTypeSurface);
+    DivideSurfaces(2, which);
+  }
+  PickEvery(kTypeSurface);
+  OffsetSurfaces(0.5f, 0);
+}
+
+void PickEveryCurve() { PickEvery(kCurveType); }
 
 // The curves a surface command took out of the display shown again, for the next command.
 void ShowRemovedCurves() {
@@ -110,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PickEveryCurve();
     OffsetCurves(0.5f, 0);
     for (CCurveObject* curve : ShownCurves()) (void)CurveLength(curve);
+    RunSurfaceCommands();
 
     // Join: a click on the first point of each curve.
     JoinCurvesCommand();
@@ -160,10 +174,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CreateSphere();
 
     // The editing commands on every surface, Flip Normal on every object.
-    constexpr int kSurfaceType = 3;
     for (void (*command)() : {CloseSurfacesU, CloseSurfacesV, ReverseSurfacesU, ReverseSurfacesV, SwapSurfacesUV,
                               OpenSurfacesU, OpenSurfacesV}) {
-      PickEvery(kSurfaceType);
+      PickEvery(kTypeSurface);
       command();
     }
     PickEvery(0);

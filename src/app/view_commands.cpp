@@ -43,6 +43,7 @@
 #include "tools/pick_tools.h"
 #include "tools/snapping.h"
 #include "tools/surfaces/surface_builders.h"
+#include "tools/surfaces/surface_dialogs.h"
 #include "tools/surfaces/surface_edit_commands.h"
 #include "tools/surfaces/surface_primitives.h"
 #include "tools/sweeps/pipe_dialog.h"
@@ -242,11 +243,11 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {8100, F::kPickToolFirst, "CloseSurfacesU", &CloseSurfacesU},
     {8101, F::kPickToolFirst, "OpenSurfacesU", &OpenSurfacesU},
     {8102, F::kPickToolFirst, "ReverseSurfacesU", &ReverseSurfacesU},
-    {8120, F::kWorkerFirst, "DivideSurfaceCommand", {}},
-    {8121, F::kWorkerFirst, "SurfaceStepCommand", {}},
+    {8120, F::kWorkerFirst, "DivideSurfaceCommand", &DivideSurfaceCommand},
+    {8121, F::kWorkerFirst, "SurfaceStepCommand", &SurfaceStepCommand},
     {8122, F::kPickToolFirst, "SwapSurfacesUV", &SwapSurfacesUV},
     {8123, F::kPickToolFirst, "FlipNormals", &FlipNormals},
-    {8124, F::kPickToolFirst, "OffsetSurfaceCommand", {}},
+    {8124, F::kPickToolFirst, "OffsetSurfaceCommand", &OffsetSurfaceCommand},
     {8110, F::kPickToolFirst, "CloseSurfacesV", &CloseSurfacesV},
     {8111, F::kPickToolFirst, "OpenSurfacesV", &OpenSurfacesV},
     {8112, F::kPickToolFirst, "ReverseSurfacesV", &ReverseSurfacesV},

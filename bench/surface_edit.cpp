@@ -1,0 +1,97 @@
+// Divide both by 10 of a 40 x 40 net (at most 50 ms), Offset Surface of a 200 x 200 net (at most 20
+// ms), and Offset of a 200 x 200 net whose rows each repeat one point, where every neighbour search
+// runs the whole row (reported), in a 1024 x 768 top view.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/object_list.h"
+#include "model/scene_model.h"
+#include "model/surface_object.h"
+#include "support/view_designs.h"
+#include "tools/current_view.h"
+#include "tools/surfaces/offset_surface.h"
+#include "tools/surfaces/surface_divide.h"
+#include "view/draw_context.h"
+#include "view/orva_view.h"
+
+namespace {
+
+// A top view of its own model, current for the benchmark's run.
+struct BenchDesign {
+  BenchDesign() {
+    ResetDrawContext();
+    ResetCurrentView();
+    ResetObjectList();
+    view = MakeView(3, 1024, 768);
+    view->model = &model;
+    view->renderMode = 0;
+    SetDrawView(view.get());
+    view->MakeCurrent();
+  }
+  ~BenchDesign() {
+    model.NewModel();
+    SetDrawView(nullptr);
+    view.reset();
+    ResetCurrentView();
+    ResetObjectList();
+    ResetDrawContext();
+  }
+  // The design emptied and one picked surface of the net added.
+  void Start(int rows, int cols, const std::vector<Vec3>& net) {
+    model.NewModel();
+    ResetObjectList();
+    auto s = std::make_unique<CSurfaceObject>();
+    s->rows = rows;
+    s->cols = cols;
+    s->SetPoints(int64_t{rows} * cols, net.data());
+    AddNewObject(std::move(s));
+  }
+  CSceneModel model;
+  std::unique_ptr<COrvaView> view;
+};
+
+// A wavy sheet, or with `repeatRows` each row one point repeated.
+std::vector<Vec3> Net(int rows, int cols, bool repeatRows) {
+  std::vector<Vec3> net;
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < cols; ++j) {
+      const float fj = repeatRows ? 0.0f : 0.1f * float(j);
+      net.emplace_back(0.1f * float(i), fj, 0.2f * std::sin(0.3f * float(i)) * std::cos(0.4f * fj));
+    }
+  return net;
+}
+
+void BM_DivideBothByTenA40By40Net(benchmark::State& state) {
+  BenchDesign design;
+  const std::vector<Vec3> net = Net(40, 40, false);
+  for (auto _ : state) {
+    state.PauseTiming();
+    design.Start(40, 40, net);
+    state.ResumeTiming();
+    DivideSurfaces(10, kDivideBoth);
+  }
+}
+
+void OffsetOf(benchmark::State& state, bool repeatRows) {
+  BenchDesign design;
+  const std::vector<Vec3> net = Net(200, 200, repeatRows);
+  for (auto _ : state) {
+    state.PauseTiming();
+    design.Start(200, 200, net);
+    state.ResumeTiming();
+    OffsetSurfaces(1.0f, 1);
+  }
+}
+
+void BM_OffsetA200By200Net(benchmark::State& state) { OffsetOf(state, false); }
+void BM_OffsetA200By200NetOfRepeatedRowPoints(benchmark::State& state) { OffsetOf(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_DivideBothByTenA40By40Net)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetA200By200Net)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetA200By200NetOfRepeatedRowPoints)->Unit(benchmark::kMillisecond);
