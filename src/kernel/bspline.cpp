@@ -1,5 +1,7 @@
 #include "kernel/bspline.h"
 
+#include <algorithm>
+
 #include "kernel/kernel_arrays.h"
 #include "platform/program_state.h"
 
@@ -140,3 +142,8 @@ void ResetSubdivisionCache() {
 }
 [[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kKernel, ResetSubdivisionCache);
 }  // namespace
+
+int32_t CappedLevel(int32_t level, int64_t spans, int64_t maxSamples) {
+  if (level <= 1 || spans <= 0 || static_cast<int64_t>(level) * spans <= maxSamples) return level;
+  return static_cast<int32_t>(std::max<int64_t>(1, maxSamples / spans));
+}

@@ -30,6 +30,11 @@ void BuildCurveControlPolygon(int32_t n, const Vec3* points, int32_t startFree, 
 void SubdivideCurve(const Vec3* polygon, int32_t n, std::unique_ptr<Vec3[]>& refined, int32_t& count,
                     int32_t level);
 
+// Levels come from files and commands unchecked: the largest level not above `level` at which
+// `spans` spans give at most maxSamples samples (at least 1; levels of 1 or less, and levels that
+// fit, stay as they are).
+int32_t CappedLevel(int32_t level, int64_t spans, int64_t maxSamples);
+
 // Curve points of a padded polygon: level 0 gives the polygon without its first and last point,
 // level >= 1 gives (n - 3) * level + 1 points, a negative level nothing.
 void ComputeCurvePoints(const Vec3* polygon, int32_t n, std::unique_ptr<Vec3[]>& points, int32_t& count,

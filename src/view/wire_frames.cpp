@@ -70,11 +70,6 @@ void DrawPointNumbers(const Vec3* points, int count) {
 constexpr int64_t kMaxCurveSamples = 1 << 14;
 constexpr int64_t kMaxMeshSamplesPerDirection = 1 << 9;
 
-int CappedLevel(int level, int64_t spans, int64_t maxSamples) {
-  if (level <= 1 || spans <= 0 || static_cast<int64_t>(level) * spans <= maxSamples) return level;
-  return static_cast<int>(std::max<int64_t>(1, maxSamples / spans));
-}
-
 // Pads n points (stride apart) by their end conditions and draws the curve at a level.
 void DrawPaddedCurve(const Vec3* points, int n, int stride, int startFree, int endFree, int closed, int level) {
   int32_t count = 0;

@@ -172,7 +172,11 @@ double CurveLength(const CCurveObject* curve) {
   if (polygonCount < 2 || !polygon) return 0.0;
   int32_t count = 0;
   std::unique_ptr<Vec3[]> points;
-  ComputeCurvePoints(polygon.get(), polygonCount, points, count, curve->level);
+  // A level from a damaged file must not stall the command: beyond a million samples the length
+  // does not change in any digit shown.
+  constexpr int64_t kMaxLengthSamples = 1 << 20;
+  ComputeCurvePoints(polygon.get(), polygonCount, points, count,
+                     CappedLevel(curve->level, polygonCount - 3, kMaxLengthSamples));
   double length = 0.0;
   for (int32_t i = 1; i < count; ++i) {
     const Vec3 a = points[static_cast<size_t>(i - 1)], b = points[static_cast<size_t>(i)];

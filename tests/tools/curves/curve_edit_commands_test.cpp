@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/hotkeys.h"
+#include "kernel/bspline.h"
 #include "model/block_object.h"
 #include "model/curve_object.h"
 #include "platform/headless/headless_backend.h"
@@ -248,6 +249,18 @@ TEST_F(CurveEditTest, CurveLengthOfATwoPointLine) {
   ASSERT_FALSE(shell->statusTexts.empty());
   EXPECT_EQ(shell->statusTexts.back(), "Pick a curve to measure its length...  Curve Length =    2.000");
   EXPECT_NE(dynamic_cast<CPickCallbackTool*>(g_baseTool.get()), nullptr);  // stays for more
+}
+
+TEST_F(CurveEditTest, CurveLengthOfADamagedLevelIsMeasuredAtABoundedLevel) {
+  // A level as a damaged file may hold: measured at a million samples, not two billion, and the
+  // length of the straight line is exact either way.
+  CCurveObject* line = AddCurve({Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(2, 0, 0), Vec3(3, 0, 0)});
+  line->level = 0x7FFFFFFF;
+  EXPECT_NEAR(CurveLength(line), 3.0, 1e-4);
+  EXPECT_EQ(CappedLevel(0x7FFFFFFF, 5, 1 << 20), (1 << 20) / 5);
+  EXPECT_EQ(CappedLevel(8, 5, 1 << 20), 8);
+  EXPECT_EQ(CappedLevel(0, 5, 16), 0);
+  EXPECT_EQ(CappedLevel(100, 64, 16), 1);
 }
 
 TEST_F(CurveEditTest, DivideCurvesDialogTakesNinetyNineAndItsListDoubleClick) {
