@@ -38,6 +38,7 @@
 #include "tools/mapping/mapping_commands.h"
 #include "tools/pick_tools.h"
 #include "tools/snapping.h"
+#include "tools/sweeps/loft_tool.h"
 #include "tools/tool_services.h"
 #include "tools/transforms/boolean_commands.h"
 #include "tools/transforms/quarter_turns.h"
@@ -224,7 +225,7 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {8001, F::kWorkerFirst, "VerticalRevolveSurface", {}},
     {8002, F::kWorkerFirst, "HorizontalRevolveSurface", {}},
     {8003, F::kWorkerFirst, "TransformSurfaceCommand", {}},
-    {8004, F::kWorkerFirst, "LoftCommand", {}},
+    {8004, F::kWorkerFirst, "LoftCommand", &LoftCommand},
     {8005, F::kWorkerFirst, "PipeSurfaceCommand", {}},
     {8006, F::kWorkerFirst, "RailSurfaceCommand", {}},
     {8010, F::kPickToolFirst, "CreateCylinder", {}},
