@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "model/curve_object.h"
+#include "model/document_file.h"
+#include "model/record_stream.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
 #include "model/surface_object.h"
 #include "platform/headless/headless_dialogs.h"
+#include "support/test_paths.h"
 #include "tools/pick_tools.h"
 #include "tools/surfaces/surface_nets.h"
 #include "tools/sweeps/loft_tool.h"
@@ -122,7 +125,9 @@ class LoftToolTest : public ToolInViewTest {
   std::vector<Vec3> NetRow(const CSurfaceObject* s, int r) {
     return std::vector<Vec3>(s->points.begin() + r * s->cols, s->points.begin() + (r + 1) * s->cols);
   }
-  std::vector<Vec3> PointsOf(const CPointListObject* o) { return std::vector<Vec3>(o->points.begin(), o->points.end()); }
+  std::vector<Vec3> PointsOf(const CPointListObject* o) {
+    return std::vector<Vec3>(o->points.begin(), o->points.end());
+  }
   int EntriesInCurrentStep() {
     int count = 0;
     for (UndoEntry* e = view->model->undoRing[view->model->undoIndex]; e; e = e->next) ++count;
@@ -442,6 +447,38 @@ TEST_F(LoftToolTest, ADesignClosedUnderTheLoftEndsItBeforeItsObjectsGo) {
   view = NewDesign();
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(g_objectListHead, nullptr);
+}
+
+// The design the loft scenario of the running program opens (tests/tools/sweeps/data/loft.ozd), as
+// this build writes it (ORVANITE_WRITE_GOLDEN writes it anew): two straight 6-point curves across
+// the front view, 12 units apart, on layer 1. Lofting them as the scenario does gives the 2 x 6 net.
+TEST_F(LoftToolTest, TheScenarioDesignOfTwoCurves) {
+  std::vector<CCurveObject*> curves;
+  for (float z : {6.0f, -6.0f}) {
+    std::vector<Vec3> points;
+    for (int i = 0; i < 6; ++i) points.emplace_back(-10.0f + 4.0f * i, z > 0 ? 0.0f : 2.0f * (i % 2), z);
+    CCurveObject* c = AddCurve(points);
+    c->layer = 1;
+    c->state = kStateShown;
+    curves.push_back(c);
+  }
+  MemoryRecordStream out;
+  {
+    CurrentStreamGuard guard(&out);
+    WriteObjectList(g_objectListHead);
+  }
+  const std::vector<uint8_t> bytes = out.Bytes();
+  testing_support::ExpectGoldenFile("tools/sweeps/data/loft.ozd", std::string(bytes.begin(), bytes.end()));
+
+  Start();
+  Pick(Vec3(-3, 0, 6));
+  Pick(Vec3(3, 0, -6));
+  CSurfaceObject* loft = Loft()->preview;
+  CloseWindow();
+  EXPECT_EQ(loft->state, kStatePicked);
+  EXPECT_EQ(loft->rows, 2);
+  EXPECT_EQ(loft->cols, 6);
+  for (CCurveObject* c : curves) EXPECT_EQ(c->state, kStateRemoved);
 }
 
 }  // namespace
