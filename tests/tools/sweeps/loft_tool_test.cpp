@@ -431,6 +431,35 @@ TEST_F(LoftToolTest, DroppedWithNoCameraItRecordsAndRemovesNothing) {
   EXPECT_EQ(loft->state, kStateInvalid);
 }
 
+// Cancel while an override tool runs ends that tool only: the loft stays the base tool without its
+// window, keeps its sections and still commits when Pick takes over.
+TEST_F(LoftToolTest, CancelDuringAnOverrideToolEndsThatToolAndLeavesTheLoftWithoutItsWindow) {
+  CCurveObject* a = AddCurve(SixAlong(4, 0.5f));
+  AddCurve(SixAlong(-4, -0.25f));
+  Start();
+  Pick(Vec3(-1, 0, 4));
+  Pick(Vec3(1, 0, -4));
+  CLoftTool* loft = Loft();
+  LoggingTool input(kOverrideTool, "input", &log);
+  ASSERT_EQ(g_overrideTool, &input);
+  DialogAction close;
+  close.kind = DialogAction::kClose;
+  shell->postedCommands.clear();
+  ASSERT_TRUE(HeadlessDialogs::Play(*LoftWindow(), close));
+  app->RunUntilIdle();
+  EXPECT_EQ(g_overrideTool, nullptr);
+  EXPECT_TRUE(shell->postedCommands.empty());
+  EXPECT_EQ(LoftWindow(), nullptr);
+  ASSERT_EQ(Loft(), loft);
+  EXPECT_EQ(loft->n, 2);
+  EXPECT_EQ(a->state, kStatePicked);
+  CSurfaceObject* surface = loft->preview;
+  Command(3600);
+  EXPECT_EQ(Loft(), nullptr);
+  EXPECT_EQ(surface->state, kStatePicked);
+  EXPECT_EQ(a->state, kStateRemoved);
+}
+
 // Closing the design ends the loft before its objects go (the design's new Pick tool displaces it);
 // its memory, freed later at idle, reaches none of them.
 TEST_F(LoftToolTest, ADesignClosedUnderTheLoftEndsItBeforeItsObjectsGo) {
