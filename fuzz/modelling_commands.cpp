@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a design, picks every curve in it and runs the curve editing commands on
-// them in a headless view: Close, Reverse, Divide by 2, Offset, Curve Length, Join of every curve and
-// Split at each point. Every command must end, stay inside its arrays and leave a list that draws.
+// them in a headless view: Close, Reverse, Divide by 2, Offset, Curve Length, Join of every curve,
+// Split at each point and a Loft through every curve and surface. Every command must end, stay
+// inside its arrays and leave a list that draws.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +13,9 @@
 #include "model/object_list.h"
 #include "model/record_stream.h"
 #include "model/scene_object.h"
+#include "platform/messages.h"
 #include "tools/curves/curve_edit_commands.h"
+#include "tools/sweeps/loft_tool.h"
 #include "tools/interactive_tool.h"
 #include "tools/tool_services.h"
 #include "view/current_view.h"
@@ -25,6 +28,7 @@ constexpr int kCurveType = 2;
 // Bounds on the work of one input: the curves joined and the points split at.
 constexpr size_t kMaxCurves = 64;
 constexpr int kMaxSplitPoints = 64;
+constexpr size_t kMaxLoftSections = 8;
 
 std::vector<CCurveObject*> ShownCurves() {
   std::vector<CCurveObject*> curves;
@@ -120,6 +124,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           split->OnLButtonDown(0, x, y);
           split->OnLButtonUp(0, x, y);
         }
+    }
+    ReturnToPickTool();
+
+    // Loft: a click on the first point of each of the first curves and surfaces, the three buttons, a
+    // right click, and Pick, which commits it.
+    LoftCommand();
+    if (auto* loft = dynamic_cast<CLoftTool*>(GetTool(1))) {
+      std::vector<Vec3> firsts;
+      for (CSceneObject* o = g_objectListHead; o && firsts.size() < kMaxLoftSections; o = o->next) {
+        if ((o->TypeCode() != kCurveType && o->TypeCode() != 3) || o->state < kStateShown || o->state > kStatePicked)
+          continue;
+        auto* list = static_cast<CPointListObject*>(o);
+        if (list->pointCount() > 0) firsts.push_back(list->points[0]);
+      }
+      for (Vec3 p : firsts) {
+        if (!CentreViewOn(p)) continue;
+        int x, y;
+        PixelOf(p, x, y);
+        loft->OnLButtonDown(0, x, y);
+      }
+      loft->OnSwapUv();
+      loft->OnReverseSection();
+      loft->OnReverseSurface();
+      loft->OnLButtonDblClk(kMkRButton, 0, 0);
     }
     ReturnToPickTool();
     for (CSceneObject* object = g_objectListHead; object; object = object->next) view.DrawWireFrames(*object);
