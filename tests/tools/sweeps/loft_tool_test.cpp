@@ -182,7 +182,7 @@ TEST_F(LoftToolTest, TwoCurvesClosedByTheWindowGiveOnePickedSurfaceThatOneUndoTa
 // One step of an edge case: a click at a model point (or a button, or a right click) and what the
 // loft then shows.
 struct LoftStep {
-  enum Kind { kPick, kRightClick, kButton } kind;
+  enum Kind { kPick, kRightClick, kDoubleClick, kButton } kind;
   Vec3 at;
   int button;
   const char* enabled;  // the enabled buttons after the step
@@ -219,6 +219,8 @@ TEST_F(LoftToolTest, EdgeCasesAndTheButtonsAfterEachStep) {
         {S::kRightClick, Vec3(20, 0, 20), 0, "", 0, 6, 0, 0},
         {S::kRightClick, Vec3(20, 0, 20), 0, "", 0, 6, 0, 0}}},
       {"a click on nothing picks nothing", {{S::kPick, Vec3(20, 0, 20), 0, "", 0, 0, 0, 0}}},
+      {"a left double-click picks with its press and takes nothing back",
+       {{S::kPick, openCurve, 0, "1001", 1, 6, 0, 0}, {S::kDoubleClick, openCurve, 0, "1001", 2, 6, 0, 0}}},
   };
   for (const LoftCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -240,6 +242,7 @@ TEST_F(LoftToolTest, EdgeCasesAndTheButtonsAfterEachStep) {
       switch (s.kind) {
         case S::kPick: Pick(s.at); break;
         case S::kRightClick: In(view).RightClick(s.at); break;
+        case S::kDoubleClick: In(view).DoubleClick(s.at); break;
         case S::kButton: EXPECT_TRUE(Press(s.button)); break;
       }
       EXPECT_EQ(Enabled(), s.enabled);
