@@ -2,8 +2,9 @@
 // them in a headless view: Close, Reverse, Divide by 2, Offset, Curve Length, Join of every curve and
 // Split at each point, the circular Pipe along each; then the surfaces from curves (Extend and
 // Revolve by 2 and 6), the three primitives and the surface editing commands on every surface, and
-// on its surfaces Step in each mode, Divide in each direction and Offset Surface on both sides. Every
-// command must end, stay inside its arrays and leave a list that draws.
+// on its surfaces Step in each mode, Divide in each direction and Offset Surface on both sides; last a
+// Loft through the first curves and surfaces. Every command must end, stay inside its arrays and
+// leave a list that draws.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "model/object_list.h"
 #include "model/record_stream.h"
 #include "model/scene_object.h"
+#include "platform/messages.h"
 #include "tools/curves/curve_edit_commands.h"
 #include "tools/interactive_tool.h"
 #include "tools/surfaces/offset_surface.h"
@@ -22,6 +24,7 @@
 #include "tools/surfaces/surface_divide.h"
 #include "tools/surfaces/surface_edit_commands.h"
 #include "tools/surfaces/surface_primitives.h"
+#include "tools/sweeps/loft_tool.h"
 #include "tools/sweeps/pipe_surface.h"
 #include "tools/tool_services.h"
 #include "view/current_view.h"
@@ -34,6 +37,7 @@ constexpr int kCurveType = 2;
 // Bounds on the work of one input: the curves joined and the points split at.
 constexpr size_t kMaxCurves = 64;
 constexpr int kMaxSplitPoints = 64;
+constexpr size_t kMaxLoftSections = 8;
 
 std::vector<CCurveObject*> ShownCurves() {
   std::vector<CCurveObject*> curves;
@@ -181,6 +185,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     PickEvery(0);
     FlipNormals();
+
+    // Loft: a click on the first point of each of the first curves and surfaces, the three buttons, a
+    // right click, and Pick, which commits it.
+    LoftCommand();
+    if (auto* loft = dynamic_cast<CLoftTool*>(GetTool(1))) {
+      std::vector<Vec3> firsts;
+      for (CSceneObject* o = g_objectListHead; o && firsts.size() < kMaxLoftSections; o = o->next) {
+        if ((o->TypeCode() != kCurveType && o->TypeCode() != 3) || o->state < kStateShown || o->state > kStatePicked)
+          continue;
+        auto* list = static_cast<CPointListObject*>(o);
+        if (list->pointCount() > 0) firsts.push_back(list->points[0]);
+      }
+      for (Vec3 p : firsts) {
+        if (!CentreViewOn(p)) continue;
+        int x, y;
+        PixelOf(p, x, y);
+        loft->OnLButtonDown(0, x, y);
+      }
+      loft->OnSwapUv();
+      loft->OnReverseSection();
+      loft->OnReverseSurface();
+      loft->OnLButtonDblClk(kMkRButton, 0, 0);
+    }
+    ReturnToPickTool();
     for (CSceneObject* object = g_objectListHead; object; object = object->next) view.DrawWireFrames(*object);
   }
   DeleteObjectsUpToState(&g_objectListHead, 0x7FFFFFFF);  // states beyond those NewModel clears too

@@ -46,6 +46,7 @@
 #include "tools/surfaces/surface_dialogs.h"
 #include "tools/surfaces/surface_edit_commands.h"
 #include "tools/surfaces/surface_primitives.h"
+#include "tools/sweeps/loft_tool.h"
 #include "tools/sweeps/pipe_dialog.h"
 #include "tools/sweeps/rail_dialog.h"
 #include "tools/tool_services.h"
@@ -234,7 +235,7 @@ constexpr std::array<ViewCommandRow, 201> kViewCommands = {{
     {8001, F::kWorkerFirst, "VerticalRevolveSurface", &VerticalRevolveSurface},
     {8002, F::kWorkerFirst, "HorizontalRevolveSurface", &HorizontalRevolveSurface},
     {8003, F::kWorkerFirst, "TransformSurfaceCommand", &TransformSurfaceCommand},
-    {8004, F::kWorkerFirst, "LoftCommand", {}},
+    {8004, F::kWorkerFirst, "LoftCommand", &LoftCommand},
     {8005, F::kWorkerFirst, "PipeSurfaceCommand", &PipeSurfaceCommand},
     {8006, F::kWorkerFirst, "RailSurfaceCommand", &RailSurfaceCommand},
     {8010, F::kPickToolFirst, "CreateCylinder", &CreateCylinder},
