@@ -485,38 +485,17 @@ TEST_F(ViewCommandsTest, LanguageSwitchesMenusAndStringsAndBackKeepingTheHotkeyT
   std::filesystem::remove(file);
 }
 
-// An unmapped row is greyed, and its command (from its hotkey too) changes nothing that a user sees.
-TEST_F(ViewCommandsTest, ACommandWithoutItsWorkerIsGreyedAndDoesNothing) {
+// Every command of the menus has its worker, and each is enabled in the start-up state.
+TEST_F(ViewCommandsTest, EveryMenuCommandHasItsWorkerAndIsEnabled) {
   Start();
   std::vector<int> unmapped;
   for (const ViewCommandRow& row : ViewCommandTable())
     if (!Mapped(row) && Bar().FindCommand(row.id)) unmapped.push_back(row.id);
-  if (unmapped.empty()) GTEST_SKIP() << "every worker is built";
-  for (int id : unmapped) {
-    Menu::Found found = Bar().FindCommand(id);
-    Frame()->UpdateMenuPopup(*found.menu);
-    EXPECT_FALSE(found.menu->IsEnabled(found.pos)) << id;
-  }
+  EXPECT_TRUE(unmapped.empty()) << "without a worker: " << ::testing::PrintToString(unmapped);
   for (const ViewCommandRow& row : ViewCommandTable())
     if (Mapped(row)) {
       EXPECT_TRUE(Frame()->UpdateCommand(row.id).Enabled()) << row.id;
     }
-
-  auto* running = MakeTool<RecordingTool>();
-  CInteractiveTool* base = g_baseTool.get();
-  ShowStatusText("before");
-  const size_t statuses = shell->statusTexts.size();
-  const size_t cursors = shell->cursorIds.size();
-  // Delete's default hotkey while Delete has no worker.
-  if (!Mapped(*RowOf(2000))) h->PostKeyDown(Frame(), kVkDelete);
-  for (int id : unmapped) app->PostCommand(id);
-  h->RunUntilIdle();
-  EXPECT_EQ(GetTool(0), running);
-  EXPECT_EQ(g_baseTool.get(), base);
-  EXPECT_EQ(shell->statusTexts.size(), statuses);
-  EXPECT_EQ(g_statusText, "before");
-  EXPECT_EQ(shell->cursorIds.size(), cursors);
-  EXPECT_TRUE(shell->messages.empty());
 }
 
 // With no view open nothing handles a view command, nothing breaks, and the ids that never had a
