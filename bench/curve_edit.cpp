@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "model/curve_object.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
-#include "support/view_designs.h"
 #include "tools/current_view.h"
 #include "tools/curves/block_dialog.h"
 #include "tools/curves/curve_edit_commands.h"
@@ -20,29 +20,7 @@
 
 namespace {
 
-// A top view of its own model, current for the benchmark's run.
-struct BenchDesign {
-  BenchDesign() {
-    ResetDrawContext();
-    ResetCurrentView();
-    ResetObjectList();
-    view = MakeView(3, 1024, 768);
-    view->model = &model;
-    view->renderMode = 0;
-    SetDrawView(view.get());
-    view->MakeCurrent();
-  }
-  ~BenchDesign() {
-    model.NewModel();
-    SetDrawView(nullptr);
-    view.reset();
-    ResetCurrentView();
-    ResetObjectList();
-    ResetDrawContext();
-  }
-  CSceneModel model;
-  std::unique_ptr<COrvaView> view;
-};
+using BenchDesign = bench_support::TopViewDesign;
 
 std::string Sample256() {
   const std::string line = "The quick brown fox jumps over the lazy dog 0123456789 ";

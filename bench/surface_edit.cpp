@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "bench_support.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
 #include "model/surface_object.h"
-#include "support/view_designs.h"
 #include "tools/current_view.h"
 #include "tools/surfaces/offset_surface.h"
 #include "tools/surfaces/surface_divide.h"
@@ -20,26 +20,8 @@
 
 namespace {
 
-// A top view of its own model, current for the benchmark's run.
-struct BenchDesign {
-  BenchDesign() {
-    ResetDrawContext();
-    ResetCurrentView();
-    ResetObjectList();
-    view = MakeView(3, 1024, 768);
-    view->model = &model;
-    view->renderMode = 0;
-    SetDrawView(view.get());
-    view->MakeCurrent();
-  }
-  ~BenchDesign() {
-    model.NewModel();
-    SetDrawView(nullptr);
-    view.reset();
-    ResetCurrentView();
-    ResetObjectList();
-    ResetDrawContext();
-  }
+// A top view of its own model with one picked surface.
+struct BenchDesign : bench_support::TopViewDesign {
   // The design emptied and one picked surface of the net added.
   void Start(int rows, int cols, const std::vector<Vec3>& net) {
     model.NewModel();
@@ -50,8 +32,6 @@ struct BenchDesign {
     s->SetPoints(int64_t{rows} * cols, net.data());
     AddNewObject(std::move(s));
   }
-  CSceneModel model;
-  std::unique_ptr<COrvaView> view;
 };
 
 // A wavy sheet, or with `repeatRows` each row one point repeated.
