@@ -11,13 +11,9 @@
 #include <filesystem>
 #include <string>
 
-#include "model/object_list.h"
 #include "model/scene_model.h"
 #include "model/surface_object.h"
-#include "support/view_designs.h"
 #include "tools/current_view.h"
-#include "view/draw_context.h"
-#include "view/orva_view.h"
 #include "view/view_camera.h"
 
 namespace bench_support {
@@ -50,33 +46,6 @@ struct ReadTarget {
   }
   ReadTarget(const ReadTarget&) = delete;
   ReadTarget& operator=(const ReadTarget&) = delete;
-};
-
-// A 1024 x 768 wire-frame top view of its own model, current for the benchmark's run; an empty
-// object list before and after.
-struct TopViewDesign {
-  TopViewDesign() {
-    ResetDrawContext();
-    ResetCurrentView();
-    ResetObjectList();
-    view = MakeView(3, 1024, 768);
-    view->model = &model;
-    view->renderMode = 0;
-    SetDrawView(view.get());
-    view->MakeCurrent();
-  }
-  ~TopViewDesign() {
-    model.NewModel();
-    SetDrawView(nullptr);
-    view.reset();
-    ResetCurrentView();
-    ResetObjectList();
-    ResetDrawContext();
-  }
-  TopViewDesign(const TopViewDesign&) = delete;
-  TopViewDesign& operator=(const TopViewDesign&) = delete;
-  CSceneModel model;
-  std::unique_ptr<COrvaView> view;
 };
 
 // A list of count surfaces of 6 x 6 control points side by side, each a wavy sheet; the caller frees

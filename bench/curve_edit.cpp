@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "bench_support.h"
 #include "model/curve_object.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
@@ -15,6 +14,7 @@
 #include "tools/curves/block_dialog.h"
 #include "tools/curves/curve_edit_commands.h"
 #include "tools/curves/text_to_curves.h"
+#include "top_view_design.h"
 #include "view/draw_context.h"
 #include "view/orva_view.h"
 

@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include "bench_support.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
 #include "model/surface_object.h"
 #include "tools/current_view.h"
 #include "tools/surfaces/offset_surface.h"
 #include "tools/surfaces/surface_divide.h"
+#include "top_view_design.h"
 #include "view/draw_context.h"
 #include "view/orva_view.h"
 

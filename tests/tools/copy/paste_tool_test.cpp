@@ -25,23 +25,9 @@ namespace {
 
 constexpr int kUndo = 57643;
 
-void ExpectPoint(Vec3 p, double x, double y, double z, double tolerance = 1e-4) {
-  EXPECT_NEAR(p.x, x, tolerance);
-  EXPECT_NEAR(p.y, y, tolerance);
-  EXPECT_NEAR(p.z, z, tolerance);
-}
-
 class PasteToolTest : public InputViewTest {
  protected:
-  CCurveObject* AddLine(Vec3 a, Vec3 b) {
-    auto* line = AddNewObject(std::unique_ptr<CCurveObject>(MakeLine(a, b)));
-    BeginUndoStep();
-    RedrawAllViews();
-    app->RunUntilIdle();
-    return line;
-  }
   CCutPasteTool* Tool() { return dynamic_cast<CCutPasteTool*>(g_baseTool.get()); }
-  std::string Status() { return shell->statusTexts.empty() ? std::string() : shell->statusTexts.back(); }
   // The objects of the list from `first` on.
   std::vector<CCurveObject*> From(CSceneObject* first) {
     std::vector<CCurveObject*> out;

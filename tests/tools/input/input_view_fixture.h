@@ -3,8 +3,18 @@
 // grid step of 0.5. The mouse goes through the real message path (ViewDriver).
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "tools/tool_in_view.h"
 #include "view/view_test_support.h"
+
+// The point equals (x, y, z) within the tolerance in each coordinate.
+inline void ExpectPoint(Vec3 p, double x, double y, double z, double tolerance = 1e-4) {
+  EXPECT_NEAR(p.x, x, tolerance);
+  EXPECT_NEAR(p.y, y, tolerance);
+  EXPECT_NEAR(p.z, z, tolerance);
+}
 
 class InputViewTest : public ToolInViewTest {
  protected:
@@ -31,6 +41,16 @@ class InputViewTest : public ToolInViewTest {
     return p;
   }
   ViewDriver Mouse() { return In(view); }
+  // A picked line from a to b through the one road for new objects (its creation is an undo step).
+  CCurveObject* AddLine(Vec3 a, Vec3 b) {
+    auto* line = AddNewObject(std::unique_ptr<CCurveObject>(MakeLine(a, b)));
+    BeginUndoStep();
+    RedrawAllViews();
+    app->RunUntilIdle();
+    return line;
+  }
+  // The status bar's last text.
+  std::string Status() { return shell->statusTexts.empty() ? std::string() : shell->statusTexts.back(); }
 
   COrvaView* view = nullptr;
 };

@@ -13,12 +13,6 @@ namespace {
 
 constexpr int kUndo = 57643;
 
-void ExpectPoint(Vec3 p, double x, double y, double z) {
-  EXPECT_NEAR(p.x, x, 1e-5);
-  EXPECT_NEAR(p.y, y, 1e-5);
-  EXPECT_NEAR(p.z, z, 1e-5);
-}
-
 class QuarterTurnTest : public InputViewTest {
  protected:
   CCurveObject* Line(Vec3 a, Vec3 b, int state = kStatePicked) {
@@ -46,7 +40,7 @@ TEST_F(QuarterTurnTest, TurnsInTheTopViewAndTheirSequences) {
     ResetObjectList();
     CCurveObject* line = Line(Vec3(1, 2, 3), Vec3(0, 0, 0));
     for (int command : t.commands) Command(command);
-    ExpectPoint(line->points[0], t.expected.x, t.expected.y, t.expected.z);
+    ExpectPoint(line->points[0], t.expected.x, t.expected.y, t.expected.z, 1e-5);
     EXPECT_EQ(line->state, kStatePicked);
   }
 }
@@ -73,9 +67,9 @@ TEST_F(QuarterTurnTest, WithObjectAxisEachObjectTurnsAboutItsOwnFrame) {
   b->axisFrame[13] = 4;
   Command(5010);
   Command(5103);  // left: about the vertical axis through each frame's origin
-  ExpectPoint(a->points[0], 2, 1, 1);
-  ExpectPoint(a->points[2], 2, 0, 0);
-  ExpectPoint(b->points[0], 0, 5, 0);
+  ExpectPoint(a->points[0], 2, 1, 1, 1e-5);
+  ExpectPoint(a->points[2], 2, 0, 0, 1e-5);
+  ExpectPoint(b->points[0], 0, 5, 0, 1e-5);
   Command(5010);
 }
 
@@ -87,13 +81,13 @@ TEST_F(QuarterTurnTest, CopyFlipAddsTurnedPickedCopiesAndOneUndoTakesThemBack) {
   for (CCurveObject* o : objects) {
     EXPECT_EQ(o->state, kStateShown);
   }
-  ExpectPoint(objects[0]->points[0], 1, 2, 3);
+  ExpectPoint(objects[0]->points[0], 1, 2, 3, 1e-5);
   std::vector<CCurveObject*> copies;
   for (CSceneObject* o = *g_listCell; o; o = o->next)
     if (o->state == kStatePicked) copies.push_back(static_cast<CCurveObject*>(o));
   ASSERT_EQ(copies.size(), 3u);
-  ExpectPoint(copies[0]->points[0], 1, 3, -2);
-  ExpectPoint(copies[2]->points[0], 0, 0, -1);
+  ExpectPoint(copies[0]->points[0], 1, 3, -2, 1e-5);
+  ExpectPoint(copies[2]->points[0], 0, 0, -1, 1e-5);
   Command(kUndo);
   for (CCurveObject* o : objects) EXPECT_EQ(o->state, kStatePicked);
   for (CCurveObject* c : copies) EXPECT_LT(c->state, 0);

@@ -16,12 +16,6 @@ namespace {
 
 constexpr int kUndo = 57643;
 
-void ExpectPoint(Vec3 p, double x, double y, double z) {
-  EXPECT_NEAR(p.x, x, 1e-5);
-  EXPECT_NEAR(p.y, y, 1e-5);
-  EXPECT_NEAR(p.z, z, 1e-5);
-}
-
 // v turned by the angle (degrees) about the unit axis k, right-handed (Rodrigues), in double.
 Vec3 AxisAngle(Vec3 v, Vec3 k, double degrees) {
   const double t = degrees * std::numbers::pi / 180.0, c = std::cos(t), s = std::sin(t);
@@ -64,10 +58,10 @@ TEST_F(TransformDialogTest, TheInitialValuesMoveOneUnitToTheRight) {
   EXPECT_EQ(caption, "Transform");
   EXPECT_FALSE(countShown);
   EXPECT_TRUE(referenceShown);
-  ExpectPoint(line->points[0], 1, 0, 0);
-  ExpectPoint(line->points[2], 2, 2, 0);
+  ExpectPoint(line->points[0], 1, 0, 0, 1e-5);
+  ExpectPoint(line->points[2], 2, 2, 0, 1e-5);
   Command(kUndo);
-  ExpectPoint(line->points[0], 0, 0, 0);
+  ExpectPoint(line->points[0], 0, 0, 0, 1e-5);
 }
 
 TEST_F(TransformDialogTest, CancelChangesNothing) {
@@ -75,7 +69,7 @@ TEST_F(TransformDialogTest, CancelChangesNothing) {
   CInteractiveTool* tool = g_baseTool.get();
   h().Expect(kTransformDialogId).SetText(kTransformMoveEditId, "5").Cancel();
   Command(5105);
-  ExpectPoint(line->points[0], 0, 0, 0);
+  ExpectPoint(line->points[0], 0, 0, 0, 1e-5);
   EXPECT_EQ(g_baseTool.get(), tool);
 }
 
@@ -86,8 +80,8 @@ TEST_F(TransformDialogTest, RotateNinetyAboutTheHorizontalAxisOfTheTopViewTurnsA
   // The top view shows +X to the right: the turn is about +X.
   const Vec3 a = AxisAngle(Vec3(1, 2, 3), Vec3(1, 0, 0), 90);
   const Vec3 b = AxisAngle(Vec3(-1, 0.5f, 2), Vec3(1, 0, 0), 90);
-  ExpectPoint(line->points[0], a.x, a.y, a.z);
-  ExpectPoint(line->points[2], b.x, b.y, b.z);
+  ExpectPoint(line->points[0], a.x, a.y, a.z, 1e-5);
+  ExpectPoint(line->points[2], b.x, b.y, b.z, 1e-5);
 }
 
 TEST_F(TransformDialogTest, TheCopyCountIsCheckedAndCopiesGoToThePowersOfTheMatrix) {
@@ -104,8 +98,8 @@ TEST_F(TransformDialogTest, TheCopyCountIsCheckedAndCopiesGoToThePowersOfTheMatr
   EXPECT_EQ(app->backend.messageBoxTexts[0], "Please enter an integer between 2 and 10000.");
   std::vector<CCurveObject*> copies = PickedCopiesAfter(line);
   ASSERT_EQ(copies.size(), 1u);
-  ExpectPoint(copies[0]->points[0], 1, 0, 0);
-  ExpectPoint(line->points[0], 0, 0, 0);
+  ExpectPoint(copies[0]->points[0], 1, 0, 0, 1e-5);
+  ExpectPoint(line->points[0], 0, 0, 0, 1e-5);
   EXPECT_EQ(line->state, kStatePicked);
 
   // No. 3: two copies of each picked object, at M and M x M (the first copy is picked as well).
@@ -114,8 +108,8 @@ TEST_F(TransformDialogTest, TheCopyCountIsCheckedAndCopiesGoToThePowersOfTheMatr
   Command(4010);
   std::vector<CCurveObject*> more = PickedCopiesAfter(copies[0]);
   ASSERT_EQ(more.size(), 2u);
-  ExpectPoint(more[0]->points[0], 1, 0, 0);
-  ExpectPoint(more[1]->points[0], 2, 0, 0);
+  ExpectPoint(more[0]->points[0], 1, 0, 0, 1e-5);
+  ExpectPoint(more[1]->points[0], 2, 0, 0, 1e-5);
 }
 
 TEST_F(TransformDialogTest, OperationButtonsNeverLeaveNothingAndNeverSizeWithScale) {

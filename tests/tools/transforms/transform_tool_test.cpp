@@ -23,24 +23,9 @@ constexpr int kRedo = 57644;
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
-void ExpectPoint(Vec3 p, double x, double y, double z, double tolerance = 1e-4) {
-  EXPECT_NEAR(p.x, x, tolerance);
-  EXPECT_NEAR(p.y, y, tolerance);
-  EXPECT_NEAR(p.z, z, tolerance);
-}
-
 class TransformToolTest : public InputViewTest {
  protected:
-  // A picked line from a to b through the one road for new objects (its creation is an undo step).
-  CCurveObject* AddLine(Vec3 a, Vec3 b) {
-    auto* line = AddNewObject(std::unique_ptr<CCurveObject>(MakeLine(a, b)));
-    BeginUndoStep();
-    RedrawAllViews();
-    app->RunUntilIdle();
-    return line;
-  }
   CTransformTool* Tool() { return dynamic_cast<CTransformTool*>(g_baseTool.get()); }
-  std::string Status() { return shell->statusTexts.empty() ? std::string() : shell->statusTexts.back(); }
   Pixel Origin() { return {250, 250}; }
 };
 
