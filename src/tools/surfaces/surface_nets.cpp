@@ -96,34 +96,41 @@ void ApplyNormalSignRule(CSurfaceObject& surface) {
   surface.normalSign = volume >= 0.0 ? 1 : -1;
 }
 
-void FlipNormalSign(CSceneObject* object) {
-  if (!object) return;
+namespace {
+
+// Negates the normal sign of every outside the object holds (a surface, a mesh, a block's side
+// surfaces, a Boolean object's members at any depth), or with `apply` false only counts them.
+int NegateOutsides(CSceneObject* object, bool apply) {
   switch (object->TypeCode()) {
-    case kTypeSurface: {
-      auto* surface = static_cast<CSurfaceObject*>(object);
-      RecordUndo(surface, kUndoSavedCopy);
-      surface->normalSign = -surface->normalSign;
-      break;
+    case kTypeSurface:
+      if (apply) static_cast<CSurfaceObject*>(object)->normalSign *= -1;
+      return 1;
+    case kTypeFacet:
+      if (apply) static_cast<CFacetObject*>(object)->normalSign *= -1;
+      return 1;
+    case kTypeBlock: {
+      int count = 0;
+      for (CSceneObject* side = static_cast<CBlockObject*>(object)->sideSurfaces; side; side = side->next)
+        if (side->TypeCode() == kTypeSurface) count += NegateOutsides(side, apply);
+      return count;
     }
-    case kTypeFacet: {
-      auto* mesh = static_cast<CFacetObject*>(object);
-      RecordUndo(mesh, kUndoSavedCopy);
-      mesh->normalSign = -mesh->normalSign;
-      break;
-    }
-    case kTypeBlock:
-      for (CSceneObject* side = static_cast<CBlockObject*>(object)->sideSurfaces; side; side = side->next) {
-        if (side->TypeCode() != kTypeSurface) continue;
-        auto* surface = static_cast<CSurfaceObject*>(side);
-        RecordUndo(surface, kUndoSavedCopy);
-        surface->normalSign = -surface->normalSign;
-      }
-      break;
-    case kTypeGroup:
+    case kTypeGroup: {
+      int count = 0;
       for (CSceneObject* child = static_cast<CGroupObject*>(object)->children; child; child = child->next)
-        FlipNormalSign(child);
-      break;
+        count += NegateOutsides(child, apply);
+      return count;
+    }
     default:
-      break;
+      return 0;
   }
+}
+
+}  // namespace
+
+void FlipNormalSign(CSceneObject* object) {
+  // The entry is the object's own, whole: a block's sides and a Boolean object's members belong to
+  // it, and its own undo entries swap them with copies, so an entry of a member could outlive it.
+  if (!object || NegateOutsides(object, false) == 0) return;
+  RecordUndo(object, kUndoSavedCopy);
+  NegateOutsides(object, true);
 }

@@ -11,6 +11,7 @@
 #include "model/block_object.h"
 #include "model/group_object.h"
 #include "model/object_list.h"
+#include "model/scene_model.h"
 #include "model/surface_object.h"
 #include "tools/input/input_view_fixture.h"
 
@@ -168,8 +169,41 @@ TEST_F(SurfaceEditTest, FlipNormalReachesBooleanMembersAndBlockSidesAndSkipsCurv
   EXPECT_EQ(curve->pointCount(), 3);
   EXPECT_EQ(curve->state, kStatePicked);
   Command(kUndo);
-  EXPECT_EQ(member->normalSign, memberSign);
-  for (size_t i = 0; i < sides.size(); ++i) EXPECT_EQ(sides[i]->normalSign, signs[i]) << i;
+  // The Boolean object took back its members as they were (copies of them, kept by its entry).
+  auto* memberNow = static_cast<CSurfaceObject*>(g->children);
+  auto* blockNow = static_cast<CBlockObject*>(memberNow->next);
+  EXPECT_EQ(memberNow->normalSign, memberSign);
+  size_t i = 0;
+  for (CSceneObject* side = blockNow->sideSurfaces; side; side = side->next, ++i)
+    EXPECT_EQ(static_cast<CSurfaceObject*>(side)->normalSign, signs[i]) << i;
+  EXPECT_EQ(i, sides.size());
+}
+
+// A flipped block, then moved, the move undone and a new step begun (which drops the move's redo
+// with the sides it held), then the flip undone: the flip's entry is the block's own, so nothing
+// refers to the sides that went (a freed surface was swapped here before, under AddressSanitizer).
+TEST_F(SurfaceEditTest, UndoingAFlipAfterTheBlocksOwnUndoAndANewStepTouchesNoFreedSide) {
+  CBlockObject* block = AddNewObject(std::unique_ptr<CBlockObject>(MakeBlock(0, 0)));
+  CCurveObject* other = AddLine(Vec3(5, 5, 0), Vec3(6, 6, 0));
+  other->state = kStateShown;
+  std::vector<int> signs;
+  for (CSceneObject* side = block->sideSurfaces; side; side = side->next)
+    signs.push_back(static_cast<CSurfaceObject*>(side)->normalSign);
+  Command(8123);
+  BeginUndoStep();
+  RecordUndo(block, kUndoSavedCopy);
+  block->thickness = 1.0f;
+  Command(kUndo);
+  BeginUndoStep();
+  RecordUndo(other, kUndoSavedCopy);
+  Command(kUndo);
+  Command(kUndo);
+  size_t i = 0;
+  for (CSceneObject* side = block->sideSurfaces; side; side = side->next, ++i)
+    EXPECT_EQ(static_cast<CSurfaceObject*>(side)->normalSign, signs[i]) << i;
+  EXPECT_EQ(i, signs.size());
+  view->Redraw();
+  app->RunUntilIdle();
 }
 
 }  // namespace
