@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <memory>
 
@@ -144,32 +143,17 @@ int32_t SteppedLevel(int32_t level, int value, int mode) {
   return static_cast<int32_t>(std::max<int64_t>(result, std::numeric_limits<int32_t>::min()));
 }
 
-namespace {
-
-// The surfaces of the object: itself, or a Boolean object's members at any depth.
-void ForEachSurfaceOf(CSceneObject* object, const std::function<void(CSurfaceObject&)>& visit) {
-  if (object->TypeCode() == kTypeSurface) {
-    visit(*static_cast<CSurfaceObject*>(object));
-  } else if (object->TypeCode() == kTypeGroup) {
-    for (CSceneObject* child = static_cast<CGroupObject*>(object)->children; child; child = child->next)
-      ForEachSurfaceOf(child, visit);
-  }
-}
-
-}  // namespace
-
 void SetSurfaceStep(CSceneObject* object, int doU, int doV, int uValue, int vValue, int mode) {
   if (!object) return;
-  int surfaces = 0;
-  ForEachSurfaceOf(object, [&](CSurfaceObject&) { ++surfaces; });
-  if (surfaces == 0) return;
-  // One entry for the object as a whole: a Boolean object's own entries swap its members with
-  // copies, so an entry of a member could outlive the member.
-  RecordUndo(object, kUndoSavedCopy);
-  ForEachSurfaceOf(object, [&](CSurfaceObject& surface) {
-    if (doU) surface.uLevel = SteppedLevel(surface.uLevel, uValue, mode);
-    if (doV) surface.vLevel = SteppedLevel(surface.vLevel, vValue, mode);
-  });
+  if (object->TypeCode() == kTypeSurface) {
+    auto* surface = static_cast<CSurfaceObject*>(object);
+    RecordUndo(surface, kUndoSavedCopy);
+    if (doU) surface->uLevel = SteppedLevel(surface->uLevel, uValue, mode);
+    if (doV) surface->vLevel = SteppedLevel(surface->vLevel, vValue, mode);
+  } else if (object->TypeCode() == kTypeGroup) {
+    for (CSceneObject* child = static_cast<CGroupObject*>(object)->children; child; child = child->next)
+      SetSurfaceStep(child, doU, doV, uValue, vValue, mode);
+  }
 }
 
 void SurfaceStep(int doU, int doV, int uValue, int vValue, int mode) {

@@ -26,9 +26,8 @@ int32_t SteppedLevel(int32_t level, int value, int mode);
 
 // Every picked object's levels through SetSurfaceStep; then the views are redrawn.
 void SurfaceStep(int doU, int doV, int uValue, int vValue, int mode);
-// A surface's u level (doU) and v level (doV) stepped, or those of every surface among a Boolean
-// object's members at any depth, in one saved-copy undo entry of the object; any other object, or
-// a Boolean object without surfaces, is left alone and records nothing.
+// A surface's u level (doU) and v level (doV) stepped, with its own saved-copy undo entry; a
+// Boolean object's children in turn; any other object is left alone.
 void SetSurfaceStep(CSceneObject* object, int doU, int doV, int uValue, int vValue, int mode);
 
 // Which directions Divide refines.

@@ -96,41 +96,37 @@ void ApplyNormalSignRule(CSurfaceObject& surface) {
   surface.normalSign = volume >= 0.0 ? 1 : -1;
 }
 
-namespace {
-
-// Negates the normal sign of every outside the object holds (a surface, a mesh, a block's side
-// surfaces, a Boolean object's members at any depth), or with `apply` false only counts them.
-int NegateOutsides(CSceneObject* object, bool apply) {
-  switch (object->TypeCode()) {
-    case kTypeSurface:
-      if (apply) static_cast<CSurfaceObject*>(object)->normalSign *= -1;
-      return 1;
-    case kTypeFacet:
-      if (apply) static_cast<CFacetObject*>(object)->normalSign *= -1;
-      return 1;
-    case kTypeBlock: {
-      int count = 0;
-      for (CSceneObject* side = static_cast<CBlockObject*>(object)->sideSurfaces; side; side = side->next)
-        if (side->TypeCode() == kTypeSurface) count += NegateOutsides(side, apply);
-      return count;
-    }
-    case kTypeGroup: {
-      int count = 0;
-      for (CSceneObject* child = static_cast<CGroupObject*>(object)->children; child; child = child->next)
-        count += NegateOutsides(child, apply);
-      return count;
-    }
-    default:
-      return 0;
-  }
-}
-
-}  // namespace
-
 void FlipNormalSign(CSceneObject* object) {
-  // The entry is the object's own, whole: a block's sides and a Boolean object's members belong to
-  // it, and its own undo entries swap them with copies, so an entry of a member could outlive it.
-  if (!object || NegateOutsides(object, false) == 0) return;
-  RecordUndo(object, kUndoSavedCopy);
-  NegateOutsides(object, true);
+  if (!object) return;
+  switch (object->TypeCode()) {
+    case kTypeSurface: {
+      auto* surface = static_cast<CSurfaceObject*>(object);
+      RecordUndo(surface, kUndoSavedCopy);
+      surface->normalSign = -surface->normalSign;
+      break;
+    }
+    case kTypeFacet: {
+      auto* mesh = static_cast<CFacetObject*>(object);
+      RecordUndo(mesh, kUndoSavedCopy);
+      mesh->normalSign = -mesh->normalSign;
+      break;
+    }
+    case kTypeBlock: {
+      // The block's entry, not one per side: a block's own undo entries exchange its side surfaces
+      // with a copy's, so an entry of a side could outlive the side it names.
+      auto* block = static_cast<CBlockObject*>(object);
+      if (!block->sideSurfaces) break;
+      RecordUndo(block, kUndoSavedCopy);
+      for (CSceneObject* side = block->sideSurfaces; side; side = side->next)
+        if (side->TypeCode() == kTypeSurface) static_cast<CSurfaceObject*>(side)->normalSign *= -1;
+      break;
+    }
+    case kTypeGroup:
+      // A Boolean object keeps its own members through its undo entries: each records its own.
+      for (CSceneObject* child = static_cast<CGroupObject*>(object)->children; child; child = child->next)
+        FlipNormalSign(child);
+      break;
+    default:
+      break;
+  }
 }

@@ -33,7 +33,7 @@ Vec3 PolygonAreaVector(int count, const Vec3* points);
 // A finished net's outside: normalSign := +1 when its signed volume is 0 or more, else -1.
 void ApplyNormalSignRule(CSurfaceObject& surface);
 
-// Turns the object's outside over in one saved-copy undo entry of the object: a surface or a mesh
-// negates its normal sign, a block each of its side surfaces, a Boolean object each of its members
-// at any depth; an object with nothing to turn is left alone and records nothing.
+// Turns the object's outside over with saved-copy undo entries: a surface or a mesh negates its
+// normal sign (its own entry), a block each of its side surfaces (one entry of the block), a Boolean
+// object each of its members in turn; other types are left alone.
 void FlipNormalSign(CSceneObject* object);

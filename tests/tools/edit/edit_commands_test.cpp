@@ -11,6 +11,7 @@
 #include "model/facet_object.h"
 #include "model/group_object.h"
 #include "model/jewel_object.h"
+#include "model/scene_model.h"
 #include "model/surface_object.h"
 #include "model/tline_object.h"
 #include "platform/messages.h"
@@ -155,6 +156,34 @@ TEST_F(EditCommandsTest, HideCvReachesTheMembersOfNestedBooleanObjects) {
   Command(2101);
   EXPECT_EQ(deep->cvsHidden, 0);
   EXPECT_EQ(loose->cvsHidden, 0);
+  // One Undo gives the Boolean object its members back as they were, under its own one entry.
+  Command(2100);
+  Command(kUndo);
+  auto* first = static_cast<CCurveObject*>(outer->children);
+  auto* nested = static_cast<CCurveObject*>(static_cast<CGroupObject*>(first->next)->children);
+  EXPECT_EQ(first->cvsHidden, 0);
+  EXPECT_EQ(nested->cvsHidden, 0);
+  EXPECT_EQ(loose->cvsHidden, 0);
+}
+
+// Hide CV on a Boolean object, then a change of the object undone and a new step begun (which drops
+// that change's redo with the members it held), then Hide CV undone: its entry is the Boolean
+// object's own, so nothing refers to the members that went.
+TEST_F(EditCommandsTest, UndoingHideCvOfABooleanObjectAfterItsOwnUndoTouchesNoFreedMember) {
+  auto* group = new CGroupObject();
+  group->AppendChild(MakeLine(Vec3(0, 0, 0), Vec3(1, 0, 0), true));
+  Link(group, kStatePicked);
+  auto* other = static_cast<CCurveObject*>(Link(MakeLine(Vec3(0, 2, 0), Vec3(1, 2, 0), true), kStateShown));
+  Command(2100);
+  BeginUndoStep();
+  RecordUndo(group, kUndoSavedCopy);
+  group->subtractorsShown = 1;
+  Command(kUndo);
+  BeginUndoStep();
+  RecordUndo(other, kUndoSavedCopy);
+  Command(kUndo);
+  Command(kUndo);
+  EXPECT_EQ(static_cast<CCurveObject*>(group->children)->cvsHidden, 0);
 }
 
 TEST_F(EditCommandsTest, HideAndShowJewelGoIntoUnionsAndSubtractionBodies) {

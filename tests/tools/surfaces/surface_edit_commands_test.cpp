@@ -169,12 +169,11 @@ TEST_F(SurfaceEditTest, FlipNormalReachesBooleanMembersAndBlockSidesAndSkipsCurv
   EXPECT_EQ(curve->pointCount(), 3);
   EXPECT_EQ(curve->state, kStatePicked);
   Command(kUndo);
-  // The Boolean object took back its members as they were (copies of them, kept by its entry).
-  auto* memberNow = static_cast<CSurfaceObject*>(g->children);
-  auto* blockNow = static_cast<CBlockObject*>(memberNow->next);
-  EXPECT_EQ(memberNow->normalSign, memberSign);
+  // The member keeps its place; the block took back its sides as they were (its entry's copies).
+  EXPECT_EQ(g->children, member);
+  EXPECT_EQ(member->normalSign, memberSign);
   size_t i = 0;
-  for (CSceneObject* side = blockNow->sideSurfaces; side; side = side->next, ++i)
+  for (CSceneObject* side = block->sideSurfaces; side; side = side->next, ++i)
     EXPECT_EQ(static_cast<CSurfaceObject*>(side)->normalSign, signs[i]) << i;
   EXPECT_EQ(i, sides.size());
 }

@@ -109,8 +109,8 @@ TEST_F(SurfaceStepDivideTest, StepByTwoHundredFiftySixTwiceGivesTwoHundredFiftyS
   EXPECT_EQ(s->vLevel, 4);
 }
 
-// Surfaces among a Boolean object's children, nested ones too, are stepped under one entry of the
-// Boolean object; a curve is left as it is; one Undo takes the whole command back.
+// Surfaces among a Boolean object's children, nested ones too, each get their own entry; a curve is
+// left as it is; one Undo takes the whole command back.
 TEST_F(SurfaceStepDivideTest, StepReachesBooleanChildrenAndUndoesAsOneStep) {
   CSurfaceObject* plain = Add(GridSurface(4, 4));
   auto inner = std::make_unique<CGroupObject>();
@@ -120,7 +120,7 @@ TEST_F(SurfaceStepDivideTest, StepReachesBooleanChildrenAndUndoesAsOneStep) {
   CSurfaceObject* child = GridSurface(4, 4).release();
   outer->AppendChild(child);
   outer->AppendChild(inner.release());
-  CGroupObject* group = AddNewObject(std::move(outer));
+  AddNewObject(std::move(outer));
   auto curve = std::make_unique<CCurveObject>();
   curve->SetPoints(4);
   curve->level = 8;
@@ -133,12 +133,7 @@ TEST_F(SurfaceStepDivideTest, StepReachesBooleanChildrenAndUndoesAsOneStep) {
   }
   EXPECT_EQ(c->level, 8);
   Command(kUndo);
-  // The Boolean object took back its members as they were (copies of them, kept by its entry).
-  EXPECT_EQ(plain->uLevel, 8);
-  auto* first = static_cast<CSurfaceObject*>(group->children);
-  auto* nested = static_cast<CSurfaceObject*>(static_cast<CGroupObject*>(first->next)->children);
-  EXPECT_EQ(first->uLevel, 8);
-  EXPECT_EQ(nested->uLevel, 8);
+  for (CSurfaceObject* s : {plain, child, deep}) EXPECT_EQ(s->uLevel, 8);
 }
 
 TEST_F(SurfaceStepDivideTest, DivideGivesTheRefinedCounts) {
