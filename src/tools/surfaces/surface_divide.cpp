@@ -139,7 +139,10 @@ int32_t SteppedLevel(int32_t level, int value, int mode) {
     default:
       return level;
   }
-  if (result > kMaxSurfaceLevel) return std::max(level, int32_t{kMaxSurfaceLevel});
+  // Past the largest level a step holds there; a level already above it stays, unless the step
+  // lowers it.
+  if (result > kMaxSurfaceLevel)
+    return static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(result, level), kMaxSurfaceLevel));
   return static_cast<int32_t>(std::max<int64_t>(result, std::numeric_limits<int32_t>::min()));
 }
 

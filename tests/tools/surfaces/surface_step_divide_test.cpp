@@ -89,6 +89,8 @@ TEST(SteppedLevel, TheThreeModesHeldToTheLargestLevel) {
       {300, 2, kStepIncrease, 300},   {8, 0, kStepDecrease, 8},
       {0, 0, kStepDecrease, 0},       {9, 2, kStepDecrease, 5},
       {8, 0, kStepIncrease, 0},       {8, 1, 7, 8},
+      // A level above the largest still goes down when divided; assigning more than the largest holds.
+      {1000, 2, kStepDecrease, 500},  {8, 300, kStepAssign, 256},
   };
   for (const Case& c : cases)
     EXPECT_EQ(SteppedLevel(c.level, c.value, c.mode), c.expected) << c.level << " " << c.value << " mode " << c.mode;
