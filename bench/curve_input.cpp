@@ -12,21 +12,15 @@
 #include "tools/current_view.h"
 #include "tools/curves/curve_input_tool.h"
 #include "tools/interactive_tool.h"
+#include "top_view_design.h"
 #include "view/draw_context.h"
 #include "view/orva_view.h"
 
 namespace {
 
 void BM_DragAPointOfAHundredCopies(benchmark::State& state) {
-  ResetDrawContext();
-  ResetCurrentView();
-  ResetObjectList();
-  CSceneModel model;
-  auto view = MakeView(3, 1024, 768);
-  view->model = &model;
-  view->renderMode = 0;
-  SetDrawView(view.get());
-  view->MakeCurrent();
+  bench_support::TopViewDesign design;
+  std::unique_ptr<COrvaView>& view = design.view;
   auto* tool = MakeTool<CExtendCurveTool>();
   InstallBaseTool(tool);
   tool->copyCount = 100;
@@ -51,12 +45,6 @@ void BM_DragAPointOfAHundredCopies(benchmark::State& state) {
   state.counters["points"] = tool->curve ? tool->curve->pointCount() : 0;
   RetireTool(std::move(g_baseTool), false);
   FreeRetiredTools();
-  model.NewModel();
-  SetDrawView(nullptr);
-  view.reset();
-  ResetCurrentView();
-  ResetObjectList();
-  ResetDrawContext();
 }
 
 }  // namespace

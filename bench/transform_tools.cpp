@@ -21,6 +21,7 @@
 #include "tools/current_view.h"
 #include "tools/interactive_tool.h"
 #include "tools/transforms/transform_tool.h"
+#include "top_view_design.h"
 #include "view/draw_context.h"
 #include "view/orva_view.h"
 
@@ -63,15 +64,8 @@ CSurfaceObject* NewSurface(float x0, float y0) {
 }
 
 void MoveDrag(benchmark::State& state, bool meshPicked) {
-  ResetDrawContext();
-  ResetCurrentView();
-  ResetObjectList();
-  CSceneModel model;
-  auto view = MakeView(3, 1024, 768);
-  view->model = &model;
-  view->renderMode = 0;
-  SetDrawView(view.get());
-  view->MakeCurrent();
+  bench_support::TopViewDesign design;
+  std::unique_ptr<COrvaView>& view = design.view;
   const int scale = Short() ? 100 : 1;
   if (meshPicked) {
     CFacetObject* mesh = NewMesh(1000000 / scale, -20, -20, 40);
@@ -105,12 +99,6 @@ void MoveDrag(benchmark::State& state, bool meshPicked) {
     if (o->state == kStatePicked) state.counters["moved_x"] = static_cast<CPointListObject*>(o)->points[0].x;
   RetireTool(std::move(g_baseTool), false);
   FreeRetiredTools();
-  model.NewModel();
-  SetDrawView(nullptr);
-  view.reset();
-  ResetCurrentView();
-  ResetObjectList();
-  ResetDrawContext();
 }
 
 void BM_MoveOneCurveAmongSurfacesAndAMesh(benchmark::State& state) { MoveDrag(state, false); }
