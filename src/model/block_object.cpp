@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/curve_object.h"
+#include "model/object_list.h"
 #include "model/record_stream.h"
 #include "model/surface_object.h"
 #include "view/draw_context.h"
@@ -36,13 +37,6 @@ CSceneObject* CloneList(const CSceneObject* list) {
   CSceneObject** tail = &head;
   for (; list; list = list->next) AppendTo(tail, list->Clone());
   return head;
-}
-
-void DestroyList(CSceneObject*& list) {
-  while (CSceneObject* object = list) {
-    list = object->next;
-    object->Destroy(1);
-  }
 }
 
 }  // namespace

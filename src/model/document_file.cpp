@@ -31,14 +31,6 @@ bool FileExists(const std::string& path) {
 
 bool Writable(const CSceneObject* object) { return object->state >= 0 && object->TypeCode() != 0; }
 
-void DestroyList(CSceneObject* head) {
-  while (head) {
-    CSceneObject* next = head->next;
-    head->Destroy(1);
-    head = next;
-  }
-}
-
 }  // namespace
 
 int ReadObjectList(CSceneObject** headOut, ObjectListReadReport* report) {

@@ -3,6 +3,7 @@
 #include "app/shell.h"
 #include "model/document_file.h"
 #include "model/jewel_object.h"
+#include "model/object_list.h"
 #include "model/record_stream.h"
 #include "model/scene_object.h"
 #include "platform/program_state.h"
@@ -59,11 +60,7 @@ void LoadGemLibrary(GemLibrary& library) {
   }
   if (count < 1) {
     // Nothing usable: every stone the list may still hold goes (none when count is -1 or 0).
-    while (head) {
-      CSceneObject* following = head->next;
-      head->Destroy(1);
-      head = following;
-    }
+    DestroyList(head);
     library.count = 0;
     library.gems = nullptr;
     return;

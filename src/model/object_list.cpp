@@ -68,6 +68,13 @@ std::vector<CSceneObject*> PickedObjects(int typeFilter) {
   return picked;
 }
 
+void DestroyList(CSceneObject*& list) {
+  while (CSceneObject* object = list) {
+    list = object->next;
+    object->Destroy(1);
+  }
+}
+
 CSceneObject* AddObjectCopy(CSceneObject* object) {
   // Without a camera nothing could record the copy: none is made.
   if (!object || !g_currentCamera) return nullptr;

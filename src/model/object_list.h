@@ -37,6 +37,9 @@ template <typename T>
 T* AddNewObject(std::unique_ptr<T> object, int initialise = 1) {
   return static_cast<T*>(AddNewSceneObject(std::unique_ptr<CSceneObject>(object.release()), initialise));
 }
+// Destroys every object of a list of its own linked through `next` (a block's parts, a list read
+// from a file, a tool's templates), leaving the list empty.
+void DestroyList(CSceneObject*& list);
 // A clone of the object, picked, on the current layer, numbered, added; null (no clone made) with no
 // current view camera.
 CSceneObject* AddObjectCopy(CSceneObject* object);

@@ -78,12 +78,7 @@ CCutPasteTool::CCutPasteTool(const ToolKey& key, CSceneObject* templates)
   g_depthReadback = 1;
 }
 
-CCutPasteTool::~CCutPasteTool() {
-  while (CSceneObject* object = pasteTemplates) {
-    pasteTemplates = object->next;
-    object->Destroy(1);
-  }
-}
+CCutPasteTool::~CCutPasteTool() { DestroyList(pasteTemplates); }
 
 int CCutPasteTool::CommandId() { return 4000; }
 void CCutPasteTool::OnLButtonDblClk(uint32_t, int, int) {}
