@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr int kCurveType = 2;
 // Bounds on the work of one input: the curves joined and the points split at.
 constexpr size_t kMaxCurves = 64;
 constexpr int kMaxSplitPoints = 64;
@@ -42,7 +41,7 @@ constexpr size_t kMaxLoftSections = 8;
 std::vector<CCurveObject*> ShownCurves() {
   std::vector<CCurveObject*> curves;
   for (CSceneObject* o = g_objectListHead; o && curves.size() < kMaxCurves; o = o->next)
-    if (o->TypeCode() == kCurveType && o->state >= kStateShown && o->state <= kStatePicked)
+    if (o->TypeCode() == kTypeCurve && o->state >= kStateShown && o->state <= kStatePicked)
       curves.push_back(static_cast<CCurveObject*>(o));
   return curves;
 }
@@ -70,12 +69,12 @@ void RunSurfaceCommands() {
   OffsetSurfaces(0.5f, 0);
 }
 
-void PickEveryCurve() { PickEvery(kCurveType); }
+void PickEveryCurve() { PickEvery(kTypeCurve); }
 
 // The curves a surface command took out of the display shown again, for the next command.
 void ShowRemovedCurves() {
   for (CSceneObject* o = g_objectListHead; o; o = o->next)
-    if (o->TypeCode() == kCurveType && o->state == kStateRemoved) o->state = kStateShown;
+    if (o->TypeCode() == kTypeCurve && o->state == kStateRemoved) o->state = kStateShown;
 }
 
 // Moves the view so that the point is at the middle of its viewport; false for a point the view
@@ -192,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto* loft = dynamic_cast<CLoftTool*>(GetTool(1))) {
       std::vector<Vec3> firsts;
       for (CSceneObject* o = g_objectListHead; o && firsts.size() < kMaxLoftSections; o = o->next) {
-        if ((o->TypeCode() != kCurveType && o->TypeCode() != 3) || o->state < kStateShown || o->state > kStatePicked)
+        if ((o->TypeCode() != kTypeCurve && o->TypeCode() != kTypeSurface) || o->state < kStateShown || o->state > kStatePicked)
           continue;
         auto* list = static_cast<CPointListObject*>(o);
         if (list->pointCount() > 0) firsts.push_back(list->points[0]);

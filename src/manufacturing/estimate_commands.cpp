@@ -27,11 +27,7 @@ RunDialog<CDiamondSizeDialog, StateLayer::kApp> g_diamondSizeDialog;
 RunDialog<CExtendFacetDialog, StateLayer::kApp> g_extendFacetDialog;
 
 void ResetEstimateCommands() {
-  g_circleDiameter = 1.0f;
-  g_estimateDialog.Reset();
-  g_ringSizeDialog.Reset();
-  g_diamondSizeDialog.Reset();
-  g_extendFacetDialog.Reset();
+  g_circleDiameter = 1.0f;  // the dialogs of the run reset themselves
 }
 
 [[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kApp, ResetEstimateCommands);

@@ -25,9 +25,7 @@ constexpr char kNcFilter[] = "NC Files (*.nc)|*.nc|All Files (*.*)|*.*|";
 RunDialog<CNcMachiningDialog, StateLayer::kApp> g_ncMachiningDialog;
 RunDialog<CNcShowPathDialog, StateLayer::kApp> g_ncShowPathDialog;
 
-void ResetNcCommands() {
-  g_ncMachiningDialog.Reset();
-  g_ncShowPathDialog.Reset();
+void ResetNcCommands() {  // the dialogs of the run reset themselves
   g_ncBoxCorner1 = Vec3(-10, -10, -10);
   g_ncBoxCorner2 = Vec3(10, 10, 10);
 }

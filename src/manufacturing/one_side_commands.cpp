@@ -18,9 +18,7 @@ const char* const kTitles[2] = {"STL Output for 3-axis nc program", "STL Output 
 
 RunDialog<COneSideStlDialog, StateLayer::kApp> g_dialogs[2];
 
-void ResetOneSideCommands() {
-  g_dialogs[0].Reset();
-  g_dialogs[1].Reset();
+void ResetOneSideCommands() {  // the dialogs of the run reset themselves
   g_oneSideFilterIndex[0] = g_oneSideFilterIndex[1] = 2;
 }
 

@@ -43,8 +43,7 @@ constexpr int kCannotWriteToFile = 10015;
 
 RunDialog<CSliceDialog, StateLayer::kApp> g_sliceDialog;
 
-void ResetSliceCommandState() {
-  g_sliceDialog.Reset();
+void ResetSliceCommandState() {  // the dialog of the run resets itself
   g_presetSliceMachine = 0;
   g_bridgeSliceFileName.clear();
   g_stlSupportFilterIndex = 2;

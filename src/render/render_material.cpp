@@ -474,22 +474,6 @@ void DropThinLeadingPairs(DepthCrossing** cell) {
   }
 }
 
-void ShadeCrossingList(DepthCrossing** cell, uint8_t* pixel, int x, int y) {
-  DropThinLeadingPairs(cell);
-  DepthCrossing* crossing = *cell;
-  if (crossing == nullptr) return;
-  const SurfaceSample* s = crossing->span != nullptr ? crossing->span->sample : nullptr;
-  const RenderMaterial* material = s != nullptr ? s->material : nullptr;
-  if (material != nullptr && material->transparency > 0) ShadeCrossingList(&crossing->next, pixel, x, y);
-  g_shadedDepth = crossing->depth;
-  if (s == nullptr) {
-    ShadePixel(material, pixel, x, y, 0, 0, Vec3(), Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, 1, 0));
-    return;
-  }
-  ShadeWithMaterial(material != nullptr ? *material : kDefaultMaterial, pixel, x, y, g_shadedDepth, s->u, s->v,
-                    s->position, s->normal, s->tangentU, s->tangentV);
-}
-
 void QueueCrossingShades(DepthCrossing** cell, int x, std::vector<ShadeRequest>& queue) {
   DropThinLeadingPairs(cell);
   DepthCrossing* crossing = *cell;

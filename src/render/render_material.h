@@ -111,12 +111,9 @@ void MappedCoordinates(const RenderMaterial& material, Vec3 position, float& u, 
 // Shades one surface point into the pixel (three bytes blue, green, red that hold what lies behind).
 void ShadePixel(const RenderMaterial* material, uint8_t* pixel, int x, int y, float u, float v, Vec3 position,
                 Vec3 normal, Vec3 tangentU, Vec3 tangentV);
-// Shades a pixel's crossing list (pairs, nearest first); leading pairs thinner than 0.001 are given
-// back, the rest stays in *cell for the caller to give back.
-void ShadeCrossingList(DepthCrossing** cell, uint8_t* pixel, int x, int y);
-// A row's shading put off until its crossings are all known: what ShadeCrossingList would shade, in
-// the order it would shade it (the far side of a transparent surface first), each surface point with
-// its attributes as they were at its pixel. Shading a row's requests one after the other lets the
+// A row's shading put off until its crossings are all known: what a pixel's crossing list (pairs,
+// nearest first) shows, in the order it is shaded (the far side of a transparent surface first),
+// each surface point with its attributes as they were at its pixel. Shading a row's requests one after the other lets the
 // processor work on several pixels at once.
 struct ShadeRequest {
   const RenderMaterial* material;
@@ -125,8 +122,8 @@ struct ShadeRequest {
   float u, v;
   Vec3 position, normal, tangentU, tangentV;
 };
-// The requests of a pixel's crossing list, appended to the queue; the list is trimmed as by
-// ShadeCrossingList.
+// The requests of a pixel's crossing list, appended to the queue; leading pairs thinner than 0.001
+// are given back, the rest stays in *cell for the caller to give back.
 void QueueCrossingShades(DepthCrossing** cell, int x, std::vector<ShadeRequest>& queue);
 // Shades the requests of row y in order into the row's pixels (three bytes each), pixel x at
 // row + 3 (x - x0); g_shadedDepth ends as the last request's depth.

@@ -6,6 +6,7 @@
 #include "model/facet_object.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
+#include "tools/surfaces/surface_nets.h"
 #include "tools/tool_services.h"
 
 CFacetObject* ExtendFacetToSolid(CFacetObject* source, Vec3 v) {
@@ -65,9 +66,6 @@ void SmoothShadedCommand() { SetFacetShading(0); }
 
 void FlipFacetNormalsCommand() {
   const std::vector<CFacetObject*> meshes = PickedObjectsOf<CFacetObject>(kTypeFacet);
-  for (CFacetObject* mesh : meshes) {
-    RecordUndo(mesh, kUndoSavedCopy);
-    mesh->normalSign = -mesh->normalSign;
-  }
+  for (CFacetObject* mesh : meshes) FlipNormalSign(mesh);
   if (!meshes.empty()) RedrawAllViews();
 }

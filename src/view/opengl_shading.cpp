@@ -445,11 +445,6 @@ void DrawObjectGL(CSceneObject* object) {
   }
 }
 
-void DrawSurfaceGL(const Vec3* grid, int32_t nR, int32_t nC, int32_t uLevel, int32_t vLevel, int32_t sign) {
-  KeptShadedMesh mesh;
-  DrawKeptSurfaceGL(mesh, grid, nR, nC, uLevel, vLevel, sign);
-}
-
 void DrawFacetMeshGL(const Vec3* points, int32_t pointCount, const int32_t* indices, const int32_t* sizes,
                      int32_t faceCount, int32_t flat, int32_t sign) {
   if (!points || !indices || !sizes || faceCount <= 0) return;

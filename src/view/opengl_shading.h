@@ -28,8 +28,6 @@ int32_t ShadedSurfaceLevel(int32_t level, int32_t count);
 
 // The per-type drawing, on the current OpenGL context with the current material.
 void DrawObjectGL(CSceneObject* object);
-// A padded grid (nR x nC) tessellated at the levels, as one indexed call of lit quads.
-void DrawSurfaceGL(const Vec3* grid, int32_t nR, int32_t nC, int32_t uLevel, int32_t vLevel, int32_t sign);
 void DrawFacetMeshGL(const Vec3* points, int32_t pointCount, const int32_t* indices, const int32_t* sizes,
                      int32_t faceCount, int32_t flat, int32_t sign);
 // The filled end of a surface closed in one direction and open in the other: the boundary at the

@@ -28,7 +28,6 @@ CCurveObject* g_inBetweenFirstCurve = nullptr;
 
 namespace {
 
-constexpr int kCurveType = 2;
 constexpr int kStateDeleted = -1;
 constexpr int kPickInRed = 1 << 24;
 
@@ -48,7 +47,7 @@ void SetClosed(int closed) {
     return;
   }
   ReturnToPickTool();
-  for (CCurveObject* curve : PickedObjectsOf<CCurveObject>(kCurveType)) {
+  for (CCurveObject* curve : PickedObjectsOf<CCurveObject>(kTypeCurve)) {
     RecordUndo(curve, kUndoSavedCopy);
     curve->closed = closed;
   }
@@ -59,7 +58,7 @@ void SetClosed(int closed) {
 void StartCurvePicks(PickCallback callback) {
   auto* tool = MakeTool<CPickCallbackTool>();
   InstallBaseTool(tool);
-  tool->type1 = kCurveType;
+  tool->type1 = kTypeCurve;
   tool->type2 = 0;
   tool->stay = 1;
   tool->callback = callback;
@@ -105,7 +104,7 @@ void CloseCurveCommand() { SetClosed(1); }
 void OpenCurveCommand() { SetClosed(0); }
 
 void ReverseCurveCommand() {
-  for (CCurveObject* curve : PickedObjectsOf<CCurveObject>(kCurveType)) {
+  for (CCurveObject* curve : PickedObjectsOf<CCurveObject>(kTypeCurve)) {
     RecordUndo(curve, kUndoPickCopy);
     std::swap(curve->startFree, curve->endFree);
     std::reverse(curve->points.begin(), curve->points.end());
@@ -117,7 +116,7 @@ void ReverseCurveCommand() {
 void DivideCurves(int number) {
   AgeDeletedObjects();
   g_divideCount = number;
-  for (CCurveObject* curve : PickedObjectsOf<CCurveObject>(kCurveType)) {
+  for (CCurveObject* curve : PickedObjectsOf<CCurveObject>(kTypeCurve)) {
     // The refinement first: a curve the kernel cannot refine stays as it is, with no undo entry.
     int32_t polygonCount = 0;
     std::unique_ptr<Vec3[]> polygon;
@@ -149,7 +148,7 @@ void DivideCurves(int number) {
 
 void OffsetCurves(float radius, int side) {
   const Matrix4 frame = InvertMatrix4(CopyViewMatrix(), 4);
-  for (CCurveObject* curve : PickedObjectsOf<CCurveObject>(kCurveType)) {
+  for (CCurveObject* curve : PickedObjectsOf<CCurveObject>(kTypeCurve)) {
     const int n = curve->pointCount();
     if (n < 2) continue;
     for (int sign : {1, -1}) {
@@ -195,7 +194,7 @@ CJoinCurvesTool::CJoinCurvesTool(const ToolKey& key) : CInteractiveTool(key, kTo
 void CJoinCurvesTool::OnLButtonDown(uint32_t, int x, int y) {
   // Room for kMaxSources curves: a further pick is refused as a miss is.
   if (joinedSourceCount >= kMaxSources || !joinedCurve) return;
-  auto* curve = static_cast<CCurveObject*>(PickObjectAt(x, y, kCurveType, kPickInRed));
+  auto* curve = static_cast<CCurveObject*>(PickObjectAt(x, y, kTypeCurve, kPickInRed));
   joinedSources[joinedSourceCount] = curve;
   if (!curve || curve->pointCount() == 0) return;
   RefreshAllViews(kRefreshToggle);
@@ -237,7 +236,7 @@ void CJoinCurvesTool::OnLeave(bool commit) {
 CSplitCurveTool::CSplitCurveTool(const ToolKey& key) : CInteractiveTool(key, kToolBase) {}
 
 void CSplitCurveTool::OnLButtonDown(uint32_t, int x, int y) {
-  splitCurve = static_cast<CCurveObject*>(PickObjectAt(x, y, kCurveType, kPickInRed));
+  splitCurve = static_cast<CCurveObject*>(PickObjectAt(x, y, kTypeCurve, kPickInRed));
 }
 
 void CSplitCurveTool::OnLButtonUp(uint32_t, int x, int y) {

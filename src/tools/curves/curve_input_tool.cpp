@@ -43,9 +43,6 @@ void ResetCurveInput() {
 
 constexpr int kInputStep = 128;
 
-bool SamePoint(Vec3 a, Vec3 b) {
-  return std::fabs(a.x - b.x) < 0.0001f && std::fabs(a.y - b.y) < 0.0001f && std::fabs(a.z - b.z) < 0.0001f;
-}
 
 Vec3 Negated(Vec3 p, int axis) {
   PointAxis(p, axis) = -PointAxis(p, axis);
@@ -273,7 +270,7 @@ void CPointInputTool::PlacePoint(int x, int y, int mode) {
     } else {
       Vec3 p = CurvePoint(h);
       coincidentCount = 1;
-      while (h + coincidentCount < count && SamePoint(CurvePoint(h + coincidentCount), p)) ++coincidentCount;
+      while (h + coincidentCount < count && EqualVec3(CurvePoint(h + coincidentCount), p)) ++coincidentCount;
       ShowPointStatus(p);
       OnMouseMove(0, x, y);
     }
@@ -359,7 +356,7 @@ void CPointInputTool::DeletePickedPoint() {
   RebuildCurve();
   coincidentCount = 0;
   int count = curve->pointCount();
-  while (pickedIndex >= 0 && pickedIndex + coincidentCount < count && SamePoint(CurvePoint(pickedIndex + coincidentCount), p))
+  while (pickedIndex >= 0 && pickedIndex + coincidentCount < count && EqualVec3(CurvePoint(pickedIndex + coincidentCount), p))
     ++coincidentCount;
   if (coincidentCount == 0) pickedIndex = -1;
 }

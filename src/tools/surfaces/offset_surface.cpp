@@ -13,8 +13,6 @@ namespace {
 constexpr float kDistinct = 0.0001f;   // points this close in every coordinate count as one
 constexpr float kVanishing = 0.0001f;  // a tangent this small in every component has no direction
 
-Vec3 Minus(Vec3 a, Vec3 b) { return Vec3(a.x - b.x, a.y - b.y, a.z - b.z); }
-
 bool Differs(Vec3 a, Vec3 b) {
   return std::fabs(a.x - b.x) >= kDistinct || std::fabs(a.y - b.y) >= kDistinct || std::fabs(a.z - b.z) >= kDistinct;
 }
@@ -40,9 +38,9 @@ Vec3 PolylineTangent(const Vec3* p, int n, int stride, int j, bool closed) {
   if (prev == j && closed)
     for (int k = n - 1; k > j && prev == j; --k)
       if (Differs(p[int64_t{k} * stride], here)) prev = k;
-  const Vec3 ahead = Minus(p[int64_t{next} * stride], here).Normalized();
-  const Vec3 behind = Minus(p[int64_t{prev} * stride], here).Normalized();
-  return Minus(ahead, behind);
+  const Vec3 ahead = SubtractVec3(p[int64_t{next} * stride], here).Normalized();
+  const Vec3 behind = SubtractVec3(p[int64_t{prev} * stride], here).Normalized();
+  return SubtractVec3(ahead, behind);
 }
 
 }  // namespace
