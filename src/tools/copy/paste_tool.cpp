@@ -80,6 +80,15 @@ CCutPasteTool::CCutPasteTool(const ToolKey& key, CSceneObject* templates)
 
 CCutPasteTool::~CCutPasteTool() { DestroyList(pasteTemplates); }
 
+void CCutPasteTool::TransformLastDrop(const Matrix4& m) {
+  for (CSceneObject* object = lastPaste; object; object = object->next) {
+    if (object->state < 0) continue;
+    object->state = kStatePicked;
+    RecordUndo(object, kUndoSavedCopy);
+    object->Transform(m, 1);
+  }
+}
+
 int CCutPasteTool::CommandId() { return 4000; }
 void CCutPasteTool::OnLButtonDblClk(uint32_t, int, int) {}
 void CCutPasteTool::OnRButtonDblClk(uint32_t, int, int) {}
@@ -263,12 +272,7 @@ void CCutPasteTool::Release(int button) {
       lastPaste = first;
     } else {
       const Matrix4 m = MultiplyMatrix4(InvertMatrix4(pasteMatrix, 4), dragMatrix);
-      for (CSceneObject* object = lastPaste; object; object = object->next) {
-        if (object->state < 0) continue;
-        object->state = kStatePicked;
-        RecordUndo(object, kUndoSavedCopy);
-        object->Transform(m, 1);
-      }
+      TransformLastDrop(m);
     }
     RecordUndo(&g_pasteState, kUndoSavedCopy);
     g_pasteState.lastPaste = lastPaste;
@@ -277,12 +281,7 @@ void CCutPasteTool::Release(int button) {
   } else if (LastDropLive()) {
     // About the drop's base point: inverse(P) x S x P.
     const Matrix4 m = MultiplyMatrix4(MultiplyMatrix4(InvertMatrix4(pasteMatrix, 4), shapeMatrix), pasteMatrix);
-    for (CSceneObject* object = lastPaste; object; object = object->next) {
-      if (object->state < 0) continue;
-      object->state = kStatePicked;
-      RecordUndo(object, kUndoSavedCopy);
-      object->Transform(m, 1);
-    }
+    TransformLastDrop(m);
     RecordUndo(&g_pasteState, kUndoSavedCopy);
     shapeMatrix = MultiplyMatrix4(shapeMatrix, g_pasteState.placement);
     g_pasteState.placement = shapeMatrix;
@@ -352,9 +351,6 @@ void CutPasteCommand() {
     RecordUndo(object, kUndoSavedCopy);
     object->state = -1;
     CSceneObject* copy = object->Clone();
-    copy->materialName = object->materialName;
-    copy->mappingType = object->mappingType;
-    copy->mappingFrame = object->mappingFrame;
     // The clone came with the list's link; the templates link among themselves.
     copy->next = nullptr;
     *tail = copy;

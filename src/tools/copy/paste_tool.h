@@ -76,6 +76,8 @@ class CCutPasteTool : public CInteractiveTool {
   void CancelDrag();
   // The last drop exists and is in the design (state above 0).
   bool LastDropLive() const;
+  // The last drop's objects that are in the design picked and moved by m, each with its undo entry.
+  void TransformLastDrop(const Matrix4& m);
   // Gives the objects of the last drop in state `from` the state `to`.
   void SetDropState(int32_t from, int32_t to);
   // The drop's objects: true when the cursor is over one of them.
