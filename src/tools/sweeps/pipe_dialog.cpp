@@ -10,7 +10,7 @@ namespace {
 
 RunDialog<CPipeSurfaceDialog, StateLayer::kTools> g_pipeSurfaceDialog;
 
-} // namespace
+}  // namespace
 
 CPipeSurfaceDialog::CPipeSurfaceDialog()
     : Dialog([] {
@@ -19,26 +19,18 @@ CPipeSurfaceDialog::CPipeSurfaceDialog()
         t.cx = 200;
         t.cy = 110;
         t.caption = "Pipe Surface";
-        t.Add(ControlKind::kPushButton, kPipeOneSectionId, "One section", 7, 7,
-              80, 14, kStyleTabStop | kStyleGroup);
-        t.Add(ControlKind::kPushButton, kPipeOneSectionId + 1, "Two sections",
-              7, 25, 80, 14, kStyleTabStop);
-        t.Add(ControlKind::kPushButton, kPipeOneSectionId + 2,
-              "Circular section", 7, 43, 80, 14, kStyleTabStop);
-        t.Add(ControlKind::kComboDropList, kPipeSizeKindId, "", 97, 43, 62, 40,
-              kStyleTabStop | kStyleGroup);
-        t.Add(ControlKind::kEdit, kPipeSizeEditId, "", 162, 43, 31, 12,
-              kStyleBorder | kStyleTabStop);
-        t.Add(ControlKind::kRadioButton, kPipeDirectionRadioId,
-              "Horizontal piping", 97, 7, 86, 12, kStyleGroup | kStyleTabStop);
-        t.Add(ControlKind::kRadioButton, kPipeDirectionRadioId + 1,
-              "Vertical piping", 97, 21, 86, 12);
-        t.Add(ControlKind::kPushButton, kIdCancel, "Cancel", 75, 88, 50, 14,
-              kStyleTabStop | kStyleGroup);
+        t.Add(ControlKind::kPushButton, kPipeOneSectionId, "One section", 7, 7, 80, 14, kStyleTabStop | kStyleGroup);
+        t.Add(ControlKind::kPushButton, kPipeOneSectionId + 1, "Two sections", 7, 25, 80, 14, kStyleTabStop);
+        t.Add(ControlKind::kPushButton, kPipeOneSectionId + 2, "Circular section", 7, 43, 80, 14, kStyleTabStop);
+        t.Add(ControlKind::kComboDropList, kPipeSizeKindId, "", 97, 43, 62, 40, kStyleTabStop | kStyleGroup);
+        t.Add(ControlKind::kEdit, kPipeSizeEditId, "", 162, 43, 31, 12, kStyleBorder | kStyleTabStop);
+        t.Add(ControlKind::kRadioButton, kPipeDirectionRadioId, "Horizontal piping", 97, 7, 86, 12,
+              kStyleGroup | kStyleTabStop);
+        t.Add(ControlKind::kRadioButton, kPipeDirectionRadioId + 1, "Vertical piping", 97, 21, 86, 12);
+        t.Add(ControlKind::kPushButton, kIdCancel, "Cancel", 75, 88, 50, 14, kStyleTabStop | kStyleGroup);
         return t;
       }()) {
-  for (int k = 0; k < 3; ++k)
-    MapClick(kPipeOneSectionId + k, [this, k] { TakeSection(k + 1); });
+  for (int k = 0; k < 3; ++k) MapClick(kPipeOneSectionId + k, [this, k] { TakeSection(k + 1); });
 }
 
 bool CPipeSurfaceDialog::OnInitDialog() {
@@ -55,29 +47,25 @@ bool CPipeSurfaceDialog::OnInitDialog() {
   return true;
 }
 
-void CPipeSurfaceDialog::DoDataExchange(DataExchange &dx) {
+void CPipeSurfaceDialog::DoDataExchange(DataExchange& dx) {
   dx.ComboIndex(kPipeSizeKindId, sizeKind);
   dx.Radio(kPipeDirectionRadioId, direction);
   dx.Float(kPipeSizeEditId, size);
 }
 
 void CPipeSurfaceDialog::TakeSection(int chosen) {
-  if (!UpdateData(true))
-    return;
+  if (!UpdateData(true)) return;
   section = chosen;
   EndDialog(kIdOk);
 }
 
-CPipeSurfaceDialog &PipeSurfaceDialog() { return g_pipeSurfaceDialog.Get(); }
+CPipeSurfaceDialog& PipeSurfaceDialog() { return g_pipeSurfaceDialog.Get(); }
 
-float PipeRadius(const CPipeSurfaceDialog &dialog) {
-  return dialog.sizeKind == 1 ? dialog.size : dialog.size * 0.5f;
-}
+float PipeRadius(const CPipeSurfaceDialog& dialog) { return dialog.sizeKind == 1 ? dialog.size : dialog.size * 0.5f; }
 
 void PipeSurfaceCommand() {
-  CPipeSurfaceDialog &dialog = PipeSurfaceDialog();
-  if (dialog.DoModal() != kIdOk)
-    return;
+  CPipeSurfaceDialog& dialog = PipeSurfaceDialog();
+  if (dialog.DoModal() != kIdOk) return;
   ReturnToPickTool();
   CreatePipeTool(dialog.section, dialog.direction, PipeRadius(dialog));
 }

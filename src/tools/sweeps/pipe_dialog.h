@@ -8,35 +8,33 @@
 
 enum : int {
   kPipeDialogId = 230,
-  kPipeOneSectionId =
-      1001, // one section, two sections, circular section: 1001 to 1003
-  kPipeSizeKindId = 1202, // "Diameter" or "Radius"
+  kPipeOneSectionId = 1001,  // one section, two sections, circular section: 1001 to 1003
+  kPipeSizeKindId = 1202,    // "Diameter" or "Radius"
   kPipeSizeEditId = 1301,
-  kPipeDirectionRadioId = 1501, // horizontal, vertical piping
+  kPipeDirectionRadioId = 1501,  // horizontal, vertical piping
 };
 
 class CPipeSurfaceDialog : public Dialog {
-public:
+ public:
   CPipeSurfaceDialog();
   bool OnInitDialog() override;
-  void DoDataExchange(DataExchange &dx) override;
+  void DoDataExchange(DataExchange& dx) override;
   // Enter has no OK button to press: only the section buttons end the dialog
   // with OK.
   void OnOK() override {}
 
-  int section =
-      0; // 1 one section, 2 two sections, 3 circular; 0 until a button is used
-  int sizeKind = 0; // 0 diameter, 1 radius
+  int section = 0;   // 1 one section, 2 two sections, 3 circular; 0 until a button is used
+  int sizeKind = 0;  // 0 diameter, 1 radius
   int direction = 0;
   float size = 2.0f;
 
-private:
+ private:
   void TakeSection(int chosen);
 };
 
 // The Pipe Surface dialog of the run.
-CPipeSurfaceDialog &PipeSurfaceDialog();
+CPipeSurfaceDialog& PipeSurfaceDialog();
 // The radius the size stands for: the size for Radius, half of it for Diameter.
-float PipeRadius(const CPipeSurfaceDialog &dialog);
+float PipeRadius(const CPipeSurfaceDialog& dialog);
 
 void PipeSurfaceCommand();

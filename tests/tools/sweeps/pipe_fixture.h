@@ -17,7 +17,7 @@
 #include "tools/tool_in_view.h"
 
 class PipeViewTest : public ToolInViewTest {
-protected:
+ protected:
   void SetUp() override {
     ToolInViewTest::SetUp();
     view = NewDesign();
@@ -30,21 +30,18 @@ protected:
   }
   // A curve of the design through the points: picked (a path) or only shown (a
   // section).
-  CCurveObject *AddCurve(const std::vector<Vec3> &points, bool picked,
-                         int closed = 0) {
+  CCurveObject* AddCurve(const std::vector<Vec3>& points, bool picked, int closed = 0) {
     auto curve = std::make_unique<CCurveObject>();
     curve->SetPoints(static_cast<int64_t>(points.size()), points.data());
     curve->closed = closed;
-    CCurveObject *added = AddNewObject(std::move(curve));
-    if (added && !picked)
-      added->state = kStateShown;
+    CCurveObject* added = AddNewObject(std::move(curve));
+    if (added && !picked) added->state = kStateShown;
     return added;
   }
   // Surface > Pipe with the size typed, its kind chosen (0 diameter, 1 radius)
   // and a section button (1 one, 2 two, 3 circular) pressed; direction 1 is
   // vertical piping.
-  void RunPipe(int section, const std::string &size = "2", int sizeKind = 0,
-               int direction = 0) {
+  void RunPipe(int section, const std::string& size = "2", int sizeKind = 0, int direction = 0) {
     app->dialogs.Expect(kPipeDialogId)
         .SetText(kPipeSizeEditId, size)
         .Select(kPipeSizeKindId, sizeKind)
@@ -53,18 +50,15 @@ protected:
     Command(8005);
   }
   // The surfaces of the design that are shown or picked, in list order.
-  static std::vector<CSurfaceObject *> Surfaces() {
-    std::vector<CSurfaceObject *> all;
-    for (CSceneObject *o = g_objectListHead; o; o = o->next)
-      if (o->TypeCode() == kTypeSurface && o->state >= kStateShown &&
-          o->state <= kStatePicked)
-        all.push_back(static_cast<CSurfaceObject *>(o));
+  static std::vector<CSurfaceObject*> Surfaces() {
+    std::vector<CSurfaceObject*> all;
+    for (CSceneObject* o = g_objectListHead; o; o = o->next)
+      if (o->TypeCode() == kTypeSurface && o->state >= kStateShown && o->state <= kStatePicked)
+        all.push_back(static_cast<CSurfaceObject*>(o));
     return all;
   }
-  static float Distance(Vec3 a, Vec3 b) {
-    return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
-  }
+  static float Distance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
   ViewDriver Mouse() { return In(view); }
 
-  COrvaView *view = nullptr;
+  COrvaView* view = nullptr;
 };

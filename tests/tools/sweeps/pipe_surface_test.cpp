@@ -19,63 +19,53 @@ namespace {
 constexpr int kUndo = 57643;
 
 class PipeSurfaceTest : public PipeViewTest {
-protected:
+ protected:
   // The pipe tool, its pipes built, has posted Pick: that command runs.
   void ReturnToPick() {
     ASSERT_FALSE(shell->postedCommands.empty());
     EXPECT_EQ(shell->postedCommands.back(), 3600);
     shell->postedCommands.clear();
     Command(3600);
-    EXPECT_EQ(dynamic_cast<CPipeTool *>(g_baseTool.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<CPipeTool*>(g_baseTool.get()), nullptr);
   }
 };
 
-std::vector<Vec3> NetOf(const CSurfaceObject *s) {
-  return std::vector<Vec3>(s->points.begin(), s->points.end());
-}
+std::vector<Vec3> NetOf(const CSurfaceObject* s) { return std::vector<Vec3>(s->points.begin(), s->points.end()); }
 
 // A straight path along Z at x = 15, clear of the sections near the origin.
 std::vector<Vec3> StraightPath(int n) {
   std::vector<Vec3> path;
-  for (int i = 0; i < n; ++i)
-    path.emplace_back(15.0f, 0.0f,
-                      -5.0f + 10.0f * static_cast<float>(i) / (n - 1));
+  for (int i = 0; i < n; ++i) path.emplace_back(15.0f, 0.0f, -5.0f + 10.0f * static_cast<float>(i) / (n - 1));
   return path;
 }
 
-TEST_F(PipeSurfaceTest,
-       CircularSectionPutsTheHexagonOfTheRadiusAboutEveryPathPoint) {
+TEST_F(PipeSurfaceTest, CircularSectionPutsTheHexagonOfTheRadiusAboutEveryPathPoint) {
   struct Case {
-    const char *size;
+    const char* size;
     int sizeKind;
     int closed;
-    float controlRadius; // the hexagon's radius: 1.2 for a circle of radius 1
+    float controlRadius;  // the hexagon's radius: 1.2 for a circle of radius 1
   };
-  const Case cases[] = {
-      {"2", 0, 0, 1.2f}, {"1.5", 1, 0, 1.8f}, {"2", 0, 1, 1.2f}};
-  const std::vector<Vec3> path = {
-      {-8, 0, -6}, {-2, 0, 4}, {5, 0, 0}, {9, 0, 7}};
-  for (const Case &c : cases) {
+  const Case cases[] = {{"2", 0, 0, 1.2f}, {"1.5", 1, 0, 1.8f}, {"2", 0, 1, 1.2f}};
+  const std::vector<Vec3> path = {{-8, 0, -6}, {-2, 0, 4}, {5, 0, 0}, {9, 0, 7}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
-    CCurveObject *curve = AddCurve(path, true, c.closed);
+    CCurveObject* curve = AddCurve(path, true, c.closed);
     RunPipe(3, c.size, c.sizeKind);
-    const std::vector<CSurfaceObject *> surfaces = Surfaces();
+    const std::vector<CSurfaceObject*> surfaces = Surfaces();
     ASSERT_EQ(surfaces.size(), 1u);
-    const CSurfaceObject *pipe = surfaces[0];
+    const CSurfaceObject* pipe = surfaces[0];
     ASSERT_EQ(pipe->rows, 4);
     ASSERT_EQ(pipe->cols, 6);
     EXPECT_EQ(pipe->vClosed, 1);
     EXPECT_EQ(pipe->uClosed, c.closed);
     for (int r = 0; r < pipe->rows; ++r)
       for (int k = 0; k < pipe->cols; ++k)
-        EXPECT_NEAR(Distance(pipe->points[r * pipe->cols + k], path[r]),
-                    c.controlRadius, 1e-4)
-            << r << " " << k;
+        EXPECT_NEAR(Distance(pipe->points[r * pipe->cols + k], path[r]), c.controlRadius, 1e-4) << r << " " << k;
     // The six points of a row are a regular hexagon: neighbours one radius
     // apart.
     for (int k = 0; k < 6; ++k)
-      EXPECT_NEAR(Distance(pipe->points[k], pipe->points[(k + 1) % 6]),
-                  c.controlRadius, 1e-4);
+      EXPECT_NEAR(Distance(pipe->points[k], pipe->points[(k + 1) % 6]), c.controlRadius, 1e-4);
     EXPECT_EQ(curve->state, kStateRemoved);
     // One Undo takes the pipe away and brings the path back, picked.
     Command(kUndo);
@@ -87,31 +77,28 @@ TEST_F(PipeSurfaceTest,
 
 TEST_F(PipeSurfaceTest, TwoSectionsBlendLinearlyAlongThePath) {
   const std::vector<Vec3> path = StraightPath(3);
-  CCurveObject *curve = AddCurve(path, true);
+  CCurveObject* curve = AddCurve(path, true);
   // The first section is picked as well: it is not piped, but it is removed
   // with the path.
-  CCurveObject *first =
-      AddCurve({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}}, true);
+  CCurveObject* first = AddCurve({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}}, true);
   AddCurve({{0, 0, 3}, {3, 0, 3}, {3, 2, 3}, {0, 2, 3}}, false);
   RunPipe(2);
-  auto *tool = dynamic_cast<CPipeTool *>(g_baseTool.get());
+  auto* tool = dynamic_cast<CPipeTool*>(g_baseTool.get());
   ASSERT_NE(tool, nullptr);
   EXPECT_EQ(shell->statusTexts.back(), GetUIString(10098));
   Mouse().Click(Vec3(1.8f, 0, 0));
   EXPECT_EQ(tool->picked, 1);
-  EXPECT_TRUE(
-      Surfaces().empty()); // the release after the first of two builds nothing
+  EXPECT_TRUE(Surfaces().empty());  // the release after the first of two builds nothing
   Mouse().Click(Vec3(2.7f, 0, 3));
   ReturnToPick();
-  const std::vector<CSurfaceObject *> surfaces = Surfaces();
+  const std::vector<CSurfaceObject*> surfaces = Surfaces();
   ASSERT_EQ(surfaces.size(), 1u);
   const std::vector<Vec3> net = NetOf(surfaces[0]);
   ASSERT_EQ(net.size(), 12u);
   // The frames of a straight path are one rotation: offsets from the path
   // points compare directly.
   for (int k = 0; k < 4; ++k) {
-    const Vec3 first = SubtractVec3(net[k], path[0]),
-               last = SubtractVec3(net[8 + k], path[2]);
+    const Vec3 first = SubtractVec3(net[k], path[0]), last = SubtractVec3(net[8 + k], path[2]);
     const Vec3 middle = SubtractVec3(net[4 + k], path[1]);
     EXPECT_NEAR(middle.x, (first.x + last.x) / 2, 1e-5) << k;
     EXPECT_NEAR(middle.y, (first.y + last.y) / 2, 1e-5) << k;
@@ -134,22 +121,19 @@ TEST_F(PipeSurfaceTest, EverySectionPlaneGivesTheSamePipeOfTheSameOutline) {
     int direction;
   };
   const Case cases[] = {
-      {{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}}, 0}, // top view
-      {{{0, 0, 0}, {2, 0, 0}, {2, 0, 1}, {0, 0, 1}}, 0}, // front view
-      {{{0, 0, 0}, {0, 2, 0}, {0, 2, 1}, {0, 0, 1}}, 0}, // side view
-      {{{0, 0, 0}, {0, 2, 0}, {1, 2, 0}, {1, 0, 0}},
-       1}, // top view, x and y exchanged
+      {{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}}, 0},  // top view
+      {{{0, 0, 0}, {2, 0, 0}, {2, 0, 1}, {0, 0, 1}}, 0},  // front view
+      {{{0, 0, 0}, {0, 2, 0}, {0, 2, 1}, {0, 0, 1}}, 0},  // side view
+      {{{0, 0, 0}, {0, 2, 0}, {1, 2, 0}, {1, 0, 0}}, 1},  // top view, x and y exchanged
   };
   const std::vector<Vec3> path = StraightPath(3);
-  std::vector<CCurveObject *> sections;
-  for (const Case &c : cases)
-    sections.push_back(AddCurve(c.section, false));
-  CCurveObject *curve = AddCurve(path, true);
+  std::vector<CCurveObject*> sections;
+  for (const Case& c : cases) sections.push_back(AddCurve(c.section, false));
+  CCurveObject* curve = AddCurve(path, true);
   std::vector<std::vector<Vec3>> nets;
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
-    for (size_t j = 0; j < sections.size(); ++j)
-      sections[j]->state = j == i ? kStateShown : kStateHidden;
+    for (size_t j = 0; j < sections.size(); ++j) sections[j]->state = j == i ? kStateShown : kStateHidden;
     RunPipe(1, "2", 0, cases[i].direction);
     Mouse().Click(cases[i].section[1]);
     ReturnToPick();
@@ -163,9 +147,8 @@ TEST_F(PipeSurfaceTest, EverySectionPlaneGivesTheSamePipeOfTheSameOutline) {
     for (int k = 0; k < 4; ++k) {
       const Vec3 offset = SubtractVec3(nets[0][r * 4 + k], path[r]);
       EXPECT_NEAR(DotVec3(offset, along), 0.0f,
-                  1e-5); // in the plane across the path
-      EXPECT_NEAR(Distance(nets[0][r * 4 + k], path[r]),
-                  Distance(cases[0].section[k], Vec3(0, 0, 0)), 1e-5);
+                  1e-5);  // in the plane across the path
+      EXPECT_NEAR(Distance(nets[0][r * 4 + k], path[r]), Distance(cases[0].section[k], Vec3(0, 0, 0)), 1e-5);
     }
   for (size_t i = 1; i < nets.size(); ++i)
     for (size_t p = 0; p < nets[0].size(); ++p) {
@@ -179,8 +162,7 @@ TEST_F(PipeSurfaceTest, ASecondSectionThatDoesNotMatchTheFirstIsRefused) {
   const std::vector<Vec3> square = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}};
   auto at = [&](float z) {
     std::vector<Vec3> points = square;
-    for (Vec3 &p : points)
-      p.z = z;
+    for (Vec3& p : points) p.z = z;
     return points;
   };
   AddCurve(StraightPath(3), true);
@@ -193,7 +175,7 @@ TEST_F(PipeSurfaceTest, ASecondSectionThatDoesNotMatchTheFirstIsRefused) {
   AddCurve(at(12), false)->endFree = 1;
   AddCurve(at(15), false);
   RunPipe(2);
-  auto *tool = dynamic_cast<CPipeTool *>(g_baseTool.get());
+  auto* tool = dynamic_cast<CPipeTool*>(g_baseTool.get());
   ASSERT_NE(tool, nullptr);
   Mouse().Click(Vec3(1.8f, 0, 0));
   for (float z : {3.0f, 6.0f, 9.0f, 12.0f}) {
@@ -216,22 +198,20 @@ TEST_F(PipeSurfaceTest, ASecondSectionThatDoesNotMatchTheFirstIsRefused) {
 TEST_F(PipeSurfaceTest, APathThatCannotBePipedStaysAsItWas) {
   struct Case {
     int pathPoints;
-    int sectionPoints; // 0: the circular section
+    int sectionPoints;  // 0: the circular section
   };
   const Case cases[] = {{1, 0}, {1, 4}, {10000, 9000}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.pathPoints);
     std::vector<Vec3> path;
-    for (int i = 0; i < c.pathPoints; ++i)
-      path.emplace_back(15.0f, 0.0f, -5.0f + 10.0f * i / 10000.0f);
-    CCurveObject *curve = AddCurve(path, true);
-    CCurveObject *section = nullptr;
+    for (int i = 0; i < c.pathPoints; ++i) path.emplace_back(15.0f, 0.0f, -5.0f + 10.0f * i / 10000.0f);
+    CCurveObject* curve = AddCurve(path, true);
+    CCurveObject* section = nullptr;
     if (c.sectionPoints > 0) {
       std::vector<Vec3> points;
       for (int i = 0; i < c.sectionPoints; ++i) {
         const double a = 2 * M_PI * i / c.sectionPoints;
-        points.emplace_back(static_cast<float>(std::cos(a)),
-                            static_cast<float>(std::sin(a)), 0.0f);
+        points.emplace_back(static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)), 0.0f);
       }
       section = AddCurve(points, false, 1);
     }
@@ -245,24 +225,23 @@ TEST_F(PipeSurfaceTest, APathThatCannotBePipedStaysAsItWas) {
     ASSERT_EQ(curve->pointCount(), c.pathPoints);
     EXPECT_EQ(curve->points[c.pathPoints - 1].z, path.back().z);
     curve->state = kStateHidden;
-    if (section)
-      section->state = kStateHidden;
+    if (section) section->state = kStateHidden;
   }
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 // Only a section button ends the dialog with its values: Enter keeps it open,
 // Cancel builds nothing and keeps what was confirmed last.
 TEST_F(PipeSurfaceTest, OnlyASectionButtonTakesTheDialogsValues) {
-  CCurveObject *curve = AddCurve(StraightPath(3), true);
+  CCurveObject* curve = AddCurve(StraightPath(3), true);
   bool endedByEnter = true;
   app->dialogs.Expect(kPipeDialogId)
       .SetText(kPipeSizeEditId, "3")
       .Enter()
-      .Call([&](Dialog &d) { endedByEnter = d.Ended(); })
+      .Call([&](Dialog& d) { endedByEnter = d.Ended(); })
       .Cancel();
   Command(8005);
   EXPECT_FALSE(endedByEnter);
@@ -272,16 +251,13 @@ TEST_F(PipeSurfaceTest, OnlyASectionButtonTakesTheDialogsValues) {
 
   RunPipe(3, "0.5", 1);
   ASSERT_EQ(Surfaces().size(), 1u);
-  EXPECT_NEAR(Distance(Surfaces()[0]->points[0], StraightPath(3)[0]), 0.6,
-              1e-5);
+  EXPECT_NEAR(Distance(Surfaces()[0]->points[0], StraightPath(3)[0]), 0.6, 1e-5);
   std::string size;
-  app->dialogs.Expect(kPipeDialogId)
-      .Call([&](Dialog &d) { size = d.GetItemText(kPipeSizeEditId); })
-      .Cancel();
+  app->dialogs.Expect(kPipeDialogId).Call([&](Dialog& d) { size = d.GetItemText(kPipeSizeEditId); }).Cancel();
   Command(8005);
   EXPECT_EQ(std::stof(size), 0.5f);
   EXPECT_EQ(PipeSurfaceDialog().section, 3);
   EXPECT_EQ(PipeSurfaceDialog().sizeKind, 1);
 }
 
-} // namespace
+}  // namespace
