@@ -87,7 +87,7 @@ CSceneObject* AddObjectCopy(CSceneObject* object) {
 
 void HighlightPickedObject(CSceneObject* object, int colour, int mode) {
   PrepareCurrentView();
-  SetPenColor(colour >= (1 << 24) ? 255u : static_cast<uint32_t>(colour));
+  SetPenColor(colour >= kPickInRed ? 255u : static_cast<uint32_t>(colour));
   object->Draw(mode > 100 ? 0 : mode);
 }
 

@@ -54,6 +54,9 @@ std::vector<T*> PickedObjectsOf(int typeFilter) {
   return typed;
 }
 
+// A highlight colour of this or more draws the object in pure red.
+constexpr int kPickInRed = 1 << 24;
+
 // The topmost pickable object under the point (x, y) in pixels of the current view: of the type
 // (0: any but T-lines), shown or picked, on an editable layer; the object drawn last among those
 // hit. With a colour of 0 or more the object is drawn again in that pen (2^24 and above: pure red).

@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "app/shell.h"
 #include "app/ui_strings.h"
+#include "kernel/polyline_frames.h"
 #include "tools/snapping.h"
 #include "tools/tool_services.h"
 #include "view/view_camera.h"
@@ -29,3 +30,5 @@ void ApplyGridSetting(bool gridOn, float spacing) {
 void ShowPointStatus(const Vec3& p) { ShowPointStatus(p.x, p.y, p.z); }
 
 void ShowStatusById(int id) { ShowStatusText(GetUIString(id)); }
+
+void SetReferenceFrameFromView() { g_referenceFrame = InvertMatrix4(CopyViewMatrix(), 4); }

@@ -13,3 +13,6 @@ void ShowPointStatus(float x, float y, float z);
 void ShowPointStatus(const Vec3& p);
 // The UI string in the status bar.
 void ShowStatusById(int id);
+// The kernel's reference frame (g_referenceFrame) := the inverse of the current camera's view matrix:
+// sections drawn in the view are read in its axes.
+void SetReferenceFrameFromView();

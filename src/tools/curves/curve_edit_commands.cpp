@@ -29,7 +29,6 @@ CCurveObject* g_inBetweenFirstCurve = nullptr;
 namespace {
 
 constexpr int kStateDeleted = -1;
-constexpr int kPickInRed = 1 << 24;
 
 void ResetCurveEditState() {
   g_divideCount = 2;

@@ -162,8 +162,6 @@ void MapRecords(MappingRun& run, const PatchTarget& t, int sX, int sY, int sZ, f
   run.ApplyRigidMoves();
 }
 
-void SetReferenceFrameFromView() { g_referenceFrame = InvertMatrix4(CopyViewMatrix(), 4); }
-
 bool TargetUsable(CSceneObject* target) {
   if (target->TypeCode() == kTypeCurve) {
     const ViewFrame view = ViewFrame::OfCurrentView();

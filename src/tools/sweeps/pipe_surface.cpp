@@ -25,7 +25,6 @@ float g_pipeScale = 1.0f;
 
 namespace {
 
-constexpr int kPickInRed = 1 << 24;
 
 void ResetPipeParameters() {
   g_pipeSection1 = nullptr;
@@ -36,8 +35,6 @@ void ResetPipeParameters() {
   g_pipeScale = 1.0f;
 }
 [[maybe_unused]] const bool kResetRegistered = RegisterStateReset(StateLayer::kTools, ResetPipeParameters);
-
-void ReferenceFrameFromView() { g_referenceFrame = InvertMatrix4(CopyViewMatrix(), 4); }
 
 // Pipes every picked curve; each path that was handled is removed in the
 // current undo step.
@@ -99,7 +96,7 @@ void PipeWithDefaultSection() {
   g_pipeAxisMap[0] = 0;
   g_pipeAxisMap[1] = 1;
   g_pipeAxisMap[2] = 2;
-  ReferenceFrameFromView();
+  SetReferenceFrameFromView();
   PipePickedPaths();
 }
 
@@ -152,7 +149,7 @@ void CPipeTool::OnLButtonUp(uint32_t, int, int) {
   if (required == 1) sections[1] = sections[0];
   g_pipeSection1 = sections[0];
   g_pipeSection2 = sections[1];
-  ReferenceFrameFromView();
+  SetReferenceFrameFromView();
   PipePickedPaths();
   EndOverrideTool();
 }

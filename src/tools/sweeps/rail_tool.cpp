@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kPickInRed = 1 << 24;
 constexpr uint32_t kBluePen = 0xFF0000;  // red in the low byte
 
 enum : int {
