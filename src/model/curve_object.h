@@ -20,4 +20,11 @@ class CCurveObject : public CPointListObject {
   int32_t endFree = 0;    // the same for the last point
   int32_t closed = 0;     // 1: the control polygon wraps around
   int32_t level = 8;      // subdivision level; below 2 the control polygon itself
+
+  // The same number of control points, closed or not, and the same free ends: two such curves can
+  // be rows of one net.
+  bool SameFormAs(const CCurveObject& other) const {
+    return pointCount() == other.pointCount() && closed == other.closed && startFree == other.startFree &&
+           endFree == other.endFree;
+  }
 };

@@ -25,7 +25,6 @@ float g_pipeScale = 1.0f;
 
 namespace {
 
-
 void ResetPipeParameters() {
   g_pipeSection1 = nullptr;
   g_pipeSection2 = nullptr;
@@ -47,11 +46,6 @@ void PipePickedPaths() {
     ++handled;
   }
   if (handled > 0) RedrawAllViews();
-}
-
-bool SectionsMatch(const CCurveObject& a, const CCurveObject& b) {
-  return a.pointCount() == b.pointCount() && a.closed == b.closed && a.startFree == b.startFree &&
-         a.endFree == b.endFree;
 }
 
 // The axis of the section's plane normal: z unless x or y is strictly larger, y
@@ -119,7 +113,7 @@ void CPipeTool::OnLButtonDown(uint32_t, int x, int y) {
   if (picked >= required) return;
   auto* curve = static_cast<CCurveObject*>(PickObjectAt(x, y, kTypeCurve, kPickInRed));
   if (!curve) return;
-  if (picked > 0 && !SectionsMatch(*sections[0], *curve)) {
+  if (picked > 0 && !sections[0]->SameFormAs(*curve)) {
     ShowMessage(GetUIString(10103));
     return;
   }

@@ -44,11 +44,6 @@ enum : int {
   kNotEnoughMemory = 10014,
 };
 
-bool SameShape(const CCurveObject& a, const CCurveObject& b) {
-  return a.pointCount() == b.pointCount() && a.closed == b.closed && a.startFree == b.startFree &&
-         a.endFree == b.endFree;
-}
-
 void ShowPrompt(const char* format, int id, int position) {
   char text[256];
   std::snprintf(text, sizeof text, format, GetUIString(id).c_str(), position);
@@ -169,11 +164,11 @@ void CRailTool::PickCurve(int x, int y) {
   g_currentCamera->PresentWindowImage();
   if (picked > 0 && picked < rails) {
     if (std::find(curves.begin(), curves.end(), curve) != curves.end()) return;
-    if (!SameShape(*curve, *curves[0])) {
+    if (!curve->SameFormAs(*curves[0])) {
       ShowMessage(GetUIString(kRailMismatch));
       return;
     }
-  } else if (picked > rails && !SameShape(*curve, *curves[static_cast<size_t>(rails)])) {
+  } else if (picked > rails && !curve->SameFormAs(*curves[static_cast<size_t>(rails)])) {
     ShowMessage(GetUIString(kSectionMismatch));
     return;
   }
