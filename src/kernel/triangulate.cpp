@@ -651,10 +651,8 @@ void TriangulatePolygons(int32_t nContours, const int32_t* counts, const Vec3* c
   // coordinate would only make every ear's triangle take in the whole sweep list.
   for (int32_t c = 0; c < nContours; ++c) {
     if (counts[c] < 3 || contourPoints[c] == nullptr) continue;
-    for (int32_t k = 0; k < counts[c]; ++k) {
-      const Vec3& p = contourPoints[c][k];
-      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
-    }
+    for (int32_t k = 0; k < counts[c]; ++k)
+      if (!IsFiniteVec3(contourPoints[c][k])) return;
   }
   // Plane normal from the first three points of the outline; when they are collinear or repeated
   // (common in glyph outlines) the normal of the whole outline.
