@@ -96,3 +96,16 @@ Matrix4 InvertMatrix4(const Matrix4& m, int n) {
   InvertMatrixInto(out, m, n);
   return out;
 }
+
+Matrix4 AxisRotationMatrix(double angle, int i) {
+  Matrix4 r = kIdentityMatrix;
+  const int j = (i + 1) % 3;
+  const int k = (i + 2) % 3;
+  const float c = static_cast<float>(std::cos(angle));
+  const float s = static_cast<float>(std::sin(angle));
+  r[5 * j] = c;
+  r[5 * k] = c;
+  r[4 * j + k] = s;
+  r[4 * k + j] = -s;
+  return r;
+}

@@ -62,6 +62,9 @@ inline Vec3 CrossVec3(Vec3 a, Vec3 b) {
 inline Vec3 AddToVec3(Vec3& a, Vec3 b) { return a = AddVec3(a, b); }
 inline Vec3 SubtractFromVec3(Vec3& a, Vec3 b) { return a = SubtractVec3(a, b); }
 bool EqualVec3(Vec3 a, Vec3 b);
+// The rotation by `angle` (radians) about world axis i (0 to 2), for row vectors; cosine and sine in
+// double, stored in single precision.
+Matrix4 AxisRotationMatrix(double angle, int i);
 inline float DotVec3(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 // True when no coordinate is infinite or not a number.
 inline bool IsFiniteVec3(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }

@@ -408,12 +408,7 @@ int RevolveParameters(int* count, float* degree, int* full, int* axis, int* cloc
     int s = 1;
     const int a = useViewAxes ? ViewAxes(*axis, &s) : *axis;
     if (*clockwise) s = -s;
-    const int b = (a + 1) % 3, c = (a + 2) % 3;
-    const double t = double(*degree) * s * kRadians;
-    *step = kIdentityMatrix;
-    (*step)[4 * b + b] = (*step)[4 * c + c] = static_cast<float>(std::cos(t));
-    (*step)[4 * b + c] = static_cast<float>(std::sin(t));
-    (*step)[4 * c + b] = static_cast<float>(-std::sin(t));
+    *step = AxisRotationMatrix(double(*degree) * s * kRadians, a);
     return 1;
   }
   g_toolParametersConfirmed = 0;

@@ -105,8 +105,6 @@ class CDeformTool : public CInteractiveTool {
   bool DeformedShapeFinite() const;
 };
 
-// The rotation by `angle` (radians) about world axis i, for row vectors.
-Matrix4 AxisRotationMatrix(double angle, int i);
 
 // Draws an object of kind 1 that has a picked control point; a Boolean object passes it on to its
 // shown children (of a subtraction with hidden subtractors, only its body).

@@ -88,13 +88,7 @@ Matrix4 RevolveStep(int axis, float degrees, int clockwise) {
   int s = 1;
   const int a = ViewAxes(axis, &s);
   if (clockwise) s = -s;
-  const int b = (a + 1) % 3, c = (a + 2) % 3;
-  const double t = static_cast<double>(degrees) * s * kRadians;
-  Matrix4 step = kIdentityMatrix;
-  step[4 * b + b] = step[4 * c + c] = static_cast<float>(std::cos(t));
-  step[4 * b + c] = static_cast<float>(std::sin(t));
-  step[4 * c + b] = static_cast<float>(-std::sin(t));
-  return step;
+  return AxisRotationMatrix(static_cast<double>(degrees) * s * kRadians, a);
 }
 
 void RevolvePickedCurves(int count, const Matrix4& step, int axis, int full) {
