@@ -4,13 +4,14 @@
 #include "model/scene_model.h"
 #include "model/scene_object.h"
 #include "tools/tool_services.h"
+#include "tools/transforms/transform_tool.h"
 #include "view/current_view.h"
 
 namespace {
 
+// A turn about the object's own axes when the transforms work in object frames.
 Matrix4 ForObject(const CSceneObject* object, const Matrix4& r) {
-  if (g_transformReference == 0) return r;
-  return MultiplyMatrix4(MultiplyMatrix4(InvertMatrix4(object->axisFrame, 4), r), object->axisFrame);
+  return g_transformReference == 0 ? r : InObjectFrame(object, r);
 }
 
 }  // namespace

@@ -42,11 +42,6 @@ bool HasPickedPoint(const CSceneObject* object) {
   return false;
 }
 
-// The matrix that acts in the object's own frame: inverse(A) x M x A.
-Matrix4 InObjectFrame(const CSceneObject* object, const Matrix4& m) {
-  return MultiplyMatrix4(MultiplyMatrix4(InvertMatrix4(object->axisFrame, 4), m), object->axisFrame);
-}
-
 int RenderMode() { return g_currentCamera ? g_currentCamera->renderMode : 0; }
 
 // The axis of a constrained drag: a tentative -1 - a stands for axis a.
@@ -57,6 +52,10 @@ char AxisLetter(int axis) { return static_cast<char>('X' + axis); }
 double GridStep() { return SnapStep(0); }
 
 }  // namespace
+
+Matrix4 InObjectFrame(const CSceneObject* object, const Matrix4& m) {
+  return MultiplyMatrix4(MultiplyMatrix4(InvertMatrix4(object->axisFrame, 4), m), object->axisFrame);
+}
 
 // --- Applying a transform
 

@@ -151,6 +151,8 @@ void ObjectAxisCommand();
 void ApplyTransformToPicked(int objectAxis, const Matrix4& m, int copies);
 // Rotation by radians: about z first, then y, then x (points are row vectors).
 Matrix4 EulerRotation(float ax, float ay, float az);
+// The matrix that acts in the object's own frame: inverse(A) x M x A.
+Matrix4 InObjectFrame(const CSceneObject* object, const Matrix4& m);
 // Draws an unpicked point-list object that has a picked control point (a Boolean object: its shown
 // children).
 void DrawIfCvsPicked(CSceneObject* object, int mode);
