@@ -336,12 +336,19 @@ TEST_F(CurveEditTest, BlockDialogMakesOneBlockOnOkAndNothingOnCancel) {
   Command(9010);
   EXPECT_TRUE(blocks().empty());
   EXPECT_EQ(Curves().size(), 1u);
+  // A radius that is no number is refused; left empty it is 0.
+  app->backend.messageBoxTexts.clear();
+  app->backend.messageBoxAnswers = {kIdOk};
   app->dialogs.Expect(kBlockDialogId)
       .SetText(kBlockThicknessEditId, "1.5")
       .SetText(kBlockRadiusEditId, "x")
       .Check(kBlockBackRadioId + 2, 1)
+      .Ok()
+      .SetText(kBlockRadiusEditId, "")
       .Ok();
   Command(9010);
+  ASSERT_EQ(app->backend.messageBoxTexts.size(), 1u);
+  EXPECT_EQ(app->backend.messageBoxTexts[0], "Please enter a number.");
   ASSERT_EQ(blocks().size(), 1u);
   EXPECT_FLOAT_EQ(blocks()[0]->thickness, 1.5f);
   EXPECT_EQ(blocks()[0]->contourCount, 1);
@@ -349,7 +356,7 @@ TEST_F(CurveEditTest, BlockDialogMakesOneBlockOnOkAndNothingOnCancel) {
   const BlockDialogValues values = ReadBlockDialogValues();
   EXPECT_EQ(values.backEnd, 2);
   EXPECT_EQ(values.frontEnd, 0);
-  EXPECT_FLOAT_EQ(values.radius, 0.0f);  // not a number
+  EXPECT_FLOAT_EQ(values.radius, 0.0f);  // left empty
 }
 
 // Join Curves has its worker: a hotkey bound to it starts the Join tool.
