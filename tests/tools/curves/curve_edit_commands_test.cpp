@@ -195,6 +195,26 @@ TEST_F(CurveEditTest, JoinChainsPicksRemovesTheLastAndCommitsOnPick) {
   EXPECT_EQ(back[1]->pointCount(), 3);
 }
 
+// A Join that chained nothing leaves nothing behind: no hidden curve in the design, and the next
+// Undo takes back the user's own last step.
+TEST_F(CurveEditTest, AnUnusedJoinLeavesNoCurveAndCostsNoUndo) {
+  CCurveObject* a = AddCurve(Row(3));
+  BeginUndoStep();
+  auto listed = [] {
+    int n = 0;
+    for (CSceneObject* o = g_objectListHead; o; o = o->next) ++n;
+    return n;
+  };
+  const int before = listed();
+  Command(7104);
+  ASSERT_NE(dynamic_cast<CJoinCurvesTool*>(g_baseTool.get()), nullptr);
+  Mouse().Click(Vec3(20, 20, 0));  // a miss
+  Command(kPick);
+  EXPECT_EQ(listed(), before);
+  Command(kUndo);
+  EXPECT_LT(a->state, 0);  // the curve's own creation was the step taken back
+}
+
 TEST_F(CurveEditTest, JoinRefusesPicksBeyondItsRoom) {
   AddCurve(Row(2));
   Command(kPick);
