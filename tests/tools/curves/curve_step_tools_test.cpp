@@ -42,6 +42,18 @@ class CurveStepToolsTest : public InputViewTest {
     Play(d, DialogAction::kClick, kIdOk);
     return !shell->postedCommands.empty() && shell->postedCommands.back() == 7005;
   }
+  // OK on a count the dialog refuses: the range message once, nothing posted, the dialog still open.
+  void ExpectCountRefusedOnOk(Dialog* d) {
+    shell->postedCommands.clear();
+    app->backend.messageBoxTexts.clear();
+    app->backend.messageBoxAnswers = {kIdOk};
+    Play(d, DialogAction::kClick, kIdOk);
+    ASSERT_EQ(app->backend.messageBoxTexts.size(), 1u);
+    EXPECT_EQ(app->backend.messageBoxTexts[0], "Please enter an integer between 2 and 10000.");
+    EXPECT_TRUE(shell->postedCommands.empty());
+    EXPECT_EQ(g_toolParametersConfirmed, 0);
+    EXPECT_EQ(Open(d->TemplateId()), d);
+  }
 };
 
 TEST_F(CurveStepToolsTest, ExtendOpensItsDialogThenBuildsTheCopiesAfterOk) {
@@ -85,15 +97,7 @@ TEST_F(CurveStepToolsTest, ARefusedCountGivesItsRangeAndTheDialogStays) {
     ASSERT_NE(d, nullptr);
     if (c.dialog == kRevolveDialogId) Play(d, DialogAction::kClick, kRevolveFullId);  // off: the count as typed
     Play(d, DialogAction::kText, c.edit, c.count);
-    shell->postedCommands.clear();
-    app->backend.messageBoxTexts.clear();
-    app->backend.messageBoxAnswers = {kIdOk};
-    Play(d, DialogAction::kClick, kIdOk);
-    ASSERT_EQ(app->backend.messageBoxTexts.size(), 1u);
-    EXPECT_EQ(app->backend.messageBoxTexts[0], "Please enter an integer between 2 and 10000.");
-    EXPECT_TRUE(shell->postedCommands.empty());
-    EXPECT_EQ(g_toolParametersConfirmed, 0);
-    EXPECT_EQ(Open(c.dialog), d);
+    ExpectCountRefusedOnOk(d);
     EXPECT_EQ(g_commandTool.get(), dynamic_cast<CInteractiveTool*>(g_toolParameterDialog));
     Play(d, DialogAction::kClick, kIdCancel);
     Command(3600);
@@ -235,14 +239,7 @@ TEST_F(CurveStepToolsTest, RevolveCountsFromAFullTurnAreCheckedToo) {
   // 400 degrees leaves a count of 0 for a full turn: refused with the range, nothing posted.
   Play(d, DialogAction::kText, kRevolveDegreeId, "400");
   EXPECT_EQ(d->GetItemText(kRevolveNumberId), "0");
-  shell->postedCommands.clear();
-  app->backend.messageBoxTexts.clear();
-  app->backend.messageBoxAnswers = {kIdOk};
-  Play(d, DialogAction::kClick, kIdOk);
-  ASSERT_EQ(app->backend.messageBoxTexts.size(), 1u);
-  EXPECT_EQ(app->backend.messageBoxTexts[0], "Please enter an integer between 2 and 10000.");
-  EXPECT_TRUE(shell->postedCommands.empty());
-  EXPECT_EQ(Open(kRevolveDialogId), d);
+  ExpectCountRefusedOnOk(d);
 }
 
 }  // namespace
