@@ -48,6 +48,14 @@ DialogTemplate NewTemplate(int id, int cx, int cy) {
 
 const double kGravities[7] = {19.3, 18.1800698, 16.47650237, 14.51900223, 12.8, 10.5, 21.4};
 
+// The number of a specific-gravity text: the whole text, or what stands before the bracketed name
+// that the list's items carry ("19.300  [Gold(24K)]").
+std::string GravityNumberText(const std::string& text) {
+  const size_t open = text.find('['), last = text.find_last_not_of(" \t");
+  if (open != std::string::npos && last != std::string::npos && text[last] == ']') return text.substr(0, open);
+  return text;
+}
+
 }  // namespace
 
 std::string VolumeMessage(float volume) {
@@ -57,8 +65,8 @@ std::string VolumeMessage(float volume) {
 
 std::string WeightMessage(const std::string& specificGravityText, float volume) {
   if (!(volume > 0.0f)) return "";
-  // The leading number of the chosen item; 0 when the text has none.
-  const double gravity = std::strtod(specificGravityText.c_str(), nullptr);
+  // 0 when the text is no number (the dialog takes none such).
+  const double gravity = ReadTypedNumber(GravityNumberText(specificGravityText)).value_or(0.0);
   double w = gravity * volume * 0.001;
   const char* unit = "grams";
   if (w >= 1000.0) {
@@ -103,7 +111,10 @@ bool CEstimateDialog::OnInitDialog() {
   return Dialog::OnInitDialog();
 }
 
-void CEstimateDialog::DoDataExchange(DataExchange& dx) { dx.ComboText(1201, specificGravity); }
+void CEstimateDialog::DoDataExchange(DataExchange& dx) {
+  dx.ComboText(1201, specificGravity);
+  dx.CheckDouble(1201, GravityNumberText(specificGravity), kMinSpecificGravity, kMaxSpecificGravity);
+}
 
 // ---------------------------------------------------------------------------------------------
 

@@ -22,6 +22,9 @@ std::string CenterOfGravityMessage(Vec3 centre);
 
 // The materials of the Estimate list: "19.300  [Gold(24K)]" and so on.
 std::vector<std::string> SpecificGravityItems();
+// The specific gravities the Estimate Weight dialog takes.
+inline constexpr double kMinSpecificGravity = 0.001;
+inline constexpr double kMaxSpecificGravity = 1000.0;
 
 class CEstimateDialog : public Dialog {
  public:

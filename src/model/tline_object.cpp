@@ -1,5 +1,6 @@
 #include "model/tline_object.h"
 
+#include <cmath>
 #include <utility>
 
 #include "model/record_stream.h"
@@ -11,6 +12,35 @@ CTLineObject::CTLineObject() = default;
 int CTLineObject::Kind() const { return kKindPlain; }
 
 int CTLineObject::TypeCode() const { return kTypeTLine; }
+
+int CTLineObject::AxisAfter(const Matrix4& m) const {
+  // The plane is spanned by the two other world axes; their images (rows of m) span the new plane,
+  // whose normal is their cross product.
+  const int b = (axis + 1) % 3, c = (axis + 2) % 3;
+  const double u[3] = {m[4 * b], m[4 * b + 1], m[4 * b + 2]};
+  const double v[3] = {m[4 * c], m[4 * c + 1], m[4 * c + 2]};
+  const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  int k = 0;
+  for (int i = 1; i < 3; ++i)
+    if (std::fabs(n[i]) > std::fabs(n[k])) k = i;
+  if (!(std::fabs(n[k]) > 1e-12)) return -1;  // the plane collapses
+  // Float turns leave the other components at about 1e-7 of the normal.
+  constexpr double kSquare = 1e-5;
+  for (int i = 0; i < 3; ++i)
+    if (i != k && std::fabs(n[i]) > kSquare * std::fabs(n[k])) return -1;
+  return k;
+}
+
+int CTLineObject::Transform(Matrix4 m, int whole) {
+  if (!whole || !HasValidAxis()) return CSceneObject::Transform(m, whole);
+  const int turned = AxisAfter(m);
+  if (turned < 0) return 0;
+  // The frame's origin lies on the plane, so its image lies on the new one: its coordinate along
+  // the new axis is the new fixed value.
+  const int moved = CSceneObject::Transform(m, whole);
+  axis = turned;
+  return moved;
+}
 
 void CTLineObject::Draw(int) {
   if (!HasValidAxis()) return;

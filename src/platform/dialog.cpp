@@ -35,37 +35,18 @@ std::string Trimmed(const std::string& s) {
   return s.substr(b, e - b);
 }
 
-bool ParseInt(const std::string& text, int& out) {
-  std::string t = Trimmed(text);
-  if (t.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  long v = std::strtol(t.c_str(), &end, 10);
-  if (errno != 0 || end == t.c_str() || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
-  out = static_cast<int>(v);
-  return true;
-}
-
-bool ParseDouble(const std::string& text, double& out) {
-  std::string t = Trimmed(text);
-  if (t.empty()) return false;
-  // Only plain decimal numbers: no hexadecimal, infinities or NaNs, which strtod would take.
-  for (char c : t)
-    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
-      return false;
-  errno = 0;
-  char* end = nullptr;
-  double v = std::strtod(t.c_str(), &end);
-  if (end == t.c_str() || *end != '\0' || !std::isfinite(v) || errno == ERANGE) return false;
-  out = v;
-  return true;
-}
-
 // Numbers as the exchange shows them: the shortest of "%g" with the type's significant digits.
 std::string FormatNumber(double v, int digits) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*g", digits, v);
   return buf;
+}
+
+std::string IntBetween(int min, int max) {
+  return FormatMessage(kMsgEnterIntegerBetween, std::to_string(min), std::to_string(max));
+}
+std::string NumberBetween(double min, double max, int digits) {
+  return FormatMessage(kMsgEnterNumberBetween, FormatNumber(min, digits), FormatNumber(max, digits));
 }
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
@@ -98,6 +79,30 @@ DialogEvent UnpackNotify(uint64_t w, int64_t l) {
 
 bool IsRadio(const DialogControl& c) { return c.Kind() == ControlKind::kRadioButton; }
 }  // namespace
+
+std::optional<int> ReadTypedInt(const std::string& text) {
+  const std::string t = Trimmed(text);
+  if (t.empty()) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(t.c_str(), &end, 10);
+  if (errno != 0 || end == t.c_str() || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+  return static_cast<int>(v);
+}
+
+std::optional<double> ReadTypedNumber(const std::string& text) {
+  const std::string t = Trimmed(text);
+  if (t.empty()) return std::nullopt;
+  // Only plain decimal numbers: no hexadecimal, infinities or NaNs, which strtod would take.
+  for (char c : t)
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+      return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  if (end == t.c_str() || *end != '\0' || !std::isfinite(v) || errno == ERANGE) return std::nullopt;
+  return v;
+}
 
 const char* const kMsgEnterInteger = "Please enter an integer.";
 const char* const kMsgEnterNumber = "Please enter a number.";
@@ -168,25 +173,59 @@ void DataExchange::Fail(int id, const std::string& message) {
   dialog_.SetFocusTo(id);
 }
 
+std::optional<int> DataExchange::TakeInt(int id, const std::string& text, std::optional<Range<int>> range) {
+  const std::optional<int> v = ReadTypedInt(text);
+  if (!v) {
+    Fail(id, kMsgEnterInteger);
+    return std::nullopt;
+  }
+  if (range && (*v < range->min || *v > range->max)) {
+    Fail(id, IntBetween(range->min, range->max));
+    return std::nullopt;
+  }
+  return v;
+}
+
+std::optional<float> DataExchange::TakeFloat(int id, const std::string& text, std::optional<Range<float>> range) {
+  const std::optional<double> v = ReadTypedNumber(text);
+  if (!v || std::fabs(*v) > FLT_MAX) {
+    Fail(id, kMsgEnterNumber);
+    return std::nullopt;
+  }
+  const auto f = static_cast<float>(*v);
+  if (range && (f < range->min || f > range->max)) {
+    Fail(id, NumberBetween(range->min, range->max, FLT_DIG));
+    return std::nullopt;
+  }
+  return f;
+}
+
+std::optional<double> DataExchange::TakeDouble(int id, const std::string& text, std::optional<Range<double>> range) {
+  const std::optional<double> v = ReadTypedNumber(text);
+  if (!v) {
+    Fail(id, kMsgEnterNumber);
+    return std::nullopt;
+  }
+  if (range && (*v < range->min || *v > range->max)) {
+    Fail(id, NumberBetween(range->min, range->max, DBL_DIG));
+    return std::nullopt;
+  }
+  return v;
+}
+
 void DataExchange::Int(int id, int& value) {
   if (!Live()) return;
   if (!saving_) {
     dialog_.SetItemText(id, std::to_string(value));
     return;
   }
-  int v = 0;
-  if (!ParseInt(dialog_.GetItemText(id), v)) return Fail(id, kMsgEnterInteger);
-  Store(value, v);
+  if (const std::optional<int> v = TakeInt(id, dialog_.GetItemText(id), std::nullopt)) Store(value, *v);
 }
 
 void DataExchange::Int(int id, int& value, int min, int max) {
   if (!Live()) return;
   if (!saving_) return Int(id, value);
-  int v = 0;
-  if (!ParseInt(dialog_.GetItemText(id), v)) return Fail(id, kMsgEnterInteger);
-  if (v < min || v > max)
-    return Fail(id, FormatMessage(kMsgEnterIntegerBetween, std::to_string(min), std::to_string(max)));
-  Store(value, v);
+  if (const std::optional<int> v = TakeInt(id, dialog_.GetItemText(id), Range<int>{min, max})) Store(value, *v);
 }
 
 void DataExchange::Float(int id, float& value) {
@@ -195,20 +234,13 @@ void DataExchange::Float(int id, float& value) {
     dialog_.SetItemText(id, FormatNumber(value, FLT_DIG));
     return;
   }
-  double v = 0;
-  if (!ParseDouble(dialog_.GetItemText(id), v) || std::fabs(v) > FLT_MAX) return Fail(id, kMsgEnterNumber);
-  Store(value, static_cast<float>(v));
+  if (const std::optional<float> v = TakeFloat(id, dialog_.GetItemText(id), std::nullopt)) Store(value, *v);
 }
 
 void DataExchange::Float(int id, float& value, float min, float max) {
   if (!Live()) return;
   if (!saving_) return Float(id, value);
-  double v = 0;
-  if (!ParseDouble(dialog_.GetItemText(id), v) || std::fabs(v) > FLT_MAX) return Fail(id, kMsgEnterNumber);
-  auto f = static_cast<float>(v);
-  if (f < min || f > max)
-    return Fail(id, FormatMessage(kMsgEnterNumberBetween, FormatNumber(min, FLT_DIG), FormatNumber(max, FLT_DIG)));
-  Store(value, f);
+  if (const std::optional<float> v = TakeFloat(id, dialog_.GetItemText(id), Range<float>{min, max})) Store(value, *v);
 }
 
 void DataExchange::Double(int id, double& value) {
@@ -217,19 +249,29 @@ void DataExchange::Double(int id, double& value) {
     dialog_.SetItemText(id, FormatNumber(value, DBL_DIG));
     return;
   }
-  double v = 0;
-  if (!ParseDouble(dialog_.GetItemText(id), v)) return Fail(id, kMsgEnterNumber);
-  Store(value, v);
+  if (const std::optional<double> v = TakeDouble(id, dialog_.GetItemText(id), std::nullopt)) Store(value, *v);
 }
 
 void DataExchange::Double(int id, double& value, double min, double max) {
   if (!Live()) return;
   if (!saving_) return Double(id, value);
-  double v = 0;
-  if (!ParseDouble(dialog_.GetItemText(id), v)) return Fail(id, kMsgEnterNumber);
-  if (v < min || v > max)
-    return Fail(id, FormatMessage(kMsgEnterNumberBetween, FormatNumber(min, DBL_DIG), FormatNumber(max, DBL_DIG)));
-  Store(value, v);
+  if (const std::optional<double> v = TakeDouble(id, dialog_.GetItemText(id), Range<double>{min, max})) Store(value, *v);
+}
+
+void DataExchange::CheckInt(int id, const std::string& text, int min, int max) {
+  if (!Live() || !saving_) return;
+  const std::optional<int> v = ReadTypedInt(text);
+  if (!v || *v < min || *v > max) Fail(id, IntBetween(min, max));
+}
+
+void DataExchange::CheckFloat(int id, const std::string& text) {
+  if (Live() && saving_) TakeFloat(id, text, std::nullopt);
+}
+
+void DataExchange::CheckDouble(int id, const std::string& text, double min, double max) {
+  if (!Live() || !saving_) return;
+  const std::optional<double> v = ReadTypedNumber(text);
+  if (!v || *v < min || *v > max) Fail(id, NumberBetween(min, max, DBL_DIG));
 }
 
 void DataExchange::Text(int id, std::string& value, int maxChars) {

@@ -161,6 +161,14 @@ class DataExchange {
   void ListIndex(int id, int& index);
   void ScrollPos(int id, int& pos);
 
+  // A number the dialog keeps as the text of its control (a combo's edit, say; the text itself is
+  // exchanged by Text or ComboText): saving, the text must read whole as an integer within min..max
+  // (a float; a number within min..max). A refused text gets the range message where there is a
+  // range (the message says what to type), else "Please enter a number.".
+  void CheckInt(int id, const std::string& text, int min, int max);
+  void CheckFloat(int id, const std::string& text);
+  void CheckDouble(int id, const std::string& text, double min, double max);
+
   // Fails the exchange with a message (for checks of the dialog's own).
   void Fail(int id, const std::string& message);
 
@@ -170,6 +178,15 @@ class DataExchange {
 
  private:
   bool Live() const { return !failed_; }
+  // The text read as the field's kind and held to the range where one is given; on a refusal the
+  // exchange fails with the framework's message and nothing comes back.
+  template <class T>
+  struct Range {
+    T min, max;
+  };
+  std::optional<int> TakeInt(int id, const std::string& text, std::optional<Range<int>> range);
+  std::optional<float> TakeFloat(int id, const std::string& text, std::optional<Range<float>> range);
+  std::optional<double> TakeDouble(int id, const std::string& text, std::optional<Range<double>> range);
   template <class T>
   void Store(T& field, T value) {
     undo_.push_back([&field, old = field] { field = old; });
@@ -181,6 +198,11 @@ class DataExchange {
   bool failed_ = false;
   int failedId_ = 0;
 };
+
+// Numbers typed into a dialog are read whole: blanks around them and nothing else (no trailing text,
+// no hexadecimal, infinity or NaN). Nothing when the text is no such number, or an integer beyond int.
+std::optional<int> ReadTypedInt(const std::string& text);
+std::optional<double> ReadTypedNumber(const std::string& text);
 
 // The framework's validation messages.
 extern const char* const kMsgEnterInteger;          // "Please enter an integer."

@@ -1,8 +1,9 @@
 // The Background Image dialog and its command: the picture file, whether it is shown, how it is
 // fitted, and where a locked picture sits on the model (its centre in the view's signed axes and the
 // model length half its height covers). The dialog keeps its values for the run.
+#include <cfloat>
 #include <cmath>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/dialog_texts.h"
@@ -44,8 +45,11 @@ DialogTemplate BackgroundImageTemplate() {
   return t;
 }
 
-// The number an edit's text starts with (0 when none), as the scale edit is read while typing.
-float LeadingNumber(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
+// The scale edit's number while typing: 0 until the text reads whole as a number of float range.
+float TypedNumber(const std::string& text) {
+  const std::optional<double> v = ReadTypedNumber(text);
+  return v && std::fabs(*v) <= FLT_MAX ? static_cast<float>(*v) : 0.0f;
+}
 
 RunDialog<CBackgroundImageDialog, StateLayer::kTools> g_dialog;
 
@@ -115,7 +119,7 @@ void CBackgroundImageDialog::OnReset() {
 
 void CBackgroundImageDialog::OnScaleChange() {
   // The centre follows the scale, so that the picture keeps its place on the model.
-  const float typed = LeadingNumber(GetItemText(kBgScaleEdit));
+  const float typed = TypedNumber(GetItemText(kBgScaleEdit));
   const float previous = scale;
   if (typed == 0.0f || !(previous > 0.0f) || typed == previous) return;
   if (!UpdateData(true)) return;

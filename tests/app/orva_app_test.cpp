@@ -360,14 +360,18 @@ TEST_F(OrvaAppTest, AFailedOpenKeepsTheDesignThatWasOpen) {
   ASSERT_EQ(chmod((dir + "/locked.ozd").c_str(), 0), 0);
   if (access((dir + "/locked.ozd").c_str(), R_OK) != 0) cases.push_back({"locked.ozd", 10018});
   // A path that is there but that no one can open for reading: a local socket.
-  const std::string socketPath = dir + "/socket.ozd";
+  // Bound by its name from within the directory: the whole path, which depends on where the tree
+  // was cloned, may be longer than a socket's address holds.
   int listener = socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(listener, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-  std::strcpy(address.sun_path, socketPath.c_str());
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  std::strcpy(address.sun_path, "socket.ozd");
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  const int bound = bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  std::filesystem::current_path(here);
+  ASSERT_EQ(bound, 0);
   cases.push_back({"socket.ozd", 10018});
 
   Document* doc = ActiveDocument();

@@ -87,6 +87,36 @@ TEST_F(CommandTest, WeightReopensAtGoldAndVolumeAndCentreShowTheirBoxes) {
   EXPECT_EQ(h.backend.messageBoxTexts[4], CenterOfGravityMessage(Vec3(0, 0, 0)));
 }
 
+// A specific gravity must be a number above 0 and finite: anything else brings the range message
+// and the dialog stays; the list's items, with their names, are taken.
+TEST_F(CommandTest, WeightRefusesASpecificGravityThatIsNoNumberOrNotAbove0) {
+  slc_test::AddBoxSolid(Vec3(0, 0, 0), Vec3(10, 10, 1));
+  for (const char* text : {"abc", "", "nan", "inf", "-1e308", "1e400", "0", "-2", "19.3 [Gold", "5x"}) {
+    SCOPED_TRACE(text);
+    h.backend.messageBoxTexts.clear();
+    h.backend.messageBoxAnswers = {kIdOk};
+    bool stillOpen = false;
+    h.dialogs.Expect(254)
+        .SetText(1201, text)
+        .Ok()
+        .Call([&](Dialog& d) { stillOpen = !d.Ended(); })
+        .Cancel();
+    WeightCommand();
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(h.backend.messageBoxTexts.size(), 1u);
+    EXPECT_EQ(h.backend.messageBoxTexts[0], "Please enter a number between 0.001 and 1000.");
+  }
+  h.backend.messageBoxTexts.clear();
+  h.backend.messageBoxAnswers = {kIdOk, kIdOk};
+  h.dialogs.Expect(254).SetText(1201, " 10.5 ").Ok();
+  WeightCommand();
+  h.dialogs.Expect(254).SetText(1201, "21.400  [Platinum]").Ok();
+  WeightCommand();
+  ASSERT_EQ(h.backend.messageBoxTexts.size(), 2u);
+  EXPECT_EQ(h.backend.messageBoxTexts[0], "Weight = 1.05 grams");
+  EXPECT_EQ(h.backend.messageBoxTexts[1], "Weight = 2.14 grams");
+}
+
 // The sample ring's 8 diamonds are stones, not gold: Weight weighs the ring as if they were deleted,
 // while Volume and Center of Gravity still take in every solid.
 TEST_F(CommandTest, WeightLeavesTheStonesOutWhileVolumeAndCentreCountThem) {

@@ -563,6 +563,49 @@ TEST_F(SceneObjectTest, BoundingBoxes) {
   EXPECT_EQ(max.z, 10000);
 }
 
+// A transform that turns the T-line's plane square to another world axis turns its axis with it; one
+// that would leave it square to none leaves the T-line as it was.
+TEST_F(SceneObjectTest, ATLineTurnsItsAxisWithAQuarterTurnFlipOrMirror) {
+  constexpr double kQuarter = 3.14159265358979323846 / 2;
+  Matrix4 mirrorX = kIdentityMatrix;
+  mirrorX[0] = -1;
+  Matrix4 grow = kIdentityMatrix;
+  grow[0] = grow[5] = grow[10] = 2;
+  grow[12] = 1;
+  Matrix4 flatten = kIdentityMatrix;
+  flatten[5] = 0;  // every y to 0: the plane x = 3 becomes a line
+  struct Case {
+    const char* name;
+    Matrix4 m;
+    int axis;
+    float value;
+  };
+  const Case cases[] = {
+      {"a quarter turn about z", AxisRotationMatrix(kQuarter, 2), 1, 3},
+      {"the other quarter turn about z", AxisRotationMatrix(-kQuarter, 2), 1, -3},
+      {"a quarter turn about y", AxisRotationMatrix(kQuarter, 1), 2, -3},
+      {"a quarter turn about its own axis", AxisRotationMatrix(kQuarter, 0), 0, 3},
+      {"a half turn about z", AxisRotationMatrix(2 * kQuarter, 2), 0, -3},
+      {"a mirror across x", mirrorX, 0, -3},
+      {"a scale and a move", grow, 0, 7},
+      {"a turn of 45 degrees: left out", AxisRotationMatrix(kQuarter / 2, 2), 0, 3},
+      {"a scale to a line: left out", flatten, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTLineObject line;
+    line.axis = 0;
+    line.axisFrame[12] = 3;
+    line.Transform(c.m, 1);
+    EXPECT_EQ(line.axis, c.axis);
+    EXPECT_NEAR(line.FixedValue(), c.value, 1e-5);
+    Vec3 min, max;
+    line.GetBoundingBox(min, max, kIdentityMatrix);
+    EXPECT_NEAR(PointAxis(min, c.axis), c.value, 1e-5);
+    EXPECT_NEAR(PointAxis(max, c.axis), c.value, 1e-5);
+  }
+}
+
 TEST_F(SceneObjectTest, TLineDrawsAcrossViewsThatSeeItEdgeOn) {
   std::vector<RecordedPrimitive> drawn;
   SetPrimitiveRecorder(&drawn);

@@ -1,7 +1,5 @@
 #include "tools/curves/block_dialog.h"
 
-#include <cstdlib>
-
 #include "app/dialog_texts.h"
 #include "model/block_makers.h"
 #include "platform/program_state.h"
@@ -11,6 +9,14 @@
 namespace {
 
 RunDialog<CBlockDialog, StateLayer::kTools> g_blockDialog;
+
+// The radius and the thickness: left empty (as the dialog first opens) they are 0, else the whole
+// text must be a number.
+void CheckBlockNumber(DataExchange& dx, int id, const std::string& text) {
+  if (text.find_first_not_of(" \t") != std::string::npos) dx.CheckFloat(id, text);
+}
+
+float BlockNumber(const std::string& text) { return static_cast<float>(ReadTypedNumber(text).value_or(0.0)); }
 
 }  // namespace
 
@@ -56,7 +62,9 @@ bool CBlockDialog::OnInitDialog() {
 
 void CBlockDialog::DoDataExchange(DataExchange& dx) {
   dx.Text(kBlockRadiusEditId, radiusText);
+  CheckBlockNumber(dx, kBlockRadiusEditId, radiusText);
   dx.Text(kBlockThicknessEditId, thicknessText);
+  CheckBlockNumber(dx, kBlockThicknessEditId, thicknessText);
   dx.Radio(kBlockFrontRadioId, frontEnd);
   dx.Radio(kBlockBackRadioId, backEnd);
 }
@@ -70,8 +78,8 @@ BlockDialogValues ReadBlockDialogValues() {
   BlockDialogValues values;
   values.frontEnd = d.frontEnd;
   values.backEnd = d.backEnd;
-  values.radius = static_cast<float>(std::atof(d.radiusText.c_str()));
-  values.thickness = static_cast<float>(std::atof(d.thicknessText.c_str()));
+  values.radius = BlockNumber(d.radiusText);
+  values.thickness = BlockNumber(d.thicknessText);
   return values;
 }
 

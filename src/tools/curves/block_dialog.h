@@ -38,7 +38,7 @@ struct BlockDialogValues {
 CBlockDialog& BlockDialog();
 // Runs the Block dialog; true on OK.
 bool BlockDialogModal();
-// The dialog's values, the texts read as the C library reads numbers (not a number: 0).
+// The dialog's values, the radius and the thickness read from their texts (left empty: 0).
 BlockDialogValues ReadBlockDialogValues();
 // Misc > Block (9010): a block from the picked curves in the current view's axes.
 void BlockCommand();

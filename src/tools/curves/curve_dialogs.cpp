@@ -50,15 +50,11 @@ void OkOnListDoubleClick(Dialog& d) {
   d.MapNotify(kCurveListId, Notify::kDoubleClicked, [&d](const DialogEvent&) { d.OnOK(); });
 }
 
-// A typed count of the Circle and Polygon dialogs: the C library's reading ("12abc" is 12), held to
-// 3 to 10000 with the range message.
+// A typed count of the Circle and Polygon dialogs: the whole text an integer of 3 to 10000, else the
+// range message.
 void ExchangeCount(DataExchange& dx, std::string& text) {
   dx.ComboText(kCurveListId, text);
-  if (!dx.Saving() || dx.Failed()) return;
-  const long count = std::strtol(text.c_str(), nullptr, 10);
-  if (count < kMinCurveCount || count > kMaxCurveCount)
-    dx.Fail(kCurveListId, FormatMessage(kMsgEnterIntegerBetween, std::to_string(kMinCurveCount),
-                                        std::to_string(kMaxCurveCount)));
+  dx.CheckInt(kCurveListId, text, kMinCurveCount, kMaxCurveCount);
 }
 
 // The pictures of the first-point radios: a circle (164, 165) or a square (166, 167) with its control
@@ -162,7 +158,10 @@ bool CLineDialog::OnInitDialog() {
   return true;
 }
 
-void CLineDialog::DoDataExchange(DataExchange& dx) { dx.ComboText(kCurveListId, angleText); }
+void CLineDialog::DoDataExchange(DataExchange& dx) {
+  dx.ComboText(kCurveListId, angleText);
+  dx.CheckFloat(kCurveListId, angleText);
+}
 
 void LineCommand() {
   CLineDialog dialog;
@@ -170,7 +169,7 @@ void LineCommand() {
   std::snprintf(text, sizeof text, "%g", static_cast<double>(g_lineAngle));
   dialog.angleText = text;
   if (dialog.DoModal() != kIdOk) return;
-  g_lineAngle = static_cast<float>(std::atof(dialog.angleText.c_str()));
+  g_lineAngle = static_cast<float>(ReadTypedNumber(dialog.angleText).value_or(0.0));
   ReturnToPickTool();
   int h, v, d;
   ViewAxesOfPlane(h, v, d);
@@ -223,7 +222,7 @@ void CircleCommand() {
   const float radius = dialog.sizeKind == 0 ? dialog.size * 0.5f : dialog.size;
   int h, v, d;
   ViewAxesOfPlane(h, v, d);
-  MakeCircle(radius, std::atoi(dialog.countText.c_str()), dialog.mode, h, v, d);
+  MakeCircle(radius, ReadTypedInt(dialog.countText).value_or(0), dialog.mode, h, v, d);
 }
 
 void RingSizeCircleCommand() {
@@ -264,7 +263,7 @@ void PolygonCommand() {
   dialog.countText = std::to_string(g_polygonSides);
   dialog.mode = g_polygonMode;
   if (dialog.DoModal() != kIdOk) return;
-  g_polygonSides = std::atoi(dialog.countText.c_str());
+  g_polygonSides = ReadTypedInt(dialog.countText).value_or(0);
   g_polygonMode = dialog.mode;
   ReturnToPickTool();
   int h, v, d;
@@ -303,6 +302,11 @@ void CHelixDialog::DoDataExchange(DataExchange& dx) {
   dx.Float(kCurveFirstEditId + 3, turns);
   dx.Float(kCurveFirstEditId + 4, perTurn);
   dx.Radio(kCurveFirstRadioId, direction);
+  // More segments than a helix is made of: the CVs per turn are refused with the most these turns take.
+  if (!dx.Saving() || dx.Failed() || !(HelixSegments(turns, perTurn) > kMaxHelixSegments)) return;
+  char most[64];
+  std::snprintf(most, sizeof most, "%g", kMaxHelixSegments / std::fabs(static_cast<double>(turns)));
+  dx.Fail(kCurveFirstEditId + 4, FormatMessage(kMsgEnterNumberBetween, "0", most));
 }
 
 void HelixCommand() {

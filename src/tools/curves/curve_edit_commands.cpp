@@ -185,10 +185,16 @@ double CurveLength(const CCurveObject* curve) {
 }
 
 CJoinCurvesTool::CJoinCurvesTool(const ToolKey& key) : CInteractiveTool(key, kToolBase) {
-  joinedCurve = AddNewObject(std::make_unique<CCurveObject>());
-  if (joinedCurve) joinedCurve->state = kStateConsumed;
+  // Without a view to pick in, there is nothing to join.
+  if (g_currentCamera) {
+    unlinkedCurve = std::make_unique<CCurveObject>();
+    joinedCurve = unlinkedCurve.get();
+    joinedCurve->state = kStateConsumed;
+  }
   RefreshAllViews(kRefreshShow);
 }
+
+CJoinCurvesTool::~CJoinCurvesTool() = default;
 
 void CJoinCurvesTool::OnLButtonDown(uint32_t, int x, int y) {
   // Room for kMaxSources curves: a further pick is refused as a miss is.
@@ -220,7 +226,12 @@ void CJoinCurvesTool::DrawFeedback(uint32_t) {
 }
 
 void CJoinCurvesTool::OnLeave(bool commit) {
-  if (!commit || !joinedCurve || joinedCurve->pointCount() == 0) return;
+  if (!commit || !unlinkedCurve || unlinkedCurve->pointCount() == 0) return;
+  BeginUndoStep();
+  if (!AddNewObject(std::move(unlinkedCurve))) {
+    joinedCurve = nullptr;
+    return;
+  }
   joinedCurve->state = kStatePicked;
   AgeDeletedObjects();
   for (int i = 0; i < joinedSourceCount; ++i) {

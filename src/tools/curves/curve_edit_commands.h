@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "tools/interactive_tool.h"
 
@@ -29,11 +30,14 @@ void OffsetCurves(float radius, int side);
 // The length of the curve as drawn at its own level.
 double CurveLength(const CCurveObject* curve);
 
-// Join Curves: picked curves are chained into one; the chain joins the design when the tool leaves.
+// Join Curves: picked curves are chained into one; the chain joins the design when the tool leaves
+// with points in it. Until then the chain is the tool's own: a Join that chained nothing leaves no
+// object, no undo step and no change behind.
 class CJoinCurvesTool : public CInteractiveTool {
  public:
   static constexpr int kMaxSources = 256;
   explicit CJoinCurvesTool(const ToolKey& key);
+  ~CJoinCurvesTool() override;
 
   int CommandId() override { return 7104; }
   void OnLButtonDblClk(uint32_t flags, int x, int y) override;
@@ -49,7 +53,8 @@ class CJoinCurvesTool : public CInteractiveTool {
 
   void RemoveLastCurve();
 
-  CCurveObject* joinedCurve = nullptr;
+  CCurveObject* joinedCurve = nullptr;  // the chain, owned by `unlinkedCurve` until it joins
+  std::unique_ptr<CCurveObject> unlinkedCurve;
   CCurveObject* joinedSources[kMaxSources] = {};
   int joinedSourceCount = 0;
 };

@@ -1,7 +1,5 @@
 #include "tools/curves/curve_edit_dialogs.h"
 
-#include <cstdlib>
-
 #include "app/dialog_texts.h"
 #include "platform/program_state.h"
 #include "tools/curves/curve_edit_commands.h"
@@ -41,14 +39,10 @@ bool CDivideCurvesDialog::OnInitDialog() {
   return true;
 }
 
-// The number as the C library reads it ("12abc" is 12), held to 1 to 99 with the range message.
+// The whole text an integer of 1 to 99, else the range message.
 void CDivideCurvesDialog::DoDataExchange(DataExchange& dx) {
   dx.ComboText(kDivideNumberListId, numberText);
-  if (!dx.Saving() || dx.Failed()) return;
-  const long number = std::strtol(numberText.c_str(), nullptr, 10);
-  if (number < kMinDivideNumber || number > kMaxDivideNumber)
-    dx.Fail(kDivideNumberListId, FormatMessage(kMsgEnterIntegerBetween, std::to_string(kMinDivideNumber),
-                                               std::to_string(kMaxDivideNumber)));
+  dx.CheckInt(kDivideNumberListId, numberText, kMinDivideNumber, kMaxDivideNumber);
 }
 
 COffsetDialog::COffsetDialog() : Dialog([] {
@@ -88,7 +82,7 @@ void DivideCurvesCommand() {
   CDivideCurvesDialog& dialog = g_divideCurvesDialog.Get();
   if (dialog.DoModal() != kIdOk) return;
   ReturnToPickTool();
-  DivideCurves(std::atoi(dialog.numberText.c_str()));
+  DivideCurves(ReadTypedInt(dialog.numberText).value_or(0));
 }
 
 void OffsetCurveCommand() {

@@ -72,9 +72,10 @@ CCurveObject* MakePolygon(int n, int mode, int h, int v, int) {
   return AddCurve(points, 1);
 }
 
+double HelixSegments(float turns, float perTurn) { return std::floor(static_cast<double>(turns) * perTurn + 0.5); }
+
 CCurveObject* MakeHelix(float turns, float r1, float r2, float length, int clockwise, float perTurn) {
-  // In double: a count that does not fit an int, or a huge point array, makes nothing.
-  const double segments = std::floor(static_cast<double>(turns) * perTurn + 0.5);
+  const double segments = HelixSegments(turns, perTurn);
   if (!(segments >= 1.0) || segments > kMaxHelixSegments) return nullptr;
   const int m = static_cast<int>(segments);
   const double dz = length / segments, dr = (static_cast<double>(r2) - r1) / segments;

@@ -18,9 +18,11 @@ CCurveObject* MakePolygon(int n, int mode, int h, int v, int d);
 // radius r1 to r2, anticlockwise on the screen unless `clockwise`. Nothing (null) below one segment
 // or above kMaxHelixSegments.
 CCurveObject* MakeHelix(float turns, float r1, float r2, float length, int clockwise, float perTurn);
+// round(turns x perTurn), in double: the product may pass the int range.
+double HelixSegments(float turns, float perTurn);
 
-// The most segments a helix is made of.
-inline constexpr double kMaxHelixSegments = 1000000.0;
+// The most segments a helix is made of: as many as the other counts of the curve dialogs.
+inline constexpr double kMaxHelixSegments = 10000.0;
 // The counts the Circle and Polygon dialogs take.
 inline constexpr int kMinCurveCount = 3;
 inline constexpr int kMaxCurveCount = 10000;

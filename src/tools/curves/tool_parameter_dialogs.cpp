@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/dialog_texts.h"
@@ -109,8 +108,7 @@ bool CExtendToolDialog::OnInitDialog() {
 }
 
 void CExtendToolDialog::DoDataExchange(DataExchange& dx) {
-  // The count is taken as typed: ExtendParameters refuses what it cannot build.
-  dx.Int(kExtendCountEditId, count);
+  dx.Int(kExtendCountEditId, count, kMinStepCount, kMaxStepCount);
   for (int i = 0; i < 3; ++i) dx.Float(kExtendFirstEditId + i, components[i]);
   dx.Check(kExtendPolarButtonId, polar);
 }
@@ -122,10 +120,16 @@ void CExtendToolDialog::ShowLabels() {
 }
 
 void CExtendToolDialog::TogglePolar() {
+  // The three edits read whole: a refused one brings its message and the entry stays as it was.
+  Vec3 v;
+  DataExchange dx(*this, true);
+  for (int i = 0; i < 3; ++i) dx.Float(kExtendFirstEditId + i, PointAxis(v, i));
+  if (dx.Failed()) {
+    CheckButton(kExtendPolarButtonId, polar);
+    return;
+  }
   polar = polar ? 0 : 1;
   CheckButton(kExtendPolarButtonId, polar);
-  Vec3 v;
-  for (int i = 0; i < 3; ++i) PointAxis(v, i) = static_cast<float>(std::atof(GetItemText(kExtendFirstEditId + i).c_str()));
   v = polar ? CartesianToPolar(v) : PolarToCartesian(v);
   for (int i = 0; i < 3; ++i) SetItemText(kExtendFirstEditId + i, Printed(PointAxis(v, i)));
   ShowLabels();
@@ -271,7 +275,7 @@ bool CRevolveToolDialog::OnInitDialog() {
 }
 
 void CRevolveToolDialog::DoDataExchange(DataExchange& dx) {
-  dx.Int(kRevolveNumberId, number);
+  dx.Int(kRevolveNumberId, number, kMinStepCount, kMaxStepCount);
   dx.Float(kRevolveDegreeId, degree);
   dx.Check(kRevolveFullId, full);
   dx.Check(kRevolveClockwiseId, clockwise);
@@ -279,8 +283,9 @@ void CRevolveToolDialog::DoDataExchange(DataExchange& dx) {
 
 void CRevolveToolDialog::ApplyFullRevolution() {
   updating_ = true;
-  number = std::atoi(GetItemText(kRevolveNumberId).c_str());
-  degree = static_cast<float>(std::atof(GetItemText(kRevolveDegreeId).c_str()));
+  // A text that is no number leaves its field as it was.
+  number = ReadTypedInt(GetItemText(kRevolveNumberId)).value_or(number);
+  degree = static_cast<float>(ReadTypedNumber(GetItemText(kRevolveDegreeId)).value_or(degree));
   full = IsChecked(kRevolveFullId);
   clockwise = IsChecked(kRevolveClockwiseId);
   if (full && lastEdited == 1) {
@@ -298,7 +303,7 @@ void CRevolveToolDialog::OnNumberChanged(const std::string& text) {
   if (updating_) return;
   lastEdited = 1;
   if (!IsChecked(kRevolveFullId)) return;
-  const int n = std::atoi(text.c_str());
+  const int n = ReadTypedInt(text).value_or(0);
   if (n == 0) return;
   updating_ = true;
   SetItemText(kRevolveDegreeId, Printed(360.0 / n));
@@ -309,7 +314,7 @@ void CRevolveToolDialog::OnDegreeChanged(const std::string& text) {
   if (updating_) return;
   lastEdited = 2;
   if (!IsChecked(kRevolveFullId)) return;
-  const double d = std::atof(text.c_str());
+  const double d = ReadTypedNumber(text).value_or(0.0);
   if (std::fabs(d) < 0.001) return;
   updating_ = true;
   SetItemText(kRevolveNumberId, std::to_string(CountOfTurn(d)));
@@ -382,8 +387,8 @@ void CRevolveToolDialog::OnMouseMove(uint32_t flags, int x, int y) {
 
 void CRevolveToolDialog::DrawFeedback(uint32_t) {
   if (!IsOpen()) return;
-  const int n = std::atoi(GetItemText(kRevolveNumberId).c_str());
-  double t = std::atof(GetItemText(kRevolveDegreeId).c_str()) * kRadians;
+  const int n = ReadTypedInt(GetItemText(kRevolveNumberId)).value_or(0);
+  double t = ReadTypedNumber(GetItemText(kRevolveDegreeId)).value_or(0.0) * kRadians;
   if (IsChecked(kRevolveClockwiseId)) t = -t;
   if (n < 0 || n > kMaxStepCount) return;
   const ViewFrame frame = ViewFrame::OfCurrentView();

@@ -22,7 +22,8 @@ enum : int {
   kRevolveClockwiseId = 1102,
 };
 
-// The counts the parameter routines take; any other confirmed count builds nothing.
+// The counts the dialogs take (another brings the range message on OK) and the parameter routines
+// build; any other count that reaches a routine builds nothing.
 inline constexpr int kMinStepCount = 2;
 inline constexpr int kMaxStepCount = 10000;
 
@@ -110,7 +111,7 @@ Vec3 CartesianToPolar(Vec3 v);
 Vec3 PolarToCartesian(Vec3 p);
 
 // The first run opens the Extend dialog (returns 0); the run after its OK takes its count and
-// vector (returns 1, or 0 for a count outside 2 to 10000, which is kept but builds nothing) and the
+// vector (returns 1, or 0 for a count outside 2 to 10000, which builds nothing) and the
 // step: a translation by the vector, in the view's axes with `useViewAxes`.
 int ExtendParameters(int* count, Vec3* vector, Matrix4* step, int commandId, int useViewAxes);
 // The same for the Revolve dialog: the step turns by the degree about `axis` (a view axis with

@@ -90,7 +90,8 @@ void CUvMapDialog::TakeValuesClearAutomatic() {
 
 bool CUvMapDialog::OnNotify(const DialogEvent& event) {
   if (event.id == 1001 && event.notify == Notify::kClicked) {
-    UpdateData(true);
+    // A refused number keeps the dialog open for correction, as OK does.
+    if (!UpdateData(true)) return true;
     automatic = 0;
     EndDialog(1003);
     return true;

@@ -88,12 +88,19 @@ PatchTarget CurveTarget(const CCurveObject& c, int axisY, int signY) {
     BuildCurveControlPolygon(c.pointCount(), c.points.data(), c.startFree, c.endFree, c.closed, count, polygon);
     if (count < 4) return t;
     if (c.closed) {
+      // A closed curve's range starts halfway between its last and its first control point, as
+      // the plain mapping's half-patch offset puts it. Halving every span gives the same curve
+      // with a control point there: R(-1), R(0), ..., R(2n - 1), R(0), R(1) wrapped round. The
+      // wrapped polygon moved back by one point, R(-2) first and the last wrap dropped, is the
+      // same closed curve started there.
       std::unique_ptr<Vec3[]> refined;
       int32_t refinedCount = 0;
       SubdivideCurve(polygon.get(), count, refined, refinedCount, 2);
-      if (refinedCount < 4) return t;
-      std::rotate(refined.get(), refined.get() + refinedCount - 1, refined.get() + refinedCount);
-      polygon = std::move(refined);
+      if (refinedCount < 5) return t;
+      auto started = std::make_unique<Vec3[]>(static_cast<size_t>(refinedCount));
+      started[0] = refined[static_cast<size_t>(refinedCount - 4)];
+      std::copy(refined.get(), refined.get() + refinedCount - 1, started.get() + 1);
+      polygon = std::move(started);
       count = refinedCount;
     }
     std::unique_ptr<Vec3[]> points;

@@ -98,15 +98,11 @@ bool CDivideSurfaceDialog::OnInitDialog() {
   return true;
 }
 
-// The number as the C library reads it ("12abc" is 12), held to 1 to 99 with the range message.
+// The whole text an integer of 1 to 99, else the range message.
 void CDivideSurfaceDialog::DoDataExchange(DataExchange& dx) {
   dx.ComboText(kDivideSurfaceListId, numberText);
+  dx.CheckInt(kDivideSurfaceListId, numberText, kMinDivideNumber, kMaxDivideNumber);
   dx.Radio(kDivideWhichRadioId, which);
-  if (!dx.Saving() || dx.Failed()) return;
-  const long number = std::strtol(numberText.c_str(), nullptr, 10);
-  if (number < kMinDivideNumber || number > kMaxDivideNumber)
-    dx.Fail(kDivideSurfaceListId,
-            FormatMessage(kMsgEnterIntegerBetween, std::to_string(kMinDivideNumber), std::to_string(kMaxDivideNumber)));
 }
 
 CSurfaceStepDialog& SurfaceStepDialog() { return g_surfaceStepDialog.Get(); }
@@ -117,7 +113,7 @@ void DivideSurfaceCommand() {
   CDivideSurfaceDialog& dialog = DivideSurfaceDialog();
   if (dialog.DoModal() != kIdOk) return;
   ReturnToPickTool();
-  DivideSurfaces(std::atoi(dialog.numberText.c_str()), dialog.which);
+  DivideSurfaces(ReadTypedInt(dialog.numberText).value_or(0), dialog.which);
 }
 
 void SurfaceStepCommand() {

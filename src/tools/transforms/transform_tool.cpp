@@ -427,30 +427,30 @@ void CRollTool::FormatStatus(std::string& text) {
 
 // --- Commands
 
+namespace {
+
+// "<World Origin> Moving" and so on: the tool's reference and its name.
+void ShowTransformToolStatus(const CTransformTool& tool) {
+  int name = 10051;
+  if (dynamic_cast<const CSizeTool*>(&tool)) name = 10052;
+  else if (dynamic_cast<const CFlipTool*>(&tool)) name = 10054;
+  else if (dynamic_cast<const CRollTool*>(&tool)) name = 10053;
+  ShowStatusText("<" + tool.ReferenceName() + "> " + GetUIString(name));
+}
+
+}  // namespace
+
 CTransformTool* CreateTransformTool(int kind, int reference) {
   const int toolReference = reference == 2 ? 1 : 0;
   CTransformTool* tool = nullptr;
-  int name = 10051;
   switch (kind) {
-    case 1:
-      tool = MakeTool<CMoveTool>(toolReference);
-      name = 10051;
-      break;
-    case 2:
-      tool = MakeTool<CSizeTool>(toolReference);
-      name = 10052;
-      break;
-    case 3:
-      tool = MakeTool<CFlipTool>(toolReference);
-      name = 10054;
-      break;
-    default:
-      tool = MakeTool<CRollTool>(toolReference);
-      name = 10053;
-      break;
+    case 1: tool = MakeTool<CMoveTool>(toolReference); break;
+    case 2: tool = MakeTool<CSizeTool>(toolReference); break;
+    case 3: tool = MakeTool<CFlipTool>(toolReference); break;
+    default: tool = MakeTool<CRollTool>(toolReference); break;
   }
   InstallBaseTool(tool);
-  ShowStatusText("<" + tool->ReferenceName() + "> " + GetUIString(name));
+  ShowTransformToolStatus(*tool);
   return tool;
 }
 
@@ -462,5 +462,9 @@ void RollCommand() { CreateTransformTool(4, g_transformReference); }
 void ObjectAxisCommand() {
   g_transformReference = g_transformReference != 0 ? 0 : 2;
   if (!g_transformToolRunning) return;
-  if (auto* tool = dynamic_cast<CTransformTool*>(g_baseTool.get())) tool->reference = g_transformReference == 2 ? 1 : 0;
+  if (auto* tool = dynamic_cast<CTransformTool*>(g_baseTool.get())) {
+    tool->reference = g_transformReference == 2 ? 1 : 0;
+    // The status line names the new reference at once, not at the next mouse move.
+    ShowTransformToolStatus(*tool);
+  }
 }

@@ -195,6 +195,26 @@ TEST_F(CurveEditTest, JoinChainsPicksRemovesTheLastAndCommitsOnPick) {
   EXPECT_EQ(back[1]->pointCount(), 3);
 }
 
+// A Join that chained nothing leaves nothing behind: no hidden curve in the design, and the next
+// Undo takes back the user's own last step.
+TEST_F(CurveEditTest, AnUnusedJoinLeavesNoCurveAndCostsNoUndo) {
+  CCurveObject* a = AddCurve(Row(3));
+  BeginUndoStep();
+  auto listed = [] {
+    int n = 0;
+    for (CSceneObject* o = g_objectListHead; o; o = o->next) ++n;
+    return n;
+  };
+  const int before = listed();
+  Command(7104);
+  ASSERT_NE(dynamic_cast<CJoinCurvesTool*>(g_baseTool.get()), nullptr);
+  Mouse().Click(Vec3(20, 20, 0));  // a miss
+  Command(kPick);
+  EXPECT_EQ(listed(), before);
+  Command(kUndo);
+  EXPECT_LT(a->state, 0);  // the curve's own creation was the step taken back
+}
+
 TEST_F(CurveEditTest, JoinRefusesPicksBeyondItsRoom) {
   AddCurve(Row(2));
   Command(kPick);
@@ -336,12 +356,19 @@ TEST_F(CurveEditTest, BlockDialogMakesOneBlockOnOkAndNothingOnCancel) {
   Command(9010);
   EXPECT_TRUE(blocks().empty());
   EXPECT_EQ(Curves().size(), 1u);
+  // A radius that is no number is refused; left empty it is 0.
+  app->backend.messageBoxTexts.clear();
+  app->backend.messageBoxAnswers = {kIdOk};
   app->dialogs.Expect(kBlockDialogId)
       .SetText(kBlockThicknessEditId, "1.5")
       .SetText(kBlockRadiusEditId, "x")
       .Check(kBlockBackRadioId + 2, 1)
+      .Ok()
+      .SetText(kBlockRadiusEditId, "")
       .Ok();
   Command(9010);
+  ASSERT_EQ(app->backend.messageBoxTexts.size(), 1u);
+  EXPECT_EQ(app->backend.messageBoxTexts[0], "Please enter a number.");
   ASSERT_EQ(blocks().size(), 1u);
   EXPECT_FLOAT_EQ(blocks()[0]->thickness, 1.5f);
   EXPECT_EQ(blocks()[0]->contourCount, 1);
@@ -349,7 +376,7 @@ TEST_F(CurveEditTest, BlockDialogMakesOneBlockOnOkAndNothingOnCancel) {
   const BlockDialogValues values = ReadBlockDialogValues();
   EXPECT_EQ(values.backEnd, 2);
   EXPECT_EQ(values.frontEnd, 0);
-  EXPECT_FLOAT_EQ(values.radius, 0.0f);  // not a number
+  EXPECT_FLOAT_EQ(values.radius, 0.0f);  // left empty
 }
 
 // Join Curves has its worker: a hotkey bound to it starts the Join tool.

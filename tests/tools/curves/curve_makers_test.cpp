@@ -151,9 +151,13 @@ TEST_F(CurveMakersTest, CircleAndPolygonCountsOutsideThreeToTenThousandAreRefuse
   Command(7022);
   EXPECT_EQ(app->backend.messageBoxTexts.size(), 1u);
   EXPECT_EQ(g_polygonSides, 4);
-  // A number followed by letters is read as the number.
-  app->dialogs.Expect(kCircleDialogId).SetText(kCurveListId, "12abc").Ok();
+  // A number followed by letters is refused as a whole; the number alone is taken.
+  app->backend.messageBoxTexts.clear();
+  app->backend.messageBoxAnswers = {kIdOk};
+  app->dialogs.Expect(kCircleDialogId).SetText(kCurveListId, "12abc").Ok().SetText(kCurveListId, "12").Ok();
   Command(7021);
+  ASSERT_EQ(app->backend.messageBoxTexts.size(), 1u);
+  EXPECT_EQ(app->backend.messageBoxTexts[0], "Please enter an integer between 3 and 10000.");
   ASSERT_EQ(Curves().size(), 1u);
   EXPECT_EQ(Curves()[0]->pointCount(), 12);
 }

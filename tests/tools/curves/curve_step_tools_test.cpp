@@ -42,6 +42,18 @@ class CurveStepToolsTest : public InputViewTest {
     Play(d, DialogAction::kClick, kIdOk);
     return !shell->postedCommands.empty() && shell->postedCommands.back() == 7005;
   }
+  // OK on a count the dialog refuses: the range message once, nothing posted, the dialog still open.
+  void ExpectCountRefusedOnOk(Dialog* d) {
+    shell->postedCommands.clear();
+    app->backend.messageBoxTexts.clear();
+    app->backend.messageBoxAnswers = {kIdOk};
+    Play(d, DialogAction::kClick, kIdOk);
+    ASSERT_EQ(app->backend.messageBoxTexts.size(), 1u);
+    EXPECT_EQ(app->backend.messageBoxTexts[0], "Please enter an integer between 2 and 10000.");
+    EXPECT_TRUE(shell->postedCommands.empty());
+    EXPECT_EQ(g_toolParametersConfirmed, 0);
+    EXPECT_EQ(Open(d->TemplateId()), d);
+  }
 };
 
 TEST_F(CurveStepToolsTest, ExtendOpensItsDialogThenBuildsTheCopiesAfterOk) {
@@ -63,21 +75,33 @@ TEST_F(CurveStepToolsTest, ExtendOpensItsDialogThenBuildsTheCopiesAfterOk) {
   }
 }
 
-// Counts outside 2 to 10000 build nothing, are remembered, and end the dialog's tool so that view
-// clicks pick again.
-TEST_F(CurveStepToolsTest, ARefusedCountBuildsNothingAndEndsTheDialogsTool) {
-  for (const char* count : {"1", "0", "-5", "10001"}) {
-    SCOPED_TRACE(count);
-    ASSERT_TRUE(ConfirmExtend(count));
-    Command(7005);
-    EXPECT_EQ(Tool(), nullptr);
-    EXPECT_EQ(g_commandTool, nullptr);
-    EXPECT_EQ(g_toolParameterDialog, nullptr);
+// Counts outside 2 to 10000, of the Extend and the Revolve dialog alike, get the range message with
+// the bound: nothing is posted and the dialog stays, still the views' tool, for correction.
+TEST_F(CurveStepToolsTest, ARefusedCountGivesItsRangeAndTheDialogStays) {
+  struct Case {
+    int command, dialog, edit;
+    const char* count;
+  };
+  const Case cases[] = {{7005, kExtendDialogId, kExtendCountEditId, "1"},
+                        {7005, kExtendDialogId, kExtendCountEditId, "0"},
+                        {7005, kExtendDialogId, kExtendCountEditId, "-5"},
+                        {7005, kExtendDialogId, kExtendCountEditId, "10001"},
+                        {7005, kExtendDialogId, kExtendCountEditId, "100000"},
+                        {7006, kRevolveDialogId, kRevolveNumberId, "100000"},
+                        {7006, kRevolveDialogId, kRevolveNumberId, "-1"},
+                        {7006, kRevolveDialogId, kRevolveNumberId, "1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    Command(c.command);
+    Dialog* d = Open(c.dialog);
+    ASSERT_NE(d, nullptr);
+    if (c.dialog == kRevolveDialogId) Play(d, DialogAction::kClick, kRevolveFullId);  // off: the count as typed
+    Play(d, DialogAction::kText, c.edit, c.count);
+    ExpectCountRefusedOnOk(d);
+    EXPECT_EQ(g_commandTool.get(), dynamic_cast<CInteractiveTool*>(g_toolParameterDialog));
+    Play(d, DialogAction::kClick, kIdCancel);
+    Command(3600);
   }
-  // The count is kept: the next dialog opens with it.
-  Command(7005);
-  ASSERT_NE(Open(kExtendDialogId), nullptr);
-  EXPECT_EQ(Open(kExtendDialogId)->GetItemText(kExtendCountEditId), "10001");
 }
 
 TEST_F(CurveStepToolsTest, ARefusedTextPostsNothingAndTheDialogStaysForCorrection) {
@@ -92,6 +116,22 @@ TEST_F(CurveStepToolsTest, ARefusedTextPostsNothingAndTheDialogStaysForCorrectio
   EXPECT_EQ(g_toolParametersConfirmed, 0);
   EXPECT_EQ(Open(kExtendDialogId), d);
   EXPECT_EQ(g_commandTool.get(), dynamic_cast<CInteractiveTool*>(g_toolParameterDialog));
+}
+
+// "<" reads the three edits whole: "2x" brings the message, and the entry and its texts stay.
+TEST_F(CurveStepToolsTest, ThePolarButtonRefusesATextThatIsNotWhollyANumber) {
+  Command(7005);
+  Dialog* d = Open(kExtendDialogId);
+  ASSERT_NE(d, nullptr);
+  Play(d, DialogAction::kText, kExtendFirstEditId, "2x");
+  app->backend.messageBoxTexts.clear();
+  app->backend.messageBoxAnswers = {kIdOk};
+  Play(d, DialogAction::kClick, kExtendPolarButtonId);
+  ASSERT_EQ(app->backend.messageBoxTexts.size(), 1u);
+  EXPECT_EQ(app->backend.messageBoxTexts[0], "Please enter a number.");
+  EXPECT_EQ(d->IsChecked(kExtendPolarButtonId), 0);
+  EXPECT_EQ(d->GetItemText(kExtendFirstLabelId), "--");
+  EXPECT_EQ(d->GetItemText(kExtendFirstEditId), "2x");
 }
 
 TEST_F(CurveStepToolsTest, PolarEntryIsConvertedBackAndTheDialogOpensCartesian) {
@@ -196,13 +236,10 @@ TEST_F(CurveStepToolsTest, RevolveCountsFromAFullTurnAreCheckedToo) {
   Command(7006);
   Dialog* d = Open(kRevolveDialogId);
   ASSERT_NE(d, nullptr);
-  // 400 degrees leaves a count of 0 for a full turn: nothing is built.
+  // 400 degrees leaves a count of 0 for a full turn: refused with the range, nothing posted.
   Play(d, DialogAction::kText, kRevolveDegreeId, "400");
   EXPECT_EQ(d->GetItemText(kRevolveNumberId), "0");
-  Play(d, DialogAction::kClick, kIdOk);
-  Command(7006);
-  EXPECT_EQ(Tool(), nullptr);
-  EXPECT_EQ(g_commandTool, nullptr);
+  ExpectCountRefusedOnOk(d);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // button cancelling, a release taken as navigation, and each T-line its own undo step.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "input_view_fixture.h"
 #include "model/tline_object.h"
 #include "tools/input/tline_tool.h"
+#include "tools/transforms/quarter_turns.h"
+#include "tools/transforms/transform_tool.h"
 
 namespace {
 
@@ -96,6 +99,47 @@ TEST_F(TLineToolTest, EachLineIsItsOwnUndoStepAndUndoTakesBackOnlyTheLast) {
   Command(kCmdEditRedo);
   ASSERT_FALSE(shell->messages.empty());
   EXPECT_EQ(shell->messages.back(), "No more redo!");
+}
+
+// A picked T-line x = 3 turned a quarter about the in/out axis of the top view (the Transform
+// dialog's routine) becomes y = 3; Flip 90 across the horizontal axis makes it a z line; Undo
+// brings back x = 3 (each of the three its own step, as their commands begin one).
+TEST_F(TLineToolTest, AQuarterTurnOfAPickedTLineTurnsItsAxis) {
+  Mouse().Drag({Vec3(0, 0, 0), Vec3(1.5f, 0, 0), Vec3(3, 0, 0)});
+  std::vector<CTLineObject*> lines = ShownTLines();
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines[0]->axis, 0);
+  ASSERT_FLOAT_EQ(lines[0]->FixedValue(), 3.0f);
+  lines[0]->state = kStatePicked;
+  Command(3600);
+
+  BeginUndoStep();
+  ApplyTransformToPicked(0, AxisRotationMatrix(3.14159265358979323846 / 2, 2), 0);
+  lines = ShownTLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]->axis, 1);
+  EXPECT_NEAR(lines[0]->FixedValue(), 3.0f, 1e-5);
+
+  BeginUndoStep();
+  FlipPicked90(0, 1);
+  lines = ShownTLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]->axis, 1);  // turned across y itself: it stays
+  EXPECT_NEAR(lines[0]->FixedValue(), 3.0f, 1e-5);
+  BeginUndoStep();
+  FlipPicked90(1, 1);
+  lines = ShownTLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]->axis, 2);
+  EXPECT_NEAR(std::fabs(lines[0]->FixedValue()), 3.0f, 1e-5);
+
+  Command(57643);
+  Command(57643);
+  Command(57643);
+  lines = ShownTLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]->axis, 0);
+  EXPECT_NEAR(lines[0]->FixedValue(), 3.0f, 1e-5);
 }
 
 }  // namespace

@@ -164,6 +164,31 @@ TEST_F(MappingDialogsTest, ANumberThatIsNoneIsRefusedOnce) {
   EXPECT_FLOAT_EQ(g_uvCornerA.x, 0.0f);
 }
 
+// The extent button with a text that is no number: its message, and the dialog stays open for
+// correction (no box pick starts, the remembered extent stays).
+TEST_F(MappingDialogsTest, TheExtentButtonKeepsTheDialogOpenAfterARefusedNumber) {
+  bool stillOpen = false;
+  size_t before = 0, after = 0;
+  app->dialogs.Expect(253)
+      .SetText(1302, "12x")
+      .Call([&](Dialog&) { before = app->backend.messageBoxTexts.size(); })
+      .Click(1001)
+      .Call([&](Dialog& d) {
+        stillOpen = !d.Ended();
+        after = app->backend.messageBoxTexts.size();
+      })
+      .Cancel();
+  app->backend.messageBoxAnswers = {kIdOk, kIdOk, kIdOk};
+  Command(kCmdUvMap);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(after, before + 1);
+  ASSERT_FALSE(app->backend.messageBoxTexts.empty());
+  EXPECT_EQ(app->backend.messageBoxTexts.back(), "Please enter a number.");
+  EXPECT_FALSE(Logged("dialog 253 ended 1003"));
+  EXPECT_EQ(dynamic_cast<CBoxPickTool*>(GetTool(0)), nullptr);
+  EXPECT_FLOAT_EQ(g_uvCornerB.x, 10.0f);
+}
+
 // A double click on "Map onto ALL unpicked curves and surfaces" acts as OK: with nothing picked,
 // nothing changes; with a picked curve and a target, the copy is mapped and picked.
 TEST_F(MappingDialogsTest, ADoubleClickOnAllMapsOntoEveryUnpickedTarget) {

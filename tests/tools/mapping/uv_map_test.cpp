@@ -4,6 +4,7 @@
 // targets that have no patch to map onto.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -134,6 +135,67 @@ TEST_F(UvMapTest, UniformSpreadsTheSourceEvenlyAlongACurve) {
       EXPECT_NEAR(source->points[1].x, 0.0f, 1e-2);
     else
       EXPECT_LT(source->points[1].x, -1.0f);
+  }
+}
+
+// The closed uniform cubic B-spline of the control points at parameter t (t = k at the point under
+// control point k).
+Vec3 ClosedSplineAt(const std::vector<Vec3>& p, double t) {
+  const int n = static_cast<int>(p.size());
+  const double f = std::floor(t), s = t - f;
+  const int i = ((static_cast<int>(f) % n) + n) % n;
+  const double b[4] = {(1 - s) * (1 - s) * (1 - s) / 6, (3 * s * s * s - 6 * s * s + 4) / 6,
+                       (-3 * s * s * s + 3 * s * s + 3 * s + 1) / 6, s * s * s / 6};
+  double x = 0, y = 0, z = 0;
+  for (int k = 0; k < 4; ++k) {
+    const Vec3& q = p[static_cast<size_t>((i - 1 + k + n) % n)];
+    x += b[k] * q.x;
+    y += b[k] * q.y;
+    z += b[k] * q.z;
+  }
+  return Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+}
+
+// Onto the closed circle of Circle (radius 4, six control points), a straight row of 21 points
+// x = -5..5: each mapped point lies on the exact closed B-spline, the steps are even, and the
+// uniform and the plain mode both start (and end) halfway between the last and the first control
+// point, where the range of a closed curve starts.
+TEST_F(UvMapTest, OntoAClosedCurveEveryPointLiesOnItAndBothModesStartAlike) {
+  std::vector<Vec3> circle;
+  for (int i = 0; i < 6; ++i) {  // the Circle maker's points for radius 4, a flat at the bottom
+    const double step = 2 * 3.14159265358979 / 6, t = (i + 0.5) * step, r = 3.0 * 4 / (std::cos(step) + 2.0);
+    circle.emplace_back(static_cast<float>(r * std::sin(t)), static_cast<float>(-r * std::cos(t)), 0.0f);
+  }
+  std::vector<Vec3> exact;
+  for (int k = 0; k < 60000; ++k) exact.push_back(ClosedSplineAt(circle, 6.0 * k / 60000));
+  const Vec3 start = ClosedSplineAt(circle, -0.5);
+  std::vector<Vec3> row;
+  for (int i = 0; i <= 20; ++i) row.emplace_back(-5.0f + 0.5f * static_cast<float>(i), 0.0f, 0.0f);
+  for (int uniform : {1, 0}) {
+    SCOPED_TRACE(uniform);
+    ResetObjectList();
+    CCurveObject* target = AddCurve(circle);
+    target->closed = 1;
+    CCurveObject* source = AddCurve(row, kStatePicked);
+    Map(target, -1, uniform);
+    std::vector<Vec3> got(source->points.begin(), source->points.end());
+    ASSERT_EQ(got.size(), 21u);
+    EXPECT_LT(Distance(got.front(), start), 2e-3);
+    EXPECT_LT(Distance(got.back(), start), 2e-3);
+    if (!uniform) continue;
+    double off = 0, shortest = 1e9, longest = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+      double nearest = 1e9;
+      for (const Vec3& e : exact) nearest = std::min(nearest, double(Distance(got[i], e)));
+      off = std::max(off, nearest);
+      if (i == 0) continue;
+      shortest = std::min(shortest, double(Distance(got[i - 1], got[i])));
+      longest = std::max(longest, double(Distance(got[i - 1], got[i])));
+    }
+    // The curve is sampled at its level (8 per span) and resampled along those chords: they lie
+    // inside the circle by up to 0.0022.
+    EXPECT_LT(off, 3e-3);
+    EXPECT_LT(longest - shortest, 0.02) << shortest << " to " << longest;
   }
 }
 

@@ -275,6 +275,24 @@ TEST_F(TransformToolTest, ObjectAxisReachesASizeToolMadeRightAfterAMove) {
   EXPECT_EQ(Tool()->reference, 0);
 }
 
+// Object Axis names the new reference on the status line at once, for each of the four tools.
+TEST_F(TransformToolTest, ObjectAxisShowsTheNewReferenceAtOnce) {
+  struct Case {
+    int command;
+    const char* name;
+  };
+  for (const Case& c : {Case{5000, "Moving"}, Case{5001, "Sizing"}, Case{5002, "Flipping"}, Case{5003, "Rolling"}}) {
+    SCOPED_TRACE(c.name);
+    Command(c.command);
+    app->RunUntilIdle();
+    EXPECT_EQ(Status(), std::string("<World Origin> ") + c.name);
+    Command(5010);
+    EXPECT_EQ(Status(), std::string("<Object Axis> ") + c.name);
+    Command(5010);
+    EXPECT_EQ(Status(), std::string("<World Origin> ") + c.name);
+  }
+}
+
 TEST_F(TransformToolTest, WithObjectAxisARotatedFrameRollsItsObjectAboutItsOwnAxes) {
   CCurveObject* line = AddLine(Vec3(2, 1, 0), Vec3(4, 1, 0));
   // Frame A turned 90 degrees about X: its z axis is world -Y.
