@@ -155,11 +155,10 @@ int SaveModel(CSceneModel& model, const std::string& chosenPath) {
   const bool exists = stat(path.c_str(), &existing) == 0;
   // A folder or device at the path is no document to replace, and a write-protected document stays
   // as it is: the new file would take its place by renaming.
-  const int refused = !exists                       ? 0
-                      : S_ISDIR(existing.st_mode)    ? EISDIR
-                      : !S_ISREG(existing.st_mode)   ? EINVAL
-                      : access(path.c_str(), W_OK) != 0 ? errno
-                                                        : 0;
+  int refused = 0;
+  if (exists && S_ISDIR(existing.st_mode)) refused = EISDIR;
+  else if (exists && !S_ISREG(existing.st_mode)) refused = EINVAL;
+  else if (exists && access(path.c_str(), W_OK) != 0) refused = errno;
   if (refused != 0) {
     NoteWriteFailure(path, refused);
     ShowWriteFailure();

@@ -46,8 +46,8 @@ enum class OpenOutcome {
 // model's design (object list emptied, undo ring cleared, objects numbered). A file that cannot be
 // read ("Cannot open file!") or is not a whole document ("Invalid file format!", also for a file cut
 // short inside a record) leaves the design that was open as it was. A design that reads whole but
-// held records the reader passed over, or that ends without its end mark, opens, and says so once. A path that names no file gives an
-// empty design, without a message. Always 1 towards the framework; `outcome` tells the document
+// held records the reader passed over, or that ends without its end mark, opens, and says so once.
+// A path that names no file gives an empty design, without a message. Always 1 towards the framework; `outcome` tells the document
 // whether the design was replaced and whether it may take the path.
 int OpenModel(CSceneModel& model, const std::string& path, OpenOutcome* outcome = nullptr);
 
@@ -58,8 +58,8 @@ std::string NoEndMarkMessage();
 
 // File Save: writes a temporary file beside the path, checks every write and the close, keeps the
 // previous file as the ".bak" backup and moves the new file into place. 1 when saved; 0 on any
-// failure, with "Cannot write to file!" shown, nothing at the path changed and the model still
-// modified.
+// failure, with "Cannot write to file!", the file and the system's reason shown, nothing at the
+// path changed and the model still modified.
 int SaveModel(CSceneModel& model, const std::string& path);
 // The backup name of a document: the path cut at a '.' among its last 4 characters, plus ".bak".
 std::string BackupFileName(const std::string& path);
