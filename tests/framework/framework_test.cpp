@@ -810,13 +810,19 @@ class FailingDoc : public Document {
   }
 };
 
-TEST(FrameworkSaveTest, FailedSaveAsKeepsPathFlagAndAnyEarlierFile) {
-  HeadlessApp h(400, 300);
+// A new document of the class, in a window of its own.
+template <class Doc>
+Document* NewDocumentOf(HeadlessApp& h) {
   h.app->AddDocTemplate(std::make_unique<DocTemplate>(
-      129, DocStrings{}, [] { return std::make_unique<FailingDoc>(); }, [] { return std::make_unique<ChildFrame>(); },
+      129, DocStrings{}, [] { return std::make_unique<Doc>(); }, [] { return std::make_unique<ChildFrame>(); },
       [] { return std::make_unique<View>(); }));
   h.app->OnFileNew();
-  Document* doc = h.frame()->GetActiveDocument();
+  return h.frame()->GetActiveDocument();
+}
+
+TEST(FrameworkSaveTest, FailedSaveAsKeepsPathFlagAndAnyEarlierFile) {
+  HeadlessApp h(400, 300);
+  Document* doc = NewDocumentOf<FailingDoc>(h);
   doc->SetModifiedFlag(true);
   std::string before = doc->GetPathName();
   std::filesystem::path dir = testing_support::ScratchDirectory();
@@ -851,11 +857,7 @@ class ReplacingDoc : public Document {
 
 TEST(FrameworkSaveTest, FailedSaveAsLeavesAnotherProgramsFile) {
   HeadlessApp h(400, 300);
-  h.app->AddDocTemplate(std::make_unique<DocTemplate>(
-      129, DocStrings{}, [] { return std::make_unique<ReplacingDoc>(); }, [] { return std::make_unique<ChildFrame>(); },
-      [] { return std::make_unique<View>(); }));
-  h.app->OnFileNew();
-  Document* doc = h.frame()->GetActiveDocument();
+  Document* doc = NewDocumentOf<ReplacingDoc>(h);
   const std::string fresh = testing_support::ScratchDirectory() + "/fresh.ozd";
   std::filesystem::remove(fresh);
   h.backend.fileDialogAnswers.push_back(fresh);
