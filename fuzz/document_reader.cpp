@@ -30,9 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (CSceneObject* object = head; object; object = object->next) view.DrawWireFrames(*object);
     std::vector<uint8_t> first = fuzz_support::WriteList(head);
     CSceneObject* again = nullptr;
-    // What we write is always a whole document: Open takes it without a cut or a skipped record.
+    // What we write is always a whole document: Open takes it without a cut, a missing end mark or a
+    // skipped record.
     ObjectListReadReport report;
-    if (Read(first, &again, &report) < 0 || report.cutShort || report.skipped != 0) std::abort();
+    if (Read(first, &again, &report) < 0 || report.cutShort || report.noEndMark || report.skipped != 0) std::abort();
     if (fuzz_support::WriteList(again) != first) std::abort();
     DeleteObjectsUpToState(&again, 0x7FFFFFFF);
   }

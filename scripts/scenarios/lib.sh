@@ -279,6 +279,29 @@ wait_window() {
 
 no_window_named() { ! window_named "$1"; }
 
+# text_bands SHOT X Y W H: the bands of rows with dark (text) pixels in the area, top first, one a
+# line as "TOP BOTTOM LEFT RIGHT" in screen pixels.
+text_bands() {
+  /usr/bin/python3 - "$@" <<'PY'
+import subprocess, sys
+import numpy as np
+shot, x, y, w, h = sys.argv[1], *map(int, sys.argv[2:6])
+raw = subprocess.run(["convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-depth", "8", "gray:-"],
+                     capture_output=True, check=True).stdout
+dark = np.frombuffer(raw, np.uint8).reshape(h, w) < 100
+rows = dark.any(axis=1)
+top = None
+for r in range(h + 1):
+    on = r < h and rows[r]
+    if on and top is None:
+        top = r
+    elif not on and top is not None:
+        cols = np.nonzero(dark[top:r].any(axis=0))[0]
+        print(y + top, y + r - 1, x + cols[0], x + cols[-1])
+        top = None
+PY
+}
+
 # wait_window_gone NAME [SECONDS]
 wait_window_gone() { wait_until "${2:-$WAIT_LIMIT}" "the window \"$1\" closes" no_window_named "$1"; }
 

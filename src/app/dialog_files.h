@@ -37,5 +37,5 @@ template <class Write>
 void WritePromptedFile(int& filterIndex, const char* filter, Write write) {
   const char* name = PromptFileName(false, filterIndex, filter, nullptr, nullptr, nullptr);
   if (name == nullptr) return;
-  if (!write(std::string(name))) ShowMessage(GetUIString(10015));
+  if (!write(std::string(name))) ShowWriteFailure();
 }

@@ -314,7 +314,7 @@ void CHotkeysDialog::OnOK() {
   // neither keep firing nor come back at the next start.
   SetActiveHotkeys(std::move(active));
   RefreshMenuHotkeys();
-  if (!WriteHotkeyFile(GetProgramDirectory() + "hotkeys", g_activeHotkeys)) ShowMessage(GetUIString(10015));
+  if (!WriteHotkeyFile(GetProgramDirectory() + "hotkeys", g_activeHotkeys)) ShowWriteFailure();
 }
 
 void HotkeysCommand() {

@@ -411,7 +411,7 @@ void EditMaterialCommand() {
   if (result == kIdOk) {
     if (!dialog.SaveMaterialFromDialog()) {
       // Neither a sample of the old file nor objects given a material that is not there.
-      ShowMessage(GetUIString(10015));
+      ShowWriteFailure();
       return;
     }
     if (dialog.generateImage) MaterialPreview(g_currentMaterial);

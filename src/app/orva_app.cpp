@@ -156,7 +156,9 @@ int COrvaApp::ExitInstance() {
   for (int i = 0; i < 16; ++i)
     profile.WriteInt(kConfigSection, CustomColorValueName(i), static_cast<int>(g_settings.CustomColors[i]));
   SaveRecentFiles();
-  profile.Flush();
+  // The settings dialogs change these values in memory only; this is where they are written, and
+  // where a store that cannot be written is told, once.
+  if (!profile.Flush()) ShowWriteFailure();
   return ExitCode();
 }
 

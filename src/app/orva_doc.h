@@ -19,6 +19,8 @@ class COrvaDoc : public Document, public CSceneModel {
   // Never fails towards the framework; LastOpenOutcome tells whether the file was read.
   bool OnOpenDocument(const std::string& path) override;
   bool OnSaveDocument(const std::string& path) override;
+  // The design is written beside its path and moved into place whole: a failed save leaves nothing.
+  bool FailedSaveMayLeaveAFile() const override { return false; }
 
   // The camera of the document's next view, made the drawing target; null after the last view, when
   // the drawing target of before the stepping is restored (the call after that starts again).

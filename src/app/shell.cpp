@@ -4,6 +4,7 @@
 #include <cctype>
 #include <optional>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "platform/jpeg_writer.h"
 #include "platform/process.h"
 #include "platform/program_state.h"
+#include "platform/safe_file.h"
 #include "platform/shell_paths.h"
 #include "tools/tool_services.h"
 #include "view/bmp_file.h"
@@ -100,6 +102,22 @@ void ShowStatusText(const char* text) {
 
 int ShowMessage(const std::string& text, const std::string& caption) {
   return GetShellHost().ShowMessage(text, caption);
+}
+
+std::string WriteFailureMessage() {
+  std::string text = GetUIString(10015);
+  const WriteFailure& failure = LastWriteFailure();
+  if (!failure.path.empty()) {
+    text += "\n\n" + failure.path;
+    if (failure.error != 0) text += "\n" + std::string(std::strerror(failure.error));
+  }
+  return text;
+}
+
+void ShowWriteFailure() {
+  const std::string text = WriteFailureMessage();
+  ClearWriteFailure();
+  ShowMessage(text);
 }
 
 const char* PromptFileName(bool open, int& filterIndex, const std::string& filter, const char* title,
@@ -223,5 +241,5 @@ int SaveViewImage() {
 void SaveViewsCommand() {
   const int result = SaveViewImage();
   if (result == -2) ShowMessage(GetUIString(10014));
-  else if (result == -1) ShowMessage(GetUIString(10015));
+  else if (result == -1) ShowWriteFailure();
 }

@@ -91,6 +91,11 @@ inline void ShowStatusText(const std::string& text) { ShowStatusText(text.c_str(
 // A message box with an OK button over the main window; the caption is the application's name unless
 // one is given.
 int ShowMessage(const std::string& text, const std::string& caption = std::string());
+// "Cannot write to file!" (10015), followed by the file and the system's reason when the last failed
+// write of this thread left them (LastWriteFailure), so that the user knows what to mend.
+std::string WriteFailureMessage();
+// Shows WriteFailureMessage() once; the reason is used up with it.
+void ShowWriteFailure();
 
 // Open (true) or save dialog with a '|'-separated filter list ("desc|*.ext|desc|*.ext|").
 // Returns the chosen path (valid until the next call) or null when cancelled; when the path has no '.'

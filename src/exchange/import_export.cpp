@@ -30,7 +30,6 @@ int g_exportFilterIndex = 0;
 
 namespace {
 
-constexpr int kMsgCannotWriteFile = 10015;
 constexpr int kMsgCannotOpenFile = 10018;
 
 using Reader = void (*)(const std::string& path);
@@ -132,5 +131,5 @@ void ExportCommand() {
   BeginWaitCursor();
   const bool written = writer(head, path);
   EndWaitCursor();
-  if (!written) ShowMessage(GetUIString(kMsgCannotWriteFile));
+  if (!written) ShowWriteFailure();
 }

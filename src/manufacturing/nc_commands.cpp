@@ -296,7 +296,7 @@ void NcProgramCommand() {
   ReplacementFile replacement(path);
   std::FILE* file = replacement.IsOpen() ? std::fopen(replacement.TemporaryPath().c_str(), "wb") : nullptr;
   if (file == nullptr) {
-    ShowMessage(GetUIString(10015));
+    ShowWriteFailure();
     return;
   }
   const int32_t interval = static_cast<int32_t>(std::trunc(d.roughY / d.fineY + 0.5f));
@@ -314,7 +314,7 @@ void NcProgramCommand() {
   if (result == NcResult::kNoMemory)
     ShowMessage(GetUIString(10014));
   else if (!placed)
-    ShowMessage(GetUIString(10015));
+    ShowWriteFailure();
 }
 
 void ShowNcPathCommand() {

@@ -37,7 +37,7 @@ void RunOneSideCommand(int mode) {
                                          : OneSideStlRotary(path, d.yResolution, d.resolution, binary);
   EndWaitCursor();
   if (result == OneSideResult::kNoMemory) ShowMessage(GetUIString(10014));
-  if (result == OneSideResult::kWriteFailed) ShowMessage(GetUIString(10015));
+  if (result == OneSideResult::kWriteFailed) ShowWriteFailure();
 }
 
 }  // namespace

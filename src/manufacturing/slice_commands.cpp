@@ -14,6 +14,7 @@
 #include "manufacturing/slicing.h"
 #include "platform/dialog_kit.h"
 #include "platform/program_state.h"
+#include "platform/safe_file.h"
 #include "platform/shell_paths.h"
 #include "tools/tool_services.h"
 
@@ -39,7 +40,6 @@ namespace {
 constexpr double kInchPerMillimetre = 0.03937007874015748;
 constexpr const char* kStlFilter = "ASCII STL Files (*.stl)|*.stl|Binary STL Files (*.stl)|*.stl|";
 constexpr const char* kSliceFileFilter = "Slice Files (*.slc)|*.slc|All Files (*.*)|*.*|";
-constexpr int kCannotWriteToFile = 10015;
 
 RunDialog<CSliceDialog, StateLayer::kApp> g_sliceDialog;
 
@@ -75,7 +75,7 @@ bool SamePath(const std::string& a, const std::string& b) {
   return ka && kb && std::string(ra) == rb;
 }
 
-void ReportCannotWrite() { ShowMessage(GetUIString(kCannotWriteToFile)); }
+void ReportCannotWrite() { ShowWriteFailure(); }
 
 }  // namespace
 
@@ -251,13 +251,20 @@ void CutIntoSlicesCommand() {
   const int result = SliceToSlcFile(slicePath, dialog.unit, thickness, resolution, 1.0f, 1.0f, 1.0f, 1.0f,
                                     outputUnitFactor, xyOffset, zOffset, 0);
   const std::string base = CutFileExtension(dialog.fileName);
-  // One message for the command, however many of its files could not be written.
-  bool cannotWrite = result == kSliceCannotWrite;
+  // One message for the command, however many of its files could not be written; it names the
+  // first of them (a later file's write would take its reason away).
+  bool cannotWrite = false;
+  WriteFailure firstFailure;
+  auto failed = [&] {
+    if (!cannotWrite) firstFailure = LastWriteFailure();
+    cannotWrite = true;
+  };
+  if (result == kSliceCannotWrite) failed();
   if (result >= 0) {
     if (dialog.alsoStl != 0 && advanced) {
       const std::string stlPath = AppendDefaultExtension(base, "stl");
       if (SamePath(stlPath, slicePath) || !ConvertSlcToMesh(slicePath, stlPath, dialog.stlFormat == 1 ? 1 : 0, 1, 0))
-        cannotWrite = true;
+        failed();
     }
     if (g_presetSliceMachine != 0) g_bridgeSliceFileName = slicePath;
   }
@@ -267,9 +274,12 @@ void CutIntoSlicesCommand() {
     if (SamePath(ncPath, slicePath) ||
         RunSlcScan(slicePath, ncPath, dialog.hatchInterval, dialog.hatchLayers, 1.0f, 1.0f, dialog.zRevision,
                    dialog.unit, thickness, resolution, 1.0f, outputUnitFactor, 0, 1) == kScanCannotWrite)
-      cannotWrite = true;
+      failed();
   }
-  if (cannotWrite) ReportCannotWrite();
+  if (cannotWrite) {
+    NoteWriteFailure(firstFailure.path, firstFailure.error);
+    ReportCannotWrite();
+  }
   EndWaitCursor();
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "app/shell.h"
@@ -44,7 +45,10 @@ int ReadObjectList(CSceneObject** headOut, ObjectListReadReport* report) {
   int count = 0;
   for (;;) {
     uint8_t marker = 0;
-    if (ReadBytes(&marker, 1) != 1) break;  // the end of the input ends the list
+    if (ReadBytes(&marker, 1) != 1) {  // the end of the input ends the list, perhaps early
+      seen.noEndMark = true;
+      break;
+    }
     if (marker == kDocumentEnd || marker == 0xFF) break;
     if (marker != kRecordMarker && marker != kGroupMarker) continue;  // stray bytes are skipped
     CSceneObject* object = nullptr;
@@ -119,7 +123,10 @@ int OpenModel(CSceneModel& model, const std::string& path, OpenOutcome* outcome)
       g_nextSerial = 0;
       for (CSceneObject* object = head; object; object = object->next) object->serial = g_nextSerial++;
       RelinkObjectListCells();
-      if (report.skipped > 0) ShowMessage(SkippedRecordsMessage(report.skipped));
+      // One message for whatever the design may be missing.
+      std::string missing = report.skipped > 0 ? SkippedRecordsMessage(report.skipped) : std::string();
+      if (report.noEndMark) missing += (missing.empty() ? "" : "\n") + NoEndMarkMessage();
+      if (!missing.empty()) ShowMessage(missing);
     }
   }
   if (outcome) *outcome = result;
@@ -130,6 +137,8 @@ std::string SkippedRecordsMessage(int skipped) {
   return std::to_string(skipped) + (skipped == 1 ? " object" : " objects") +
          " of this file could not be read and were left out.";
 }
+
+std::string NoEndMarkMessage() { return "This file ends early: objects of the design may be missing."; }
 
 std::string BackupFileName(const std::string& path) {
   std::string base = path;
@@ -143,34 +152,30 @@ std::string BackupFileName(const std::string& path) {
 int SaveModel(CSceneModel& model, const std::string& chosenPath) {
   const std::string path = ReplacementTarget(chosenPath);
   struct stat existing;
-  bool exists = stat(path.c_str(), &existing) == 0;
-  // A folder or device at the path is no document to replace (it would be moved to the backup),
-  // and a write-protected document stays as it is: the new file would take its place by renaming.
-  if (exists && (!S_ISREG(existing.st_mode) || access(path.c_str(), W_OK) != 0)) {
-    ShowMessage(GetUIString(10015));
+  const bool exists = stat(path.c_str(), &existing) == 0;
+  // A folder or device at the path is no document to replace, and a write-protected document stays
+  // as it is: the new file would take its place by renaming.
+  int refused = 0;
+  if (exists && S_ISDIR(existing.st_mode)) refused = EISDIR;
+  else if (exists && !S_ISREG(existing.st_mode)) refused = EINVAL;
+  else if (exists && access(path.c_str(), W_OK) != 0) refused = errno;
+  if (refused != 0) {
+    NoteWriteFailure(path, refused);
+    ShowWriteFailure();
     return 0;
   }
   BeginWaitCursor();
-  bool ok = false;
-  ReplacementFile replacement(path);
-  if (replacement.IsOpen()) {
-    FileRecordStream file(replacement.TemporaryPath(), "wb");
-    bool written = false;
-    if (file.IsOpen()) {
-      InstallBaseTool(CreatePickTool());
-      {
-        CurrentStreamGuard guard(&file);
+  // A document that exists keeps its previous contents as the backup.
+  bool ok = WriteFileWhole(
+      path,
+      [] {
+        InstallBaseTool(CreatePickTool());
         WriteObjectList(g_objectListHead);
-      }
-      written = !file.HasWriteError();
-      written = file.Close() && written;
-    }
-    // A document that exists keeps its previous contents as the backup.
-    ok = replacement.Place(written, BackupFileName(path));
-  }
+      },
+      BackupFileName(path));
   EndWaitCursor();
   if (!ok) {
-    ShowMessage(GetUIString(10015));
+    ShowWriteFailure();
     return 0;
   }
   model.SetModified(0);

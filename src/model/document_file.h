@@ -17,6 +17,9 @@ extern const char kViewerMagic[19];
 struct ObjectListReadReport {
   // The input ended inside a record: the file was cut short, and the list is not the whole design.
   bool cutShort = false;
+  // The input ended between two records, before the end mark: the list may lack objects that were
+  // cut off with the rest of the file.
+  bool noEndMark = false;
   // Whole records that gave nothing usable: a type code no factory knows, or an object its own
   // reader found invalid (kept in the list in the invalid state, never drawn nor saved).
   int skipped = 0;
@@ -43,18 +46,20 @@ enum class OpenOutcome {
 // model's design (object list emptied, undo ring cleared, objects numbered). A file that cannot be
 // read ("Cannot open file!") or is not a whole document ("Invalid file format!", also for a file cut
 // short inside a record) leaves the design that was open as it was. A design that reads whole but
-// held records the reader passed over opens, and says so once. A path that names no file gives an
-// empty design, without a message. Always 1 towards the framework; `outcome` tells the document
+// held records the reader passed over, or that ends without its end mark, opens, and says so once.
+// A path that names no file gives an empty design, without a message. Always 1 towards the framework; `outcome` tells the document
 // whether the design was replaced and whether it may take the path.
 int OpenModel(CSceneModel& model, const std::string& path, OpenOutcome* outcome = nullptr);
 
 // The message of a design that opened without some of its records.
 std::string SkippedRecordsMessage(int skipped);
+// The message of a design whose file ends before its end mark.
+std::string NoEndMarkMessage();
 
 // File Save: writes a temporary file beside the path, checks every write and the close, keeps the
 // previous file as the ".bak" backup and moves the new file into place. 1 when saved; 0 on any
-// failure, with "Cannot write to file!" shown, nothing at the path changed and the model still
-// modified.
+// failure, with "Cannot write to file!", the file and the system's reason shown, nothing at the
+// path changed and the model still modified.
 int SaveModel(CSceneModel& model, const std::string& path);
 // The backup name of a document: the path cut at a '.' among its last 4 characters, plus ".bak".
 std::string BackupFileName(const std::string& path);

@@ -51,7 +51,8 @@ class CGroupObject : public CPlacedObject {
   CSceneObject* children = nullptr;
   int32_t subtractorsShown = 0;
   // While dissolved: the cell of the object list that holds the first child, and the last child of
-  // that run (what taking the children back needs).
+  // that run (what taking the children back needs). Once they are taken back the cell stays, for a
+  // redo of the dissolve to put them back at their place.
   CSceneObject** dissolvedCell = nullptr;
   CSceneObject* dissolvedLast = nullptr;
 

@@ -174,37 +174,51 @@ bool IsJewelObject(const CSceneObject* object) {
   return type == kTypeJewel || object->jewelFlag != 0;
 }
 
+namespace {
+
+void DissolveGroupAt(CGroupObject* group, CSceneObject** cell) {
+  if (group->IsDissolved()) return;
+  group->state -= 99;
+  group->booleanKind = static_cast<uint8_t>(group->booleanKind + kBooleanDissolvedOffset);
+  DissolvedChildren run = SpliceChildrenIntoList(group->children, cell);
+  group->children = nullptr;
+  group->dissolvedCell = run.cell;
+  group->dissolvedLast = run.last;
+}
+
+}  // namespace
+
 void DissolveGroup(CGroupObject* group, int dissolve) {
   if (!group) return;
   if (dissolve) {
-    if (group->IsDissolved()) return;
-    group->state -= 99;
-    group->booleanKind = static_cast<uint8_t>(group->booleanKind + kBooleanDissolvedOffset);
-    DissolvedChildren run = SpliceChildrenIntoList(group->children);
-    group->children = nullptr;
-    group->dissolvedCell = run.cell;
-    group->dissolvedLast = run.last;
+    DissolveGroupAt(group, g_appendCell);
   } else {
     if (!group->IsDissolved()) return;
     group->booleanKind = static_cast<uint8_t>(group->booleanKind - kBooleanDissolvedOffset);
     group->state += 99;
     group->children = TakeChildrenBack(DissolvedChildren{group->dissolvedCell, group->dissolvedLast});
-    group->dissolvedCell = nullptr;
+    // The cell stays known: a redo puts the children back there.
     group->dissolvedLast = nullptr;
   }
 }
 
+void DissolveGroupAgain(CGroupObject* group) {
+  if (group) DissolveGroupAt(group, group->dissolvedCell ? group->dissolvedCell : g_appendCell);
+}
+
 int IsSuperSubtractor(const CSceneObject* object) { return object->superSubtractor; }
 
-DissolvedChildren SpliceChildrenIntoList(CSceneObject* firstChild) {
+DissolvedChildren SpliceChildrenIntoList(CSceneObject* firstChild, CSceneObject** cell) {
   DissolvedChildren run;
   if (!firstChild) return run;
-  run.cell = g_appendCell;
-  *g_appendCell = firstChild;
+  if (!cell) cell = g_appendCell;
+  run.cell = cell;
   CSceneObject* last = firstChild;
   while (last->next) last = last->next;
   run.last = last;
-  g_appendCell = &last->next;
+  last->next = *cell;
+  *cell = firstChild;
+  if (g_appendCell == cell) g_appendCell = &last->next;
   return run;
 }
 

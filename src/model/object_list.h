@@ -86,8 +86,9 @@ struct DissolvedChildren {
   CSceneObject** cell = nullptr;
   CSceneObject* last = nullptr;
 };
-// Links a child list at the end of the object list (dissolving a Boolean object).
-DissolvedChildren SpliceChildrenIntoList(CSceneObject* firstChild);
+// Links a child list into the object list at `cell` (null: at the end, as dissolving a Boolean
+// object does); what stood in the cell follows the last child.
+DissolvedChildren SpliceChildrenIntoList(CSceneObject* firstChild, CSceneObject** cell = nullptr);
 // Cuts exactly that run of children out of the list again and relinks what followed it (objects
 // added after the dissolve stay in the list); returns the first child.
 CSceneObject* TakeChildrenBack(const DissolvedChildren& run);
@@ -95,6 +96,9 @@ CSceneObject* TakeChildrenBack(const DissolvedChildren& run);
 // dissolve non-zero: the Boolean object's children become the last objects of the list (the
 // object itself goes 99 below its state); 0: exactly those children are taken back again.
 void DissolveGroup(CGroupObject* group, int dissolve);
+// The redo of a dissolve whose children were taken back: they return to the place of the list they
+// held (not to its end), so that every object comes back where it stood.
+void DissolveGroupAgain(CGroupObject* group);
 
 // Unlinks and destroys every object of the list in *headCell whose state is at most limit.
 void DeleteObjectsUpToState(CSceneObject** headCell, int limit);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/safe_file.h"
@@ -90,8 +91,13 @@ bool FileRecordStream::Close() {
   if (!file_) return true;
   bool ok = std::fclose(file_) == 0;
   file_ = nullptr;
-  if (!ok) writeError_ = true;
+  if (!ok) NoteWriteError();
   return ok;
+}
+
+void FileRecordStream::NoteWriteError() {
+  if (!writeError_) writeErrorNumber_ = errno;
+  writeError_ = true;
 }
 
 int64_t FileRecordStream::ReadRaw(void* buffer, int64_t n) {
@@ -110,7 +116,7 @@ int64_t FileRecordStream::WriteRaw(const void* buffer, int64_t n) {
   if (n <= 0) return 0;
   int64_t put = 0;
   if (file_) put = static_cast<int64_t>(std::fwrite(buffer, 1, static_cast<size_t>(n), file_));
-  if (put < n) writeError_ = true;
+  if (put < n) NoteWriteError();
   return put;
 }
 
@@ -280,18 +286,21 @@ void ResetRecordStream() {
   s.random = 0x2545F491u;
 }
 
-bool WriteFileWhole(const std::string& path, const std::function<void()>& write) {
+bool WriteFileWhole(const std::string& path, const std::function<void()>& write, const std::string& backup) {
   ReplacementFile replacement(path);
   if (!replacement.IsOpen()) return false;
   FileRecordStream file(replacement.TemporaryPath(), "wb");
-  if (!file.IsOpen()) return false;
+  if (!file.IsOpen()) {
+    NoteWriteFailure(replacement.Target(), errno);
+    return false;
+  }
   {
     CurrentStreamGuard guard(&file);
     write();
   }
-  bool written = !file.HasWriteError();
   bool closed = file.Close();
-  return replacement.Place(written && closed);
+  if (file.HasWriteError()) NoteWriteFailure(replacement.Target(), file.WriteErrorNumber());
+  return replacement.Place(closed && !file.HasWriteError(), backup);
 }
 
 namespace {

@@ -74,6 +74,8 @@ class FileRecordStream : public RecordStream {
   bool IsOpen() const { return file_ != nullptr; }
   // Closes the file; false when the close (the final flush of a written file) failed.
   bool Close();
+  // The system's reason (errno) for the first write or close that failed; 0 when none did.
+  int WriteErrorNumber() const { return writeErrorNumber_; }
 
   int64_t ReadRaw(void* buffer, int64_t n) override;
   int64_t WriteRaw(const void* buffer, int64_t n) override;
@@ -81,15 +83,20 @@ class FileRecordStream : public RecordStream {
   void SkipToEnd() override;
 
  private:
+  void NoteWriteError();
+
   FILE* file_ = nullptr;
+  int writeErrorNumber_ = 0;
   int64_t size_ = 0;      // bytes in a file opened for reading
   int64_t position_ = 0;  // bytes read so far
 };
 
 // Writes a file whole through `write` (the file is the current stream meanwhile): into a temporary
 // file beside `path`, synced and renamed into place only when everything was written; otherwise the
-// file at `path` stays as it was. True when `path` now holds the new file.
-bool WriteFileWhole(const std::string& path, const std::function<void()>& write);
+// file at `path` stays as it was (and LastWriteFailure tells why). With `backup` named, the file
+// replaced is kept under it (ReplacementFile::Place). True when `path` now holds the new file.
+bool WriteFileWhole(const std::string& path, const std::function<void()>& write,
+                    const std::string& backup = std::string());
 
 // Replaces the current stream (null: none) and returns the previous one.
 RecordStream* SetCurrentStream(RecordStream* stream);

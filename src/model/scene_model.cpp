@@ -102,7 +102,7 @@ void ApplyUndoEntry(UndoEntry& entry) {
       entry.kind = kUndoDeletionAged;
       break;
     case kUndoGroupDissolvedAgain:
-      if (object->TypeCode() == kTypeGroup) DissolveGroup(static_cast<CGroupObject*>(object), 1);
+      if (object->TypeCode() == kTypeGroup) DissolveGroupAgain(static_cast<CGroupObject*>(object));
       entry.kind = kUndoGroupDissolved;
       break;
     case kUndoGroupDissolved:

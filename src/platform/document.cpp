@@ -165,7 +165,7 @@ bool Document::DoSave(const std::string& path, bool replace) {
   bool existed = std::filesystem::exists(target, ec);
   if (!OnSaveDocument(target)) {
     // A file that the failed save created is taken away again; an earlier file is left alone.
-    if (chosen && !existed) std::filesystem::remove(target, ec);
+    if (chosen && !existed && FailedSaveMayLeaveAFile()) std::filesystem::remove(target, ec);
     return false;
   }
   if (replace) SetPathName(target, true);

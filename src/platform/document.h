@@ -56,6 +56,10 @@ class Document : public CommandTarget {
   virtual bool OnNewDocument() { return true; }
   virtual bool OnOpenDocument(const std::string&) { return true; }
   virtual bool OnSaveDocument(const std::string&) { return true; }
+  // Whether a failed OnSaveDocument may leave a file of its own at a path that named none, which
+  // Save As then takes away again. A document that writes beside the path and moves its file into
+  // place only once whole leaves none: a file found there after its failure is another program's.
+  virtual bool FailedSaveMayLeaveAFile() const { return true; }
   // Destroys every view's frame (and with the last view the document).
   virtual void OnCloseDocument();
 

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/safe_file.h"
+
 int MemoryProfile::GetInt(const std::string& section, const std::string& key, int fallback) {
   auto s = sections.find(section);
   if (s == sections.end()) return fallback;
@@ -63,6 +65,12 @@ void MemoryProfile::WriteBinary(const std::string& section, const std::string& k
 void MemoryProfile::RemoveKey(const std::string& section, const std::string& key) {
   auto s = sections.find(section);
   if (s != sections.end()) s->second.erase(key);
+}
+
+bool MemoryProfile::Flush() {
+  if (flushError == 0) return true;
+  NoteWriteFailure(storeName, flushError);
+  return false;
 }
 
 std::string EncodeHex(const std::vector<uint8_t>& bytes) {

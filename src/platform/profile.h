@@ -20,7 +20,9 @@ class Profile {
   virtual void WriteBinary(const std::string& section, const std::string& key,
                            const std::vector<uint8_t>& value) = 0;
   virtual void RemoveKey(const std::string& section, const std::string& key) = 0;
-  virtual void Flush() {}
+  // Writes what was changed to the store; false when the store could not be written (the reason is
+  // left in LastWriteFailure, platform/safe_file.h).
+  virtual bool Flush() { return true; }
 };
 
 // The profile kept in memory (headless runs and tests).
@@ -33,6 +35,9 @@ class MemoryProfile : public Profile {
   std::optional<std::vector<uint8_t>> GetBinary(const std::string& section, const std::string& key) override;
   void WriteBinary(const std::string& section, const std::string& key, const std::vector<uint8_t>& value) override;
   void RemoveKey(const std::string& section, const std::string& key) override;
+  // With flushError set, the profile acts as a store that cannot be written: Flush fails for that
+  // reason (errno), naming storeName.
+  bool Flush() override;
 
   struct Value {
     enum Kind { kInt, kString, kBinary } kind = kInt;
@@ -43,6 +48,8 @@ class MemoryProfile : public Profile {
   std::map<std::string, std::map<std::string, Value>> sections;
   // Every write in order, as "section/key".
   std::vector<std::string> writes;
+  int flushError = 0;
+  std::string storeName = "profile";
 };
 
 // Binary blocks are stored as text in text-based stores: two hex digits a byte.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -17,7 +18,70 @@ bool SyncPath(const std::string& path, int flags) {
   return ok;
 }
 
+thread_local WriteFailure t_lastWriteFailure;
+
+// Creates a new private, empty file ".<name>.XXXXXX" in `folder`; its path, or empty (errno set).
+std::string CreateFileBeside(const std::string& folder, const std::string& name) {
+  std::string pattern = folder + "/." + name + ".XXXXXX";
+  std::vector<char> created(pattern.begin(), pattern.end());
+  created.push_back(0);
+  int fd = mkstemp(created.data());
+  if (fd < 0) return std::string();
+  close(fd);
+  return created.data();
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool CopyContents(const std::string& from, const std::string& to) {
+  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  int out = open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  bool ok = out >= 0;
+  struct stat info;
+  if (ok && fstat(in, &info) == 0) fchmod(out, info.st_mode & 07777);
+  char buffer[65536];
+  for (ssize_t got; ok && (got = read(in, buffer, sizeof buffer)) != 0;) {
+    ok = got > 0 && write(out, buffer, static_cast<size_t>(got)) == got;
+  }
+  if (out >= 0 && close(out) != 0) ok = false;
+  close(in);
+  return ok;
+}
+
+// A new name beside `backup` under which the present contents of `file` stay, made without moving
+// `file` away (a hard link, else a copy where the file system has no links). Empty when `file` does
+// not exist or neither could be made; the caller renames it over the backup.
+std::string KeepUnderNewName(const std::string& file, const std::string& backup) {
+  std::string kept = CreateFileBeside(FolderOf(backup), NameOf(backup));
+  if (kept.empty()) return kept;
+  std::remove(kept.c_str());
+  if (link(file.c_str(), kept.c_str()) == 0) return kept;
+  if (errno == ENOENT) return std::string();  // nothing to keep
+  kept = CreateFileBeside(FolderOf(backup), NameOf(backup));
+  if (!kept.empty() && !CopyContents(file, kept)) {
+    std::remove(kept.c_str());
+    kept.clear();
+  }
+  return kept;
+}
+
 }  // namespace
+
+const WriteFailure& LastWriteFailure() { return t_lastWriteFailure; }
+
+void NoteWriteFailure(const std::string& path, int error) { t_lastWriteFailure = WriteFailure{path, error}; }
+
+void ClearWriteFailure() { t_lastWriteFailure = WriteFailure(); }
 
 std::string ReplacementTarget(const std::string& path) {
   struct stat info;
@@ -37,17 +101,11 @@ unsigned ReplacementFileMode(const std::string& target) {
   return 0666 & ~mask;
 }
 
-ReplacementFile::ReplacementFile(const std::string& path) : target_(ReplacementTarget(path)), folder_(".") {
-  size_t slash = target_.rfind('/');
-  if (slash != std::string::npos) folder_ = slash == 0 ? "/" : target_.substr(0, slash);
-  std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-  std::string pattern = folder_ + "/." + name + ".XXXXXX";
-  std::vector<char> temporary(pattern.begin(), pattern.end());
-  temporary.push_back(0);
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) return;
-  close(fd);
-  temporary_ = temporary.data();
+ReplacementFile::ReplacementFile(const std::string& path)
+    : target_(ReplacementTarget(path)), folder_(FolderOf(target_)) {
+  ClearWriteFailure();  // a new write: an earlier failure is no reason for this one
+  temporary_ = CreateFileBeside(folder_, NameOf(target_));
+  if (temporary_.empty()) NoteWriteFailure(target_, errno);
 }
 
 ReplacementFile::~ReplacementFile() {
@@ -58,27 +116,28 @@ bool ReplacementFile::Place(bool written, const std::string& backup) {
   if (temporary_.empty()) return false;
   // Every byte must be on the disk before the new file replaces the old one.
   bool ok = written && SyncPath(temporary_, 0);
+  if (written && !ok) NoteWriteFailure(target_, errno);
   if (ok) {
     chmod(temporary_.c_str(), static_cast<mode_t>(ReplacementFileMode(target_)));  // failing leaves it private
-    // A file that exists keeps its previous contents as the backup (unless it is its own).
-    bool movedToBackup = false;
-    struct stat info;
-    if (!backup.empty() && backup != target_ && stat(target_.c_str(), &info) == 0) {
-      std::remove(backup.c_str());
-      if (link(target_.c_str(), backup.c_str()) != 0) {
-        // No hard links here: keep it by renaming, the new file follows at once.
-        movedToBackup = std::rename(target_.c_str(), backup.c_str()) == 0;
-      }
-    }
+    // A file that exists keeps its previous contents as the backup (unless it is its own). The file
+    // itself never leaves its path: another program reading it, or saving it at the same time,
+    // always finds a whole file there, the old one or the new one.
+    std::string kept = !backup.empty() && backup != target_ ? KeepUnderNewName(target_, backup) : std::string();
     ok = std::rename(temporary_.c_str(), target_.c_str()) == 0;
     if (ok) {
       temporary_.clear();
-      // The new name must reach the disk too (best effort: some file systems cannot sync a folder).
-      SyncPath(folder_, O_DIRECTORY);
-    } else if (movedToBackup) {
-      // The file must not vanish from its path when the new file cannot take its place.
-      std::rename(backup.c_str(), target_.c_str());
+      ClearWriteFailure();
+    } else {
+      NoteWriteFailure(target_, errno);
     }
+    // A failed save leaves the earlier backup as it was. The kept name goes in any case: a rename
+    // onto a backup that is already the same file does nothing.
+    if (!kept.empty()) {
+      if (ok) std::rename(kept.c_str(), backup.c_str());
+      std::remove(kept.c_str());
+    }
+    // The new names must reach the disk too (best effort: some file systems cannot sync a folder).
+    if (ok) SyncPath(folder_, O_DIRECTORY);
   }
   if (!temporary_.empty()) {
     std::remove(temporary_.c_str());
@@ -88,6 +147,10 @@ bool ReplacementFile::Place(bool written, const std::string& backup) {
 }
 
 bool FinishTemporaryFile(std::FILE* file, bool written, ReplacementFile& replacement) {
+  // The stream's failed write left its reason behind; a failing close brings its own.
+  int error = std::ferror(file) ? errno : 0;
   bool closed = std::fclose(file) == 0;
+  if (!closed) error = errno;
+  if (error != 0) NoteWriteFailure(replacement.Target(), error);
   return replacement.Place(written && closed);
 }

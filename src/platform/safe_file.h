@@ -31,10 +31,12 @@ class ReplacementFile {
   const std::string& TemporaryPath() const { return temporary_; }
 
   // Call once the temporary file is written and closed. With `written` true: pushes the file to the
-  // disk, gives it the replaced file's permissions, keeps an existing target under `backup` when one
-  // is named (and puts it back should the new file fail to take its place), renames the file into
-  // place and pushes the folder's new entry to the disk. When `written` is false or a step fails, the
-  // temporary file goes and the target stays as it was. True when the target now holds the new file.
+  // disk, gives it the replaced file's permissions, renames it into place in one step and pushes the
+  // folder's new entry to the disk; when `backup` is named, an existing target's contents then
+  // replace the backup (kept under a new name beforehand, without moving the target away, so that
+  // its path names a whole file at every moment). When `written` is false or a step fails, the
+  // temporary file goes and the target and the backup stay as they were. True when the target now
+  // holds the new file.
   bool Place(bool written, const std::string& backup = std::string());
 
  private:
@@ -45,3 +47,14 @@ class ReplacementFile {
 
 // Closes `file` (opened on replacement.TemporaryPath()), then places the replacement.
 bool FinishTemporaryFile(std::FILE* file, bool written, ReplacementFile& replacement);
+
+// Why the last write of this thread failed: the file it was to replace and the system's error number
+// (errno). Empty (no path) once a replacement succeeds, and when a writer gave up for a reason of its
+// own (a cancel, nothing to write). Each new ReplacementFile starts without one.
+struct WriteFailure {
+  std::string path;
+  int error = 0;
+};
+const WriteFailure& LastWriteFailure();
+void NoteWriteFailure(const std::string& path, int error);
+void ClearWriteFailure();

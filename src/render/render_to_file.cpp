@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kUiCannotWrite = 10015;
 constexpr char kImageFilter[] = "BMP Files (*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg|";
 const char* const kResolutions[] = {"100 x 100",   "320 x 240",   "640 x 480",  "800 x 600",
                                     "1024 x 768", "1280 x 1024", "1600 x 1200"};
@@ -139,7 +138,7 @@ void RenderToFileCommand() {
       std::filesystem::remove(target, ec);
     }
     // A cancel is the user's choice; only a picture that could not be written is reported.
-    if (outcome == RenderOutcome::kFailed) ShowMessage(GetUIString(kUiCannotWrite));
+    if (outcome == RenderOutcome::kFailed) ShowWriteFailure();
     return;
   }
   std::string picture = target;
@@ -148,7 +147,7 @@ void RenderToFileCommand() {
     std::error_code ec;
     std::filesystem::remove(target, ec);
     if (!converted) {
-      ShowMessage(GetUIString(kUiCannotWrite));
+      ShowWriteFailure();
       return;
     }
     picture = name;

@@ -20,6 +20,7 @@
 #include "model/record_stream.h"
 #include "support/headless_app.h"
 #include "support/test_paths.h"
+#include "support/write_failure.h"
 
 namespace fs = std::filesystem;
 
@@ -315,7 +316,7 @@ TEST_F(HotkeysDialogTest, AFailedWriteOfHotkeysAtOkIsReported) {
   HotkeysCommand();
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previous);
-  EXPECT_EQ(shell->messages, std::vector<std::string>{"Cannot write to file!"});
+  EXPECT_EQ(shell->messages, std::vector<std::string>{testing_support::CannotWriteTo(HotkeysPath(), EFBIG)});
   EXPECT_FALSE(fs::exists(HotkeysPath()));
   EXPECT_EQ(HotkeyText(57600), "Ctrl+N") << "the bindings are in force for the rest of the run";
 }

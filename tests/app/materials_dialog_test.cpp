@@ -29,6 +29,7 @@
 #include "render/render_material.h"
 #include "support/headless_app.h"
 #include "support/test_paths.h"
+#include "support/write_failure.h"
 #include "tools/interactive_tool.h"
 #include "tools/tool_services.h"
 #include "view/background_image.h"
@@ -298,7 +299,8 @@ TEST_F(MaterialsTest, ASaveThatCannotBeWrittenSaysSoMakesNoPreviewAndKeepsTheOld
   g_currentMaterial = "Blocked";
   h.dialogs.Expect(kMaterialEditDialogId).Ok();
   EditMaterialCommand();
-  EXPECT_EQ(shell->messages, (std::vector<std::string>{"Cannot write to file!"}));
+  EXPECT_EQ(shell->messages,
+            (std::vector<std::string>{testing_support::CannotWriteTo((folder / "Blocked.mtl").string(), EISDIR)}));
   EXPECT_TRUE(fs::is_directory(folder / "Blocked.mtl"));
   EXPECT_FALSE(fs::exists(folder / "Blocked.bmp"));
   EXPECT_EQ(object->materialName, kMaterialGold);
@@ -335,7 +337,7 @@ TEST_F(MaterialsTest, ASaveThatCannotBeWrittenSaysSoMakesNoPreviewAndKeepsTheOld
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(shell->messages.size(), 3u);
-  EXPECT_EQ(shell->messages.back(), "Cannot write to file!");
+  EXPECT_EQ(shell->messages.back(), testing_support::CannotWriteTo((folder / "b.mtl").string(), EFBIG));
   EXPECT_EQ(Contents(folder / "b.mtl"), material);
   EXPECT_EQ(Contents(folder / "b.bmp"), thumbnail);
   EXPECT_EQ(listing(), before);

@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,7 @@
 #include "platform/process.h"
 #include "support/headless_app.h"
 #include "support/test_paths.h"
+#include "support/write_failure.h"
 #include "view/bmp_file.h"
 
 namespace {
@@ -182,6 +184,23 @@ TEST_F(OrvaAppTest, ExitWritesEverySettingInOrderAndTheNextStartReadsThemBack) {
   EXPECT_EQ(g_settings.DirMaterial, "/opt/materials");
   EXPECT_EQ(std::memcmp(&g_settings.ZoomFactor, &zoom, sizeof zoom), 0);
   EXPECT_EQ(g_settings.CustomColors[15], 0x0F0F0Fu);
+}
+
+// The Colours, Directories and Layers dialogs change their settings in memory; they reach the
+// profile at the end of the run. A profile that cannot be written then says so, once, with its
+// file and the reason.
+TEST_F(OrvaAppTest, SettingsThatCannotBeWrittenAreToldOnceAtTheEnd) {
+  ASSERT_TRUE(Start());
+  g_settings.ColorBack = 0x123456;  // as the Colours dialog's OK leaves it
+  g_settings.DirMaterial = "my materials";
+  h->backend.profile.flushError = EACCES;
+  h->backend.profile.storeName = "/home/u/.config/Tamsford/Orvanite.ini";
+  h->backend.messageBoxTexts.clear();
+  h->backend.messageBoxAnswers.push_back(kIdOk);
+  MemoryProfile written = Exit();
+  EXPECT_EQ(written.GetString("Config", "DirMaterial", ""), "my materials");
+  EXPECT_EQ(h->backend.messageBoxTexts,
+            std::vector<std::string>{testing_support::CannotWriteTo("/home/u/.config/Tamsford/Orvanite.ini", EACCES)});
 }
 
 TEST_F(OrvaAppTest, AFirstRunWritesTheDefaults) {
@@ -760,12 +779,12 @@ TEST_F(OrvaAppTest, SaveViewsWritesTheDocumentAreaExactly) {
   std::string out;
   ASSERT_EQ(RunProgram("identify", {"-format", "%w %h", path}, &out), 0);
   EXPECT_EQ(out, std::to_string(area.Width()) + " " + std::to_string(area.Height()));
-  // An unwritable place: "Cannot write to file!".
+  // An unwritable place: "Cannot write to file!", the file and the reason.
   h->backend.fileDialogAnswers.push_back(dir + "/no/such/folder/v.bmp");
   h->backend.messageBoxAnswers.push_back(kIdOk);
   Frame()->RouteCommand(kCmdSaveViews);
   ASSERT_FALSE(h->backend.messageBoxTexts.empty());
-  EXPECT_EQ(h->backend.messageBoxTexts.back(), GetUIString(10015));
+  EXPECT_EQ(h->backend.messageBoxTexts.back(), testing_support::CannotWriteTo(dir + "/no/such/folder/v.bmp", ENOENT));
 }
 
 TEST_F(OrvaAppTest, LaterStartsHandTheirFileToTheRunningProgram) {

@@ -2,6 +2,8 @@
 // stepping through its views that redraws every view of the model.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "app/orva_doc.h"
@@ -58,7 +60,9 @@ TEST_F(OrvaDocTest, NewOpenSaveGoToTheModelAndTheDocumentKeepsTheModifiedFlag) {
   EXPECT_FALSE(doc.IsModified());  // a successful save clears the flag through the model
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_FALSE(doc.OnSaveDocument(folder + "/no such folder/x.ozd"));
-  EXPECT_EQ(host.messages, (std::vector<std::string>{GetUIString(10015)}));  // "Cannot write to file!"
+  // "Cannot write to file!", the file and the reason.
+  EXPECT_EQ(host.messages, (std::vector<std::string>{GetUIString(10015) + "\n\n" + folder +
+                                                     "/no such folder/x.ozd\n" + std::strerror(ENOENT)}));
 
   EXPECT_TRUE(doc.OnNewDocument());
   EXPECT_EQ(g_objectListHead, nullptr);

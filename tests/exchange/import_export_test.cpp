@@ -13,6 +13,7 @@
 #include "model/group_object.h"
 #include "support/headless_app.h"
 #include "support/test_paths.h"
+#include "support/write_failure.h"
 
 namespace iges_test {
 namespace {
@@ -215,7 +216,14 @@ TEST_F(ImportExportTest, AFileThatCannotBeOpenedOrWrittenIsShown) {
     h.backend.messageBoxAnswers = {kIdOk};
     ExportCommand();
     ASSERT_EQ(h.backend.messageBoxTexts.size(), 1u);
-    EXPECT_EQ(h.backend.messageBoxTexts[0], "Cannot write to file!");
+    // "Cannot write to file!", the file (with the type's extension) and the reason.
+    const std::string& text = h.backend.messageBoxTexts[0];
+    const std::string file = dir + "/no/such/folder/out.";
+    const size_t extension = text.find('.', text.find(file) + file.size() - 1);
+    ASSERT_NE(extension, std::string::npos);
+    const std::string written = text.substr(text.find(file), text.find('\n', extension) - text.find(file));
+    EXPECT_EQ(text, testing_support::CannotWriteTo(written, ENOENT));
+    EXPECT_EQ(written.substr(0, file.size()), file);
   }
   EXPECT_EQ(WaitCursorCount(), 0);
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/shell.h"
 #include "app/shell_host.h"
@@ -809,13 +810,19 @@ class FailingDoc : public Document {
   }
 };
 
-TEST(FrameworkSaveTest, FailedSaveAsKeepsPathFlagAndAnyEarlierFile) {
-  HeadlessApp h(400, 300);
+// A new document of the class, in a window of its own.
+template <class Doc>
+Document* NewDocumentOf(HeadlessApp& h) {
   h.app->AddDocTemplate(std::make_unique<DocTemplate>(
-      129, DocStrings{}, [] { return std::make_unique<FailingDoc>(); }, [] { return std::make_unique<ChildFrame>(); },
+      129, DocStrings{}, [] { return std::make_unique<Doc>(); }, [] { return std::make_unique<ChildFrame>(); },
       [] { return std::make_unique<View>(); }));
   h.app->OnFileNew();
-  Document* doc = h.frame()->GetActiveDocument();
+  return h.frame()->GetActiveDocument();
+}
+
+TEST(FrameworkSaveTest, FailedSaveAsKeepsPathFlagAndAnyEarlierFile) {
+  HeadlessApp h(400, 300);
+  Document* doc = NewDocumentOf<FailingDoc>(h);
   doc->SetModifiedFlag(true);
   std::string before = doc->GetPathName();
   std::filesystem::path dir = testing_support::ScratchDirectory();
@@ -835,6 +842,28 @@ TEST(FrameworkSaveTest, FailedSaveAsKeepsPathFlagAndAnyEarlierFile) {
   EXPECT_EQ(doc->GetPathName(), before);
   EXPECT_TRUE(doc->IsModified());
   std::filesystem::remove_all(dir);
+}
+
+// A document whose failed save leaves nothing at the path: a file that another program put there
+// meanwhile is not taken away.
+class ReplacingDoc : public Document {
+ public:
+  bool OnSaveDocument(const std::string& path) override {
+    std::ofstream(path) << "another program's design";
+    return false;
+  }
+  bool FailedSaveMayLeaveAFile() const override { return false; }
+};
+
+TEST(FrameworkSaveTest, FailedSaveAsLeavesAnotherProgramsFile) {
+  HeadlessApp h(400, 300);
+  Document* doc = NewDocumentOf<ReplacingDoc>(h);
+  const std::string fresh = testing_support::ScratchDirectory() + "/fresh.ozd";
+  std::filesystem::remove(fresh);
+  h.backend.fileDialogAnswers.push_back(fresh);
+  EXPECT_FALSE(doc->DoSave(std::string()));
+  std::ifstream in(fresh);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "another program's design");
 }
 
 TEST(FrameworkRecentTest, AmpersandsInPathsAreNoMnemonics) {

@@ -17,6 +17,7 @@
 #include "tools/box_pick_tool.h"
 #include "tools/interactive_tool.h"
 #include "view/draw_context.h"
+#include "support/write_failure.h"
 
 using command_test::CommandTest;
 
@@ -210,7 +211,7 @@ TEST_F(CommandTest, AnNcFileThatCannotBeWrittenIsReported) {
   h.dialogs.Expect(222).SetText(1312, "/nonexistent-folder/part").Ok();
   NcProgramCommand();
   ASSERT_EQ(h.backend.messageBoxTexts.size(), 1u);
-  EXPECT_EQ(h.backend.messageBoxTexts[0], "Cannot write to file!");
+  EXPECT_EQ(h.backend.messageBoxTexts[0], testing_support::CannotWriteTo("/nonexistent-folder/part.nc", ENOENT));
   h.backend.messageBoxAnswers.push_back(kIdOk);
   const std::string dir = testing_support::ScratchDirectory();
   h.dialogs.Expect(222).SetText(1312, dir + "/huge").SetText(1307, "0.00001").SetText(1308, "0.00001").Ok();
@@ -234,7 +235,7 @@ TEST_F(CommandTest, AnNcFileWhoseWritesFailKeepsTheEarlierOne) {
     return 0;
   });
   ASSERT_EQ(h.backend.messageBoxTexts.size(), 1u);
-  EXPECT_EQ(h.backend.messageBoxTexts[0], "Cannot write to file!");
+  EXPECT_EQ(h.backend.messageBoxTexts[0], testing_support::CannotWriteTo(dir + "/part.nc", EFBIG));
   EXPECT_EQ(ReadWholeFile(dir + "/part.nc"), earlier);
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());

@@ -9,6 +9,7 @@
 #include "manufacturing/one_side_commands.h"
 #include "slc_support.h"
 #include "support/test_paths.h"
+#include "support/write_failure.h"
 
 using command_test::CommandTest;
 
@@ -58,6 +59,6 @@ TEST_F(CommandTest, OneSideCommandsWriteTheFormatOfTheChosenFilter) {
   h.backend.fileDialogAnswers.push_back({dir + "/huge", 2});
   OneSideStlRotaryCommand();
   ASSERT_EQ(h.backend.messageBoxTexts.size(), 2u);
-  EXPECT_EQ(h.backend.messageBoxTexts[0], "Cannot write to file!");
+  EXPECT_EQ(h.backend.messageBoxTexts[0], testing_support::CannotWriteTo("/nonexistent-folder/x.stl", ENOENT));
   EXPECT_EQ(h.backend.messageBoxTexts[1], "Not enough memory to perform operations!");
 }

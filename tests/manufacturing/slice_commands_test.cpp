@@ -19,6 +19,7 @@
 #include "app/progress.h"
 #include "support/headless_app.h"
 #include "manufacturing/slc_support.h"
+#include "support/write_failure.h"
 
 namespace {
 
@@ -164,8 +165,12 @@ TEST_F(SliceCommandTest, AnOutputThatCannotBeCreatedIsReportedOnce) {
     std::string name;      // the slice file name, without extension
     const char* blocked;   // the extension of the output a folder stands in for, or ""
     size_t layers;         // in the slice file afterwards
+    std::string failed;    // the file the message names
+    int reason;            // and the system's reason
   };
-  for (const Case& k : {Case{dir + "/missing/part", "", 0}, Case{dir + "/stl", "stl", 10}, Case{dir + "/nc", "nc", 10}}) {
+  for (const Case& k : {Case{dir + "/missing/part", "", 0, dir + "/missing/part.slc", ENOENT},
+                        Case{dir + "/stl", "stl", 10, dir + "/stl.stl", EISDIR},
+                        Case{dir + "/nc", "nc", 10, dir + "/nc.nc", EISDIR}}) {
     SCOPED_TRACE(k.name);
     if (*k.blocked != 0) std::filesystem::create_directory(k.name + "." + k.blocked);
     g_configOptions.meiko = true;
@@ -174,7 +179,7 @@ TEST_F(SliceCommandTest, AnOutputThatCannotBeCreatedIsReportedOnce) {
     Expect().SetText(kSliceFileEdit, k.name).SetText(kSliceThicknessList, "0.1").Check(kSliceAdvancedCheck, 1)
         .Click(kSliceBinaryRadio).Check(kSliceMeikoCheck, 1).Ok();
     CutIntoSlicesCommand();
-    EXPECT_EQ(h.backend.messageBoxTexts, (std::vector<std::string>{"Cannot write to file!"}));
+    EXPECT_EQ(h.backend.messageBoxTexts, (std::vector<std::string>{testing_support::CannotWriteTo(k.failed, k.reason)}));
     EXPECT_EQ(ReadSlc(k.name + ".slc").layers.size(), k.layers);
     for (const char* output : {"stl", "nc"})
       EXPECT_EQ(std::filesystem::is_regular_file(k.name + "." + output), k.layers != 0 && output != std::string(k.blocked))
@@ -192,7 +197,7 @@ TEST_F(SliceCommandTest, AFailedSliceFileKeepsTheEarlierOne) {
     CutIntoSlicesCommand();
     return 0;
   });
-  EXPECT_EQ(h.backend.messageBoxTexts, (std::vector<std::string>{"Cannot write to file!"}));
+  EXPECT_EQ(h.backend.messageBoxTexts, (std::vector<std::string>{testing_support::CannotWriteTo(name + ".slc", EFBIG)}));
   EXPECT_TRUE(ReadWholeFile(name + ".slc") == "earlier slices") << "the earlier file was replaced";
 }
 

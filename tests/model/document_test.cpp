@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,6 +25,7 @@
 #include "model/object_list.h"
 #include "model/scene_model.h"
 #include "tools/current_view.h"
+#include "tools/transforms/boolean_commands.h"
 #include "view/view_camera.h"
 #include "model/surface_object.h"
 #include "model/tline_object.h"
@@ -82,6 +85,11 @@ CGroupObject* MakeUnion(int children) {
     group->AppendChild(child);
   }
   return group;
+}
+
+// The message of a save that failed for the system's reason `error`.
+std::string CannotWrite(const std::string& path, int error) {
+  return GetUIString(10015) + "\n\n" + path + "\n" + std::strerror(error);
 }
 
 int CountObjects() {
@@ -362,6 +370,48 @@ TEST_F(DocumentTest, ADesignWithSkippedRecordsOpensAndSaysSoOnce) {
   EXPECT_EQ(SkippedRecordsMessage(2), "2 objects of this file could not be read and were left out.");
 }
 
+// A file cut exactly between two records reads whole records only: it opens (stored files may end
+// so) and says once that the design may lack objects; with its end mark it opens without a word.
+TEST_F(DocumentTest, AFileEndingWithoutItsEndMarkOpensAndSaysSoOnce) {
+  AddCurve(1);
+  const size_t firstEnd = WriteList().size() - 1;  // signature, ':' and the first record
+  AddCurve(2);
+  AddCurve(3);
+  const std::vector<uint8_t> bytes = WriteList();
+  const std::string path = testing_support::ScratchDirectory() + "/cut.ozd";
+  struct Case {
+    size_t length;
+    int objects;
+    bool told;
+  } const cases[] = {
+      {bytes.size(), 3, false},     // the whole file, '#' last
+      {bytes.size() - 1, 3, true},  // only the end mark cut off
+      {firstEnd, 1, true},          // two records cut off
+      {16, 0, true},                // the signature alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(c.length));
+    RecordingShellHost& host = ResetRecordingShellHost();
+    OpenOutcome outcome = OpenOutcome::kBadFormat;
+    EXPECT_EQ(OpenModel(model, path, &outcome), 1);
+    EXPECT_EQ(outcome, OpenOutcome::kRead);
+    EXPECT_EQ(CountObjects(), c.objects);
+    EXPECT_EQ(host.messages, c.told ? std::vector<std::string>{NoEndMarkMessage()} : std::vector<std::string>{});
+  }
+  EXPECT_EQ(NoEndMarkMessage(), "This file ends early: objects of the design may be missing.");
+  // Records passed over and a missing end mark: still one message, telling both.
+  std::vector<uint8_t> skipping(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(firstEnd));
+  for (uint8_t b : {uint8_t{':'}, uint8_t{7}, uint8_t{0}, uint8_t{0}, uint8_t{0}}) skipping.push_back(b);
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(skipping.data()), static_cast<std::streamsize>(skipping.size()));
+  RecordingShellHost& host = ResetRecordingShellHost();
+  OpenModel(model, path, nullptr);
+  EXPECT_EQ(CountObjects(), 1);
+  EXPECT_EQ(host.messages, std::vector<std::string>{SkippedRecordsMessage(1) + "\n" + NoEndMarkMessage()});
+}
+
 TEST_F(DocumentTest, FailedSaveKeepsTheOldFileAndSaysSo) {
   std::string dir = testing_support::ScratchDirectory();
   std::string path = dir + "/big.ozd";
@@ -386,13 +436,15 @@ TEST_F(DocumentTest, FailedSaveKeepsTheOldFileAndSaysSo) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadFile(path), before);
   EXPECT_EQ(model.modified, 1);
+  // The message names the file and the system's reason.
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0], GetUIString(10015));
+  EXPECT_EQ(host.messages[0], CannotWrite(path, EFBIG));
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     EXPECT_EQ(entry.path().filename().string().find(".big.ozd."), std::string::npos) << "temporary left";
   }
   // A folder that does not exist.
   EXPECT_EQ(SaveModel(model, dir + "/missing/x.ozd"), 0);
+  EXPECT_EQ(host.messages.back(), CannotWrite(dir + "/missing/x.ozd", ENOENT));
 }
 
 TEST_F(DocumentTest, InsertAppendsAndOneUndoTakesItBack) {
@@ -516,7 +568,7 @@ TEST_F(DocumentTest, SaveThroughALinkOrOntoAFolder) {
   EXPECT_FALSE(fs::exists(dir + "/folder.bak"));
   EXPECT_EQ(model.modified, 1);
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0], GetUIString(10015));
+  EXPECT_EQ(host.messages[0], CannotWrite(folder, EISDIR));
 }
 
 // Write protection: a read-only document and a folder that may not be written keep what they hold.
@@ -533,9 +585,12 @@ TEST_F(DocumentTest, SaveRespectsWriteProtection) {
   ASSERT_EQ(chmod((dir + "/closed").c_str(), 0555), 0);
   AddCurve(1);
   auto saves = [&] {
+    RecordingShellHost& host = ResetRecordingShellHost();
     return SaveModel(model, readOnly) == 0 && SaveModel(model, dir + "/closed/new.ozd") == 0 &&
            ReadFile(readOnly) == "old" && !std::filesystem::exists(dir + "/kept.bak") &&
-           std::filesystem::is_empty(dir + "/closed");
+           std::filesystem::is_empty(dir + "/closed") &&
+           host.messages == std::vector<std::string>{CannotWrite(readOnly, EACCES),
+                                                     CannotWrite(dir + "/closed/new.ozd", EACCES)};
   };
   if (geteuid() != 0) {
     EXPECT_TRUE(saves());
@@ -697,10 +752,43 @@ TEST_F(DocumentTest, DisBooleanNewObjectThenUndoTwice) {
   // Redo both again.
   EXPECT_EQ(model.Redo(), 1);
   EXPECT_EQ(group->IsDissolved(), true);
-  EXPECT_EQ(later->next, first);
+  // The children come back at their place, between the group and the later object.
+  EXPECT_EQ(group->next, first);
+  EXPECT_EQ(first->next->next->next, later);
   EXPECT_EQ(model.Redo(), 1);
   EXPECT_EQ(later->state, 1);
   EXPECT_EQ(CountObjects(), 6);
+}
+
+// Undo back over a stretch of steps and Redo to its end give the design of before byte for byte:
+// every object is back at its place of the list, which the file stores and the walks follow.
+TEST_F(DocumentTest, UndoThenRedoKeepsTheOrderOfTheList) {
+  const std::string dir = testing_support::ScratchDirectory();
+  AddObject(MakeUnion(2), 1);
+  CSceneObject* curve = AddCurve(1);
+  AddObject(MakeUnion(1), 1);
+  // A Boolean step: the two picked Boolean objects go into a new union.
+  model.BeginUndoStep();
+  MakeBooleanObject(kBooleanUnion, nullptr);
+  // Dis-Boolean of the new union (its children, copies of the two, join the list) and of the
+  // first copy's own union in a second step.
+  model.BeginUndoStep();
+  DisBooleanCommand();
+  model.BeginUndoStep();
+  DisBooleanCommand();
+  // A copy step, and a curve of a step of its own.
+  model.BeginUndoStep();
+  AddObjectCopy(curve);
+  model.BeginUndoStep();
+  AddCurve(5);
+  ASSERT_EQ(SaveModel(model, dir + "/before.ozd"), 1);
+  for (int undone = 1; undone <= 5; ++undone) {
+    SCOPED_TRACE(undone);
+    for (int i = 0; i < undone; ++i) ASSERT_EQ(model.Undo(), 1);
+    for (int i = 0; i < undone; ++i) ASSERT_EQ(model.Redo(), 1);
+    ASSERT_EQ(SaveModel(model, dir + "/after.ozd"), 1);
+    EXPECT_EQ(ReadFile(dir + "/after.ozd"), ReadFile(dir + "/before.ozd"));
+  }
 }
 
 TEST_F(DocumentTest, UndoOfABooleanTransformKeepsTheChildObjects) {

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/safe_file.h"
 #include "support/test_paths.h"
@@ -95,6 +103,60 @@ TEST(SafeFileTest, ReplacesTheLinkedFileAndKeepsItsPermissions) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_FALSE(fs::exists(temporary));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 1);
+}
+
+// Two programs save one design again and again, with its backup, while a third reads it: the reader
+// always finds a whole file, the old one or the new one, and never an empty path.
+TEST(SafeFileTest, TwoWritersNeverLeaveThePathEmptyForAReader) {
+  const std::string dir = testing_support::ScratchDirectory();
+  const std::string path = dir + "/ring.ozd";
+  const std::string backup = dir + "/ring.bak";
+  constexpr size_t kSize = 4096;
+  constexpr int kSaves = 150;
+  std::ofstream(path, std::ios::binary) << std::string(kSize, 'O');
+  // A whole file is kSize bytes of one writer's letter.
+  auto whole = [&](const std::string& bytes) {
+    return bytes.size() == kSize && bytes.find_first_not_of(bytes[0]) == std::string::npos &&
+           std::string("OAB").find(bytes[0]) != std::string::npos;
+  };
+  std::atomic<int> writing{2};
+  std::atomic<int> failedSaves{0};
+  auto writer = [&](char letter) {
+    const std::string bytes(kSize, letter);
+    for (int i = 0; i < kSaves; ++i) {
+      ReplacementFile replacement(path);
+      std::FILE* file = replacement.IsOpen() ? std::fopen(replacement.TemporaryPath().c_str(), "wb") : nullptr;
+      const bool written = file && std::fwrite(bytes.data(), 1, kSize, file) == kSize;
+      if (!(file && std::fclose(file) == 0 && written && replacement.Place(true, backup))) ++failedSaves;
+    }
+    --writing;
+  };
+  int reads = 0, missing = 0, broken = 0;
+  std::thread a(writer, 'A');
+  std::thread b(writer, 'B');
+  std::vector<char> buffer(2 * kSize);
+  while (writing > 0) {
+    ++reads;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) ++missing;
+      continue;
+    }
+    std::string bytes;
+    for (ssize_t got; (got = read(fd, buffer.data(), buffer.size())) > 0;) bytes.append(buffer.data(), static_cast<size_t>(got));
+    close(fd);
+    if (!whole(bytes)) ++broken;
+  }
+  a.join();
+  b.join();
+  EXPECT_EQ(failedSaves, 0);
+  EXPECT_GT(reads, 0);
+  EXPECT_EQ(missing, 0) << "of " << reads << " reads";
+  EXPECT_EQ(broken, 0) << "of " << reads << " reads";
+  EXPECT_TRUE(whole(Contents(path)));
+  EXPECT_TRUE(whole(Contents(backup)));
+  // Nothing but the file and its backup stays behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
 }
 
 }  // namespace

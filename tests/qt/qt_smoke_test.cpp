@@ -13,10 +13,13 @@
 #include <QMouseEvent>
 #include <QKeyEvent>
 #include <QToolBar>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/framework.h"
 #include "platform/qt/qt_backend.h"
+#include "platform/safe_file.h"
 #include "qt_settle.h"
 
 namespace {
@@ -157,7 +160,7 @@ TEST(QtSmokeTest, ProfileKeepsIntegersStringsAndBinaryInItsIniFile) {
     profile.WriteInt("Config", "ZoomFactor", 42);
     profile.WriteString("Recent File List", "File1", "/tmp/a b/ring.ozd");
     profile.WriteBinary("View", "Colors", {0, 1, 0xFE, 0xFF});
-    profile.Flush();
+    EXPECT_TRUE(profile.Flush());
   }
   QtProfile again("Tamsford", "Orvanite Profile Test");
   EXPECT_EQ(again.GetInt("Config", "ZoomFactor", 0), 42);
@@ -174,6 +177,24 @@ TEST(QtSmokeTest, ProfileKeepsIntegersStringsAndBinaryInItsIniFile) {
 }
 
 // During inline work the pulled input is queued, not handled.
+// A profile whose file cannot be written says so on Flush, with the file and the system's reason.
+// (The store takes its folder from the environment once per run, hence a run of its own.)
+TEST(QtSmokeTest, AProfileThatCannotBeWrittenTellsWhy) {
+  // A file where the profile's folder should be: no user, root included, can make the folder.
+  const std::string blocked = testing_support::ScratchDirectory() + "/config-is-a-file";
+  std::FILE* file = std::fopen(blocked.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(blocked));
+  {
+    QtProfile profile("Tamsford", "Orvanite Unwritable Test");
+    profile.WriteInt("Config", "ColorBack", 7);
+    EXPECT_FALSE(profile.Flush());
+    EXPECT_EQ(LastWriteFailure().path, profile.FileName().toStdString());
+    EXPECT_EQ(LastWriteFailure().error, ENOTDIR);
+  }
+}
+
 TEST(QtSmokeTest, PullingInputDuringInlineWorkQueuesEscapeWithoutHandlingIt) {
   qputenv("XDG_CONFIG_HOME", QByteArray(ORVANITE_TEST_BINARY_DIR) + "/qt-config");
   QtBackend backend("Tamsford", "Orvanite Qt Test");

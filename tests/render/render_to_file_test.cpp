@@ -25,6 +25,7 @@
 #include "tools/current_view.h"
 #include "view/bmp_file.h"
 #include "view/view_camera.h"
+#include "support/write_failure.h"
 
 namespace {
 
@@ -174,14 +175,14 @@ TEST_F(RenderToFileCommandTest, CancelIsQuietAFailedWriteIsReported) {
   Answer(folder + "/missing/blocked.bmp", 64, 48, 0);
   RenderToFileCommand();
   ASSERT_EQ(host->messages.size(), 1u);
-  EXPECT_EQ(host->messages[0], "Cannot write to file!");
+  EXPECT_EQ(host->messages[0], testing_support::CannotWriteTo(folder + "/missing/blocked.bmp", ENOENT));
   EXPECT_FALSE(fs::exists(folder + "/opened"));
 
   // The JPEG cannot be written where it is asked for.
   Answer(folder + "/no/such/folder/picture.jpg", 16, 16, 0);
   RenderToFileCommand();
   ASSERT_EQ(host->messages.size(), 2u);
-  EXPECT_EQ(host->messages[1], "Cannot write to file!");
+  EXPECT_EQ(host->messages[1], testing_support::CannotWriteTo(folder + "/no/such/folder/picture.jpg", ENOENT));
   EXPECT_FALSE(fs::exists(folder + "/opened"));
 }
 

@@ -1,6 +1,11 @@
 #include "platform/qt/qt_backend.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +38,7 @@
 
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -442,6 +448,23 @@ void QtProfile::WriteBinary(const std::string& section, const std::string& key, 
 }
 
 void QtProfile::RemoveKey(const std::string& section, const std::string& key) { settings_.remove(KeyOf(section, key)); }
+
+bool QtProfile::Flush() {
+  settings_.sync();
+  if (settings_.status() != QSettings::AccessError) return true;
+  // The store tells only that its file could not be written; doing what it does (making the folder
+  // and a file beside the one it replaces) gives the system's reason.
+  const std::string path = FromQt(settings_.fileName());
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  if (ec) {
+    NoteWriteFailure(path, ec.value());
+    return false;
+  }
+  ReplacementFile probe(path);
+  if (probe.IsOpen()) NoteWriteFailure(path, access(path.c_str(), W_OK) != 0 ? errno : EIO);
+  return false;
+}
 
 // ---------------------------------------------------------------------------------------------------
 

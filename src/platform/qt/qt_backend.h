@@ -33,7 +33,7 @@ class QtProfile : public Profile {
   std::optional<std::vector<uint8_t>> GetBinary(const std::string& section, const std::string& key) override;
   void WriteBinary(const std::string& section, const std::string& key, const std::vector<uint8_t>& value) override;
   void RemoveKey(const std::string& section, const std::string& key) override;
-  void Flush() override { settings_.sync(); }
+  bool Flush() override;
   QString FileName() const { return settings_.fileName(); }
 
  private:
