@@ -1,5 +1,6 @@
 #include "platform/shell_paths.h"
 #include "platform/program_state.h"
+#include "platform/file_reading.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -114,7 +115,7 @@ std::string PreparedUserDataDirectory() {
     if (!installed.empty()) {
       fs::path marker = fs::path(user) / kSeedMarker;
       std::set<std::string> offered;
-      if (std::FILE* f = std::fopen(marker.c_str(), "rb")) {
+      if (std::FILE* f = OpenFileForReading(marker.string())) {
         char line[4096];
         while (std::fgets(line, sizeof line, f)) {
           std::string name(line);
