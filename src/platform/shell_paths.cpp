@@ -40,6 +40,18 @@ bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
 }
 
 const char* const kSeedMarker = ".orvanite-seeded";
+
+// The folder the program was started in, taken once: a relative data folder is made absolute against
+// it, so that it means the same folder all the run long and no path made from it reads as an option.
+const std::string& StartFolder() {
+  static const std::string folder = [] {
+    std::error_code ec;
+    fs::path current = fs::current_path(ec);
+    return ec ? std::string("/") : current.string();
+  }();
+  return folder;
+}
+[[maybe_unused]] const bool kStartFolderTaken = !StartFolder().empty();
 std::mutex g_prepareLock;
 bool g_prepared = false;
 
@@ -54,8 +66,9 @@ std::string UserDataDirectory() {
   } else if (const char* user = std::getenv("HOME"); user && *user) {
     dir = std::string(user) + "/.local/share/orvanite";
   } else {
-    dir = "./orvanite-data";
+    dir = "orvanite-data";
   }
+  if (dir[0] != '/') dir = StartFolder() + (StartFolder().back() == '/' ? "" : "/") + dir;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);

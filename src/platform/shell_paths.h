@@ -6,7 +6,8 @@
 
 // The per-user data folder that holds the program's own files (gem library, hotkeys, language files,
 // model library, materials, configuration): $ORVANITE_HOME, else $XDG_DATA_HOME/orvanite, else
-// ~/.local/share/orvanite. No trailing '/'. Created when missing.
+// ~/.local/share/orvanite; a relative one is taken from the folder the program was started in. Always
+// absolute, no trailing '/'. Created when missing.
 std::string UserDataDirectory();
 
 // The installed, read-only copy of the files that ship with the program: $ORVANITE_DATA_DIR when set,
