@@ -38,8 +38,9 @@ std::string StoredNameToPath(const std::string& name);
 std::string ResolveStoredName(const std::string& base, const std::string& name);
 
 // A folder only this user can use (mode 0700), made once per process under $XDG_RUNTIME_DIR, else
-// $TMPDIR, else /tmp, with a name nobody can guess in advance; removed when the program exits normally.
-// No trailing '/'. Empty when it cannot be made.
+// $TMPDIR, else /tmp, with a name nobody can guess in advance ("orvanite-<process id>-XXXXXX"); removed
+// when the program exits, or is ended by SIGTERM or SIGHUP. Making it first sweeps this user's folders
+// of programs that no longer run. No trailing '/'. Empty when it cannot be made.
 std::string PrivateTempDirectory();
 // A new, empty file in the private folder, created exclusively (mode 0600); its path, or empty.
 std::string MakePrivateTempFile(const std::string& prefix, const std::string& suffix);
