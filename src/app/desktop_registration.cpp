@@ -81,8 +81,11 @@ bool RegisterDocumentType(const std::string& dataHome, const std::string& progra
   if (dataHome.empty() || programPath.empty()) return false;
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path applications = fs::path(dataHome) / "applications";
-  const fs::path packages = fs::path(dataHome) / "mime" / "packages";
+  // Absolute, so that the folders handed to the desktop's tools can never read as their options.
+  const fs::path home = fs::absolute(dataHome, ec);
+  if (ec) return false;
+  const fs::path applications = home / "applications";
+  const fs::path packages = home / "mime" / "packages";
   fs::remove(applications / kDesktopEntryName, ec);
   fs::remove(packages / kMimePackageName, ec);
   fs::create_directories(applications, ec);
@@ -90,7 +93,7 @@ bool RegisterDocumentType(const std::string& dataHome, const std::string& progra
   bool ok = WriteWhole((applications / kDesktopEntryName).string(), DesktopEntryText(programPath));
   ok = WriteWhole((packages / kMimePackageName).string(), MimePackageText()) && ok;
   // The desktop reads its caches, not the files: refresh them in the background when the tools exist.
-  StartProgram("update-mime-database", {(fs::path(dataHome) / "mime").string()});
+  StartProgram("update-mime-database", {(home / "mime").string()});
   StartProgram("update-desktop-database", {applications.string()});
   return ok;
 }

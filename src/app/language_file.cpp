@@ -1,7 +1,9 @@
 #include "app/language_file.h"
 
+#include "platform/file_reading.h"
 #include "platform/utf8.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -110,12 +112,14 @@ LanguageFileStatus ParseLanguageFile(std::span<const uint8_t> bytes, LanguageFil
 
 LanguageFileStatus ReadLanguageFile(const std::string& path, LanguageFile& out) {
   out = LanguageFile();
-  std::ifstream in(path, std::ios::binary);
+  std::FILE* in = OpenFileForReading(path);
   if (!in) return LanguageFileStatus::kCannotOpen;
   std::vector<uint8_t> bytes(MaxUsefulFileSize());
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return LanguageFileStatus::kCannotOpen;
-  bytes.resize(static_cast<size_t>(in.gcount()));
+  const size_t got = std::fread(bytes.data(), 1, bytes.size(), in);
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) return LanguageFileStatus::kCannotOpen;
+  bytes.resize(got);
   return ParseLanguageFile(bytes, out);
 }
 

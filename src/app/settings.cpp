@@ -6,7 +6,9 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <sstream>
 
+#include "platform/file_reading.h"
 #include "platform/program_state.h"
 
 Settings g_settings;
@@ -32,8 +34,10 @@ bool EqualsIgnoringCase(const std::string& word, const char* known) {
 }  // namespace
 
 void ReadConfigFile(const std::string& path, ConfigFileOptions& options) {
-  std::ifstream file(path);
-  if (file) ReadConfigWords(file, options);
+  std::string content;
+  if (!ReadFileContent(path, content)) return;
+  std::istringstream words(content);
+  ReadConfigWords(words, options);
 }
 
 void ReadConfigWords(std::istream& in, ConfigFileOptions& options) {

@@ -17,6 +17,7 @@
 #include "model/curve_object.h"
 #include "model/facet_object.h"
 #include "model/object_list.h"
+#include "platform/file_reading.h"
 #include "view/current_view.h"
 
 namespace {
@@ -468,7 +469,7 @@ int ReadDxfStream(std::FILE* file) {
 }
 
 int ReadDxfFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = OpenFileForReading(path);
   if (!file) return 0;
   ReadDxfStream(file);
   std::fclose(file);

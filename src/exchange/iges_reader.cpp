@@ -13,6 +13,7 @@
 #include "kernel/kernel_arrays.h"
 #include "model/object_list.h"
 #include "model/surface_object.h"
+#include "platform/file_reading.h"
 #include "view/current_view.h"
 
 namespace {
@@ -409,7 +410,7 @@ int ReadIgesStream(std::FILE* in) {
 }
 
 int ReadIgesFile(const std::string& path) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
+  std::FILE* in = OpenFileForReading(path);
   if (!in) return 0;
   ReadIgesStream(in);
   std::fclose(in);

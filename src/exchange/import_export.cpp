@@ -1,6 +1,7 @@
 #include "exchange/import_export.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -17,6 +18,7 @@
 #include "exchange/stl_export.h"
 #include "exchange/stl_reader.h"
 #include "model/document_file.h"
+#include "platform/file_reading.h"
 #include "platform/program_state.h"
 #include "view/current_view.h"
 
@@ -48,14 +50,12 @@ const Reader kImportReaders[] = {ReadDxf, ReadIges, ReadStl};
 const Writer kExportWriters[] = {WriteDxfFaces, WriteDxfMeshes, WriteDxfPolylines, WriteIgesFile,
                                  WriteStlAscii, WriteStlBinary, WriteViewer};
 
-// Whether the chosen path names a file that can be opened for reading (a folder cannot).
+// Whether the chosen path names a plain file that can be opened for reading.
 bool CanOpenForReading(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
-  struct stat info;
-  const bool isFolder = fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
-  std::fclose(file);
-  return !isFolder;
+  const int fd = OpenFileDescriptorForReading(path);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
 }
 
 // The entry of a 1-based filter index; none outside the table.

@@ -16,6 +16,7 @@
 #include "exchange/weld_vertices.h"
 #include "model/facet_object.h"
 #include "model/object_list.h"
+#include "platform/file_reading.h"
 #include "view/current_view.h"
 
 namespace {
@@ -377,15 +378,12 @@ int ReadStlBytes(const uint8_t* data, size_t size) {
 }
 
 int ReadStlFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return 0;
-  struct stat info;
-  int added = 0;
   // The binary reader sizes its arrays by the file's length, which only a regular file has.
-  if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) {
-    StlSource in(file, static_cast<int64_t>(info.st_size));
-    added = ReadStl(in);
-  }
+  struct stat info;
+  std::FILE* file = OpenFileForReading(path, &info);
+  if (!file) return 0;
+  StlSource in(file, static_cast<int64_t>(info.st_size));
+  const int added = ReadStl(in);
   std::fclose(file);
   RedrawAllViews();
   return added;

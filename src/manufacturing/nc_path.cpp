@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "model/object_list.h"
+#include "platform/file_reading.h"
 #include "view/current_view.h"
 #include "view/draw_context.h"
 
@@ -110,9 +111,8 @@ Vec3 MapNcPoint(const NcModelMap& map, Vec3 point, float factor) {
 
 void CNcPathObject::Draw(int mode) {
   if (mode == 10) return;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return;
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string text;
+  if (!ReadFileContent(path, text)) return;
   // A scale the dialogs refuse would make every point infinite.
   const float factor = scale > 0.0f ? 1.0f / scale : 1.0f;
   const std::vector<Vec3> points = ParseNcPath(text.data(), text.size(), factor);

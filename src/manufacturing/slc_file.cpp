@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "manufacturing/slicing.h"
+#include "platform/file_reading.h"
 #include "platform/program_state.h"
 
 SlcWriter g_slcWriter;
@@ -223,7 +224,7 @@ bool SlcReader::ReadLayer(SlcLayer& layer) {
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   bytes.clear();
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = OpenFileForReading(path);
   if (file == nullptr) return false;
   uint8_t buffer[65536];
   size_t got = 0;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_reading.h"
 #include "platform/safe_file.h"
 
 namespace {
@@ -72,17 +73,14 @@ void MemoryRecordStream::SkipToEnd() {
 // ---- FileRecordStream ----
 
 FileRecordStream::FileRecordStream(const std::string& path, const char* mode) {
-  file_ = std::fopen(path.c_str(), mode);
-  if (file_ && mode[0] == 'r') {
-    struct stat info;
-    if (fstat(fileno(file_), &info) == 0 && S_ISREG(info.st_mode)) {
-      size_ = static_cast<int64_t>(info.st_size);
-    } else {
-      // Not a regular file: nothing we could size, so nothing is read from it.
-      std::fclose(file_);
-      file_ = nullptr;
-    }
+  if (mode[0] != 'r') {
+    file_ = std::fopen(path.c_str(), mode);
+    return;
   }
+  // Only a plain file is read (nothing else could be sized), and opening never waits on the path.
+  struct stat info;
+  file_ = OpenFileForReading(path, &info);
+  if (file_) size_ = static_cast<int64_t>(info.st_size);
 }
 
 FileRecordStream::~FileRecordStream() { Close(); }

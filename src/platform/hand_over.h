@@ -16,11 +16,18 @@ bool IsPrivateFolder(const std::string& path);
 
 // The folder of the hand-over socket: $XDG_RUNTIME_DIR when it is a private folder, else the folder
 // "orvanite-<user id>" of $TMPDIR (else /tmp), made for this user alone or taken when it already is
-// one. Empty when neither is: then there is no hand-over. No trailing '/'.
+// one. When someone else took that name first, a private folder "orvanite-hand-over-XXXXXX" there
+// whose name nobody can guess, made once and kept in the user's data folder for later starts. Empty
+// when none can be had: then there is no hand-over. No trailing '/'.
 std::string HandOverFolder();
 
 // Whether the process at the other end of the connected local socket runs as this user.
 bool PeerIsThisUser(int descriptor);
+
+// The message that hands `file` over: its bytes exactly as they are (whatever their encoding) and a
+// line end. Empty when the name could not arrive whole as one line of a message: not absolute, or
+// holding a NUL byte or a line break, or ending in CR, or too long.
+std::string HandOverMessage(const std::string& file);
 
 // The files a message names: one absolute path a line (LF or CR LF), in order; empty lines, lines
 // that are no absolute path and lines holding a NUL byte are passed over, and so is everything after

@@ -43,7 +43,10 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& argument
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t pid = -1;
-  int error = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  // A path is started exactly as it stands; only a bare name is looked up in $PATH.
+  const bool isPath = program.find('/') != std::string::npos;
+  int error = isPath ? posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
+                     : posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return error == 0 ? pid : -1;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-// Starts `program` (a path, or a name looked up in $PATH) with `arguments` as its argv[1..], standard
+// Starts `program` (a path, started exactly as it stands, or a name without '/' looked up in $PATH) with `arguments` as its argv[1..], standard
 // input from /dev/null, in `workingDirectory` when given. Does not wait; the finished process is
 // collected in the background. True when the program was started.
 bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,

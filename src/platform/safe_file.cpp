@@ -1,11 +1,15 @@
 #include "platform/safe_file.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -83,22 +87,83 @@ void NoteWriteFailure(const std::string& path, int error) { t_lastWriteFailure =
 
 void ClearWriteFailure() { t_lastWriteFailure = WriteFailure(); }
 
+// ---- Links at the replaced path, and the mode of a new file ----
+
+namespace {
+
+bool IsTrustedOwner(uid_t owner) { return owner == geteuid() || owner == 0; }
+
+// Whether the group of a group-writable folder is this user's own (a group of that name with no other
+// member), as a desktop that gives every user a group of their own makes it.
+bool IsOwnGroup(gid_t group) {
+  std::vector<char> buffer(16384);
+  struct passwd user;
+  struct passwd* userFound = nullptr;
+  if (getpwuid_r(geteuid(), &user, buffer.data(), buffer.size() / 2, &userFound) != 0 || !userFound) return false;
+  struct group entry;
+  struct group* groupFound = nullptr;
+  char* groupBuffer = buffer.data() + buffer.size() / 2;
+  if (getgrgid_r(group, &entry, groupBuffer, buffer.size() / 2, &groupFound) != 0 || !groupFound) return false;
+  if (std::strcmp(entry.gr_name, user.pw_name) != 0) return false;
+  for (char** member = entry.gr_mem; *member; ++member) {
+    if (std::strcmp(*member, user.pw_name) != 0) return false;
+  }
+  return true;
+}
+
+// A link is followed only where nobody else could have put it: it belongs to this user (or root), and
+// so does its folder, which nobody else may write to. Else another user could make this program write
+// over any file of ours by planting a link at a name it is about to save.
+bool MayFollowLink(const std::string& link, const struct stat& info) {
+  struct stat folder;
+  if (!IsTrustedOwner(info.st_uid) || stat(FolderOf(link).c_str(), &folder) != 0) return false;
+  if (!IsTrustedOwner(folder.st_uid) || (folder.st_mode & S_IWOTH)) return false;
+  return !(folder.st_mode & S_IWGRP) || IsOwnGroup(folder.st_gid);
+}
+
+// The umask as the program started, while no other thread ran yet.
+const mode_t kUmaskAtStart = [] {
+  mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}();
+
+// The umask without changing it: setting it to ask it would give the files that other threads create
+// meanwhile the wrong mode. The kernel tells it; where it does not, the value at start stands.
+mode_t CurrentUmask() {
+  std::FILE* status = std::fopen("/proc/self/status", "re");
+  if (!status) return kUmaskAtStart;
+  char line[256];
+  unsigned mask = 0;
+  bool found = false;
+  while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+  std::fclose(status);
+  return found ? static_cast<mode_t>(mask & 0777) : kUmaskAtStart;
+}
+
+}  // namespace
+
 std::string ReplacementTarget(const std::string& path) {
-  struct stat info;
-  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (!resolved) return path;  // a dangling link: it is replaced like a file
-  std::string target = resolved;
-  std::free(resolved);
-  return target;
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info;
+    if (lstat(current.c_str(), &info) != 0) return path;  // a dangling link: it is replaced like a file
+    if (!S_ISLNK(info.st_mode) || !MayFollowLink(current, info)) return current;
+    std::vector<char> text(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4095) + 1);
+    ssize_t length = readlink(current.c_str(), text.data(), text.size());
+    if (length <= 0 || static_cast<size_t>(length) >= text.size()) return current;
+    std::string next(text.data(), static_cast<size_t>(length));
+    current = next[0] == '/' ? next : FolderOf(current) + "/" + next;
+  }
+  return path;  // a loop of links
 }
 
 unsigned ReplacementFileMode(const std::string& target) {
   struct stat info;
-  if (stat(target.c_str(), &info) == 0) return info.st_mode & 07777;
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+  // A link that is not followed is replaced like a missing file: the mode of what it points to is none
+  // of this file's business.
+  if (lstat(target.c_str(), &info) == 0 && !S_ISLNK(info.st_mode)) return info.st_mode & 07777;
+  return 0666 & ~CurrentUmask();
 }
 
 ReplacementFile::ReplacementFile(const std::string& path)

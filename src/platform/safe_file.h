@@ -1,18 +1,20 @@
 // Files written whole or not at all: the data goes to a new temporary file beside the file it
 // replaces, which is pushed to the disk and renamed into place only once everything is written and
 // closed, so an existing file is never left half overwritten, nor empty after a crash. A path that is
-// a symbolic link has its target replaced (not the link), and the new file keeps the permissions of
-// the one it replaces.
+// a symbolic link has its target replaced (not the link) when nobody else could have made the link,
+// and the new file keeps the permissions of the one it replaces.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
-// The file that writing `path` replaces: the target of a symbolic link, else the path itself.
+// The file that writing `path` replaces: the target of a symbolic link that belongs to this user (or
+// root) in a folder nobody else may write to, hop by hop; else the path (or the last such link) itself,
+// which is then replaced, link and all.
 std::string ReplacementTarget(const std::string& path);
 
 // The permissions a file written to `target` gets: those of the file it replaces, else those of any
-// new file (0666 less the umask).
+// new file (0666 less the umask, read without changing it).
 unsigned ReplacementFileMode(const std::string& target);
 
 // The temporary file that takes the place of a path once it is written whole. It is created at once,

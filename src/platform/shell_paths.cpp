@@ -1,12 +1,20 @@
 #include "platform/shell_paths.h"
 #include "platform/program_state.h"
+#include "platform/file_reading.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +47,18 @@ bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
 }
 
 const char* const kSeedMarker = ".orvanite-seeded";
+
+// The folder the program was started in, taken once: a relative data folder is made absolute against
+// it, so that it means the same folder all the run long and no path made from it reads as an option.
+const std::string& StartFolder() {
+  static const std::string folder = [] {
+    std::error_code ec;
+    fs::path current = fs::current_path(ec);
+    return ec ? std::string("/") : current.string();
+  }();
+  return folder;
+}
+[[maybe_unused]] const bool kStartFolderTaken = !StartFolder().empty();
 std::mutex g_prepareLock;
 bool g_prepared = false;
 
@@ -53,8 +73,9 @@ std::string UserDataDirectory() {
   } else if (const char* user = std::getenv("HOME"); user && *user) {
     dir = std::string(user) + "/.local/share/orvanite";
   } else {
-    dir = "./orvanite-data";
+    dir = "orvanite-data";
   }
+  if (dir[0] != '/') dir = StartFolder() + (StartFolder().back() == '/' ? "" : "/") + dir;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -114,7 +135,7 @@ std::string PreparedUserDataDirectory() {
     if (!installed.empty()) {
       fs::path marker = fs::path(user) / kSeedMarker;
       std::set<std::string> offered;
-      if (std::FILE* f = std::fopen(marker.c_str(), "rb")) {
+      if (std::FILE* f = OpenFileForReading(marker.string())) {
         char line[4096];
         while (std::fgets(line, sizeof line, f)) {
           std::string name(line);
@@ -197,6 +218,108 @@ void RemoveTempDirectory() {
   if (!g_tempDirectory.empty()) fs::remove_all(g_tempDirectory, ec);
 }
 
+// The folder's name begins with the program's process id, so that a later start can tell the folders
+// whose program is gone (ended by a crash or SIGKILL, which nothing can catch) and sweep them.
+const char kTempPrefix[] = "orvanite-";
+
+// The process id a folder name "orvanite-<pid>-XXXXXX" holds; 0 for any other name.
+pid_t TempFolderProcess(const std::string& name) {
+  const size_t prefix = sizeof kTempPrefix - 1;
+  if (name.compare(0, prefix, kTempPrefix) != 0) return 0;
+  const size_t dash = name.find('-', prefix);
+  if (dash == std::string::npos || dash == prefix || dash > prefix + 9 || name.size() != dash + 7) return 0;
+  pid_t pid = 0;
+  for (size_t i = prefix; i < dash; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return 0;
+    pid = pid * 10 + (name[i] - '0');
+  }
+  for (size_t i = dash + 1; i < name.size(); ++i) {
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return 0;
+  }
+  return pid;
+}
+
+// Removes this user's own temporary folders of programs that no longer run.
+void SweepStaleTempDirectories(const std::string& base) {
+  std::error_code ec;
+  for (fs::directory_iterator it(base, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string path = it->path().string();
+    const pid_t pid = TempFolderProcess(it->path().filename().string());
+    if (pid <= 0 || pid == getpid() || !IsPrivateDirectory(path, false)) continue;
+    if (kill(pid, 0) == 0 || errno != ESRCH) continue;  // its program still runs (perhaps as another user)
+    std::error_code removeError;
+    fs::remove_all(path, removeError);
+  }
+}
+
+// ---- Removal when the program is ended by SIGTERM or SIGHUP (logout, shutdown) ----
+// atexit does not run then. The handler may only use calls that are safe in a signal handler: it
+// walks the folder with getdents64 and removes each entry relative to its parent's descriptor.
+
+char g_signalTempPath[4096];
+
+void RemoveEntriesOnSignal(int folder, int depth) {
+  alignas(8) char buffer[4096];
+  for (;;) {
+    const long got = syscall(SYS_getdents64, folder, buffer, sizeof buffer);
+    if (got <= 0) return;
+    bool removed = false;
+    for (long at = 0; at < got;) {
+      struct Entry {
+        uint64_t inode;
+        int64_t offset;
+        unsigned short length;
+        unsigned char type;
+        char name[1];
+      };
+      const Entry* entry = reinterpret_cast<const Entry*>(buffer + at);
+      at += entry->length;
+      const char* name = entry->name;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      if (unlinkat(folder, name, 0) == 0) {
+        removed = true;
+      } else if (depth < 16) {
+        const int inner = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (inner >= 0) {
+          RemoveEntriesOnSignal(inner, depth + 1);
+          close(inner);
+        }
+        removed = unlinkat(folder, name, AT_REMOVEDIR) == 0 || removed;
+      }
+    }
+    // Entries moved under the reading position: read the folder again from its start.
+    if (removed) lseek(folder, 0, SEEK_SET);
+  }
+}
+
+void RemoveTempDirectoryOnSignal(int signalNumber) {
+  const int saved = errno;
+  const int folder = open(g_signalTempPath, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder >= 0) {
+    RemoveEntriesOnSignal(folder, 0);
+    close(folder);
+  }
+  rmdir(g_signalTempPath);
+  errno = saved;
+  // Ended as the signal would have ended the program.
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
+void RemoveTempDirectoryOnSignals(const std::string& folder) {
+  if (folder.size() >= sizeof g_signalTempPath) return;
+  std::memcpy(g_signalTempPath, folder.c_str(), folder.size() + 1);
+  for (int signalNumber : {SIGTERM, SIGHUP}) {
+    struct sigaction current;
+    // A signal that is ignored (nohup) or handled by someone else stays so.
+    if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+    struct sigaction removal {};
+    removal.sa_handler = RemoveTempDirectoryOnSignal;
+    sigemptyset(&removal.sa_mask);
+    sigaction(signalNumber, &removal, nullptr);
+  }
+}
+
 }  // namespace
 
 std::string PrivateTempDirectory() {
@@ -209,9 +332,12 @@ std::string PrivateTempDirectory() {
     bases.push_back(runtime);
   if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) bases.push_back(tmp);
   bases.push_back("/tmp");
-  for (std::string base : bases) {
+  for (std::string& base : bases) {
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    std::string pattern = base + "/orvanite-XXXXXX";
+    SweepStaleTempDirectories(base);
+  }
+  for (const std::string& base : bases) {
+    std::string pattern = base + "/" + kTempPrefix + std::to_string(getpid()) + "-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data())) continue;  // made with mode 0700
@@ -219,6 +345,7 @@ std::string PrivateTempDirectory() {
     if (!IsPrivateDirectory(made, true)) continue;
     g_tempDirectory = made;
     std::atexit(RemoveTempDirectory);
+    RemoveTempDirectoryOnSignals(made);
     break;
   }
   return g_tempDirectory;

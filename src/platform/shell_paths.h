@@ -6,7 +6,8 @@
 
 // The per-user data folder that holds the program's own files (gem library, hotkeys, language files,
 // model library, materials, configuration): $ORVANITE_HOME, else $XDG_DATA_HOME/orvanite, else
-// ~/.local/share/orvanite. No trailing '/'. Created when missing.
+// ~/.local/share/orvanite; a relative one is taken from the folder the program was started in. Always
+// absolute, no trailing '/'. Created when missing.
 std::string UserDataDirectory();
 
 // The installed, read-only copy of the files that ship with the program: $ORVANITE_DATA_DIR when set,
@@ -37,8 +38,9 @@ std::string StoredNameToPath(const std::string& name);
 std::string ResolveStoredName(const std::string& base, const std::string& name);
 
 // A folder only this user can use (mode 0700), made once per process under $XDG_RUNTIME_DIR, else
-// $TMPDIR, else /tmp, with a name nobody can guess in advance; removed when the program exits normally.
-// No trailing '/'. Empty when it cannot be made.
+// $TMPDIR, else /tmp, with a name nobody can guess in advance ("orvanite-<process id>-XXXXXX"); removed
+// when the program exits, or is ended by SIGTERM or SIGHUP. Making it first sweeps this user's folders
+// of programs that no longer run. No trailing '/'. Empty when it cannot be made.
 std::string PrivateTempDirectory();
 // A new, empty file in the private folder, created exclusively (mode 0600); its path, or empty.
 std::string MakePrivateTempFile(const std::string& prefix, const std::string& suffix);

@@ -1,6 +1,8 @@
 // Material files, render materials, the texture cache and per-pixel shading.
 #include "render/render_material.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include "app/shell.h"
 #include "model/material_names.h"
 #include "model/record_stream.h"
+#include "platform/file_reading.h"
 #include "platform/program_state.h"
 #include "platform/shell_paths.h"
 #include "view/bmp_file.h"
@@ -44,10 +47,9 @@ void WriteName(const std::string& name) {
 int32_t ClampInt(int32_t value, int32_t low, int32_t high) { return std::max(low, std::min(high, value)); }
 
 bool Readable(const std::string& path) {
-  if (path.empty()) return false;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  std::fclose(f);
+  const int fd = OpenFileDescriptorForReading(path);
+  if (fd < 0) return false;
+  close(fd);
   return true;
 }
 

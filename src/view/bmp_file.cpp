@@ -11,6 +11,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/file_reading.h"
 #include "platform/safe_file.h"
 
 namespace {
@@ -70,11 +71,11 @@ class MemorySource : public ByteSource {
 class FileSource : public ByteSource {
  public:
   explicit FileSource(const std::string& path) {
-    // Not blocking: a named pipe given as a picture must not hang the program; only plain files are read.
-    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0) return;
+    // A named pipe given as a picture must not hang the program; only plain files are read.
     struct stat info;
-    if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+    fd_ = OpenFileDescriptorForReading(path, &info);
+    if (fd_ < 0) return;
+    if (info.st_size < 0) {
       close(fd_);
       fd_ = -1;
       return;

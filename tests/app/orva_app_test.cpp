@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -819,6 +820,31 @@ TEST(DesktopRegistration, TheDocumentTypeBelongsToTheProgram) {
   EXPECT_NE(mime.find("Orva Document"), std::string::npos);
   // A program path with the characters the desktop reserves is quoted, never split or expanded.
   EXPECT_NE(DesktopEntryText("/a/$b\"c%d").find("Exec=\"/a/\\\\$b\\\\\"c%%d\" %f"), std::string::npos);
+}
+
+// A relative data folder (HOME=-x) reaches the desktop's tools as absolute folders, never as options.
+TEST(DesktopRegistration, TheDesktopsToolsGetAbsoluteFolders) {
+  namespace fs = std::filesystem;
+  const fs::path dir = testing_support::ScratchDirectory();
+  fs::create_directories(dir / "bin");
+  for (const char* tool : {"update-mime-database", "update-desktop-database"}) {
+    std::ofstream(dir / "bin" / tool) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (dir / tool).string()
+                                      << ".part'\nmv '" << (dir / tool).string() << ".part' '" << (dir / tool).string()
+                                      << "'\n";
+    fs::permissions(dir / "bin" / tool, fs::perms::owner_all);
+  }
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", ((dir / "bin").string() + ":" + oldPath).c_str(), 1);
+  const fs::path kept = fs::current_path();
+  fs::current_path(dir);
+  const bool registered = RegisterDocumentType("-x", "/opt/orvanite");
+  fs::current_path(kept);
+  setenv("PATH", oldPath.c_str(), 1);
+  ASSERT_TRUE(registered);
+  ASSERT_TRUE(testing_support::WaitForFile(dir / "update-mime-database"));
+  ASSERT_TRUE(testing_support::WaitForFile(dir / "update-desktop-database"));
+  EXPECT_EQ(ReadAll((dir / "update-mime-database").string()), (dir / "-x" / "mime").string() + "\n");
+  EXPECT_EQ(ReadAll((dir / "update-desktop-database").string()), (dir / "-x" / "applications").string() + "\n");
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // The bridges to outside programs with a recording script as the configured program: the argument
 // lists they get, names with blanks and ';' as one argument, Cancel starting nothing, and exchange
 // files of an earlier run removed before a new one is written.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <cstdlib>
 
 #include "app/ui_strings.h"
 #include "exchange/outside_programs.h"
@@ -111,6 +115,101 @@ TEST_F(BridgeTest, CimagraphiSurfaceGoesToItsFolderAndAStaleOneIsRemoved) {
   g_objectListHead->state = kStateHidden;
   ExportCimagraphiSurface();
   EXPECT_FALSE(std::filesystem::exists(sla));
+}
+
+// A setting without a folder names the file of the current folder, which is the one started even
+// when $PATH holds a program of that name; a program that cannot be started says so.
+TEST_F(BridgeTest, TheProgramCheckedIsTheProgramStartedAndAFailedStartSaysSo) {
+  namespace fs = std::filesystem;
+  const fs::path kept = fs::current_path();
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  fs::create_directories(dir + "/work");
+  fs::create_directories(dir + "/bin");
+  fs::copy_file(script, dir + "/work/bridgeprog");
+  std::ofstream(dir + "/bin/bridgeprog") << "#!/bin/sh\necho from-path > '" << record << "'\n";
+  chmod((dir + "/bin/bridgeprog").c_str(), 0755);
+  setenv("PATH", (dir + "/bin:" + oldPath).c_str(), 1);
+  fs::current_path(dir + "/work");
+  h.backend.profile.WriteString("Outside Programs", "DeskProto Program", "bridgeprog");
+  SendToDeskProto();
+  EXPECT_EQ(Arguments(), (std::vector<std::string>{OutsideProgramExchangeFile("orvanite.stl")}));
+  fs::current_path(kept);
+  setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_TRUE(h.backend.messageBoxTexts.empty());
+
+  // Executable, but its interpreter is missing: nothing runs, and the user hears of it.
+  const std::string broken = fs::path(dir + "/broken program").lexically_normal().string();
+  std::ofstream(broken) << "#!/no/such/interpreter\n";
+  chmod(broken.c_str(), 0755);
+  h.backend.profile.WriteString("Outside Programs", "DeskProto Program", broken);
+  h.backend.messageBoxAnswers.push_back(kIdOk);
+  SendToDeskProto();
+  EXPECT_EQ(h.backend.messageBoxTexts, (std::vector<std::string>{"The program " + broken + " could not be started."}));
+}
+
+// A relative data folder, even one that looks like an option, reaches the outside program as an
+// absolute path.
+TEST_F(BridgeTest, TheExchangeFileReachesTheProgramAbsolute) {
+  namespace fs = std::filesystem;
+  const std::string relative = "-o-orvanite-" + std::to_string(getpid());
+  const char* old = std::getenv("ORVANITE_HOME");
+  const std::string oldHome = old ? old : "";
+  setenv("ORVANITE_HOME", relative.c_str(), 1);
+  Configure("DeskProto Program");
+  SendToDeskProto();
+  const std::vector<std::string> arguments = Arguments();
+  if (old) setenv("ORVANITE_HOME", oldHome.c_str(), 1);
+  else unsetenv("ORVANITE_HOME");
+  fs::remove_all(fs::current_path() / relative);
+  EXPECT_EQ(arguments, (std::vector<std::string>{(fs::current_path() / relative / "exchange" / "orvanite.stl").string()}));
+}
+
+// Cimagraphi's folder is shared: a link that another user left at an exchange file's name cannot be
+// removed there (sticky folder), and the export must not write through it into the user's own file.
+// The user who exports is a second user (nobody), which a test run as root becomes in a child process.
+TEST_F(BridgeTest, ALinkLeftInTheSharedCimagraphiFolderIsNeverWrittenThrough) {
+  namespace fs = std::filesystem;
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to export as a second user beside the link's owner";
+  const uid_t user = 65534;
+  const std::string cima = fs::path(dir + "/cima").lexically_normal().string();
+  const std::string own = fs::path(dir + "/own").lexically_normal().string();
+  fs::create_directories(cima);
+  fs::create_directories(own);
+  chmod(cima.c_str(), 01777);  // the shared folder, its links kept from removal by others
+  ASSERT_EQ(chown(own.c_str(), user, user), 0);
+  h.backend.profile.WriteString("Outside Programs", "Cimagraphi Folder", cima);
+  const struct {
+    const char* name;
+    void (*command)();
+  } exports[] = {{"ozgeom.dxf", ExportCimagraphiGeometry}, {"ozsurface.sla", ExportCimagraphiSurface}};
+  for (const auto& e : exports) {
+    const std::string victim = own + "/work-" + e.name;
+    std::ofstream(victim) << "precious";
+    ASSERT_EQ(chown(victim.c_str(), user, user), 0);
+    const std::string link = cima + "/" + e.name;
+    fs::create_symlink(victim, link);  // root's link: the exporting user can neither remove nor replace it
+    h.backend.messageBoxTexts.clear();
+    h.backend.messageBoxAnswers.push_back(kIdOk);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0) _exit(2);
+      if (access(cima.c_str(), W_OK | X_OK) != 0) _exit(77);  // the build folder is closed to others
+      e.command();
+      const std::vector<std::string> wanted{GetUIString(10015) + "\n" + link};
+      _exit(h.backend.messageBoxTexts == wanted ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "the second user cannot reach the test's folder";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << e.name << ": the export names the file it cannot write";
+    std::ifstream in(victim);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "precious") << e.name;
+    EXPECT_TRUE(fs::is_symlink(link)) << e.name;
+  }
 }
 
 }  // namespace

@@ -530,6 +530,28 @@ TEST_F(DocumentTest, SavedDocumentsKeepTheirPermissions) {
   umask(oldMask);
 }
 
+// Between Open and Save, someone who may write the design's folder (a team's share) replaced the
+// design by a link to the user's ~/.profile: the Save writes the design, never the linked file.
+TEST_F(DocumentTest, SaveNeverWritesThroughALinkPlantedInASharedFolder) {
+  namespace fs = std::filesystem;
+  const std::string dir = testing_support::ScratchDirectory();
+  fs::create_directories(dir + "/share");
+  chmod((dir + "/share").c_str(), 01777);
+  const std::string profile = dir + "/.profile";
+  std::ofstream(profile) << "PATH=$HOME/bin:$PATH\n";
+  const std::string design = dir + "/share/ring-v2.ozd";
+  fs::create_symlink(profile, design);
+  AddCurve(1);
+  ASSERT_EQ(SaveModel(model, design), 1);
+  EXPECT_EQ(ReadFile(profile), "PATH=$HOME/bin:$PATH\n");
+  EXPECT_FALSE(fs::exists(dir + "/.profile.bak"));
+  EXPECT_FALSE(fs::is_symlink(design));
+  OpenOutcome outcome;
+  OpenModel(model, design, &outcome);
+  EXPECT_EQ(outcome, OpenOutcome::kRead);
+  EXPECT_EQ(CountObjects(), 1);
+}
+
 TEST_F(DocumentTest, SaveThroughALinkOrOntoAFolder) {
   namespace fs = std::filesystem;
   std::string dir = testing_support::ScratchDirectory();

@@ -85,9 +85,23 @@ TEST(HandOver, OnlyAFolderOfThisUsersAloneHoldsTheSocket) {
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     // Found again as it is.
     EXPECT_EQ(HandOverFolder(), ours);
-    // A folder of that name that others may use (as one someone else made first would be) is refused.
+    // A folder of that name that others may use (as one someone else made first would be) is refused;
+    // a private folder nobody could have made in advance takes its place, the same for every start.
     chmod(ours.c_str(), 0777);
-    EXPECT_EQ(HandOverFolder(), "");
+    const std::string fallback = HandOverFolder();
+    EXPECT_NE(fallback, ours);
+    EXPECT_EQ(fallback.rfind(base + "/open/orvanite-hand-over-", 0), 0u) << fallback;
+    EXPECT_TRUE(IsPrivateFolder(fallback));
+    EXPECT_EQ(HandOverFolder(), fallback);
+    // So is a link made at the name first.
+    std::filesystem::remove(ours);
+    ASSERT_EQ(symlink(base.c_str(), ours.c_str()), 0);
+    EXPECT_EQ(HandOverFolder(), fallback);
+    // The kept folder gone (the temporary folder emptied), a new one is made.
+    std::filesystem::remove(fallback);
+    const std::string again = HandOverFolder();
+    EXPECT_NE(again, fallback);
+    EXPECT_TRUE(IsPrivateFolder(again));
   }
   {
     ScopedEnv runtime("XDG_RUNTIME_DIR", "");
@@ -131,6 +145,32 @@ TEST(HandOver, AMessageNamesOneAbsolutePathALine) {
   };
   for (const auto& c : cases) EXPECT_EQ(ParseHandOverMessage(c.message.data(), c.message.size()), c.files) << c.what;
   EXPECT_EQ(ParseHandOverMessage(nullptr, 5), Files{});
+}
+
+// A name travels as its bytes are, whatever their encoding, and arrives whole as one name; a name
+// that would arrive as something else (a folder "a\n" of an unpacked archive) is not sent at all.
+TEST(HandOver, ANameArrivesWholeOrIsNotSent) {
+  const struct {
+    const char* what;
+    std::string file;
+    bool travels;
+  } cases[] = {
+      {"a plain name", "/home/u/ring.ozd", true},
+      {"a Latin-1 name", "/home/u/caf\xE9.ozd", true},
+      {"blanks and a CR inside", "/home/u/a b\rc.ozd", true},
+      {"a folder with a line break", "/home/u/dl/a\n/home/u/clicked.ozd", false},
+      {"a name ending in CR", "/home/u/ring.ozd\r", false},
+      {"a NUL byte", std::string("/home/u/a\0b.ozd", 15), false},
+      {"a relative name", "ring.ozd", false},
+      {"nothing", "", false},
+  };
+  for (const auto& c : cases) {
+    const std::string message = HandOverMessage(c.file);
+    EXPECT_EQ(!message.empty(), c.travels) << c.what;
+    if (!message.empty()) {
+      EXPECT_EQ(ParseHandOverMessage(message.data(), message.size()), std::vector<std::string>{c.file}) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -157,6 +157,103 @@ TEST(SafeFileTest, TwoWritersNeverLeaveThePathEmptyForAReader) {
   EXPECT_TRUE(whole(Contents(backup)));
   // Nothing but the file and its backup stays behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
+}
+
+// A link at the name is followed only when nobody else could have put it there: it and its folder
+// belong to this user (or root) and nobody else may write to the folder. Any other link is replaced
+// itself, and the file it points to (someone's ~/.profile) keeps its contents.
+TEST(SafeFileTest, ALinkSomeoneElseCouldHavePlantedIsReplacedNotFollowed) {
+  namespace fs = std::filesystem;
+  const fs::path dir = testing_support::ScratchDirectory();
+  const bool root = geteuid() == 0;
+  const uid_t stranger = 65534;  // nobody: lchown gives a link to another user (which needs root)
+  struct Case {
+    const char* what;
+    mode_t folderMode;
+    bool linkOfStranger;
+    bool folderOfStranger;
+    bool strangerGroupWrites;
+    bool followed;
+  } cases[] = {
+      {"our link in our own folder", 0755, false, false, false, true},
+      {"our link in a folder everybody may write", 0777, false, false, false, false},
+      {"our link in a shared folder with the sticky bit", 01777, false, false, false, false},
+      {"a stranger's link in our own folder", 0755, true, false, false, false},
+      {"our link in a stranger's folder", 0755, false, true, false, false},
+      {"our link in a folder another group may write", 0775, false, false, true, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    if ((c.linkOfStranger || c.folderOfStranger || c.strangerGroupWrites) && !root) {
+      std::printf("skipped \"%s\": giving a link or folder to another user needs root\n", c.what);
+      continue;
+    }
+    const fs::path folder = dir / ("shared" + std::to_string(n));
+    const fs::path victim = dir / ("profile" + std::to_string(n++));
+    fs::create_directory(folder);
+    std::ofstream(victim, std::ios::binary) << "secret";
+    const fs::path link = folder / "ring.ozd";
+    fs::create_symlink(victim, link);
+    if (c.linkOfStranger) {
+      ASSERT_EQ(lchown(link.c_str(), stranger, stranger), 0);
+    }
+    if (c.folderOfStranger || c.strangerGroupWrites) {
+      ASSERT_EQ(chown(folder.c_str(), c.folderOfStranger ? stranger : geteuid(), stranger), 0);
+    }
+    ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+
+    EXPECT_EQ(ReplacementTarget(link.string()), c.followed ? victim.string() : link.string()) << c.what;
+    ReplacementFile replacement(link.string());
+    ASSERT_TRUE(replacement.IsOpen()) << c.what;
+    std::FILE* file = std::fopen(replacement.TemporaryPath().c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("design", file);
+    ASSERT_TRUE(FinishTemporaryFile(file, true, replacement)) << c.what;
+    EXPECT_EQ(Contents(victim.string()), c.followed ? "design" : "secret") << c.what;
+    EXPECT_EQ(fs::is_symlink(link), c.followed) << c.what;
+    EXPECT_EQ(Contents(link.string()), "design") << c.what;
+  }
+
+  // A trusted link is followed up to a link someone else could have made, which is replaced itself.
+  const fs::path open = dir / "open";
+  fs::create_directory(open);
+  chmod(open.c_str(), 0777);
+  std::ofstream(dir / "mine", std::ios::binary) << "mine";
+  fs::create_symlink(dir / "mine", open / "planted");
+  fs::create_symlink(open / "planted", dir / "chain.ozd");
+  EXPECT_EQ(ReplacementTarget((dir / "chain.ozd").string()), (open / "planted").string());
+  // A link in our own folder that points nowhere is replaced like a file, as before.
+  fs::create_symlink(dir / "nowhere", dir / "dangling.ozd");
+  EXPECT_EQ(ReplacementTarget((dir / "dangling.ozd").string()), (dir / "dangling.ozd").string());
+}
+
+// Asking the mode of a new file must not change the umask, not even for a moment: files that another
+// thread creates meanwhile would come out open to everybody.
+TEST(SafeFileTest, AskingTheNewFileModeLeavesTheUmaskAlone) {
+  const std::string dir = testing_support::ScratchDirectory();
+  const mode_t kept = umask(022);
+  std::atomic<bool> stop{false};
+  std::thread asker([&] {
+    while (!stop) ReplacementFileMode(dir + "/missing");
+  });
+  int wrong = 0;
+  const std::string made = dir + "/made";
+  for (int i = 0; i < 20000; ++i) {
+    int fd = open(made.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    ASSERT_GE(fd, 0);
+    struct stat info {};
+    fstat(fd, &info);
+    if ((info.st_mode & 0777) != 0644) ++wrong;
+    close(fd);
+    unlink(made.c_str());
+  }
+  stop = true;
+  asker.join();
+  EXPECT_EQ(wrong, 0) << "files made while the mode was asked";
+  EXPECT_EQ(ReplacementFileMode(dir + "/missing"), 0644u);
+  umask(027);
+  EXPECT_EQ(ReplacementFileMode(dir + "/missing"), 0640u);  // the umask of the moment
+  umask(kept);
 }
 
 }  // namespace

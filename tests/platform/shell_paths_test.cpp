@@ -1,7 +1,9 @@
 #include "platform/shell_paths.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -158,6 +160,93 @@ TEST(ShellPaths, PrivateTempFolderIsOursAlone) {
     names.insert(file);
   }
   EXPECT_EQ(names.size(), 5u);
+}
+
+// A folder that a test and its death-test child share. The child runs the test's body again from
+// its start, in a new process of this program; it finds the folder through the environment.
+class FolderSharedWithChild {
+ public:
+  FolderSharedWithChild() {
+    if (const char* made = std::getenv(kVariable)) {
+      folder_ = made;
+      return;
+    }
+    folder_ = testing_support::ScratchDirectory();
+    setenv(kVariable, folder_.c_str(), 1);
+    owner_ = true;
+  }
+  ~FolderSharedWithChild() {
+    if (owner_) unsetenv(kVariable);
+  }
+  const std::string& Path() const { return folder_; }
+
+ private:
+  static constexpr const char* kVariable = "ORVANITE_TEST_SHARED_FOLDER";
+  std::string folder_;
+  bool owner_ = false;
+};
+
+// SIGTERM and SIGHUP (logout, shutdown) skip atexit: the private folder must still go with its files.
+// The program is a fresh process of this test program that makes its folder and is ended so.
+void ExpectTheFolderGoesOn(int signalNumber) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  FolderSharedWithChild shared;
+  const std::string dir = shared.Path();
+  ScopedEnv runtime("XDG_RUNTIME_DIR", "");
+  ScopedEnv temp("TMPDIR", dir);
+  const std::string note = dir + "/made";
+  EXPECT_EXIT(
+      {
+        std::ofstream(note) << MakePrivateTempFile("render", ".bmp");
+        fs::create_directories(PrivateTempDirectory() + "/sub/deeper");
+        std::ofstream(PrivateTempDirectory() + "/sub/deeper/x") << "x";
+        kill(getpid(), signalNumber);
+        std::abort();
+      },
+      testing::KilledBySignal(signalNumber), "");
+  const fs::path made = fs::path(ReadFile(note)).parent_path();
+  ASSERT_EQ(made.parent_path(), fs::path(dir)) << made;
+  EXPECT_FALSE(fs::exists(made)) << made;
+}
+
+TEST(ShellPaths, PrivateTempFolderGoesWhenTheProgramIsTerminated) { ExpectTheFolderGoesOn(SIGTERM); }
+TEST(ShellPaths, PrivateTempFolderGoesWhenTheProgramIsHungUp) { ExpectTheFolderGoesOn(SIGHUP); }
+
+// A start sweeps this user's private folders whose program is gone; those of a running program, other
+// names and other users' folders stay.
+TEST(ShellPaths, AStartSweepsTheFoldersOfProgramsThatAreGone) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  FolderSharedWithChild shared;
+  const std::string dir = shared.Path();
+  ScopedEnv runtime("XDG_RUNTIME_DIR", "");
+  ScopedEnv temp("TMPDIR", dir);
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string stale = dir + "/orvanite-" + std::to_string(gone) + "-a1B2c3";
+  const std::string running = dir + "/orvanite-" + std::to_string(getpid()) + "-d4E5f6";
+  const std::string other = dir + "/orvanite-" + std::to_string(gone) + "-g7H8i9";
+  const std::string unlike = dir + "/orvanite-locked-j1K2l3";
+  for (const std::string& folder : {stale, running, other, unlike}) WriteFile(folder + "/file", "kept?");
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(other.c_str(), 65534, 65534), 0);
+  }
+  EXPECT_EXIT(
+      {
+        PrivateTempDirectory();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(running + "/file"));
+  EXPECT_TRUE(fs::exists(unlike + "/file"));
+  if (root) {
+    EXPECT_TRUE(fs::exists(other + "/file")) << "another user's folder";
+  } else {
+    std::printf("another user's folder not tried: giving it away needs root\n");
+  }
 }
 
 }  // namespace

@@ -59,6 +59,16 @@ TEST(QtProgram, ALaterStartHandsItsFileToTheRunningProgramAndEnds) {
   app.DestroyMainFrame();
 }
 
+TEST(QtProgram, AFileArgumentKeepsItsBytes) {
+  char program[] = "orvanite";
+  char option[] = "-style";
+  char latin1[] = "caf\xE9.ozd";
+  char* argv[] = {program, option, latin1, nullptr};
+  EXPECT_EQ(FileArgument(3, argv), (std::filesystem::current_path() / "caf\xE9.ozd").string());
+  char* none[] = {program, option, nullptr};
+  EXPECT_EQ(FileArgument(2, none), "");
+}
+
 TEST(QtProgram, TheHandOverSocketIsTheUsersAlone) {
   // A runtime folder as short as the desktop's own (/run/user/N): a socket path has little room.
   char folder[] = "/tmp/orva-run-XXXXXX";
@@ -82,11 +92,27 @@ TEST(QtProgram, TheHandOverSocketIsTheUsersAlone) {
   EXPECT_TRUE(HandOverName().startsWith(ours)) << HandOverName().toStdString();
   ASSERT_EQ(stat(ours.toLocal8Bit().constData(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
-  // When that one is open to others too, there is no hand-over at all.
+  // When that one is open to others too (someone else made it first), the hand-over moves to a
+  // private folder nobody could make in advance, and works there.
   chmod(ours.toLocal8Bit().constData(), 0777);
-  EXPECT_TRUE(HandOverName().isEmpty());
-  EXPECT_FALSE(ListenForLaterStarts(server, [](const std::string&) {}));
-  EXPECT_FALSE(HandToRunningProgram("/x.ozd"));
+  EXPECT_FALSE(HandOverName().startsWith(ours)) << HandOverName().toStdString();
+  EXPECT_TRUE(HandOverName().startsWith(QString::fromStdString(runtime + "/orvanite-hand-over-")))
+      << HandOverName().toStdString();
+  std::vector<std::string> arrived;
+  QLocalServer fallbackServer;
+  ASSERT_TRUE(ListenForLaterStarts(fallbackServer, [&arrived](const std::string& file) { arrived.push_back(file); }));
+  ASSERT_EQ(stat(fallbackServer.fullServerName().toLocal8Bit().constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 077, 0u) << "no other user may connect";
+  // Names arrive as their bytes are (a Latin-1 name on a UTF-8 desktop); a name with a line break,
+  // which would arrive as two names, is never sent.
+  EXPECT_FALSE(HandToRunningProgram("/dl/a\n/home/clicked.ozd"));
+  const std::string latin1 = "/home/caf\xE9.ozd";
+  EXPECT_TRUE(HandToRunningProgram(latin1));
+  QElapsedTimer clock;
+  clock.start();
+  while (arrived.empty() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(arrived, std::vector<std::string>{latin1});
+  fallbackServer.close();
   qputenv("TMPDIR", tempBefore);
   qputenv("XDG_RUNTIME_DIR", before);
   std::filesystem::remove_all(runtime);

@@ -1,8 +1,10 @@
 #include "platform/qt/qt_main.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <clocale>
 
+#include "platform/hand_over.h"
 #include "platform/qt/qt_program.h"
 #include "view/opengl_shading.h"
 
@@ -13,8 +15,18 @@ int RunQtProgram(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(kApplicationName);
 
-  const QString file = FileArgument(argc, argv);
-  if (!file.isEmpty() && HandToRunningProgram(file)) return 0;
+  const std::string file = FileArgument(argc, argv);
+  if (!file.empty()) {
+    if (HandToRunningProgram(file)) return 0;
+    // A running program cannot be handed this name whole (it holds a line break); a second program on
+    // the same files would be worse than telling the user.
+    if (HandOverMessage(file).empty() && RunningProgramListens()) {
+      QMessageBox::warning(nullptr, kApplicationName,
+                           "The file cannot be handed to the running program, as its name holds a line break. "
+                           "Open it there with File > Open.\n\n" + QString::fromLocal8Bit(file.c_str()));
+      return 1;
+    }
+  }
 
   QtProgram program;
   COrvaApp& app = program.app;

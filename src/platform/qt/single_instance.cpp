@@ -1,9 +1,10 @@
 #include "platform/qt/single_instance.h"
 
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "platform/hand_over.h"
 #include "platform/shell_paths.h"
@@ -21,28 +22,51 @@ QString HandOverName() {
   return folder + "/" + name;
 }
 
-// The first file argument, made absolute against this start's folder.
-QString FileArgument(int argc, char** argv) {
+// The first file argument, made absolute against this start's folder. Its bytes are kept as they are:
+// a name that is no text of the locale (a Latin-1 name on a UTF-8 desktop) must still name its file.
+std::string FileArgument(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    QString a = QString::fromLocal8Bit(argv[i]);
-    if (a.isEmpty() || a.startsWith('-')) continue;
-    return QFileInfo(a).absoluteFilePath();
+    const std::string a = argv[i];
+    if (a.empty() || a[0] == '-') continue;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(a, error);
+    return error ? a : absolute.lexically_normal().string();
   }
-  return QString();
+  return std::string();
 }
 
-// Hands the file to a running program; true when one took it.
-bool HandToRunningProgram(const QString& file) {
+namespace {
+
+// A connection to the running program of this user; false when none answers.
+bool ConnectToRunningProgram(QLocalSocket& socket) {
   const QString name = HandOverName();
   if (name.isEmpty()) return false;
-  QLocalSocket socket;
   socket.connectToServer(name);
   if (!socket.waitForConnected(1000)) return false;
   if (!PeerIsThisUser(static_cast<int>(socket.socketDescriptor()))) {
     socket.abort();
     return false;
   }
-  socket.write(file.toUtf8() + '\n');
+  return true;
+}
+
+}  // namespace
+
+bool RunningProgramListens() {
+  QLocalSocket socket;
+  if (!ConnectToRunningProgram(socket)) return false;
+  socket.abort();
+  return true;
+}
+
+// Hands the file to a running program; true when one took it.
+bool HandToRunningProgram(const std::string& file) {
+  // A name with a line break would arrive as two names, the second another file.
+  const std::string message = HandOverMessage(file);
+  if (message.empty()) return false;
+  QLocalSocket socket;
+  if (!ConnectToRunningProgram(socket)) return false;
+  socket.write(QByteArray::fromStdString(message));
   bool sent = socket.waitForBytesWritten(2000);
   socket.disconnectFromServer();
   if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(1000);

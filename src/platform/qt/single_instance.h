@@ -10,10 +10,14 @@
 class QLocalServer;
 
 QString HandOverName();
-// The first file argument, made absolute against this start's folder; empty when there is none.
-QString FileArgument(int argc, char** argv);
-// Hands the file to a running program; true when one took it.
-bool HandToRunningProgram(const QString& file);
+// The first file argument, its bytes as given (whatever their encoding), made absolute against this
+// start's folder; empty when there is none.
+std::string FileArgument(int argc, char** argv);
+// Hands the file to a running program, its name's bytes as they are; true when one took it. A name
+// that cannot travel whole (HandOverMessage) is never sent.
+bool HandToRunningProgram(const std::string& file);
+// Whether a program runs that takes the files of later starts.
+bool RunningProgramListens();
 // Listens for the files of later starts; `open` gets each file that arrives. False when the name
 // could not be taken.
 bool ListenForLaterStarts(QLocalServer& server, const std::function<void(const std::string&)>& open);
