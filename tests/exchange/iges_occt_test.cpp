@@ -88,6 +88,8 @@ class IgesOcctTest : public IgesModelTest {
     EXPECT_EQ(report.rootsFailed, 0);
     return report;
   }
+  // Reads the surfaces Open CASCADE writes in the file unit `unit` and compares them with its own.
+  void ExpectSurfacesOfOpenCascade(const char* unit);
   std::string path;
 };
 
@@ -233,11 +235,22 @@ Vec3 OurSurfaceAt(const CSurfaceObject& s, double fu, double fv) {
 
 // Open CASCADE's surfaces come in as their own surfaces: clamped cubics on even knots, or on uneven
 // knots an even grid holds, exactly; the others (uneven knots, the rational cylinder) within 0.01 mm;
-// the bilinear plane as its four corners.
+// the bilinear plane as its four corners. A file written in metres or inches comes in at its size in
+// millimetres.
 TEST_F(IgesOcctTest, SurfacesOpenCascadeWroteReadAsTheirOwnSurfaces) {
+  for (const char* unit : {"MM", "M", "IN"}) {
+    SCOPED_TRACE(unit);
+    CloseModel();
+    ShowModel();
+    ExpectSurfacesOfOpenCascade(unit);
+  }
+}
+
+void IgesOcctTest::ExpectSurfacesOfOpenCascade(const char* unit) {
   constexpr int kFractions = 40;
   const std::string occt = testing_support::ScratchDirectory() + "/occt.igs";
-  const PeerReport report = RunPeer("write " + testing_support::ShellQuote(occt) + " " + std::to_string(kFractions));
+  const PeerReport report =
+      RunPeer("write " + testing_support::ShellQuote(occt) + " " + std::to_string(kFractions) + " " + unit);
   const double tolerances[] = {1e-5, 1e-5, 1e-5, 0.01, 0.01, 1e-5};
   ASSERT_EQ(report.shapes.size(), std::size(tolerances));
   RecordingShellHost& host = ResetRecordingShellHost();

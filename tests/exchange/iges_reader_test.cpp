@@ -270,7 +270,7 @@ TEST_F(IgesReaderTest, ASurfaceWithNoUniformCubicFormIsRefusedByName) {
     EXPECT_EQ(ReadIgesText(Between(c.groups)), 2);
     ASSERT_EQ(Surfaces().size(), 2u);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0], GetUIString(10016) + "\nThe IGES surface of Directory line 1 (entity 128) has no "
+    EXPECT_EQ(host.messages[0], "The IGES surface of Directory line 1 (entity 128) has no "
                                 "uniform cubic form within 0.01 mm and is left out.");
   }
   // Degree 5 on one span comes in, within 0.01 mm.
@@ -286,13 +286,19 @@ TEST_F(IgesReaderTest, AFileThatGivesNoSurfaceSaysSo) {
   std::string random(3000, '\0');
   for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919u + 13u) * 2654435761u >> 13);
   const std::string path = testing_support::ScratchDirectory() + "/random.igs";
-  for (const std::string& bytes : {random, std::string(), IgesAround({"110,0.0,0.0,0.0,1.0,1.0,1.0;"})}) {
+  for (const std::string& bytes : {random, std::string()}) {
     RecordingShellHost& host = ResetRecordingShellHost();
     WriteWholeFile(path, bytes);
     EXPECT_EQ(ReadIgesFile(path), 1);
     EXPECT_EQ(g_objectListHead, nullptr);
     EXPECT_EQ(host.messages, std::vector<std::string>{GetUIString(10016)});
   }
+  // A file of entities this reader does not take holds no object for it, and says which.
+  RecordingShellHost& host = ResetRecordingShellHost();
+  WriteWholeFile(path, IgesAround({"110,0.0,0.0,0.0,1.0,1.0,1.0;"}));
+  EXPECT_EQ(ReadIgesFile(path), 1);
+  EXPECT_EQ(g_objectListHead, nullptr);
+  EXPECT_EQ(host.messages, std::vector<std::string>{GetUIString(10017) + "\n1 type 110 (line) entity was not read."});
 }
 
 TEST_F(IgesReaderTest, WithoutACurrentViewNothingIsAdded) {
