@@ -113,6 +113,31 @@ def closed_doc(version):
     return doc
 
 
+def lwpolylines_doc():
+    """A drawing of five LWPOLYLINEs, which the reader does not take."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    for k in range(5):
+        msp.add_lwpolyline([(k, 0), (k + 1, 0), (k + 1, 1)], close=k % 2 == 0)
+    return doc
+
+
+def mixed_doc():
+    """Entities the reader takes beside others it does not, in a block definition and the drawing."""
+    doc = ezdxf.new("R2000")
+    block = doc.blocks.new(name="STONE")
+    block.add_circle((0, 0), 1)
+    block.add_point((0, 0))
+    msp = doc.modelspace()
+    msp.add_line((0, 0, 0), (1, 1, 0))
+    msp.add_lwpolyline([(0, 0), (1, 0), (1, 1)])
+    msp.add_ellipse((0, 0), major_axis=(2, 0), ratio=0.5)
+    msp.add_lwpolyline([(2, 0), (3, 0), (3, 1)])
+    msp.add_mtext("note")
+    msp.add_blockref("STONE", (5, 5))
+    return doc
+
+
 def text_doc(version):
     doc = ezdxf.new(version)
     msp = doc.modelspace()
@@ -139,6 +164,8 @@ def make(folder):
         save(closed_doc(version), folder, "closed_%s.dxf" % tag, crlf)
     for version in ("R12", "R2018"):
         save(text_doc(version), folder, "text_%s.dxf" % version.lower(), False)
+    save(lwpolylines_doc(), folder, "lwpolylines_r2000.dxf", False)
+    save(mixed_doc(), folder, "mixed_r2000.dxf", False)
     for version, crlf in (("R12", False), ("R2000", True)):
         tag = version.lower() + ("_crlf" if crlf else "_lf")
         doc, pf = polyface_doc(version)

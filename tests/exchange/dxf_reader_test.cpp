@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -494,6 +495,29 @@ TEST_F(DxfReaderTest, WhatIsNotReadIsSaidOnceByName) {
     ResetObjectList();
     ResetDxfReaderState();
   }
+}
+
+// Drawings ezdxf writes with entities the reader does not take: five LWPOLYLINEs alone hold no
+// object; beside a LINE, and a block definition with a CIRCLE and a POINT, each kind is counted as
+// often as ezdxf itself finds it in the drawing.
+TEST_F(DxfReaderTest, TheEntitiesOfEzdxfFilesNotReadAreCounted) {
+  RunDxfPeer({"make", dir});
+  RecordingShellHost& host = ResetRecordingShellHost();
+  ASSERT_EQ(ReadDxfFile(dir + "/lwpolylines_r2000.dxf"), 1);
+  EXPECT_EQ(Describe(), "");
+  EXPECT_EQ(host.messages, std::vector<std::string>{GetUIString(10017) + "\n5 LWPOLYLINE entities were not read."});
+  host.messages.clear();
+  ASSERT_EQ(ReadDxfFile(dir + "/mixed_r2000.dxf"), 1);
+  EXPECT_EQ(Describe(), "curve 8p closed level8, curve 2p open level8");
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], "1 POINT, 2 LWPOLYLINE, 1 ELLIPSE, 1 MTEXT and 1 INSERT entities were not read.");
+  std::map<std::string, int> theirs;
+  std::istringstream peer(RunDxfPeer({"read", dir + "/mixed_r2000.dxf"}));
+  std::string kind, rest;
+  while (peer >> kind && std::getline(peer, rest))
+    if (kind != "V" && kind != "LINE") ++theirs[kind];
+  for (const auto& [name, count] : theirs)
+    EXPECT_NE(host.messages[0].find(std::to_string(count) + " " + name), std::string::npos) << name;
 }
 
 TEST_F(DxfReaderTest, OneUndoTakesBackTheWholeImport) {

@@ -273,6 +273,24 @@ TEST_F(IgesReaderTest, ASurfaceWithNoUniformCubicFormIsRefusedByName) {
     EXPECT_EQ(host.messages[0], "The IGES surface of Directory line 1 (entity 128) has no "
                                 "uniform cubic form within 0.01 mm and is left out.");
   }
+  // Many such surfaces are counted into one message, with the first of their Directory lines.
+  CloseModel();
+  ShowModel();
+  RecordingShellHost& many = ResetRecordingShellHost();
+  // Seven entities whose Parameter Data lines point to Directory lines 1, 3, 5 and on.
+  std::string seven = IgesAround({});
+  seven.erase(seven.rfind("\r\n", seven.size() - 3) + 2);  // the Terminate line goes
+  int sequence = 0;
+  for (int k = 0; k < 7; ++k)
+    for (const std::string& group : entity(11, "1.0,")) {
+      char line[300];
+      std::snprintf(line, sizeof line, "%-64s%8dP%7d\r\n", group.c_str(), 2 * k + 1, ++sequence);
+      seven += line;
+    }
+  EXPECT_EQ(ReadIgesText(seven), 0);
+  ASSERT_EQ(many.messages.size(), 1u);
+  EXPECT_EQ(many.messages[0], GetUIString(10017) + "\n7 IGES surfaces (entity 128, Directory lines 1, 3, 5, 7, 9, ...) "
+                                                  "have no uniform cubic form within 0.01 mm and are left out.");
   // Degree 5 on one span comes in, within 0.01 mm.
   CloseModel();
   ShowModel();

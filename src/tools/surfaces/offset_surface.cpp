@@ -212,18 +212,18 @@ std::vector<int32_t> CoincidentGroups(const Vec3* points, int rows, int cols, in
 
 // The unit normal of the surface at every sample, Su x Sv. Where a derivative vanishes (a pole, an
 // apex, a row of coincident points) the surface's normal there is its limit, taken with the
-// derivative of the nearest sample beside it along the other direction; where both vanish the
-// normal stays zero and the sample stays where it is.
+// derivative of the nearest sample beside it along the other direction, at most `reach` samples
+// away; where none is found the normal stays zero and the sample stays where it is.
 std::vector<D3> SampleNormals(const std::vector<D3>& su, const std::vector<D3>& sv, int32_t uCount, int32_t vCount,
-                              double vanishing) {
+                              int32_t reach, double vanishing) {
   auto at = [&](int32_t a, int32_t b) { return static_cast<size_t>(a) * vCount + b; };
   std::vector<D3> normals(su.size());
   for (int32_t a = 0; a < uCount; ++a)
     for (int32_t b = 0; b < vCount; ++b) {
       D3 du = su[at(a, b)], dv = sv[at(a, b)];
-      for (int32_t k = 1; Length(du) <= vanishing && k < vCount; ++k)
+      for (int32_t k = 1; Length(du) <= vanishing && k <= reach && k < vCount; ++k)
         du = su[at(a, b >= k ? b - k : b + k < vCount ? b + k : b)];
-      for (int32_t k = 1; Length(dv) <= vanishing && k < uCount; ++k)
+      for (int32_t k = 1; Length(dv) <= vanishing && k <= reach && k < uCount; ++k)
         dv = sv[at(a >= k ? a - k : a + k < uCount ? a + k : a, b)];
       const D3 n = Cross(du, dv);
       const double length = Length(n);
@@ -233,10 +233,12 @@ std::vector<D3> SampleNormals(const std::vector<D3>& su, const std::vector<D3>& 
 }
 
 // Samples per span for the fit: dense enough to hold the surface between its knots, held to a
-// number of samples that a large net can still afford.
+// number of samples that a large net can still afford (whose spans are short: down to its knots).
 constexpr int32_t kFitSamplesPerSpan = 8;
-constexpr int64_t kFitMaxSamples = 250000;
-constexpr int kFitMaxIterations = 80;
+constexpr int64_t kFitMaxSamples = 100000;
+constexpr int kFitMaxIterations = 30;
+// The fit stops once every sample lies within this part of the tolerance.
+constexpr double kFitWithin = 0.25;
 
 }  // namespace
 
@@ -246,7 +248,9 @@ bool CorrectOffsetNet(const Vec3* points, const OffsetNetShape& shape, float d, 
   if (d == 0 || rows < 1 || cols < 1 || moved.size() != count) return false;
   const int64_t spans = (int64_t{rows} + 2) * (int64_t{cols} + 2);
   int32_t perSpan = kFitSamplesPerSpan;
-  while (perSpan > 2 && spans * perSpan * perSpan > kFitMaxSamples) --perSpan;
+  while (perSpan > 1 && spans * perSpan * perSpan > kFitMaxSamples) --perSpan;
+  // A net too large to sample keeps the moved points as they are.
+  if (spans * perSpan * perSpan > kFitMaxSamples) return false;
   const DirectionSamples u(rows, shape.uStartFree, shape.uEndFree, shape.uClosed, shape.uLevel, perSpan);
   const DirectionSamples v(cols, shape.vStartFree, shape.vEndFree, shape.vClosed, shape.vLevel, perSpan);
   if (u.count == 0 || v.count == 0) return false;
@@ -261,7 +265,9 @@ bool CorrectOffsetNet(const Vec3* points, const OffsetNetShape& shape, float d, 
   if (extent == 0) return false;
   const std::vector<D3> sourcePoints = surface.Apply(source);
   const std::vector<D3> normals = SampleNormals(surface.Apply(source, true, false), surface.Apply(source, false, true),
-                                                u.count, v.count, 1e-7 * extent);
+                                                u.count, v.count, perSpan, 1e-7 * extent);
+  // A net without a normal anywhere (all its rows single points, say) keeps the moved points.
+  if (std::all_of(normals.begin(), normals.end(), [](D3 n) { return Dot(n, n) == 0; })) return false;
   std::vector<D3> target(sourcePoints.size());
   for (size_t k = 0; k < target.size(); ++k) target[k] = sourcePoints[k] + static_cast<double>(d) * normals[k];
 
@@ -298,12 +304,12 @@ bool CorrectOffsetNet(const Vec3* points, const OffsetNetShape& shape, float d, 
   };
 
   // Least squares of the surface of the net against the offset samples (conjugate gradients on the
-  // normal equations), from the moved net: stopped once every sample lies well within the asked
-  // distance's tolerance, or when no further step helps.
+  // normal equations), from the moved net.
   const double tolerance = std::max(0.01 * std::fabs(d), 0.005);
   std::vector<D3> residual = surface.Apply(expand(start));
   for (size_t k = 0; k < residual.size(); ++k) residual[k] = target[k] - residual[k];
-  if (largest(residual) <= 0.1 * tolerance) return false;
+  std::vector<double> worst = {largest(residual)};
+  if (worst.back() <= kFitWithin * tolerance) return false;
   std::vector<D3> correction(static_cast<size_t>(groups));
   std::vector<D3> gradient = gather(surface.Transpose(residual));
   std::vector<D3> direction = gradient;
@@ -316,7 +322,10 @@ bool CorrectOffsetNet(const Vec3* points, const OffsetNetShape& shape, float d, 
     const double alpha = gamma / stepLength;
     for (size_t g = 0; g < correction.size(); ++g) correction[g] = correction[g] + alpha * direction[g];
     for (size_t k = 0; k < residual.size(); ++k) residual[k] = residual[k] - alpha * step[k];
-    if (largest(residual) <= 0.1 * tolerance) break;
+    // Done once every sample is well within the tolerance, or when three steps gained less than 1 %.
+    worst.push_back(largest(residual));
+    if (worst.back() <= kFitWithin * tolerance) break;
+    if (worst.size() > 3 && worst.back() > 0.99 * worst[worst.size() - 4]) break;
     gradient = gather(surface.Transpose(residual));
     const double next = dot(gradient, gradient);
     for (size_t g = 0; g < direction.size(); ++g) direction[g] = gradient[g] + (next / gamma) * direction[g];

@@ -24,11 +24,11 @@ struct OffsetNetShape {
 
 // Moving the control points by d leaves the surface short of d where the net turns (and across a
 // pole, where the net's normals tilt), so the moved net is corrected: by least squares over a dense
-// sample (8 to a span) of the source surface moved by d along its own unit normal, until every sample
-// lies within a tenth of the tolerance (1 % of d, at least 0.005) of that, or no further step helps. The net keeps its
-// size and flags; control points that coincide along a row or a column (a pole, an apex) stay one
-// point. False, and `moved` as it was, when the net has no surface to sample or d is 0 or nothing
-// needs correcting.
+// sample (8 to a span, down to 1 on a large net) of the source surface moved by d along its own unit
+// normal, until every sample lies within a quarter of the tolerance (1 % of d, at least 0.005) of
+// that, or further steps gain little. The net keeps its size and flags; control points that
+// coincide along a row or a column (a pole, an apex) stay one point. False, and `moved` as it was, when the net has no surface to sample (or one too large to
+// sample, beyond 100000 knots), d is 0 or nothing needs correcting.
 bool CorrectOffsetNet(const Vec3* points, const OffsetNetShape& shape, float d, std::vector<Vec3>& moved);
 
 // For every picked surface a picked copy moved by radius along its outside (side 1), its inside
