@@ -23,6 +23,8 @@ constexpr int kMaxLineLength = 255;
 constexpr int kFieldWidth = 64;
 // The section letter stands in this column (1-based).
 constexpr int kSectionColumn = 73;
+// Of the Global section only its first parameters are read: this much of its text is kept.
+constexpr size_t kGlobalTextKept = 4096;
 // Every value of an entity takes at least a digit and its delimiter.
 constexpr int64_t kMinValueBytes = 2;
 
@@ -84,11 +86,12 @@ class IgesLineReader {
     while (!atEnd_ && section_ == section) ReadLine();
   }
   // The same, gathering the first 72 columns of the section's lines: of the current line when it is
-  // one of them, then of every line read while the letter is `section`.
-  std::string GatherSection(char section) {
+  // one of them, then of every line read while the letter is `section`, up to `most` characters.
+  std::string GatherSection(char section, size_t most) {
     std::string text;
     auto take = [&] {
-      if (section_ == section) text.append(line_, static_cast<size_t>(std::min(length_, kSectionColumn - 1)));
+      if (section_ == section && text.size() < most)
+        text.append(line_, static_cast<size_t>(std::min(length_, kSectionColumn - 1)));
     };
     take();
     ReadLine();
@@ -146,14 +149,13 @@ class IgesLineReader {
   bool atEnd_ = false;
 };
 
-// The parameters of the Global section, as far as `wanted` of them: its own delimiters (the first two
-// parameters, "," and ";" when left empty), Hollerith strings (nH...) taken whole.
+// The parameters of the Global section, as far as `wanted` of them: the first two name its own
+// delimiters ("," and ";" when left empty), Hollerith strings (nH...) are taken whole.
 std::vector<std::string> GlobalParameters(const std::string& text, size_t wanted) {
   std::vector<std::string> out;
   char delimiter = ',', end = ';';
   size_t at = 0;
-  // A parameter from `at`: a Hollerith string's text, or the characters up to a delimiter.
-  auto next = [&]() -> std::string {
+  while (out.size() < wanted && at < text.size()) {
     while (at < text.size() && text[at] == ' ') ++at;
     size_t digits = at;
     while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
@@ -162,21 +164,17 @@ std::vector<std::string> GlobalParameters(const std::string& text, size_t wanted
       const size_t length = std::strtoul(text.substr(at, digits - at).c_str(), nullptr, 10);
       value = text.substr(digits + 1, std::min(length, text.size() - digits - 1));
       at = digits + 1 + value.size();
-      while (at < text.size() && text[at] != delimiter && text[at] != end) ++at;
     } else {
-      const size_t stop = std::min(text.find(delimiter, at), text.find(end, at));
-      value = text.substr(at, stop == std::string::npos ? std::string::npos : stop - at);
-      at = stop == std::string::npos ? text.size() : stop;
+      while (at < text.size() && text[at] != delimiter && text[at] != end) value.push_back(text[at++]);
       while (!value.empty() && value.back() == ' ') value.pop_back();
     }
-    if (at < text.size() && text[at] == end) at = text.size();  // the section's record ends here
-    else if (at < text.size()) ++at;
-    return value;
-  };
-  while (out.size() < wanted && at < text.size()) {
-    out.push_back(next());
-    if (out.size() == 1 && out[0].size() == 1) delimiter = out[0][0];
-    if (out.size() == 2 && out[1].size() == 1) end = out[1][0];
+    // The delimiters the first two parameters name already stand after them.
+    if (out.empty() && value.size() == 1) delimiter = value[0];
+    if (out.size() == 1 && value.size() == 1) end = value[0];
+    out.push_back(value);
+    while (at < text.size() && text[at] != delimiter && text[at] != end) ++at;
+    if (at < text.size() && text[at] == end) break;  // the section's record ends here
+    ++at;
   }
   return out;
 }
@@ -472,7 +470,7 @@ int ReadIgesStream(std::FILE* in) {
   // The delimiters are always "," and ";": the Global section's own are not read.
   reader.SkipSection('S');
   // Coordinates come in millimetres, whatever unit the file was written in.
-  const double scale = MillimetresPerFileUnit(reader.GatherSection('G'));
+  const double scale = MillimetresPerFileUnit(reader.GatherSection('G', kGlobalTextKept));
   reader.SkipSection('D');
   int added = 0;
   bool entities = false;       // a record of the Parameter Data section was read

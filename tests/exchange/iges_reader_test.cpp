@@ -319,6 +319,61 @@ TEST_F(IgesReaderTest, AFileThatGivesNoSurfaceSaysSo) {
   EXPECT_EQ(host.messages, std::vector<std::string>{GetUIString(10017) + "\n1 type 110 (line) entity was not read."});
 }
 
+// A Global section with delimiters of its own ("/" and "!"), strings that hold them and the usual
+// ones, one of them across the end of its first line, in metres.
+std::vector<std::string> OwnDelimiters() {
+  const std::string name = "a name, with / and ! and ; in it, that runs past column 72..";
+  const std::string text = "1H//1H!/14Ha,b;c/d!e,f.ig/" + std::to_string(name.size()) + "H" + name +
+                           "/3Hcad/3Hcad/32/308/15/308/15/4Hpart/1.0/6/1HM/1/!";
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size(); at += 72) lines.push_back(text.substr(at, 72));
+  return lines;
+}
+
+// Coordinates are scaled from the unit the Global section names (its 14th parameter, and for flag
+// 3 the unit's name in the 15th) to millimetres; its own delimiters and Hollerith strings holding
+// them are read past; a file in millimetres, or one without a unit, comes in as it stands.
+TEST_F(IgesReaderTest, CoordinatesComeInMillimetresFromTheFilesUnit) {
+  const struct {
+    const char* what;
+    std::vector<std::string> global;  // the Global section's lines (72 columns each at most)
+    float scale;
+  } cases[] = {
+      {"millimetres", {",,4Hpart,8Hpart.igs,3Hcad,3Hcad,32,308,15,308,15,4Hpart,", "1.0,2,2HMM,1,;"}, 1},
+      {"metres", {",,4Hpart,8Hpart.igs,3Hcad,3Hcad,32,308,15,308,15,4Hpart,", "1.0,6,1HM,1,;"}, 1000},
+      {"inches", {",,4Hpart,8Hpart.igs,3Hcad,3Hcad,32,308,15,308,15,4Hpart,", "1.0,1,4HINCH,1,;"}, 25.4f},
+      {"centimetres", {",,4Hpart,8Hpart.igs,3Hcad,3Hcad,32,308,15,308,15,4Hpart,", "1.0,10,2HCM;"}, 10},
+      {"flag 3 and the name of feet", {",,4Hpart,8Hpart.igs,3Hcad,3Hcad,32,308,15,308,15,4Hpart,", "1.0,3,2HFT;"},
+       304.8f},
+      {"its own delimiters, strings holding them, a string across two lines", OwnDelimiters(), 1000},
+      {"no unit flag", {",,4Hpart,8Hpart.igs,3Hcad,3Hcad,32,308,15,308,15,4Hpart,", "1.0,,,1,;"}, 1},
+      {"a flag that names no unit", {",,4Hpart,8Hpart.igs,3Hcad,3Hcad,32,308,15,308,15,4Hpart,", "1.0,99,1,;"}, 1},
+      {"a Global section of two parameters", {"1H,,1H;;"}, 1},
+  };
+  const std::vector<Vec3> net = PlainNet(4, 4, 1.5f);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseModel();
+    ShowModel();
+    ResetRecordingShellHost();
+    std::string text = IgesAround(SurfaceGroups(4, 4, net));
+    std::string global;
+    for (size_t k = 0; k < c.global.size(); ++k) global += Record(c.global[k], 'G', int(k) + 1) + "\r\n";
+    const std::string plain = Record("1H,,1H;;", 'G', 1) + "\r\n";
+    text.replace(text.find(plain), plain.size(), global);
+    ASSERT_EQ(ReadIgesText(text), 1);
+    ASSERT_EQ(Surfaces().size(), 1u);
+    const CSurfaceObject& s = *Surfaces()[0];
+    ASSERT_EQ(s.pointCount(), 16);
+    // The file holds the points to 6 decimals.
+    for (int k = 0; k < 16; ++k) {
+      EXPECT_NEAR(s.points[k].x, net[k].x * c.scale, 1e-6 * c.scale) << k;
+      EXPECT_NEAR(s.points[k].y, net[k].y * c.scale, 1e-6 * c.scale) << k;
+      EXPECT_NEAR(s.points[k].z, net[k].z * c.scale, 1e-6 * c.scale) << k;
+    }
+  }
+}
+
 TEST_F(IgesReaderTest, WithoutACurrentViewNothingIsAdded) {
   SetCurrentCamera(nullptr);
   EXPECT_EQ(ReadIgesText(IgesAround(SurfaceGroups(2, 2, PlainNet(2, 2)))), 0);
