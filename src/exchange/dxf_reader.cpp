@@ -12,6 +12,7 @@
 
 #include "app/shell.h"
 #include "app/ui_strings.h"
+#include "exchange/left_out.h"
 #include "exchange/texture_frame.h"
 #include "exchange/weld_vertices.h"
 #include "model/curve_object.h"
@@ -171,17 +172,19 @@ bool AddToDesign(CSceneObject* object) { return AddNewObject(std::unique_ptr<CSc
 
 // A curve with a point that is no finite number (a coordinate read as nan or inf, or one beyond the
 // float range) is left out: such a point would spoil the design's boxes, Zoom All and every export.
-void AddCurve(const std::vector<Vec3>& points, int32_t closed, int32_t level) {
-  if (!std::all_of(points.begin(), points.end(), IsFiniteVec3)) return;
+// False when it is left out for that.
+bool AddCurve(const std::vector<Vec3>& points, int32_t closed, int32_t level) {
+  if (!std::all_of(points.begin(), points.end(), IsFiniteVec3)) return false;
   CCurveObject* curve = new CCurveObject();
   if (!curve->SetPoints(static_cast<int64_t>(points.size()), points.data())) {
     curve->Destroy(1);
-    return;
+    return true;
   }
   curve->closed = closed;
   curve->level = level;
   curve->cvsHidden = 1;
   AddToDesign(curve);
+  return true;
 }
 
 class DxfReader {
@@ -191,22 +194,49 @@ class DxfReader {
   void Run();
   // Whether the reader has shown a message of its own (out of memory).
   bool ToldUser() const { return toldUser_; }
+  // Whether the file has the sections of a DXF file.
+  bool HasSections() const { return sawSection_; }
+  // The entities of the drawing (and of its block definitions) that were not read, by name.
+  const LeftOutCounts& NotRead() const { return notRead_; }
 
  private:
+  // An entity name the loop does not read: the sections' framing, or an entity to count.
+  void NoteOtherName();
+  void AddCurveOf(const std::string& entity, const std::vector<Vec3>& points, int32_t closed, int32_t level) {
+    if (!AddCurve(points, closed, level)) notRead_.Count(entity);
+  }
+
   void Read3DFace();
   void ReadLine();
   void ReadCircle();
   void ReadArc();
   void ReadPolyline();
   void ReadPolyfaceMesh();
-  void ReadPlainPolyline(Vec3 running);
+  void ReadPlainPolyline(Vec3 running, int32_t flags);
   void PassOverEntity();
   void BuildMeshes();
 
   DxfGroups groups_;
   DxfMeshes meshes_;
   bool toldUser_ = false;
+  bool sawSection_ = false;
+  bool awaitingSectionName_ = false;
+  std::string section_;
+  LeftOutCounts notRead_;
 };
+
+void DxfReader::NoteOtherName() {
+  if (groups_.ValueIs("SECTION")) {
+    sawSection_ = true;
+    awaitingSectionName_ = true;
+    section_.clear();
+  } else if (groups_.ValueIs("ENDSEC")) {
+    section_.clear();
+  } else if ((section_ == "ENTITIES" || section_ == "BLOCKS") && !groups_.ValueIs("BLOCK") &&
+             !groups_.ValueIs("ENDBLK") && !groups_.ValueIs("SEQEND")) {
+    notRead_.Count(groups_.value);
+  }
+}
 
 void DxfReader::Run() {
   groups_.value.clear();
@@ -219,7 +249,13 @@ void DxfReader::Run() {
     else if (entityName && (groups_.ValueIs("LINE") || groups_.ValueIs("3DLINE"))) ReadLine();
     else if (entityName && groups_.ValueIs("CIRCLE")) ReadCircle();
     else if (entityName && groups_.ValueIs("ARC")) ReadArc();
-    else groups_.ReadLineGroup();
+    else {
+      if (entityName) NoteOtherName();
+      groups_.ReadLineGroup();
+      // The group after a section's start names the section.
+      if (awaitingSectionName_ && groups_.code == 2) section_ = groups_.value;
+      awaitingSectionName_ = false;
+    }
   }
   BuildMeshes();
 }
@@ -236,13 +272,17 @@ void DxfReader::Read3DFace() {
       }
   }
   // A face with a corner that is no finite point is left out as a whole.
-  if (!std::all_of(std::begin(corner), std::end(corner), IsFiniteVec3)) return;
+  if (!std::all_of(std::begin(corner), std::end(corner), IsFiniteVec3)) {
+    notRead_.Count("3DFACE");
+    return;
+  }
   DxfLayerMesh& mesh = meshes_.ForLayer(g_dxfLayerName);
   mesh.AddTriangle(corner[0], corner[1], corner[2]);
   if (PointsDiffer(corner[3], corner[2])) mesh.AddTriangle(corner[0], corner[2], corner[3]);
 }
 
 void DxfReader::ReadLine() {
+  const std::string entity = groups_.value;  // LINE or 3DLINE
   std::vector<Vec3> ends(2);
   for (;;) {
     groups_.ReadTerminatedGroup();
@@ -250,7 +290,7 @@ void DxfReader::ReadLine() {
     if (code == 0) break;
     if (!groups_.TakePoint(10, ends[0])) groups_.TakePoint(11, ends[1]);
   }
-  AddCurve(ends, 0, 8);
+  AddCurveOf(entity, ends, 0, 8);
 }
 
 void DxfReader::ReadCircle() {
@@ -272,7 +312,7 @@ void DxfReader::ReadCircle() {
     points.emplace_back(static_cast<float>(centre.x + distance * std::cos(angle)),
                         static_cast<float>(centre.y + distance * std::sin(angle)), centre.z);
   }
-  AddCurve(points, 1, 8);
+  AddCurveOf("CIRCLE", points, 1, 8);
 }
 
 void DxfReader::ReadArc() {
@@ -291,7 +331,10 @@ void DxfReader::ReadArc() {
   // Angles that are no finite numbers give no arc (a centre or radius that is none gives points that
   // are none, and AddCurve leaves those out); finite ones are taken modulo a full turn, so that the
   // sweep lies in (0, 360] as DXF means it and the number of points stays small.
-  if (!std::isfinite(start) || !std::isfinite(end)) return;
+  if (!std::isfinite(start) || !std::isfinite(end)) {
+    notRead_.Count("ARC");
+    return;
+  }
   auto turn = [](double a) {
     a = std::fmod(a, 360.0);
     return a < 0 ? a + 360.0 : a;
@@ -307,7 +350,7 @@ void DxfReader::ReadArc() {
     points.emplace_back(static_cast<float>(centre.x + radius * std::cos(angle)),
                         static_cast<float>(centre.y + radius * std::sin(angle)), centre.z);
   }
-  AddCurve(points, 0, 0);
+  AddCurveOf("ARC", points, 0, 0);
 }
 
 void DxfReader::ReadPolyline() {
@@ -322,7 +365,7 @@ void DxfReader::ReadPolyline() {
     else groups_.TakePoint(10, running);
   }
   if (flags == 64) ReadPolyfaceMesh();
-  else ReadPlainPolyline(running);
+  else ReadPlainPolyline(running, flags);
 }
 
 void DxfReader::PassOverEntity() {
@@ -372,7 +415,7 @@ void DxfReader::ReadPolyfaceMesh() {
   }
 }
 
-void DxfReader::ReadPlainPolyline(Vec3 running) {
+void DxfReader::ReadPlainPolyline(Vec3 running, int32_t flags) {
   std::vector<Vec3> points;
   auto near = [](Vec3 a, Vec3 b, float within, bool inclusive) {
     const float dx = std::fabs(a.x - b.x), dy = std::fabs(a.y - b.y), dz = std::fabs(a.z - b.z);
@@ -388,13 +431,17 @@ void DxfReader::ReadPlainPolyline(Vec3 running) {
     if (points.empty() || !near(running, points.back(), 0.00001f, true)) points.push_back(running);
   }
   if (points.empty()) return;
-  // Closedness comes from the points alone, never from the polyline's flags.
+  // A last point on the first closes the polyline, and so does the closed flag (bit 1) that most
+  // writers set instead of repeating the point; in a polygon mesh (bit 16) that bit means a closed
+  // mesh direction, which a single curve cannot follow.
   int32_t closed = 0;
   if (points.size() > 2 && near(points.back(), points.front(), 0.00001f, false)) {
     closed = 1;
     points.pop_back();
+  } else if (points.size() >= 2 && (flags & 1) != 0 && (flags & 16) == 0) {
+    closed = 1;
   }
-  AddCurve(points, closed, 0);
+  AddCurveOf("POLYLINE", points, closed, 0);
 }
 
 // Leaves out the vertices that are no finite points. Only a polyface vertex can be one: it keeps its
@@ -451,20 +498,25 @@ void ResetDxfReaderState() { g_dxfLayerName.clear(); }
 
 int ReadDxfStream(std::FILE* file) {
   CSceneObject** const end = g_appendCell;
-  bool toldUser = false;
+  bool toldUser = false, sections = false;
+  std::vector<std::string> leftOut;
   // A file too large for memory ends the reading: what was added stays (one undo step), the meshes
   // gathered so far are given up, and the user is told.
   try {
     DxfReader reader(file);
     reader.Run();
     toldUser = reader.ToldUser();
+    sections = reader.HasSections();
+    if (!reader.NotRead().empty())
+      leftOut.push_back(reader.NotRead().Listed("entity was not read.", "entities were not read."));
   } catch (const std::bad_alloc&) {
     ShowMessage(GetUIString(10014));
     toldUser = true;
   }
   const bool added = g_appendCell != end;
-  // A file that gives nothing (no DXF at all, or none of the entities read) says so.
-  if (!added && !toldUser) ShowMessage(GetUIString(10016));
+  // What was left out is said once; a file that gives nothing says so: a drawing without anything
+  // this reader takes, or no DXF at all.
+  if (!toldUser) TellImportOutcome(added, sections, leftOut);
   return added ? 1 : 0;
 }
 

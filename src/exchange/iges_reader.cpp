@@ -1,5 +1,6 @@
 #include "exchange/iges_reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -7,9 +8,8 @@
 #include <cstring>
 #include <limits>
 
-#include "app/shell.h"
-#include "app/ui_strings.h"
 #include "exchange/iges_surface_form.h"
+#include "exchange/left_out.h"
 #include "kernel/kernel_arrays.h"
 #include "model/object_list.h"
 #include "model/surface_object.h"
@@ -18,14 +18,14 @@
 
 namespace {
 
-constexpr int kMsgInvalidFormat = 10016;
-
 // A record line is cut after this many characters; the rest of a longer line is passed over.
 constexpr int kMaxLineLength = 255;
 // Only the parameter field of a line is searched for tokens.
 constexpr int kFieldWidth = 64;
 // The section letter stands in this column (1-based).
 constexpr int kSectionColumn = 73;
+// Of the Global section only its first parameters are read: this much of its text is kept.
+constexpr size_t kGlobalTextKept = 4096;
 // Every value of an entity takes at least a digit and its delimiter.
 constexpr int64_t kMinValueBytes = 2;
 
@@ -86,6 +86,22 @@ class IgesLineReader {
     ReadLine();
     while (!atEnd_ && section_ == section) ReadLine();
   }
+  // The same, gathering the first 72 columns of the section's lines: of the current line when it is
+  // one of them, then of every line read while the letter is `section`, up to `most` characters.
+  std::string GatherSection(char section, size_t most) {
+    std::string text;
+    auto take = [&] {
+      if (section_ == section && text.size() < most)
+        text.append(line_, static_cast<size_t>(std::min(length_, kSectionColumn - 1)));
+    };
+    take();
+    ReadLine();
+    while (!atEnd_ && section_ == section) {
+      take();
+      ReadLine();
+    }
+    return text;
+  }
 
   // The text from the current column up to the next parameter delimiter within the field; a line
   // without one is dropped and the search goes on at the next line. False at the end of the file.
@@ -133,6 +149,57 @@ class IgesLineReader {
   char section_ = ' ';
   bool atEnd_ = false;
 };
+
+// The parameters of the Global section, as far as `wanted` of them: the first two name its own
+// delimiters ("," and ";" when left empty), Hollerith strings (nH...) are taken whole.
+std::vector<std::string> GlobalParameters(const std::string& text, size_t wanted) {
+  std::vector<std::string> out;
+  char delimiter = ',', end = ';';
+  size_t at = 0;
+  while (out.size() < wanted && at < text.size()) {
+    while (at < text.size() && text[at] == ' ') ++at;
+    size_t digits = at;
+    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+    std::string value;
+    if (digits > at && digits < text.size() && (text[digits] == 'H' || text[digits] == 'h')) {
+      const size_t length = std::strtoul(text.substr(at, digits - at).c_str(), nullptr, 10);
+      value = text.substr(digits + 1, std::min(length, text.size() - digits - 1));
+      at = digits + 1 + value.size();
+    } else {
+      while (at < text.size() && text[at] != delimiter && text[at] != end) value.push_back(text[at++]);
+      while (!value.empty() && value.back() == ' ') value.pop_back();
+    }
+    // The delimiters the first two parameters name already stand after them.
+    if (out.empty() && value.size() == 1) delimiter = value[0];
+    if (out.size() == 1 && value.size() == 1) end = value[0];
+    out.push_back(value);
+    while (at < text.size() && text[at] != delimiter && text[at] != end) ++at;
+    if (at < text.size() && text[at] == end) break;  // the section's record ends here
+    ++at;
+  }
+  return out;
+}
+
+// Millimetres to one unit of the file, from the Global section's unit flag (its 14th parameter) and,
+// for flag 3, the unit's name (its 15th); 1 for millimetres and for a flag that is missing or names no
+// unit, so such files come in as they stand.
+double MillimetresPerFileUnit(const std::string& global) {
+  const std::vector<std::string> parameters = GlobalParameters(global, 15);
+  if (parameters.size() < 14) return 1;
+  static const struct {
+    int flag;
+    const char* name;
+    double millimetres;
+  } kUnits[] = {{1, "IN", 25.4},  {1, "INCH", 25.4}, {2, "MM", 1},      {4, "FT", 304.8},    {5, "MI", 1609344},
+                {6, "M", 1000},   {7, "KM", 1e6},    {8, "MIL", 0.0254}, {9, "UM", 0.001},   {10, "CM", 10},
+                {11, "UIN", 0.0000254}};
+  const int flag = std::atoi(parameters[13].c_str());
+  std::string name = parameters.size() > 14 ? parameters[14] : "";
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const auto& unit : kUnits)
+    if (flag == 3 ? name == unit.name : flag == unit.flag) return unit.millimetres;
+  return 1;
+}
 
 // A decimal integer token; false when it holds no number.
 bool ParseLong(const std::string& token, int64_t& value) {
@@ -189,7 +256,7 @@ bool ReadReals(IgesLineReader& reader, std::string& token, int64_t count, std::v
 // One entity 128: its control net, and its degrees, knots and weights; false when the entity is
 // dropped: a count or degree that cannot be read or is below 1, values that cannot fit in what is
 // left of the file, a coordinate that is no finite number, or the end of the file inside it.
-bool ReadSurfaceEntity(IgesLineReader& reader, IgesNet& net, IgesSplineSurface& entity) {
+bool ReadSurfaceEntity(IgesLineReader& reader, double scale, IgesNet& net, IgesSplineSurface& entity) {
   std::string token;
   int64_t k1, k2, m1, m2;
   if (!ReadLongValue(reader, token, k1) || !ReadLongValue(reader, token, k2) ||
@@ -229,8 +296,11 @@ bool ReadSurfaceEntity(IgesLineReader& reader, IgesNet& net, IgesSplineSurface& 
     for (int64_t u = 0; u < rows; ++u) {
       const size_t at = static_cast<size_t>(u * cols + v);
       double* xyz = &entity.points[3 * at];
-      for (int k = 0; k < 3; ++k)
+      for (int k = 0; k < 3; ++k) {
         if (!reader.NextToken(token) || !ParseReal(token, xyz[k])) return false;
+        xyz[k] *= scale;
+        if (!std::isfinite(static_cast<float>(xyz[k]))) return false;
+      }
       net.points[at] = Vec3(static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]));
       entity.weights[at] = weights[static_cast<size_t>(v * rows + u)];
     }
@@ -324,6 +394,48 @@ int32_t DetectRowEnds(IgesNet& net) {
 }
 
 
+// An entity type as the message names it: its number, and for the common types what it is.
+std::string IgesEntityKind(int64_t type) {
+  static const struct {
+    int64_t type;
+    const char* what;
+  } kKinds[] = {{100, "circular arc"},       {102, "composite curve"},    {104, "conic arc"},
+                {106, "copious data"},       {108, "plane"},              {110, "line"},
+                {112, "spline curve"},       {114, "spline surface"},     {116, "point"},
+                {118, "ruled surface"},      {120, "surface of revolution"}, {122, "tabulated cylinder"},
+                {124, "transformation matrix"}, {126, "B-spline curve"},  {128, "B-spline surface"},
+                {140, "offset surface"},     {141, "boundary"},           {142, "curve on a surface"},
+                {143, "bounded surface"},    {144, "trimmed surface"},    {186, "solid"},
+                {190, "plane surface"},      {192, "cylindrical surface"}, {194, "conical surface"},
+                {196, "spherical surface"},  {198, "toroidal surface"},   {314, "colour"},
+                {402, "associativity"},      {406, "property"},           {502, "vertex list"},
+                {504, "edge list"},          {508, "loop"},               {510, "face"},
+                {514, "shell"}};
+  std::string kind = "type " + std::to_string(type);
+  for (const auto& k : kKinds)
+    if (k.type == type) return kind + " (" + k.what + ")";
+  return kind;
+}
+
+// What a read left out, for its one message: the entities not read by type, then the surfaces
+// without our form, by their Directory lines (the first few of many).
+std::vector<std::string> LeftOutLines(const LeftOutCounts& notRead, const std::vector<int64_t>& refused) {
+  std::vector<std::string> lines;
+  if (!notRead.empty()) lines.push_back(notRead.Listed("entity was not read.", "entities were not read."));
+  if (refused.size() == 1) {
+    lines.push_back("The IGES surface of Directory line " + std::to_string(refused[0]) +
+                    " (entity 128) has no uniform cubic form within 0.01 mm and is left out.");
+  } else if (refused.size() > 1) {
+    constexpr size_t kNamed = 5;
+    std::string named;
+    for (size_t k = 0; k < refused.size() && k < kNamed; ++k) named += (k ? ", " : "") + std::to_string(refused[k]);
+    if (refused.size() > kNamed) named += ", ...";
+    lines.push_back(std::to_string(refused.size()) + " IGES surfaces (entity 128, Directory lines " + named +
+                    ") have no uniform cubic form within 0.01 mm and are left out.");
+  }
+  return lines;
+}
+
 }  // namespace
 
 void TransposeNet(IgesNet& net) {
@@ -358,26 +470,31 @@ int ReadIgesStream(std::FILE* in) {
   IgesLineReader reader(in);
   // The delimiters are always "," and ";": the Global section's own are not read.
   reader.SkipSection('S');
-  reader.SkipSection('G');
+  // Coordinates come in millimetres, whatever unit the file was written in.
+  const double scale = MillimetresPerFileUnit(reader.GatherSection('G', kGlobalTextKept));
   reader.SkipSection('D');
   int added = 0;
-  bool refused = false;
+  bool entities = false;       // a record of the Parameter Data section was read
+  LeftOutCounts notRead;       // by entity type
+  std::vector<int64_t> refused;  // the Directory lines of surfaces without our form
   std::string token;
   while (!reader.AtEnd() && reader.Section() == 'P') {
     int64_t type = 0;
     if (!reader.NextToken(token)) break;
     const int64_t directory = reader.DirectoryNumber();
-    if (ParseLong(token, type) && type == 128) {
+    const bool typed = ParseLong(token, type);
+    entities = entities || typed;
+    if (typed && type != 128) notRead.Count(IgesEntityKind(type));
+    if (typed && type == 128) {
       IgesNet net;
       IgesSplineSurface entity;
-      if (ReadSurfaceEntity(reader, net, entity)) {
+      bool taken = false;
+      if (ReadSurfaceEntity(reader, scale, net, entity)) {
         UniformCubicSurface ours;
         const IgesSurfaceForm form = ConvertIgesSurface(entity, ours);
         if (form == IgesSurfaceForm::kRefused) {
-          ShowMessage(GetUIString(kMsgInvalidFormat) + "\n" + "The IGES surface of Directory line " +
-                      std::to_string(directory) + " (entity 128) has no uniform cubic form within " +
-                      "0.01 mm and is left out.");
-          refused = true;
+          refused.push_back(directory);
+          taken = true;  // said on its own line
         } else {
           int32_t uClosed = 0, vClosed = 0;
           if (form == IgesSurfaceForm::kNoSpline) {
@@ -391,7 +508,8 @@ int ReadIgesStream(std::FILE* in) {
           }
           CSceneObject** const cell = g_appendCell;
           // A net left with a single row or column is no surface the kernel can pad.
-          if (net.rows >= 2 && net.cols >= 2 && AddSurface(net, uClosed, vClosed)) {
+          taken = net.rows >= 2 && net.cols >= 2;
+          if (taken && AddSurface(net, uClosed, vClosed)) {
             ++added;
             CSurfaceObject* surface = static_cast<CSurfaceObject*>(*cell);
             surface->uStartFree = ours.uStartFree;
@@ -401,11 +519,11 @@ int ReadIgesStream(std::FILE* in) {
           }
         }
       }
+      if (!taken) notRead.Count(IgesEntityKind(128));
     }
     reader.SkipRecordEnd();
   }
-  // A file that gives no surface says so (unless its surfaces were refused by name).
-  if (added == 0 && !refused) ShowMessage(GetUIString(kMsgInvalidFormat));
+  TellImportOutcome(added > 0, entities, LeftOutLines(notRead, refused));
   return added;
 }
 

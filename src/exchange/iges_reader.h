@@ -1,11 +1,17 @@
 // The IGES reader: the rational B-spline surfaces (entity 128) of an IGES file become surfaces of the
 // design, each our uniform cubic surface of the entity's own shape (see iges_surface_form.h): exactly
 // converted when it is a cubic without weights on an even grid of knots, else refitted within 0.01 mm,
-// else left out with a message that names it. An entity whose knots describe no spline (all zero,
+// else left out. An entity whose knots describe no spline (all zero,
 // say) leaves only its net: a geometric test on it finds the closed directions and clamped ends of
 // our own writer's forms. A surface with a control point that is no finite number is left out. Every
-// other entity, and the Start, Global, Directory and Terminate sections, are passed over; a file
-// that gives no surface shows "Invalid file format!".
+// other entity, and the Start, Directory and Terminate sections, are passed over; of the Global
+// section only the unit is read, and coordinates are scaled from it to millimetres.
+//
+// After the import one message says what was left out: the entities not read, counted by type ("12
+// type 190 (plane surface) and 3 type 120 (surface of revolution) entities were not read."), and the
+// surfaces without our form, by their
+// Directory lines. A file that gives no surface shows "Invalid file format or insert file contains
+// no object!" when it holds entities, else "Invalid file format!".
 #pragma once
 
 #include <cstdint>

@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/shell.h"
 #include "app/ui_strings.h"
@@ -18,13 +18,14 @@
 #include "exchange/stl_export.h"
 #include "exchange/stl_reader.h"
 #include "model/document_file.h"
+#include "platform/common_dialogs.h"
 #include "platform/file_reading.h"
 #include "platform/program_state.h"
 #include "view/current_view.h"
 
-const char kImportFilters[] = "DXF (*.dxf)|*.dxf|IGES (*.igs)|*.igs|STL (*.stl)|*.stl|";
+const char kImportFilters[] = "DXF (*.dxf)|*.dxf|IGES (*.igs;*.iges)|*.igs;*.iges|STL (*.stl)|*.stl|";
 const char kExportFilters[] =
-    "DXF (*.dxf) 3DFace|*.dxf|DXF (*.dxf) PolyLine|*.dxf|DXF (*.dxf) Curves|*.dxf|IGES (*.igs)|*.igs|"
+    "DXF (*.dxf) 3DFace|*.dxf|DXF (*.dxf) PolyLine|*.dxf|DXF (*.dxf) Curves|*.dxf|IGES (*.igs;*.iges)|*.igs;*.iges|"
     "STL (*.stl) ASCII|*.stl|STL (*.stl) Binary|*.stl|Orvanite Viewer File (*.ozv)|*.ozv|";
 
 int g_importFilterIndex = 0;
@@ -64,35 +65,21 @@ Entry EntryFor(const Entry (&table)[N], int index) {
   return index >= 1 && index <= static_cast<int>(N) ? table[index - 1] : nullptr;
 }
 
-// The 1-based filter of a '|'-separated list ("text|*.ext|...") whose pattern is the extension of
-// the path's file name, compared without regard to case: `chosen` when its own pattern is, else the
-// first such filter; `chosen` when the name has no extension or no filter has it.
+// The 1-based filter of a list whose patterns hold the extension of the path's file name, compared
+// without regard to case: `chosen` when its own patterns do, else the first such filter; `chosen`
+// when no filter has it.
 int FilterIndexForExtension(const char* filters, const std::string& path, int chosen) {
-  const size_t slash = path.rfind('/');
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return chosen;
-  const std::string wanted = "*" + path.substr(dot);
-  auto same = [&](const std::string& pattern) {
-    return pattern.size() == wanted.size() &&
-           std::equal(pattern.begin(), pattern.end(), wanted.begin(), [](char a, char b) {
-             return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
+  const std::vector<FileFilterEntry> entries = ParseFileFilter(filters);
+  auto holds = [&](size_t entry) {
+    const std::vector<std::string>& patterns = entries[entry].patterns;
+    return std::any_of(patterns.begin(), patterns.end(),
+                       [&](const std::string& p) { return NameHasPatternExtension(path, p); });
   };
-  // The list alternates texts and patterns: the pattern of filter k is its (2k)th part.
-  int first = 0;
-  std::string list = filters;
-  size_t start = 0;
-  for (int part = 1; start < list.size(); ++part) {
-    size_t end = list.find('|', start);
-    if (end == std::string::npos) end = list.size();
-    if (part % 2 == 0 && same(list.substr(start, end - start))) {
-      const int index = part / 2;
-      if (index == chosen) return chosen;
-      if (first == 0) first = index;
-    }
-    start = end + 1;
-  }
-  return first != 0 ? first : chosen;
+  if (chosen >= 1 && static_cast<size_t>(chosen) <= entries.size() && holds(static_cast<size_t>(chosen) - 1))
+    return chosen;
+  for (size_t k = 0; k < entries.size(); ++k)
+    if (holds(k)) return static_cast<int>(k) + 1;
+  return chosen;
 }
 
 void ResetExchangeCommandState() {

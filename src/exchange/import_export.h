@@ -3,7 +3,8 @@
 // so a name typed as ring.stl is written as STL whatever type the list still showed.
 #pragma once
 
-// "DXF (*.dxf)|*.dxf|IGES (*.igs)|*.igs|STL (*.stl)|*.stl|"
+// "DXF (*.dxf)|*.dxf|IGES (*.igs;*.iges)|*.igs;*.iges|STL (*.stl)|*.stl|": IGES files come with
+// either extension, and a name typed with either keeps it.
 extern const char kImportFilters[];
 // DXF as 3DFACE, polyline or curves, IGES, STL ASCII or binary, and the viewer file.
 extern const char kExportFilters[];

@@ -8,9 +8,12 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "app/shell.h"
 #include "app/ui_strings.h"
+#include "exchange/left_out.h"
 #include "exchange/nothrow_array.h"
 #include "exchange/texture_frame.h"
 #include "exchange/weld_vertices.h"
@@ -94,9 +97,16 @@ class StlSource {
 
 void ShowOutOfMemory() { ShowMessage(GetUIString(10014)); }
 
+// The line of the import's message for the facets left out; none when there are none.
+std::vector<std::string> FacetsLeftOut(int64_t facets) {
+  if (facets == 0) return {};
+  return {facets == 1 ? std::string("1 facet could not be read and was left out.")
+                      : std::to_string(facets) + " facets could not be read and were left out."};
+}
+
 // A file that gives no triangle, or one that is cut short, adds nothing; the user is told.
-int RefuseFile() {
-  ShowMessage(GetUIString(10016));
+int RefuseFile(int64_t facetsLeftOut = 0) {
+  TellImportOutcome(false, false, FacetsLeftOut(facetsLeftOut));
   return 0;
 }
 
@@ -110,14 +120,20 @@ class CornerArray {
     return true;
   }
   // Appends a triangle unless a corner is not finite (a facet that would put such points into the
-  // design, its boxes and Zoom All is dropped). False when the array cannot grow.
+  // design, its boxes and Zoom All is dropped, and counted). False when the array cannot grow.
   bool AddTriangle(const Vec3 t[3]) {
-    if (!IsFiniteVec3(t[0]) || !IsFiniteVec3(t[1]) || !IsFiniteVec3(t[2])) return true;
+    if (!IsFiniteVec3(t[0]) || !IsFiniteVec3(t[1]) || !IsFiniteVec3(t[2])) {
+      ++leftOut;
+      return true;
+    }
     if (count_ + 3 > capacity_ && !Reserve(std::max<int64_t>(1024, capacity_ * 2))) return false;
     for (int k = 0; k < 3; ++k) data_[static_cast<size_t>(count_++)] = t[k];
     return true;
   }
   int32_t Triangles() const { return static_cast<int32_t>(count_ / 3); }
+  // Facets of the file that gave no triangle: a corner that is no finite number, or (ASCII) a loop
+  // whose vertex lines could not be read.
+  int64_t leftOut = 0;
   Vec3* Release() { return data_.release(); }
 
  private:
@@ -131,7 +147,7 @@ class CornerArray {
 // added and the user is told) or no view is current.
 int AddStlMesh(CornerArray& corners) {
   const int32_t faces = corners.Triangles();
-  if (faces == 0) return RefuseFile();
+  if (faces == 0) return RefuseFile(corners.leftOut);
   const int32_t count = faces * 3;
   std::unique_ptr<Vec3[]> points(corners.Release());
   CFacetObject* mesh = new CFacetObject();
@@ -163,6 +179,7 @@ int AddStlMesh(CornerArray& corners) {
   if (!AddNewObject(std::unique_ptr<CFacetObject>(mesh))) return 0;  // no view: nowhere to add it
   mesh->mappingType = mappingType;
   mesh->mappingFrame = mappingFrame;
+  TellImportOutcome(true, true, FacetsLeftOut(corners.leftOut));
   return 1;
 }
 
@@ -318,7 +335,8 @@ AsciiResult GatherAsciiTriangles(StlSource& in, CornerArray& corners) {
         if (!ScanFloat(in, v)) break;  // it and the numbers after it stay 0
       t[read] = Vec3(xyz[0], xyz[1], xyz[2]);
     }
-    if (read == 3 && !corners.AddTriangle(t)) return AsciiResult::kOutOfMemory;
+    if (read < 3) ++corners.leftOut;
+    else if (!corners.AddTriangle(t)) return AsciiResult::kOutOfMemory;
   }
   return AsciiResult::kCutShort;
 }

@@ -4,7 +4,8 @@
 // holds ASCII triangles is ASCII (whatever bytes its name has); any other file is binary when a byte
 // of 0x80 or more stands among its first 128. A binary file must hold every facet it claims and an
 // ASCII file must reach its "endsolid": a file cut short, or one that gives no triangle, adds nothing
-// and shows "Invalid file format!".
+// and shows "Invalid file format!". Facets that give no triangle (a loop whose vertex lines cannot
+// be read, a corner that is no finite number) are left out, and the import says how many, once.
 #pragma once
 
 #include <cstddef>

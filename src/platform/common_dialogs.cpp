@@ -1,4 +1,5 @@
 // Common dialogs through the dialog backend, filter lists, and the file dialog's overwrite question.
+#include <cctype>
 #include "platform/common_dialogs.h"
 
 #include <filesystem>
@@ -115,10 +116,26 @@ std::string WithDefaultExtension(const std::string& name, const std::string& ext
   return name + "." + extension;
 }
 
+bool NameHasPatternExtension(const std::string& name, const std::string& pattern) {
+  if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0) return false;
+  const std::string extension = pattern.substr(1);  // with its dot
+  if (extension.find_first_of("*?") != std::string::npos || name.size() <= extension.size()) return false;
+  const size_t from = name.size() - extension.size();
+  for (size_t k = 0; k < extension.size(); ++k) {
+    if (std::tolower(static_cast<unsigned char>(name[from + k])) != std::tolower(static_cast<unsigned char>(extension[k])))
+      return false;
+  }
+  return name[from - 1] != '/';
+}
+
 std::string WithFilterExtension(const std::string& name, const std::string& filter, int filterIndex) {
   std::vector<FileFilterEntry> entries = ParseFileFilter(filter);
   const size_t index = static_cast<size_t>(filterIndex > 0 ? filterIndex - 1 : 0);
   if (index >= entries.size()) return name;
+  // A name that already ends in one of the type's extensions keeps it, also one longer than three
+  // characters ("hammer.iges").
+  for (const std::string& p : entries[index].patterns)
+    if (NameHasPatternExtension(name, p)) return name;
   const std::string& pattern = entries[index].patterns.front();
   // Only a pattern that names one extension gives it ("*.stl"); "*.*" or "*.st?" give none.
   if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0) return name;

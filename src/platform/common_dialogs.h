@@ -62,9 +62,13 @@ int FilterIndexOfToolkitFilter(const std::string& filter, const std::string& nam
 size_t ExtensionDotPosition(const std::string& name);
 // The name plus "." and the extension (given without its dot) unless the name has one.
 std::string WithDefaultExtension(const std::string& name, const std::string& extension);
+// Whether the name ends, after a character that is no '/', in the extension of a pattern "*.ext"
+// (compared without regard to case); never for patterns such as "*.*" or "*.st?".
+bool NameHasPatternExtension(const std::string& name, const std::string& pattern);
 // The chosen filter's extension (from its first pattern "*.ext"; none for patterns such as "*.*")
-// by the same rule; `filterIndex` counts from 1 among the entries of ParseFileFilter, as the
-// dialog's own index does.
+// by the same rule, unless the name already ends in the extension of one of the filter's patterns
+// ("hammer.iges" under "*.igs;*.iges"); `filterIndex` counts from 1 among the entries of
+// ParseFileFilter, as the dialog's own index does.
 std::string WithFilterExtension(const std::string& name, const std::string& filter, int filterIndex);
 
 // The open or save dialog of the application. For save, the backend's own overwrite question is off

@@ -63,6 +63,23 @@ TEST(Shell, FilterExtensionFollowsTheEntriesTheDialogShows) {
   EXPECT_EQ(ToolkitNameFilters("Empty||STL Files (*.stl)|*.stl|"), std::vector<std::string>{"STL Files (*.stl)"});
 }
 
+// A name that already ends in one of the chosen type's extensions keeps it, whatever its length and
+// case; any other name gets the type's first extension by the four-character rule.
+TEST(Shell, ANameEndingInOneOfTheTypesExtensionsKeepsIt) {
+  const char* iges = "IGES (*.igs;*.iges)|*.igs;*.iges|STL (*.stl)|*.stl|";
+  const struct {
+    const char* name;
+    int index;
+    const char* expected;
+  } cases[] = {
+      {"hammer.iges", 1, "hammer.iges"}, {"hammer.IGES", 1, "hammer.IGES"}, {"hammer.igs", 1, "hammer.igs"},
+      {"hammer", 1, "hammer.igs"},       {"hammer.iges", 2, "hammer.iges.stl"}, {"dir/.iges", 1, "dir/.iges.igs"},
+      {"a.b", 1, "a.b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ApplyFilterExtension(c.name, iges, c.index), c.expected) << c.name;
+  EXPECT_EQ(ToolkitNameFilters(iges), (std::vector<std::string>{"IGES (*.igs *.iges)", "STL (*.stl)"}));
+}
+
 TEST(Shell, CancelKeepsTheFilterIndex) {
   ResetRecordingShellHost();
   int index = 2;

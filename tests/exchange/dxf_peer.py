@@ -84,8 +84,57 @@ def curves_doc(version):
     msp.add_arc((0, 0, 0), 2, 30, 30)
     closed = msp.add_polyline3d([(0, 0, 0), (4, 0, 0), (4, 3, 1), (0, 0, 0)])
     closed.close(True)
-    open_one = msp.add_polyline3d([(0, 0, 0), (4, 0, 0), (4, 3, 1)])
-    open_one.close(True)
+    flagged = msp.add_polyline3d([(0, 0, 0), (4, 0, 0), (4, 3, 1)])
+    flagged.close(True)
+    return doc
+
+
+def band_profile():
+    """The 16 points of a ring band's section around (9, 0): a rounded rectangle 2 wide, 1 thick."""
+    import math
+    points = []
+    for k in range(16):
+        a = 2 * math.pi * k / 16
+        points.append((9 + 1.0 * math.cos(a) + 0.1 * math.cos(3 * a), 0.5 * math.sin(a)))
+    return points
+
+
+def closed_doc(version):
+    doc = ezdxf.new(version)
+    msp = doc.modelspace()
+    profile = band_profile()
+    # Closed by the flag alone, as ezdxf and most writers close a polyline: 2-D and 3-D.
+    msp.add_polyline2d(profile, close=True)
+    msp.add_polyline3d([(x, 0, z) for x, z in profile], close=True)
+    # Closed by the flag and by a repeated first vertex.
+    msp.add_polyline3d([(0, 0, 0), (4, 0, 0), (4, 3, 1), (0, 3, 1), (0, 0, 0)], close=True)
+    # Open: no flag, no repeat.
+    msp.add_polyline3d([(0, 0, 0), (4, 0, 0), (4, 3, 1)])
+    return doc
+
+
+def lwpolylines_doc():
+    """A drawing of five LWPOLYLINEs, which the reader does not take."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    for k in range(5):
+        msp.add_lwpolyline([(k, 0), (k + 1, 0), (k + 1, 1)], close=k % 2 == 0)
+    return doc
+
+
+def mixed_doc():
+    """Entities the reader takes beside others it does not, in a block definition and the drawing."""
+    doc = ezdxf.new("R2000")
+    block = doc.blocks.new(name="STONE")
+    block.add_circle((0, 0), 1)
+    block.add_point((0, 0))
+    msp = doc.modelspace()
+    msp.add_line((0, 0, 0), (1, 1, 0))
+    msp.add_lwpolyline([(0, 0), (1, 0), (1, 1)])
+    msp.add_ellipse((0, 0), major_axis=(2, 0), ratio=0.5)
+    msp.add_lwpolyline([(2, 0), (3, 0), (3, 1)])
+    msp.add_mtext("note")
+    msp.add_blockref("STONE", (5, 5))
     return doc
 
 
@@ -112,8 +161,11 @@ def make(folder):
         mesh = MeshBuilder.from_polyface(pf)
         areas["polyface_%s.dxf" % tag] = mesh_area(mesh.vertices, mesh.faces)
         save(curves_doc(version), folder, "curves_%s.dxf" % tag, crlf)
+        save(closed_doc(version), folder, "closed_%s.dxf" % tag, crlf)
     for version in ("R12", "R2018"):
         save(text_doc(version), folder, "text_%s.dxf" % version.lower(), False)
+    save(lwpolylines_doc(), folder, "lwpolylines_r2000.dxf", False)
+    save(mixed_doc(), folder, "mixed_r2000.dxf", False)
     for version, crlf in (("R12", False), ("R2000", True)):
         tag = version.lower() + ("_crlf" if crlf else "_lf")
         doc, pf = polyface_doc(version)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -177,7 +179,7 @@ TEST_F(DxfReaderTest, ReadsTheFilesEzdxfWrites) {
     // LINE, CIRCLE, the two arcs and the two polylines; the layer-table entry "LINE" starts nothing.
     EXPECT_EQ(Describe(),
               "curve 2p open level8, curve 8p closed level8, curve 5p open level0, "
-              "curve 73p open level0, curve 3p closed level0, curve 3p open level0");
+              "curve 73p open level0, curve 3p closed level0, curve 3p closed level0");
     std::vector<CSceneObject*> all = Objects();
     ASSERT_EQ(all.size(), 6u);
     auto curve = [&](size_t i) { return static_cast<CCurveObject*>(all[i]); };
@@ -192,6 +194,42 @@ TEST_F(DxfReaderTest, ReadsTheFilesEzdxfWrites) {
         Near(curve(2)->points[4], {5 * std::cos(10 * float(M_PI) / 180), 5 * std::sin(10 * float(M_PI) / 180), 1}));
     EXPECT_TRUE(Near(curve(3)->points[0], curve(3)->points[72]));
     for (CSceneObject* o : all) EXPECT_EQ(static_cast<CCurveObject*>(o)->cvsHidden, 1);
+    model.NewModel();
+    ResetObjectList();
+  }
+}
+
+// ezdxf closes a polyline by its flag, without repeating the first vertex (the 16-point band profile,
+// 2-D and 3-D), or by its flag and the repeat: both read closed, with the points ezdxf reads; a
+// polyline without the flag stays open.
+TEST_F(DxfReaderTest, PolylinesEzdxfClosesReadClosed) {
+  RunDxfPeer({"make", dir});
+  for (const char* file : {"closed_r12_crlf.dxf", "closed_r2000_lf.dxf"}) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(ReadDxfFile(dir + "/" + file), 1);
+    EXPECT_EQ(Describe(),
+              "curve 16p closed level0, curve 16p closed level0, curve 4p closed level0, curve 3p open level0");
+    // ezdxf's own reading: each POLYLINE line, then its vertices as it holds them.
+    std::istringstream peer(RunDxfPeer({"read", dir + "/" + file}));
+    std::vector<CSceneObject*> all = Objects();
+    size_t entity = 0, vertex = 0;
+    std::string line;
+    while (std::getline(peer, line)) {
+      if (line.rfind("POLYLINE", 0) == 0) {
+        ASSERT_LT(entity, all.size());
+        EXPECT_EQ(static_cast<CCurveObject*>(all[entity++])->closed, line.find(" closed") != std::string::npos ? 1 : 0)
+            << line;
+        vertex = 0;
+        continue;
+      }
+      Vec3 p;
+      ASSERT_EQ(std::sscanf(line.c_str(), "V %f %f %f", &p.x, &p.y, &p.z), 3) << line;
+      CCurveObject* curve = static_cast<CCurveObject*>(all[entity - 1]);
+      // The repeated first vertex is the curve's first point again.
+      const Vec3 ours = curve->points[static_cast<int64_t>(vertex++ % curve->pointCount())];
+      EXPECT_TRUE(Near(ours, p, 2e-3f)) << line;
+    }
+    EXPECT_EQ(entity, all.size());
     model.NewModel();
     ResetObjectList();
   }
@@ -253,7 +291,11 @@ TEST_F(DxfReaderTest, MakesTheObjectsOfEachEntity) {
       {"a polyline without vertices", G(0, "POLYLINE") + G(70, 8) + G(0, "SEQEND"), ""},
       {"a last point on the first closes, flag or not", Polyline(0, {kA, kB, kC, {0, 0, 0.000009f}}),
        "curve 3p closed level0"},
-      {"flag 1 without a repeated point stays open", Polyline(1, {kA, kB, kC}), "curve 3p open level0"},
+      {"flag 1 without a repeated point closes", Polyline(1, {kA, kB, kC}), "curve 3p closed level0"},
+      {"flag 1 on a 3-D polyline of two points closes", Polyline(9, {kA, kB}), "curve 2p closed level0"},
+      {"flag 1 on a single vertex stays open", Polyline(9, {kB}), "curve 1p open level0"},
+      {"flag 1 and a repeated point close once", Polyline(9, {kA, kB, kC, kA}), "curve 3p closed level0"},
+      {"flag 1 of a polygon mesh leaves it open", Polyline(17, {kA, kB, kC, kD}), "curve 4p open level0"},
       {"a way there and back closes to two points", Polyline(1, {kA, kB, {0, 0, 0.000009f}}), "curve 2p closed level0"},
       {"a polygon mesh becomes a polyline", Polyline(16, {kA, kB, kC, kD}), "curve 4p open level0"},
       {"ARC across 0 degrees", Arc(350, 10), "curve 5p open level0"},
@@ -397,7 +439,7 @@ TEST_F(DxfReaderTest, AFileThatCannotBeOpenedChangesNothing) {
   // A file that gives nothing says so.
   std::string random(3000, '\0');
   for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919u + 13u) * 2654435761u >> 13);
-  for (const std::string& text : {std::string(), std::string("garbage\n\n\r\n"), random, Dxf(G(0, "TEXT") + G(1, "LINE"))}) {
+  for (const std::string& text : {std::string(), std::string("garbage\n\n\r\n"), random, G(0, "TEXT") + G(1, "LINE")}) {
     host.messages.clear();
     EXPECT_EQ(Read(text), 1);
     EXPECT_EQ(g_objectListHead, nullptr);
@@ -408,6 +450,74 @@ TEST_F(DxfReaderTest, AFileThatCannotBeOpenedChangesNothing) {
   EXPECT_EQ(Read("0\n3DFACE\n11\n2\n10\n1"), 1);
   EXPECT_EQ(Describe(), "mesh 2p 1f");
   EXPECT_TRUE(host.messages.empty());
+}
+
+// What the reader does not take is said once after the import, counted by entity name, with the
+// entities left out for points that are no numbers; a drawing that holds nothing the reader takes
+// says so, not that its format is invalid. Only the drawing's entities and its block definitions
+// count: tables, classes and objects are no drawing.
+TEST_F(DxfReaderTest, WhatIsNotReadIsSaidOnceByName) {
+  RecordingShellHost& host = ResetRecordingShellHost();
+  const std::string noObject = GetUIString(10017);
+  const std::string lw = G(0, "LWPOLYLINE") + G(90, 2) + G(10, 0) + G(20, 0) + G(10, 1) + G(20, 1);
+  const std::string blocks = G(0, "SECTION") + G(2, "BLOCKS") + G(0, "BLOCK") + G(2, "B") + G(0, "ELLIPSE") +
+                             G(0, "LINE") + G(11, 1) + G(0, "ENDBLK") + G(0, "ENDSEC");
+  const std::string tables = G(0, "SECTION") + G(2, "TABLES") + G(0, "TABLE") + G(2, "LAYER") + G(0, "LAYER") +
+                             G(2, "0") + G(0, "ENDTAB") + G(0, "ENDSEC");
+  const struct {
+    const char* what;
+    std::string text;
+    const char* objects;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"everything read", Dxf(Face("L", {kA, kB, kC, kD}) + Arc(0, 90)), "curve 19p open level0, mesh 4p 2f", {}},
+      {"five LWPOLYLINEs alone", Dxf(lw + lw + lw + lw + lw), "", {noObject + "\n5 LWPOLYLINE entities were not read."}},
+      {"one TEXT alone", Dxf(G(0, "TEXT") + G(1, "LINE")), "", {noObject + "\n1 TEXT entity was not read."}},
+      {"an empty drawing", Dxf(""), "", {noObject}},
+      {"kinds in the order met, beside what was read",
+       tables + blocks +
+           Dxf(lw + G(0, "ELLIPSE") + G(0, "LINE") + G(11, 1) + lw + G(0, "HATCH") + G(0, "MTEXT") + G(0, "INSERT") +
+               G(2, "B")),
+       "curve 2p open level8, curve 2p open level8",
+       {"2 ELLIPSE, 2 LWPOLYLINE, 1 HATCH, 1 MTEXT and 1 INSERT entities were not read."}},
+      {"entities of points that are no numbers",
+       Dxf(G(0, "LINE") + G(10, "nan") + G(0, "CIRCLE") + G(40, "inf") + Face("K", {kC, kD, kA, kA}) +
+           G(0, "3DFACE") + G(10, "nan")),
+       "mesh 3p 1f", {"1 LINE, 1 CIRCLE and 1 3DFACE entities were not read."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.messages.clear();
+    ASSERT_EQ(Read(c.text), 1);
+    EXPECT_EQ(Describe(), c.objects);
+    EXPECT_EQ(host.messages, c.told);
+    model.NewModel();
+    ResetObjectList();
+    ResetDxfReaderState();
+  }
+}
+
+// Drawings ezdxf writes with entities the reader does not take: five LWPOLYLINEs alone hold no
+// object; beside a LINE, and a block definition with a CIRCLE and a POINT, each kind is counted as
+// often as ezdxf itself finds it in the drawing.
+TEST_F(DxfReaderTest, TheEntitiesOfEzdxfFilesNotReadAreCounted) {
+  RunDxfPeer({"make", dir});
+  RecordingShellHost& host = ResetRecordingShellHost();
+  ASSERT_EQ(ReadDxfFile(dir + "/lwpolylines_r2000.dxf"), 1);
+  EXPECT_EQ(Describe(), "");
+  EXPECT_EQ(host.messages, std::vector<std::string>{GetUIString(10017) + "\n5 LWPOLYLINE entities were not read."});
+  host.messages.clear();
+  ASSERT_EQ(ReadDxfFile(dir + "/mixed_r2000.dxf"), 1);
+  EXPECT_EQ(Describe(), "curve 8p closed level8, curve 2p open level8");
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], "1 POINT, 2 LWPOLYLINE, 1 ELLIPSE, 1 MTEXT and 1 INSERT entities were not read.");
+  std::map<std::string, int> theirs;
+  std::istringstream peer(RunDxfPeer({"read", dir + "/mixed_r2000.dxf"}));
+  std::string kind, rest;
+  while (peer >> kind && std::getline(peer, rest))
+    if (kind != "V" && kind != "LINE") ++theirs[kind];
+  for (const auto& [name, count] : theirs)
+    EXPECT_NE(host.messages[0].find(std::to_string(count) + " " + name), std::string::npos) << name;
 }
 
 TEST_F(DxfReaderTest, OneUndoTakesBackTheWholeImport) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/ui_strings.h"
+#include "exchange/iges_reader.h"
 #include "exchange/iges_writer.h"
 #include "iges_test_support.h"
 #include "kernel/bspline.h"
@@ -88,6 +91,8 @@ class IgesOcctTest : public IgesModelTest {
     EXPECT_EQ(report.rootsFailed, 0);
     return report;
   }
+  // Reads the surfaces Open CASCADE writes in the file unit `unit` and compares them with its own.
+  void ExpectSurfacesOfOpenCascade(const char* unit);
   std::string path;
 };
 
@@ -233,11 +238,22 @@ Vec3 OurSurfaceAt(const CSurfaceObject& s, double fu, double fv) {
 
 // Open CASCADE's surfaces come in as their own surfaces: clamped cubics on even knots, or on uneven
 // knots an even grid holds, exactly; the others (uneven knots, the rational cylinder) within 0.01 mm;
-// the bilinear plane as its four corners.
+// the bilinear plane as its four corners. A file written in metres or inches comes in at its size in
+// millimetres.
 TEST_F(IgesOcctTest, SurfacesOpenCascadeWroteReadAsTheirOwnSurfaces) {
+  for (const char* unit : {"MM", "M", "IN"}) {
+    SCOPED_TRACE(unit);
+    CloseModel();
+    ShowModel();
+    ExpectSurfacesOfOpenCascade(unit);
+  }
+}
+
+void IgesOcctTest::ExpectSurfacesOfOpenCascade(const char* unit) {
   constexpr int kFractions = 40;
   const std::string occt = testing_support::ScratchDirectory() + "/occt.igs";
-  const PeerReport report = RunPeer("write " + testing_support::ShellQuote(occt) + " " + std::to_string(kFractions));
+  const PeerReport report =
+      RunPeer("write " + testing_support::ShellQuote(occt) + " " + std::to_string(kFractions) + " " + unit);
   const double tolerances[] = {1e-5, 1e-5, 1e-5, 0.01, 0.01, 1e-5};
   ASSERT_EQ(report.shapes.size(), std::size(tolerances));
   RecordingShellHost& host = ResetRecordingShellHost();
@@ -260,6 +276,31 @@ TEST_F(IgesOcctTest, SurfacesOpenCascadeWroteReadAsTheirOwnSurfaces) {
   const CSurfaceObject& plane = *Surfaces().back();
   EXPECT_EQ(plane.rows, 2);
   EXPECT_EQ(plane.cols, 2);
+}
+
+// Open CASCADE writes a plane's and a cylinder's faces as planes, surfaces of revolution, trimmed
+// surfaces and their curves, none of which this reader takes: the import says so in one message that
+// counts every entity of the file's Directory by its type.
+TEST_F(IgesOcctTest, FacesOfOtherSurfacesAreCountedByTypeInOneMessage) {
+  const std::string occt = testing_support::ScratchDirectory() + "/faces.igs";
+  RunPeer("faces " + testing_support::ShellQuote(occt));
+  std::map<int, int> types;  // from the Directory section: two lines an entry, the type first
+  std::istringstream lines(ReadWholeFile(occt));
+  std::string line;
+  int directoryLine = 0;
+  while (std::getline(lines, line))
+    if (line.size() >= 73 && line[72] == 'D' && directoryLine++ % 2 == 0) ++types[std::stoi(line.substr(0, 8))];
+  ASSERT_TRUE(types.count(108) && types.count(120)) << "a plane and a surface of revolution";
+  RecordingShellHost& host = ResetRecordingShellHost();
+  ASSERT_EQ(ReadIgesFile(occt), 1);
+  EXPECT_TRUE(Surfaces().empty());
+  ASSERT_EQ(host.messages.size(), 1u);
+  const std::string& told = host.messages[0];
+  EXPECT_EQ(told.rfind(GetUIString(10017) + "\n", 0), 0u) << told;
+  for (const auto& [type, count] : types)
+    EXPECT_NE(told.find(std::to_string(count) + " type " + std::to_string(type)), std::string::npos) << type << ": " << told;
+  EXPECT_NE(told.find("type 108 (plane)"), std::string::npos) << told;
+  EXPECT_NE(told.find("type 120 (surface of revolution)"), std::string::npos) << told;
 }
 
 }  // namespace

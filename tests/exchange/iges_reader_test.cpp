@@ -270,9 +270,27 @@ TEST_F(IgesReaderTest, ASurfaceWithNoUniformCubicFormIsRefusedByName) {
     EXPECT_EQ(ReadIgesText(Between(c.groups)), 2);
     ASSERT_EQ(Surfaces().size(), 2u);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0], GetUIString(10016) + "\nThe IGES surface of Directory line 1 (entity 128) has no "
+    EXPECT_EQ(host.messages[0], "The IGES surface of Directory line 1 (entity 128) has no "
                                 "uniform cubic form within 0.01 mm and is left out.");
   }
+  // Many such surfaces are counted into one message, with the first of their Directory lines.
+  CloseModel();
+  ShowModel();
+  RecordingShellHost& many = ResetRecordingShellHost();
+  // Seven entities whose Parameter Data lines point to Directory lines 1, 3, 5 and on.
+  std::string seven = IgesAround({});
+  seven.erase(seven.rfind("\r\n", seven.size() - 3) + 2);  // the Terminate line goes
+  int sequence = 0;
+  for (int k = 0; k < 7; ++k)
+    for (const std::string& group : entity(11, "1.0,")) {
+      char line[300];
+      std::snprintf(line, sizeof line, "%-64s%8dP%7d\r\n", group.c_str(), 2 * k + 1, ++sequence);
+      seven += line;
+    }
+  EXPECT_EQ(ReadIgesText(seven), 0);
+  ASSERT_EQ(many.messages.size(), 1u);
+  EXPECT_EQ(many.messages[0], GetUIString(10017) + "\n7 IGES surfaces (entity 128, Directory lines 1, 3, 5, 7, 9, ...) "
+                                                  "have no uniform cubic form within 0.01 mm and are left out.");
   // Degree 5 on one span comes in, within 0.01 mm.
   CloseModel();
   ShowModel();
@@ -286,12 +304,73 @@ TEST_F(IgesReaderTest, AFileThatGivesNoSurfaceSaysSo) {
   std::string random(3000, '\0');
   for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919u + 13u) * 2654435761u >> 13);
   const std::string path = testing_support::ScratchDirectory() + "/random.igs";
-  for (const std::string& bytes : {random, std::string(), IgesAround({"110,0.0,0.0,0.0,1.0,1.0,1.0;"})}) {
+  for (const std::string& bytes : {random, std::string()}) {
     RecordingShellHost& host = ResetRecordingShellHost();
     WriteWholeFile(path, bytes);
     EXPECT_EQ(ReadIgesFile(path), 1);
     EXPECT_EQ(g_objectListHead, nullptr);
     EXPECT_EQ(host.messages, std::vector<std::string>{GetUIString(10016)});
+  }
+  // A file of entities this reader does not take holds no object for it, and says which.
+  RecordingShellHost& host = ResetRecordingShellHost();
+  WriteWholeFile(path, IgesAround({"110,0.0,0.0,0.0,1.0,1.0,1.0;"}));
+  EXPECT_EQ(ReadIgesFile(path), 1);
+  EXPECT_EQ(g_objectListHead, nullptr);
+  EXPECT_EQ(host.messages, std::vector<std::string>{GetUIString(10017) + "\n1 type 110 (line) entity was not read."});
+}
+
+// A Global section with delimiters of its own ("/" and "!"), strings that hold them and the usual
+// ones, one of them across the end of its first line, in metres.
+std::vector<std::string> OwnDelimiters() {
+  const std::string name = "a name, with / and ! and ; in it, that runs past column 72..";
+  const std::string text = "1H//1H!/14Ha,b;c/d!e,f.ig/" + std::to_string(name.size()) + "H" + name +
+                           "/3Hcad/3Hcad/32/308/15/308/15/4Hpart/1.0/6/1HM/1/!";
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size(); at += 72) lines.push_back(text.substr(at, 72));
+  return lines;
+}
+
+// Coordinates are scaled from the unit the Global section names (its 14th parameter, and for flag
+// 3 the unit's name in the 15th) to millimetres; its own delimiters and Hollerith strings holding
+// them are read past; a file in millimetres, or one without a unit, comes in as it stands.
+TEST_F(IgesReaderTest, CoordinatesComeInMillimetresFromTheFilesUnit) {
+  const struct {
+    const char* what;
+    std::vector<std::string> global;  // the Global section's lines (72 columns each at most)
+    float scale;
+  } cases[] = {
+      {"millimetres", {",,4Hpart,8Hpart.igs,3Hcad,3Hcad,32,308,15,308,15,4Hpart,", "1.0,2,2HMM,1,;"}, 1},
+      {"metres", {",,4Hpart,8Hpart.igs,3Hcad,3Hcad,32,308,15,308,15,4Hpart,", "1.0,6,1HM,1,;"}, 1000},
+      {"inches", {",,4Hpart,8Hpart.igs,3Hcad,3Hcad,32,308,15,308,15,4Hpart,", "1.0,1,4HINCH,1,;"}, 25.4f},
+      {"centimetres", {",,4Hpart,8Hpart.igs,3Hcad,3Hcad,32,308,15,308,15,4Hpart,", "1.0,10,2HCM;"}, 10},
+      {"flag 3 and the name of feet", {",,4Hpart,8Hpart.igs,3Hcad,3Hcad,32,308,15,308,15,4Hpart,", "1.0,3,2HFT;"},
+       304.8f},
+      {"its own delimiters, strings holding them, a string across two lines", OwnDelimiters(), 1000},
+      {"no unit flag", {",,4Hpart,8Hpart.igs,3Hcad,3Hcad,32,308,15,308,15,4Hpart,", "1.0,,,1,;"}, 1},
+      {"a flag that names no unit", {",,4Hpart,8Hpart.igs,3Hcad,3Hcad,32,308,15,308,15,4Hpart,", "1.0,99,1,;"}, 1},
+      {"a Global section of two parameters", {"1H,,1H;;"}, 1},
+  };
+  const std::vector<Vec3> net = PlainNet(4, 4, 1.5f);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseModel();
+    ShowModel();
+    ResetRecordingShellHost();
+    std::string text = IgesAround(SurfaceGroups(4, 4, net));
+    std::string global;
+    for (size_t k = 0; k < c.global.size(); ++k) global += Record(c.global[k], 'G', int(k) + 1) + "\r\n";
+    const std::string plain = Record("1H,,1H;;", 'G', 1) + "\r\n";
+    text.replace(text.find(plain), plain.size(), global);
+    ASSERT_EQ(ReadIgesText(text), 1);
+    ASSERT_EQ(Surfaces().size(), 1u);
+    const CSurfaceObject& s = *Surfaces()[0];
+    ASSERT_EQ(s.pointCount(), 16);
+    // The file holds the points to 6 decimals.
+    for (int k = 0; k < 16; ++k) {
+      EXPECT_NEAR(s.points[k].x, net[k].x * c.scale, 1e-6 * c.scale) << k;
+      EXPECT_NEAR(s.points[k].y, net[k].y * c.scale, 1e-6 * c.scale) << k;
+      EXPECT_NEAR(s.points[k].z, net[k].z * c.scale, 1e-6 * c.scale) << k;
+    }
   }
 }
 

@@ -182,6 +182,7 @@ TEST_F(ImportExportTest, AnImportOfEachFormatIsOneUndoStep) {
   CloseModel();
   ShowModel();
   Add(NewCurve({{5, 5, 5}, {6, 6, 6}}))->state = kStateShown;
+  h.backend.messageBoxAnswers = {kIdOk};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     model.BeginUndoStep();  // as the command's handler does by returning to the pick tool
@@ -192,7 +193,35 @@ TEST_F(ImportExportTest, AnImportOfEachFormatIsOneUndoStep) {
     model.Undo();
     EXPECT_EQ(ShownObjects(), 1);
   }
-  EXPECT_TRUE(h.backend.messageBoxTexts.empty());
+  // The design's curve went into the IGES file, whose reader takes only surfaces: the import says so.
+  EXPECT_EQ(h.backend.messageBoxTexts, std::vector<std::string>{"1 type 126 (B-spline curve) entity was not read."});
+  EXPECT_EQ(WaitCursorCount(), 0);
+}
+
+// IGES files come named .igs or .iges: both lists show both, and a name typed with either keeps it,
+// in either dialog.
+TEST_F(ImportExportTest, IgesNamesEndInIgsOrIges) {
+  MakeDesign();
+  for (const char* filters : {kImportFilters, kExportFilters})
+    EXPECT_NE(std::string(filters).find("IGES (*.igs;*.iges)|*.igs;*.iges|"), std::string::npos) << filters;
+  h.backend.fileDialogAnswers.push_back({dir + "/hammer.iges", 4});
+  ExportCommand();
+  h.backend.fileDialogAnswers.push_back({dir + "/anvil.IGES", 4});
+  ExportCommand();
+  h.backend.fileDialogAnswers.push_back({dir + "/tongs", 4});
+  ExportCommand();
+  for (const char* written : {"hammer.iges", "anvil.IGES", "tongs.igs"})
+    EXPECT_EQ(ReadWholeFile(dir + "/" + written).substr(0, 24), "Orvanite IGES conversion") << written;
+  CloseModel();
+  ShowModel();
+  for (const char* name : {"hammer.iges", "anvil.IGES"}) {
+    SCOPED_TRACE(name);
+    h.backend.messageBoxAnswers = {kIdOk};  // the curve that came with the surface is not read
+    h.backend.fileDialogAnswers.push_back({dir + "/" + name, 2});
+    ImportCommand();
+    EXPECT_EQ(h.backend.messageBoxTexts.back(), "1 type 126 (B-spline curve) entity was not read.");
+  }
+  EXPECT_EQ(ShownObjects(), 2);
   EXPECT_EQ(WaitCursorCount(), 0);
 }
 

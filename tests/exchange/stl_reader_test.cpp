@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,10 @@ TEST_F(StlReaderTest, ReadsBothEncodingsAndTheirLooseEdges) {
     bool added;  // else nothing is added and "Invalid file format!" is shown
     std::vector<Triangle> triangles;
   };
+  // What the files that add a mesh say they left out: the loops whose vertex lines cannot be read.
+  const std::vector<std::string> oneLeftOut = {"1 facet could not be read and was left out."};
+  const std::map<std::string, std::vector<std::string>> told = {
+      {"ascii loop of two vertices between two facets", oneLeftOut}, {"ascii unreadable number", oneLeftOut}};
   const std::string three = BinaryStl(3, {kFirst, kSecond, kThird});
   std::string solidHeader = "solid but binary \x80";
   std::string random(700, '\0');
@@ -155,7 +160,7 @@ TEST_F(StlReaderTest, ReadsBothEncodingsAndTheirLooseEdges) {
     ASSERT_EQ(Objects(), before + (c.added ? 1 : 0));
     if (c.added) {
       ExpectTriangles(Triangles(*LastMesh()), c.triangles, 0, c.what);
-      EXPECT_TRUE(host->messages.empty());
+      EXPECT_EQ(host->messages, told.count(c.what) ? told.at(c.what) : std::vector<std::string>());
     } else {
       EXPECT_EQ(host->messages, std::vector<std::string>{GetUIString(10016)});
     }

@@ -9,9 +9,13 @@
 //                               transfers every root and prints, for each point "X Y Z" of the text
 //                               file POINTS, "d DISTANCE" to the nearest face or loose edge read (-1
 //                               when none)
-//   iges_peer write FILE LEVEL  writes B-spline surfaces of the kinds other programs write (see Write)
-//                               and prints each as "surface ..." with its points at the fractions
-//                               (i / LEVEL, j / LEVEL) of its two domains
+//   iges_peer write FILE LEVEL [UNIT]
+//                               writes B-spline surfaces of the kinds other programs write (see Write)
+//                               in the file's unit UNIT ("MM" when not given; "M", "IN" ...) and
+//                               prints each as "surface ..." with its points, in millimetres, at the
+//                               fractions (i / LEVEL, j / LEVEL) of its two domains
+//   iges_peer faces FILE        writes a plane's and a cylinder's trimmed faces, as Open CASCADE writes
+//                               faces other than B-spline surfaces
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRep_Tool.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
@@ -20,6 +24,7 @@
 #include <GeomConvert.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <Geom_Plane.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <IGESControl_Controller.hxx>
@@ -187,7 +192,7 @@ void PrintFractions(const Handle(Geom_BSplineSurface)& s, int level) {
 // on uneven knots that an even grid holds, one on knots no grid holds, a rational quadratic cylinder
 // of radius 9 and a bilinear plane. Printed as "surface ..." with the points at the fractions i / LEVEL
 // and j / LEVEL of its two domains.
-int Write(const char* file, int level) {
+int Write(const char* file, int level, const char* unit) {
   std::vector<Handle(Geom_BSplineSurface)> surfaces = {
       Clamped(4, 5, {}, {0.5}),
       Clamped(5, 6, {0.5}, {1.0 / 3, 2.0 / 3}),
@@ -209,12 +214,24 @@ int Write(const char* file, int level) {
   twice(1) = twice(2) = 2;
   surfaces.push_back(new Geom_BSplineSurface(corners, ends, ends, twice, twice, 1, 1));
   IGESControl_Controller::Init();
-  IGESControl_Writer writer("MM", 0);
+  IGESControl_Writer writer(unit, 0);
   for (const auto& surface : surfaces) writer.AddGeom(surface);
   writer.ComputeModel();
   if (!writer.Write(file)) return 1;
   for (const auto& surface : surfaces) PrintFractions(surface, level);
   return 0;
+}
+
+// A square of a plane and a quarter of a cylinder of radius 9, as faces.
+int WriteFaces(const char* file) {
+  Handle(Geom_Plane) plane = new Geom_Plane(gp_Ax3());
+  Handle(Geom_CylindricalSurface) cylinder = new Geom_CylindricalSurface(gp_Ax3(), 9.0);
+  IGESControl_Controller::Init();
+  IGESControl_Writer writer("MM", 0);
+  writer.AddShape(BRepBuilderAPI_MakeFace(plane, 0.0, 10.0, 0.0, 8.0, 1e-7).Face());
+  writer.AddShape(BRepBuilderAPI_MakeFace(cylinder, 0.0, 0.5 * M_PI, 0.0, 10.0, 1e-7).Face());
+  writer.ComputeModel();
+  return writer.Write(file) ? 0 : 1;
 }
 
 }  // namespace
@@ -224,7 +241,9 @@ int main(int argc, char** argv) {
   Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
   if (argc == 4 && std::strcmp(argv[1], "read") == 0) return Read(argv[2], std::atoi(argv[3]));
   if (argc == 4 && std::strcmp(argv[1], "distance") == 0) return Distances(argv[2], argv[3]);
-  if (argc == 4 && std::strcmp(argv[1], "write") == 0) return Write(argv[2], std::atoi(argv[3]));
-  std::fprintf(stderr, "usage: iges_peer read FILE LEVEL | write FILE LEVEL\n");
+  if (argc == 3 && std::strcmp(argv[1], "faces") == 0) return WriteFaces(argv[2]);
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "write") == 0)
+    return Write(argv[2], std::atoi(argv[3]), argc == 5 ? argv[4] : "MM");
+  std::fprintf(stderr, "usage: iges_peer read FILE LEVEL | write FILE LEVEL [UNIT] | faces FILE\n");
   return 2;
 }
