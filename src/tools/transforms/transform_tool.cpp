@@ -165,6 +165,18 @@ void CTransformTool::Release(int kind) {
   EndDrag();
 }
 
+void CTransformTool::CancelDrag() {
+  if (dragKind == 0) return;
+  dragKind = 0;
+  // The drag's step holds everything it has moved so far.
+  DropLastStep();
+  BeginUndoStep();
+  // A zero delta gives each tool the amounts it had at the press.
+  previousDelta = currentPoint = Vec3();
+  ComputeTransform();
+  drag.End();
+}
+
 void CTransformTool::EndDrag() {
   drag.End();
   RedrawAllViews();
