@@ -226,18 +226,13 @@ class RailBuildTest : public RailViewTest {
 // tool as Space would, and neither design changes.
 TEST_F(RailBuildTest, AClickInAnotherDesignsViewEndsTheRailAndChangesNeitherDesign) {
   COrvaView* first = view;
-  COrvaView* other = NewDesign();
+  COrvaView* other = NewFrontDesign();
   ASSERT_NE(other, first);
-  other->SetWindowRect(Rect{0, 0, 501, 501});
-  app->RunUntilIdle();
-  other->SetStandardView(1);
-  other->zoomScale = 1.0f;
   CCurveObject* section = AddCurve(Straight(Vec3(-1, 0, 10), Vec3(1, 0, 10), 3));
   RedrawAllViews();
   app->RunUntilIdle();
 
-  app->frame()->MDIActivate(first->GetParentFrame());
-  app->RunUntilIdle();
+  Activate(first);
   ASSERT_EQ(g_currentCamera, static_cast<CViewCamera*>(first));
   AddUnitRails(3);
   ASSERT_NE(StartRail(kRailScale, kSectionSingle, 0), nullptr);
@@ -245,8 +240,7 @@ TEST_F(RailBuildTest, AClickInAnotherDesignsViewEndsTheRailAndChangesNeitherDesi
   ClickCurve(railB);
   ASSERT_EQ(Status(), "Pick a curve for the rail surface section...");
 
-  app->frame()->MDIActivate(other->GetParentFrame());
-  app->RunUntilIdle();
+  Activate(other);
   ASSERT_EQ(g_currentCamera, static_cast<CViewCamera*>(other));
   In(other).Click(Vec3(0, 0, 10));
   EXPECT_EQ(dynamic_cast<CRailTool*>(g_baseTool.get()), nullptr);
@@ -254,8 +248,7 @@ TEST_F(RailBuildTest, AClickInAnotherDesignsViewEndsTheRailAndChangesNeitherDesi
   EXPECT_TRUE(Surfaces().empty());
   EXPECT_EQ(section->state, kStateShown);
 
-  app->frame()->MDIActivate(first->GetParentFrame());
-  app->RunUntilIdle();
+  Activate(first);
   EXPECT_TRUE(Surfaces().empty());
   EXPECT_EQ(railA->state, kStateShown);
   EXPECT_EQ(railB->state, kStateShown);
