@@ -3,25 +3,21 @@
 // close box, File > New and Exit ask "Save changes?", and Yes writes the design as it is shown.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/main_frame.h"
-#include "app/orva_app.h"
-#include "model/curve_object.h"
 #include "model/document_file.h"
-#include "model/type_registry.h"
 #include "model/object_list.h"
 #include "model/record_stream.h"
 #include "model/scene_model.h"
 #include "platform/messages.h"
-#include "support/headless_app.h"
+#include "running_program.h"
 #include "support/test_paths.h"
 #include "support/view_driver.h"
+#include "tools/drag_row.h"
 #include "view/current_view.h"
 #include "view/orva_view.h"
 
@@ -29,16 +25,8 @@ namespace {
 
 constexpr int kMove = 5000, kBend = 6000, kTaper = 6002, kTwist = 6008;
 
-std::vector<Vec3> PointsOf(const CPointListObject& object) {
-  return std::vector<Vec3>(object.points.begin(), object.points.end());
-}
-
-float MostMoved(const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
-  float most = 0.0f;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-    most = std::max({most, std::fabs(a[i].x - b[i].x), std::fabs(a[i].y - b[i].y), std::fabs(a[i].z - b[i].z)});
-  return most;
-}
+using dragrow::MostMoved;
+using dragrow::PointsOf;
 
 // The points of the first curve of a design file, as the reader gives them.
 std::vector<Vec3> FirstCurveInFile(const std::string& path) {
@@ -56,48 +44,32 @@ std::vector<Vec3> FirstCurveInFile(const std::string& path) {
   return points;
 }
 
-class UnsavedToolChangeTest : public ::testing::Test {
+class UnsavedToolChangeTest : public RunningProgramTest {
  protected:
+  void SetUp() override {}
+  // The program started, its view turned to the top about the origin, ten pixels per unit.
   void Start() {
-    h = std::make_unique<HeadlessApp>([](HeadlessBackend& b) { return std::make_unique<COrvaApp>(b); });
-    app = static_cast<COrvaApp*>(h->app.get());
-    app->registerWithDesktop = false;
-    app->frameRect = Rect{0, 0, 800, 600};
-    RegisterObjectFactories();
-    ASSERT_TRUE(app->InitInstance({}));
-    h->AdvanceTime(1001);  // the splash goes
-    h->RunUntilIdle();
+    StartProgram();
     view = static_cast<COrvaView*>(app->Frame()->GetActiveView());
     ASSERT_NE(view, nullptr);
-    // The top view about the origin, ten pixels per unit.
     view->SetStandardView(3);
     view->zoomScale = 1.0f;
     view->Redraw();
     h->RunUntilIdle();
   }
-  void TearDown() override {
-    if (h) h->app->DestroyMainFrame();
-    h.reset();
-  }
   void Command(int id) {
     app->Frame()->Send(kMsgCommand, static_cast<uint64_t>(id));
     h->RunUntilIdle();
   }
-  // Eleven points along x from -5 to 5 at y = 2, picked: every deformation along x moves them.
+  // The drag tests' row, picked.
   CCurveObject* AddRow() {
-    std::vector<Vec3> points;
-    for (int i = 0; i <= 10; ++i) points.emplace_back(static_cast<float>(i - 5), 2.0f, 0.0f);
-    auto curve = std::make_unique<CCurveObject>();
-    curve->SetPoints(static_cast<int64_t>(points.size()), points.data());
-    CCurveObject* made = AddNewObject(std::move(curve));
+    CCurveObject* made = AddNewObject(dragrow::MakeRow());
     BeginUndoStep();
     RedrawAllViews();
     h->RunUntilIdle();
     return made;
   }
 
-  std::unique_ptr<HeadlessApp> h;
-  COrvaApp* app = nullptr;
   COrvaView* view = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include "app/ui_strings.h"
 #include "model/tline_object.h"
 #include "tools/deform/deform_tool.h"
+#include "tools/drag_row.h"
 #include "tools/input/input_view_fixture.h"
 #include "tools/input/pick_callback_tool.h"
 #include "tools/pick_tools.h"
@@ -24,16 +25,8 @@ namespace {
 constexpr int kMove = 5000, kBend = 6000, kTwist = 6008, kTLine = 9041, kMeasure = 9300;
 constexpr int kZoomBox = 3412, kUndo = 57643;
 
-std::vector<Vec3> PointsOf(const CPointListObject& object) {
-  return std::vector<Vec3>(object.points.begin(), object.points.end());
-}
-
-float MostMoved(const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
-  float most = 0.0f;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-    most = std::max({most, std::fabs(a[i].x - b[i].x), std::fabs(a[i].y - b[i].y), std::fabs(a[i].z - b[i].z)});
-  return most;
-}
+using dragrow::MostMoved;
+using dragrow::PointsOf;
 
 int ShownTLineCount() {
   int n = 0;
@@ -52,13 +45,9 @@ float MeasuredDistance(const std::string& status) {
 
 class ToolDragRulesTest : public InputViewTest {
  protected:
-  // Eleven points along x from -5 to 5 at y = 2, picked: every deformation along x moves them.
+  // The drag tests' row, picked.
   CCurveObject* AddRow() {
-    std::vector<Vec3> points;
-    for (int i = 0; i <= 10; ++i) points.emplace_back(static_cast<float>(i - 5), 2.0f, 0.0f);
-    auto curve = std::make_unique<CCurveObject>();
-    curve->SetPoints(static_cast<int64_t>(points.size()), points.data());
-    CCurveObject* made = AddNewObject(std::move(curve));
+    CCurveObject* made = AddNewObject(dragrow::MakeRow());
     BeginUndoStep();
     RedrawAllViews();
     app->RunUntilIdle();
