@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A deformation not yet committed is a change of the design: a copy of the sample ring, saved with
-# File > Save, its band picked, Deform > Bend and a drag that bends it; File > Exit asks "Save
+# A deformation not yet committed is a change of the design: a copy of the sample ring, its band
+# picked, saved with File > Save, then Deform > Bend and a drag that bends it; File > Exit asks "Save
 # changes?", Yes writes the design and the program ends. Started again on the file, the program
 # shows the band bent as it was when the question came.
 # shellcheck source=lib.sh
@@ -11,11 +11,12 @@ DESIGN="$WORK/design/ring.ozd"
 cp "$SAMPLE_RING" "$DESIGN"
 start_program "$DESIGN"
 
+# The band picked first (a pick is a change of the design too), then the design saved.
+pick_band
 menu "&File" "&Save"
 wait_until 30 "File > Save writes the design" test -e "$WORK/design/ring.bak" || fail "File > Save wrote nothing"
 cp "$DESIGN" "$WORK/saved.ozd"
 
-pick_band
 deform_menu 1 Bend
 # The drag: upward from below the middle of the view, to the right of the ring's axis.
 drag 1 $((VX + VW * 3 / 5)) $((VY + VH * 4 / 5)) 0 $((-VH / 2))
