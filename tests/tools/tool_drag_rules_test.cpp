@@ -157,6 +157,9 @@ TEST_F(ToolDragRulesTest, EscapeDuringADragPutsTheObjectsBackAndKeepsTheTool) {
     EXPECT_EQ(g_baseTool.get(), tool);
     EXPECT_EQ(tool->runningDrag, nullptr);
     EXPECT_EQ(g_drawContext.dragging, 0);
+    if (command == kMove) {
+      EXPECT_EQ(Status().rfind("<World Origin> Moving...   X 0   Y 0   Z 0", 0), 0u) << Status();
+    }
     Mouse().Move(Mouse().At(Vec3(5, 0, 0)), kMkLButton);  // the button is still held
     app->RunUntilIdle();
     ReleaseAt(Vec3(5, 0, 0));
@@ -167,6 +170,7 @@ TEST_F(ToolDragRulesTest, EscapeDuringADragPutsTheObjectsBackAndKeepsTheTool) {
     const std::vector<Vec3> dragged = PointsOf(*row);
     EXPECT_GT(MostMoved(dragged, before), 1e-3f);
     if (command == kMove) {
+      EXPECT_EQ(Status().rfind("<World Origin> Moving...   X 3   Y 0   Z 0", 0), 0u) << Status();
       ExpectPoint(row->points[0], -2, 2, 0);
       Command(kUndo);
       ExpectPoint(row->points[0], -5, 2, 0);

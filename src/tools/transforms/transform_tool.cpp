@@ -171,10 +171,13 @@ void CTransformTool::CancelDrag() {
   // The drag's step holds everything it has moved so far.
   DropLastStep();
   BeginUndoStep();
-  // A zero delta gives each tool the amounts it had at the press.
+  // A zero delta gives each tool the amounts it had at the press, and the status line says so.
   previousDelta = currentPoint = Vec3();
   ComputeTransform();
   drag.End();
+  std::string text = "<" + ReferenceName() + "> ";
+  FormatStatus(text);
+  ShowStatusText(text);
 }
 
 void CTransformTool::EndDrag() {
