@@ -293,7 +293,8 @@ void CDeformTool::OnLButtonUp(uint32_t, int, int) {
 }
 
 void CDeformTool::DrawFeedback(uint32_t state) {
-  if (!state) return;
+  // A drag taken back with Escape shows nothing more while the button is still held.
+  if (!state || !drag.Running()) return;
   const Vec3 end = AddVec3(drag.start, previousVector);
   DrawFeedbackMarker(drag.start);
   DrawFeedbackMarker(end);

@@ -221,7 +221,8 @@ void CTransformTool::OnMouseMove(uint32_t, int x, int y) {
 }
 
 void CTransformTool::DrawFeedback(uint32_t state) {
-  if (!state) return;
+  // A drag taken back with Escape shows nothing more while the button is still held.
+  if (!state || dragKind == 0) return;
   const Vec3 end = AddVec3(startPoint, previousDelta);
   DrawFeedbackMarker(startPoint);
   DrawFeedbackMarker(end);
