@@ -9,14 +9,6 @@ scenario_begin "$@"
 start_program
 
 pick_band
-# The view as it was in BEFORE, to within a few pixels.
-same_view() {
-  local n
-  n=$(pixels_changed "$1" "$2" "$VIEW")
-  echo "the view: $n pixels differ from $(basename "$1")"
-  [ "${n:-999999}" -le 20 ]
-}
-
 deform_menu 3 Taper
 # The drag: upward from below the middle of the view, to the right of the ring's axis.
 dx=$((VX + VW * 3 / 5))
@@ -27,15 +19,15 @@ wait_for 30 tapered judge_new_outline "$(shot picked)" || fail "Deform > Taper: 
 
 press ctrl+z
 echo "Ctrl+Z during Taper:"
-wait_for 30 undone same_view "$(shot picked)" || fail "Ctrl+Z did not give the picture before the drag"
+wait_for 30 undone judge_same_view "$(shot picked)" || fail "Ctrl+Z did not give the picture before the drag"
 
 press ctrl+y
 echo "Ctrl+Y:"
-wait_for 30 redone same_view "$(shot tapered)" || fail "Ctrl+Y did not give the tapered picture"
+wait_for 30 redone judge_same_view "$(shot tapered)" || fail "Ctrl+Y did not give the tapered picture"
 
 press space
 settle pick-again
-same_view "$(shot tapered)" "$(shot pick-again)" || fail "Space (Pick) changed the tapered picture"
+judge_same_view "$(shot tapered)" "$(shot pick-again)" || fail "Space (Pick) changed the tapered picture"
 press ctrl+z
 echo "Space, then Ctrl+Z:"
-wait_for 30 model-undo same_view "$(shot picked)" || fail "Ctrl+Z after Pick did not take the taper back"
+wait_for 30 model-undo judge_same_view "$(shot picked)" || fail "Ctrl+Z after Pick did not take the taper back"

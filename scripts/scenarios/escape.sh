@@ -9,14 +9,6 @@ scenario_begin "$@"
 start_program
 
 pick_band
-# The view as it was in BEFORE, to within a few pixels.
-same_view() {
-  local n
-  n=$(pixels_changed "$1" "$2" "$VIEW")
-  echo "the view: $n pixels differ from $(basename "$1")"
-  [ "${n:-999999}" -le 20 ]
-}
-
 deform_menu 1 Bend
 # The drag: upward from below the middle of the view, to the right of the ring's axis, held down.
 x=$((VX + VW * 3 / 5))
@@ -29,11 +21,11 @@ wait_for 30 bent judge_new_outline "$(shot picked)" || { xdotool mouseup 1; fail
 
 press Escape
 echo "Escape with the button down:"
-wait_for 30 taken-back same_view "$(shot picked)" || { xdotool mouseup 1; fail "Escape did not put the band back"; }
+wait_for 30 taken-back judge_same_view "$(shot picked)" || { xdotool mouseup 1; fail "Escape did not put the band back"; }
 xdotool mousemove "$x" $((y - VH * 3 / 5)) sleep 0.2 mouseup 1
 settle released
 echo "the release after Escape:"
-same_view "$(shot picked)" "$(shot released)" || fail "the release after Escape changed the band"
+judge_same_view "$(shot picked)" "$(shot released)" || fail "the release after Escape changed the band"
 
 # Bend is still the tool: the next drag bends the band.
 drag 1 "$x" "$y" 0 $((-VH / 2))

@@ -427,6 +427,14 @@ judge_new_outline() {
   [ "${moved:-0}" -ge 500 ] || { echo "  too little of the view changed"; return 1; }
 }
 
+# judge_same_view BEFORE SHOT: VIEW shows what it showed in BEFORE, to within a few pixels.
+judge_same_view() {
+  local n
+  n=$(pixels_changed "$1" "$2" "$VIEW")
+  echo "the view: $n pixels differ from $(basename "$1")"
+  [ "${n:-999999}" -le 20 ]
+}
+
 # deform_menu N NAME: the N-th deformation of the Deform menu by keyboard (1 Bend, 2 Bend (Two
 # sides), 3 Taper, ...). The deformations have no mnemonics, and the arrow keys pass over the menu's
 # disabled items, so counting Down from the menu's first item lands wherever the enabled items are:
