@@ -7,11 +7,6 @@ source "$(dirname "$0")/lib.sh"
 scenario_begin "$@"
 start_program
 
-settle start
-VIEW=$(view_box "$(shot start)") || fail "no view area in the start picture"
-read -r VW VH VX VY <<<"$(echo "$VIEW" | sed -E 's/^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \2 \3 \4/')"
-echo "the view: $VIEW"
-
 # The box of the picked colour in the view, as "W H CX CY" (its size and centre).
 picked_box() {
   convert "$1" -crop "$VIEW" +repage -fill black +opaque "#FFFFFF" -format %@ info: |
@@ -19,16 +14,7 @@ picked_box() {
     awk -v vx="$VX" -v vy="$VY" '{ print $1, $2, vx + $3 + $1 / 2, vy + $4 + $2 / 2 }'
 }
 
-# A click on the band: the first band pixel on the row through the middle of the view.
-row=$((VY + VH / 2))
-x=$(convert "$(shot start)" -crop "${SCREEN_W}x1+0+$row" txt:- | grep -i '#9F9FDF' | head -n 1 | sed -E 's/^([0-9]+),.*/\1/')
-[ -n "$x" ] || fail "no band pixel on row $row"
-click "$x" "$row"
-band_picked() {
-  expect_few "band in its layer colour" 9F9FDF 100 "$1" || return 1
-  expect_colour "picked band" FFFFFF 1500 "$1"
-}
-wait_for 30 picked band_picked || fail "the click did not pick the band"
+pick_band
 read -r BW BH BX BY <<<"$(picked_box "$(shot picked)")"
 echo "the picked band: ${BW} x ${BH} about ($BX, $BY)"
 

@@ -413,3 +413,67 @@ view_point() { "$REGIONS" point "$1" "$2" "$3" "$4"; }
 view_box() { "$REGIONS" box "$1"; }
 # judge_shades AREA LEAST SHOT: AREA shows at least LEAST shades of the band's blue (a shaded band).
 judge_shades() { "$REGIONS" shades "$1" "$2" "$3"; }
+
+# ---- The sample ring's band
+
+# pick_band: the maximised view's area of screenshot "start" in VIEW (and VW, VH, VX, VY), then a
+# click on the band (the first band pixel on the row through the middle of the view, BAND_X,
+# BAND_Y) and a wait until it shows picked (screenshot "picked").
+pick_band() {
+  settle start
+  VIEW=$(view_box "$(shot start)") || fail "no view area in the start picture"
+  # shellcheck disable=SC2034  # the scenario measures in the view's size and place
+  read -r VW VH VX VY <<<"$(echo "$VIEW" | sed -E 's/^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \2 \3 \4/')"
+  echo "the view: $VIEW"
+  BAND_Y=$((VY + VH / 2))
+  BAND_X=$(convert "$(shot start)" -crop "${SCREEN_W}x1+0+$BAND_Y" txt:- | grep -i '#9F9FDF' | head -n 1 | sed -E 's/^([0-9]+),.*/\1/')
+  [ -n "$BAND_X" ] || fail "no band pixel on row $BAND_Y"
+  click "$BAND_X" "$BAND_Y"
+  wait_for 30 picked band_picked || fail "the click did not pick the band"
+}
+band_picked() {
+  echo "clicked the band at ($BAND_X, $BAND_Y): #$(pixel_at "$BAND_X" "$BAND_Y" "$1") now"
+  expect_few "band in its layer colour" 9F9FDF 100 "$1" || return 1
+  expect_colour "picked band" FFFFFF 1500 "$1"
+}
+
+# judge_new_outline BEFORE SHOT: the picked band drawn in VIEW with another outline than in BEFORE,
+# and still as much of it.
+judge_new_outline() {
+  local before after moved
+  before=$(convert "$1" -crop "$VIEW" +repage -fill black +opaque "#FFFFFF" -format %@ info:)
+  after=$(convert "$2" -crop "$VIEW" +repage -fill black +opaque "#FFFFFF" -format %@ info:)
+  moved=$(pixels_changed "$1" "$2" "$VIEW")
+  echo "picked pixels' box: $before before, $after now; $moved pixels of the view changed"
+  [ "$(colour_count FFFFFF "$2" "$VIEW")" -ge 1500 ] || { echo "  too little of the band in the picked colour"; return 1; }
+  [ "$before" != "$after" ] || { echo "  the band's outline is the same"; return 1; }
+  [ "${moved:-0}" -ge 500 ] || { echo "  too little of the view changed"; return 1; }
+}
+
+# judge_same_view BEFORE SHOT: VIEW shows what it showed in BEFORE, to within a few pixels.
+judge_same_view() {
+  local n
+  n=$(pixels_changed "$1" "$2" "$VIEW")
+  echo "the view: $n pixels differ from $(basename "$1")"
+  [ "${n:-999999}" -le 20 ]
+}
+
+# deform_menu N NAME: the N-th deformation of the Deform menu by keyboard (1 Bend, 2 Bend (Two
+# sides), 3 Taper, ...). The deformations have no mnemonics, and the arrow keys pass over the menu's
+# disabled items, so counting Down from the menu's first item lands wherever the enabled items are:
+# the count starts at "Flip &90" instead, the submenu just above the deformations (its mnemonic opens
+# it, Escape closes it again with it chosen).
+deform_menu() {
+  local downs=() i
+  for ((i = 0; i < $1; i++)); do downs+=(Down); done
+  focus_main || fail "the main window takes no keyboard focus"
+  press alt+d
+  wait_until 10 "the menu Deform opens" menus_open 1 || fail "the menu Deform did not open"
+  press 9
+  wait_until 10 "the submenu Flip 90 opens" menus_open 2 || fail "the submenu Flip 90 did not open"
+  press Escape
+  wait_until 10 "the submenu Flip 90 closes" menus_open_exactly 1 || fail "the submenu Flip 90 did not close"
+  press "${downs[@]}" Return
+  wait_until 10 "the menus close" menus_closed || fail "Deform > $2: the menus stay open"
+}
+menus_open_exactly() { [ "$(open_menus)" -eq "$1" ]; }

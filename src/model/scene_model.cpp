@@ -67,6 +67,24 @@ int CSceneModel::Redo() {
 
 void CSceneModel::BeginUndoStep() { newStepPending = 1; }
 
+bool CSceneModel::DropNewestStep() {
+  if (newStepPending || !Undo()) return false;
+  FreeUndoSlot(undoRing[(undoIndex + 1) % kUndoSlots]);
+  newStepPending = 1;
+  return true;
+}
+
+bool CSceneModel::DropCreationStep(const CSceneObject* object) {
+  if (newStepPending) return false;
+  UndoEntry*& slot = undoRing[undoIndex];
+  if (!slot || slot->next || slot->kind != kUndoCreation || slot->object != object) return false;
+  // Not undone: the object keeps the state its tool gave it.
+  FreeUndoSlot(slot);
+  undoIndex = (undoIndex + kUndoSlots - 1) % kUndoSlots;
+  newStepPending = 1;
+  return true;
+}
+
 void CSceneModel::ClearUndo() {
   newStepPending = 1;
   for (UndoEntry*& slot : undoRing) FreeUndoSlot(slot);
@@ -164,10 +182,19 @@ void BeginUndoStep() {
   if (CSceneModel* model = CurrentUndoModel()) model->BeginUndoStep();
 }
 
+void MarkCurrentModelChanged() {
+  if (CSceneModel* model = CurrentUndoModel()) model->SetModified(1);
+}
+
 int UndoLastStep() {
   CSceneModel* model = CurrentUndoModel();
   if (!model || model->newStepPending) return 0;
   return model->Undo();
+}
+
+int DropLastStep() {
+  CSceneModel* model = CurrentUndoModel();
+  return model && model->DropNewestStep() ? 1 : 0;
 }
 
 int UndoWithMessage() {

@@ -46,6 +46,13 @@ class CSceneModel {
   int Undo();
   int Redo();
   void BeginUndoStep();
+  // Takes back the newest step for good: Redo cannot bring it back, and a new step begins. False
+  // when no step has been recorded since the last BeginUndoStep.
+  bool DropNewestStep();
+  // When the newest step holds nothing but the creation of `object`, the step is forgotten without
+  // being undone (the object keeps its state) and a new step begins: a tool that made nothing of the
+  // object leaves no step. True when it was forgotten.
+  bool DropCreationStep(const CSceneObject* object);
   void ClearUndo();
   // Empties the object list and the undo ring.
   void NewModel();
@@ -67,9 +74,14 @@ CSceneModel* CurrentUndoModel();
 
 // On the current model; nothing (0) without one.
 void RecordUndo(CSceneObject* object, int kind);
+// The current model's objects have changed ahead of their undo entries (a tool that records its work
+// only when it ends): the document counts as modified from now on, so closing or replacing it asks.
+void MarkCurrentModelChanged();
 void BeginUndoStep();
 // Takes back the current step unless nothing was recorded since it began.
 int UndoLastStep();
+// The same, for good (CSceneModel::DropNewestStep): a drag taken back while it runs.
+int DropLastStep();
 // Undo or Redo with "No more undo!" / "No more redo!" when there is nothing to take.
 int UndoWithMessage();
 int RedoWithMessage();

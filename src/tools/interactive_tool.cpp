@@ -53,7 +53,7 @@ CInteractiveTool::CInteractiveTool(OverrideToolTag, bool start) {
   ++g_liveTools;
   if (!start) return;
   if (g_commandTool) RetireTool(std::move(g_commandTool), g_currentCamera != nullptr);
-  g_overrideTool = this;
+  StartOverrideTool(this);
 }
 
 // A drag component is a member of its tool: it goes before this runs and lets go of the tool then.
@@ -75,6 +75,10 @@ void CInteractiveTool::DrawFeedback(uint32_t) {}
 void CInteractiveTool::Undo() {}
 void CInteractiveTool::Redo() {}
 void CInteractiveTool::OnLeave(bool) {}
+
+void CInteractiveTool::CancelDrag() {
+  if (runningDrag) runningDrag->Abandon();
+}
 
 void CInteractiveTool::GetExtents(Vec3& min, Vec3& max) {
   min = Vec3(1e30f, 1e30f, 1e30f);
@@ -139,6 +143,26 @@ bool EndActiveDragAsReleased(uint32_t flags) {
   ToolDispatchScope dispatching;
   tool->runningDrag->FinishAsReleased(flags);
   return true;
+}
+
+void EscapeActiveTool() {
+  CInteractiveTool* tool = GetTool(0);
+  if (!tool || !tool->runningDrag) {
+    PostCommand(3600);
+    return;
+  }
+  ToolDispatchScope dispatching;
+  // The button is still held: the tool draws its resting feedback and its release finds no drag.
+  tool->buttonState &= ~static_cast<uint32_t>(tool->runningDrag->Button());
+  tool->CancelDrag();
+  if (tool->runningDrag) tool->runningDrag->Abandon();
+  RefreshAllViews(kRefreshEnd);
+  RedrawAllViews();
+}
+
+void StartOverrideTool(CInteractiveTool* tool) {
+  EndActiveDragAsReleased();
+  g_overrideTool = tool;
 }
 
 int ActiveDragButton() {

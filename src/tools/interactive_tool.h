@@ -28,7 +28,8 @@
 //   wrapped in FeedbackChange (erase, change, draw); the refresh modes are RefreshMode's.
 // - Drags go through the components of tools/tool_drags.h: they set the draw layer's dragging flag
 //   at the press and clear it at the release or when the tool leaves; a release that the view takes
-//   as navigation (TAB held) and Undo or Redo pressed mid-drag end the drag as its release would.
+//   as navigation (TAB held), Undo or Redo pressed mid-drag and an override tool started mid-drag
+//   (StartOverrideTool) end the drag as its release would; Escape takes it back (CancelDrag).
 // - New objects join the design through AddNewObject (model/object_list.h); commands that change
 //   what is picked walk PickedObjects(type).
 // - Globals a tool family defines get a reset (RegisterStateReset); a dialog kept for the run lives
@@ -114,6 +115,10 @@ class CInteractiveTool {
   // newer tool replaces it while a camera is current, false when it is dropped with no camera (a
   // closing design, a new pick tool with no view), when it must change nothing. The root does nothing.
   virtual void OnLeave(bool commit);
+  // Escape while the tool's drag runs: the drag ends without its release and what it changed goes
+  // back to how it was at the press; the tool stays. The root ends the drag component only, which
+  // is all a drag that changes nothing before its release needs.
+  virtual void CancelDrag();
 
   CViewCamera* boundCamera = nullptr;  // the camera a base tool is bound to; null: unbound
   CSceneModel* ownerModel = nullptr;   // the model the tool belongs to (curve input only)
@@ -128,6 +133,13 @@ class CInteractiveTool {
 bool EndActiveDragAsReleased(uint32_t flags = 0);
 // Button bit (1 left, 2 right) of the active tool's running drag; 0 when none runs.
 int ActiveDragButton();
+// Escape in a view: a drag of the active tool that runs is taken back (CancelDrag) and the tool
+// stays; with none running the tool ends as Space ends it (Pick, whose status line says so).
+void EscapeActiveTool();
+// Points the override slot at a static override tool (the zoom box, the point inputs, the pick
+// callback). A drag of the active tool that runs ends first as its release would: the tool under
+// the override tool would get no release for it.
+void StartOverrideTool(CInteractiveTool* tool);
 
 // A camera that goes: a base or command tool bound to it is bound to another camera of the same
 // model, else unbound, so that no tool keeps the address of a freed camera.

@@ -13,7 +13,7 @@ CVectorInputTool g_vectorInputTool;
 CCrossHairTool g_crossHairTool;
 
 int StartVectorInput(Vec3* out, int command, int mode) {
-  g_overrideTool = &g_vectorInputTool;
+  StartOverrideTool(&g_vectorInputTool);
   g_vectorInputTool.command = command;
   g_vectorInputTool.output = out;
   g_vectorInputTool.mode = mode;
@@ -21,7 +21,7 @@ int StartVectorInput(Vec3* out, int command, int mode) {
 }
 
 void StartCrossHairInput(Vec3* out, int command) {
-  g_overrideTool = &g_crossHairTool;
+  StartOverrideTool(&g_crossHairTool);
   g_crossHairTool.command = command;
   g_crossHairTool.output = out;
 }
@@ -39,7 +39,7 @@ void CVectorInputTool::OnRButtonDown(uint32_t, int x, int y) {
 }
 
 void CVectorInputTool::OnMouseMove(uint32_t flags, int x, int y) {
-  if ((flags & (kMkLButton | kMkRButton)) == 0) return;
+  if ((flags & (kMkLButton | kMkRButton)) == 0 || !drag.Running()) return;
   {
     FeedbackChange change;
     PrepareCurrentView();
@@ -52,7 +52,8 @@ void CVectorInputTool::OnLButtonUp(uint32_t, int, int) { Release(); }
 void CVectorInputTool::OnRButtonUp(uint32_t, int, int) { Release(); }
 
 void CVectorInputTool::Release() {
-  drag.End();
+  // A drag taken back with Escape gives nothing: the tool waits for the next one.
+  if (!drag.End()) return;
   RefreshAllViews(kRefreshEnd);
   PostCommand(command);
   EndOverrideTool();
@@ -93,7 +94,7 @@ void CCrossHairTool::OnLButtonDown(uint32_t, int x, int y) {
 }
 
 void CCrossHairTool::OnMouseMove(uint32_t flags, int x, int y) {
-  if ((flags & kMkLButton) == 0) return;
+  if ((flags & kMkLButton) == 0 || !drag.Running()) return;
   drag.Follow(x, y);
   {
     FeedbackChange change;
@@ -103,7 +104,7 @@ void CCrossHairTool::OnMouseMove(uint32_t flags, int x, int y) {
 }
 
 void CCrossHairTool::OnLButtonUp(uint32_t, int, int) {
-  drag.End();
+  if (!drag.End()) return;  // taken back with Escape
   RefreshCurrentView(kRefreshToggle);
   PostCommand(command);
   EndOverrideTool();

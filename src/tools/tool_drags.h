@@ -5,7 +5,9 @@
 // - a release that the view takes as navigation (TAB held) still ends the drag: the view calls the
 //   tool's release handler through EndActiveDragAsReleased, as if the button had come up there;
 // - Undo or Redo pressed mid-drag first ends the drag the same way, so the step the drag builds on
-//   is never lost.
+//   is never lost, and so does an override tool started mid-drag (StartOverrideTool);
+// - Escape mid-drag takes the drag back through the owner's CancelDrag: what it changed is as it
+//   was at the press, the tool stays, and the release that follows finds no drag.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "platform/program_state.h"
 #include "tools/current_view.h"
 #include "tools/interactive_tool.h"
+#include "view/view_camera.h"
 
 int g_transformReference = 0;
 
@@ -56,6 +57,17 @@ void ResetToolSlots() {
     RetireTool(std::move(base), false);
   }
   FreeRetiredTools();
+}
+
+void TieToolToCurrentDesign(CInteractiveTool& tool) {
+  tool.boundCamera = g_currentCamera;
+  tool.ownerModel = g_currentCamera ? g_currentCamera->model : nullptr;
+}
+
+bool EndToolOutsideItsDesign(CInteractiveTool& tool) {
+  if (g_currentCamera && tool.ownerModel && g_currentCamera->model == tool.ownerModel) return false;
+  ReturnToPickTool();
+  return true;
 }
 
 namespace {

@@ -11,6 +11,13 @@ int ActiveToolCommandId();
 // Ends the running tool and installs the default pick tool, which begins a new undo step; the
 // cursor follows the tool that is active then.
 void ReturnToPickTool();
+// Ties a base tool to the design of the current view (its owner model and bound camera), for a
+// tool whose picks must all come from one design.
+void TieToolToCurrentDesign(CInteractiveTool& tool);
+// A press for a tool tied to a design that comes from a view of another design, or after its
+// design has closed: the tool ends there as Space ends it, and the pick tool takes over. True when
+// it ended; the tool's handler then returns at once.
+bool EndToolOutsideItsDesign(CInteractiveTool& tool);
 // RedrawAllViews, which redraws every view of the current model, is the views' (view/current_view.h).
 // The grid of the wire-frame views: `spacing` apart, or none (spacing 0) when the grid is off; every
 // view is redrawn.

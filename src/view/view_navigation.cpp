@@ -63,6 +63,10 @@ void COrvaView::DrawHelpBox() {
 }
 
 void COrvaView::OnKeyDown(int key, bool repeated) {
+  if (key == kVkEscape) {
+    if (!repeated) EscapeActiveTool();
+    return;
+  }
   if (key != kVkTab) return;
   // The key repeats while held; the box is drawn once per press (a desktop that also reports the
   // repeats' releases still marks the presses as repeats).

@@ -11,6 +11,7 @@
 #include "manufacturing/nc_commands.h"
 #include "model/type_registry.h"
 #include "platform/messages.h"
+#include "running_program.h"
 #include "support/headless_app.h"
 #include "tools/box_pick_tool.h"
 #include "tools/current_view.h"
@@ -20,23 +21,8 @@
 
 namespace {
 
-class NcBoxPickTest : public ::testing::Test {
+class NcBoxPickTest : public RunningProgramTest {
  protected:
-  void SetUp() override {
-    h = std::make_unique<HeadlessApp>([](HeadlessBackend& b) { return std::make_unique<COrvaApp>(b); });
-    app = static_cast<COrvaApp*>(h->app.get());
-    app->registerWithDesktop = false;
-    app->frameRect = Rect{0, 0, 800, 600};
-    RegisterObjectFactories();
-    ASSERT_TRUE(app->InitInstance({}));
-    h->RunUntilIdle();
-    h->AdvanceTime(1001);  // the splash goes
-    h->dialogs.onUnexpected = [](const std::string& what) { ADD_FAILURE() << "unexpected " << what; };
-  }
-  void TearDown() override {
-    if (h) h->app->DestroyMainFrame();
-    h.reset();
-  }
   // The pixel of a world point in the active view.
   void PixelOf(Vec3 p, int& x, int& y) {
     PrepareCurrentView();
@@ -44,8 +30,6 @@ class NcBoxPickTest : public ::testing::Test {
     x = static_cast<int>(std::lround(q.x));
     y = static_cast<int>(std::lround(q.y));
   }
-  std::unique_ptr<HeadlessApp> h;
-  COrvaApp* app = nullptr;
 };
 
 }  // namespace

@@ -32,6 +32,24 @@ class ToolInViewTest : public ToolTest {
     if (v) v->SetStandardView(3);
     return v;
   }
+  // Another design in a window of 501 x 501 pixels, turned to the front (X to the right, Z up) at
+  // zoom 1; its window is the active one.
+  COrvaView* NewFrontDesign() {
+    COrvaView* v = NewDesign();
+    if (!v) return nullptr;
+    v->SetWindowRect(Rect{0, 0, 501, 501});
+    app->RunUntilIdle();
+    v->SetStandardView(1);
+    v->zoomScale = 1.0f;
+    v->Redraw();
+    app->RunUntilIdle();
+    return v;
+  }
+  // The view's window becomes the active one (and its camera the current one).
+  void Activate(COrvaView* v) {
+    app->frame()->MDIActivate(v->GetParentFrame());
+    app->RunUntilIdle();
+  }
   COrvaView* ActiveView() { return static_cast<COrvaView*>(app->frame()->GetActiveView()); }
   // A command of the menus, as the main frame receives it, run to idle.
   void Command(int id) {

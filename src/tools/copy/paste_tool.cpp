@@ -318,18 +318,18 @@ void CCutPasteTool::ReloadFromState() {
   shapeMatrix = g_pasteState.placement;
 }
 
+// The drop the ring shows after the step comes back as the last drop, also the first drop brought
+// back by Redo after its Undo.
 void CCutPasteTool::Undo() {
   CancelDrag();
-  const bool hadDrop = lastPaste != nullptr;
   UndoWithMessage();
-  if (hadDrop) ReloadFromState();
+  ReloadFromState();
 }
 
 void CCutPasteTool::Redo() {
   CancelDrag();
-  const bool hadDrop = lastPaste != nullptr;
   RedoWithMessage();
-  if (hadDrop) ReloadFromState();
+  ReloadFromState();
 }
 
 void CCutPasteTool::OnLeave(bool commit) {
@@ -343,6 +343,8 @@ void CCutPasteTool::OnLeave(bool commit) {
 // --- The command
 
 void CutPasteCommand() {
+  // Without a current view nothing could record the lift: nothing is lifted.
+  if (!g_currentCamera) return;
   BeginUndoStep();
   AgeDeletedObjects();
   CSceneObject* first = nullptr;

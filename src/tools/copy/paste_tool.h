@@ -57,6 +57,8 @@ class CCutPasteTool : public CInteractiveTool {
   void Redo() override;
   // A drag that runs ends as a cancel would; the drag list and the depth read-back go.
   void OnLeave(bool commit) override;
+  // Ends a running drag without its release: the drop is picked again, nothing is applied.
+  void CancelDrag() override;
 
   CSceneObject* pasteTemplates = nullptr;
   CSceneObject* lastPaste = nullptr;
@@ -72,8 +74,6 @@ class CCutPasteTool : public CInteractiveTool {
  private:
   void Press(int button, uint32_t flags, int x, int y);
   void Release(int button);
-  // Ends a running drag without its release: the drop is picked again, nothing is applied.
-  void CancelDrag();
   // The last drop exists and is in the design (state above 0).
   bool LastDropLive() const;
   // The last drop's objects that are in the design picked and moved by m, each with its undo entry.

@@ -222,7 +222,19 @@ void CPointInputTool::OnLButtonDown(uint32_t flags, int x, int y) {
     StartCurve(nullptr);
   }
   PlacePoint(x, y, 0);
-  if (pickedIndex >= 0) drag.Begin(1, x, y);
+  if (pickedIndex < 0) return;
+  drag.Begin(1, x, y);
+  pressInputPoints = inputPoints;
+  pressInputCount = inputCount;
+}
+
+void CPointInputTool::CancelDrag() {
+  if (!drag.End()) return;
+  pickedIndex = -1;
+  if (!curve) return;
+  inputPoints = pressInputPoints;
+  inputCount = pressInputCount;
+  RebuildCurve();
 }
 
 void CPointInputTool::OnLButtonDblClk(uint32_t flags, int x, int y) {

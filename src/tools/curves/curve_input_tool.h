@@ -37,6 +37,8 @@ class CPointInputTool : public CInteractiveTool {
   void Redo() override {}
   void GetExtents(Vec3& min, Vec3& max) override;
   void OnLeave(bool commit) override;
+  // Escape while a point is dragged: the input as it was at the press comes back.
+  void CancelDrag() override;
 
   // The symmetry of the subclasses.
   virtual int CopyCount() { return 1; }
@@ -65,6 +67,8 @@ class CPointInputTool : public CInteractiveTool {
   int pickedCopy = 0;
   int coincidentCount = 0;
   std::vector<Vec3> inputPoints;  // its size is the capacity, in steps of 128
+  std::vector<Vec3> pressInputPoints;  // the input at the press of the running drag
+  int pressInputCount = 0;
   int editMode = 0;
   ToolDrag drag{this};
 

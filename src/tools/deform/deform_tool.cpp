@@ -35,7 +35,10 @@ bool IsCollectedObject(const CSceneObject* object) {
   return IsCollectedKind(object) && IsShownState(object->state) && IsLayerVisible(object->layer);
 }
 
+// Control points that Hide CV has hidden count as unpicked: what the user cannot see as picked
+// does not move, as with Move.
 bool HasPickedCv(const CPointListObject& object) {
+  if (object.cvsHidden) return false;
   for (int32_t flag : object.pickFlags)
     if (flag) return true;
   return false;
@@ -126,6 +129,7 @@ void CDeformTool::CollectObject(CSceneObject* object, int whole, int owner) {
   auto* list = static_cast<CPointListObject*>(object);
   const int count = list->pointCount();
   if (owner < 0 && !object->nonDeformable) {
+    if (!whole && !HasPickedCv(*list)) return;
     for (int i = 0; i < count; ++i) {
       if (!whole && !list->pickFlags[i]) continue;
       deformable.points.push_back(&list->points[i]);
@@ -209,7 +213,19 @@ void CDeformTool::OnLButtonDown(uint32_t, int x, int y) {
   }
   previousVector = Vec3();
   startAmount = amount;
+  pressAxisA = axisA;
+  pressRedoAmount = redoAmount;
   RefreshAllViews(kRefreshShow);
+}
+
+void CDeformTool::CancelDrag() {
+  if (!drag.End()) return;
+  axisA = pressAxisA;
+  redoAmount = pressRedoAmount;
+  amount = startAmount;
+  previousVector = Vec3();
+  Apply();
+  ShowStatus();
 }
 
 void CDeformTool::OnMouseMove(uint32_t, int x, int y) {
@@ -254,6 +270,8 @@ void CDeformTool::OnMouseMove(uint32_t, int x, int y) {
       if (DeformedShapeFinite()) {
         // A drag that set the amount makes the undone one unreachable.
         redoAmount = 0.0f;
+        // The design shows the deformation from now on, though its undo entries wait for the commit.
+        if (amount != previous) MarkCurrentModelChanged();
       } else {
         amount = previous;
         Apply();
@@ -275,7 +293,8 @@ void CDeformTool::OnLButtonUp(uint32_t, int, int) {
 }
 
 void CDeformTool::DrawFeedback(uint32_t state) {
-  if (!state) return;
+  // A drag taken back with Escape shows nothing more while the button is still held.
+  if (!state || !drag.Running()) return;
   const Vec3 end = AddVec3(drag.start, previousVector);
   DrawFeedbackMarker(drag.start);
   DrawFeedbackMarker(end);
@@ -306,6 +325,7 @@ void CDeformTool::Redo() {
   redoAmount = 0.0f;
   ShowStatusById(10060);
   Apply();
+  MarkCurrentModelChanged();
   RedrawAllViews();
 }
 

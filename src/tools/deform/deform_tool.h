@@ -51,6 +51,8 @@ class CDeformTool : public CInteractiveTool {
   // With commit: the deformation becomes the entries of the step this tool's start opened. Without,
   // nothing is touched (the objects may be going).
   void OnLeave(bool commit) override;
+  // The amount, the axes and the redo amount of the press come back.
+  void CancelDrag() override;
 
   virtual void ShowStatus();
   // The point rule: q the undeformed point, p where the deformed one is written.
@@ -90,6 +92,8 @@ class CDeformTool : public CInteractiveTool {
   float amount = 0.0f;
   float startAmount = 0.0f;
   float redoAmount = 0.0f;
+  int pressAxisA = -1;          // axis A at the press (-1: the drag decides it)
+  float pressRedoAmount = 0.0f;  // the redo amount at the press
   DeformSet deformable;
   DeformSet rigid;
   // The objects of the list that gave a point or a frame, in list order.

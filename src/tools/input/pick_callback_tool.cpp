@@ -33,11 +33,11 @@ void CPickCallbackTool::Reset() {
 }
 
 void StartPickCallback(PickCallback callback, int type1, int type2) {
+  StartOverrideTool(&g_pickCallbackTool);
   g_pickCallbackTool.picked = nullptr;
   g_pickCallbackTool.callback = callback;
   g_pickCallbackTool.type1 = type1;
   g_pickCallbackTool.type2 = type2;
-  g_overrideTool = &g_pickCallbackTool;
 }
 
 void CPickCallbackTool::OnLButtonDown(uint32_t, int x, int y) {

@@ -75,6 +75,11 @@ void CTLineTool::OnRButtonDown(uint32_t flags, int, int) {
   placing = nullptr;
 }
 
+void CTLineTool::CancelDrag() {
+  placing = nullptr;
+  drag.End();
+}
+
 void CTLineTool::DrawFeedback(uint32_t) {
   if (placing) placing->Draw(0);
 }

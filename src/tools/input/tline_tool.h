@@ -21,6 +21,8 @@ class CTLineTool : public CInteractiveTool {
   void OnRButtonUp(uint32_t flags, int x, int y) override;
   void OnMouseMove(uint32_t flags, int x, int y) override;
   void DrawFeedback(uint32_t state) override;
+  // Escape mid-drag: the line being placed goes, as with the right button.
+  void CancelDrag() override;
   // Undo and Redo step the design, as the Pick tool's do.
   void Undo() override;
   void Redo() override;

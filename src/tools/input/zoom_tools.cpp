@@ -35,8 +35,10 @@ void CZoomBoxTool::Reset() {
 
 void StartZoomBox() {
   if (g_overrideTool == &g_zoomBoxTool) return;
+  // A drag that runs ends first: its release may end the override tool it belongs to.
+  EndActiveDragAsReleased();
   g_zoomBoxTool.previousOverride = g_overrideTool;
-  g_overrideTool = &g_zoomBoxTool;
+  StartOverrideTool(&g_zoomBoxTool);
 }
 
 void CZoomBoxTool::OnLButtonDown(uint32_t, int x, int y) {

@@ -160,6 +160,7 @@ void SetSurfaceStep(CSceneObject* object, int doU, int doV, int uValue, int vVal
 }
 
 void SurfaceStep(int doU, int doV, int uValue, int vValue, int mode) {
+  if (!g_currentCamera) return;  // nothing could record the new steps
   for (CSceneObject* object : PickedObjects()) SetSurfaceStep(object, doU, doV, uValue, vValue, mode);
   RedrawAllViews();
 }

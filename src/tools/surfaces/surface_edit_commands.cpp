@@ -16,6 +16,8 @@ namespace {
 // Every picked surface, recorded with `kind` before the change, then every view redrawn.
 template <typename Change>
 void ChangePickedSurfaces(int kind, Change change) {
+  // Without a current view nothing could record the change: nothing changes.
+  if (!g_currentCamera) return;
   for (CSurfaceObject* surface : PickedObjectsOf<CSurfaceObject>(kTypeSurface)) {
     if (kind >= 0) RecordUndo(surface, kind);
     change(*surface);
@@ -99,6 +101,7 @@ void SwapSurfacesUV() {
 }
 
 void FlipNormals() {
+  if (!g_currentCamera) return;  // nothing could record the flips
   for (CSceneObject* object : PickedObjects()) FlipNormalSign(object);
   RedrawAllViews();
 }

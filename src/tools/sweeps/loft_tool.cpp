@@ -278,6 +278,8 @@ void CLoftTool::Commit() {
     preview->SetPoints(0);
     preview->rows = 0;
     preview->cols = 0;
+    // A loft that makes nothing leaves no step: the hidden preview's creation is all the step holds.
+    design_->DropCreationStep(preview);
   }
   n = 0;
   RedrawAllViews();

@@ -107,10 +107,13 @@ void CreatePipeTool(int sectionType, int direction, float size) {
 }
 
 CPipeTool::CPipeTool(const ToolKey& key, int required, int direction)
-    : CInteractiveTool(key, kToolBase), required(required), direction(direction) {}
+    : CInteractiveTool(key, kToolBase), required(required), direction(direction) {
+  // The sections and the paths are taken from the design the tool was started in.
+  TieToolToCurrentDesign(*this);
+}
 
 void CPipeTool::OnLButtonDown(uint32_t, int x, int y) {
-  if (picked >= required) return;
+  if (picked >= required || EndToolOutsideItsDesign(*this)) return;
   auto* curve = static_cast<CCurveObject*>(PickObjectAt(x, y, kTypeCurve, kPickInRed));
   if (!curve) return;
   if (picked > 0 && !sections[0]->SameFormAs(*curve)) {

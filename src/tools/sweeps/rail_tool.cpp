@@ -19,6 +19,7 @@
 #include "tools/sweeps/default_section.h"
 #include "tools/sweeps/rail_dialog.h"
 #include "tools/tool_feedback.h"
+#include "tools/tool_services.h"
 #include "view/current_view.h"
 #include "view/draw_context.h"
 
@@ -129,11 +130,13 @@ CRailTool::CRailTool(const ToolKey& key, int rails, int variant, int railOrder, 
       xAnchor(xAnchor),
       yAnchor(yAnchor),
       sectionMode(sectionMode) {
+  // The rails, the sections and the surface all belong to the design the rail was begun in.
+  TieToolToCurrentDesign(*this);
   ShowNextRailPrompt();
 }
 
 void CRailTool::OnLButtonDown(uint32_t, int x, int y) {
-  if (built_) return;
+  if (built_ || EndToolOutsideItsDesign(*this)) return;
   if (waitingForRailPoint)
     PickRailPoint(x, y);
   else

@@ -165,6 +165,21 @@ void CTransformTool::Release(int kind) {
   EndDrag();
 }
 
+void CTransformTool::CancelDrag() {
+  if (dragKind == 0) return;
+  dragKind = 0;
+  // The drag's step holds everything it has moved so far.
+  DropLastStep();
+  BeginUndoStep();
+  // A zero delta gives each tool the amounts it had at the press, and the status line says so.
+  previousDelta = currentPoint = Vec3();
+  ComputeTransform();
+  drag.End();
+  std::string text = "<" + ReferenceName() + "> ";
+  FormatStatus(text);
+  ShowStatusText(text);
+}
+
 void CTransformTool::EndDrag() {
   drag.End();
   RedrawAllViews();
@@ -206,7 +221,8 @@ void CTransformTool::OnMouseMove(uint32_t, int x, int y) {
 }
 
 void CTransformTool::DrawFeedback(uint32_t state) {
-  if (!state) return;
+  // A drag taken back with Escape shows nothing more while the button is still held.
+  if (!state || dragKind == 0) return;
   const Vec3 end = AddVec3(startPoint, previousDelta);
   DrawFeedbackMarker(startPoint);
   DrawFeedbackMarker(end);

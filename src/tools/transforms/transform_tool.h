@@ -34,6 +34,8 @@ class CTransformTool : public CInteractiveTool {
   void Redo() override;
   // Clears g_transformToolRunning (a next transform tool may be made before this one is freed).
   void OnLeave(bool commit) override;
+  // The drag's step goes for good; the tool's amounts are those of the press.
+  void CancelDrag() override;
 
   // The release of a drag: the dragging flag goes, every view is drawn again.
   virtual void EndDrag();

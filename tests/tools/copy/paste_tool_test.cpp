@@ -121,6 +121,22 @@ TEST_F(PasteToolTest, RedoBringsTheLastDropBackAsTheOneTheShiftDragsActOn) {
   ExpectPoint(Vec3(Tool()->pasteMatrix[12], Tool()->pasteMatrix[13], 0), 0, 10, 0);
 }
 
+// The only drop, undone and redone: it is the last drop again, and a Shift drag sizes it.
+TEST_F(PasteToolTest, RedoOfTheOnlyDropMakesItTheOneTheShiftDragsActOnAgain) {
+  CCurveObject* drop = OneDrop();
+  ASSERT_NE(drop, nullptr);
+  Command(kUndo);
+  EXPECT_LT(drop->state, 0);
+  EXPECT_EQ(Tool()->lastPaste, nullptr);
+  Command(57644);
+  EXPECT_EQ(drop->state, kStatePicked);
+  EXPECT_EQ(Tool()->lastPaste, drop);
+  ExpectPoint(Vec3(Tool()->pasteMatrix[12], Tool()->pasteMatrix[13], 0), 10, 0, 0);
+  Mouse().Drag({P(5, 5), P(5.5f, 5)}, kMkShift);
+  EXPECT_EQ(Status(), "Sizing... 1.05");
+  ExpectPoint(drop->points[2], 12.1, 0, 0);
+}
+
 TEST_F(PasteToolTest, ShiftDragsBeforeTheFirstDropDoNothing) {
   AddLine(Vec3(0, 0, 0), Vec3(2, 0, 0));
   Command(4000);

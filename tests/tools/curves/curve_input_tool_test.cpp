@@ -38,6 +38,18 @@ class CurveInputTest : public InputViewTest {
   CPointInputTool* Tool() { return dynamic_cast<CPointInputTool*>(g_baseTool.get()); }
   // The curve being built, as its points.
   std::vector<Vec3> Building() { return Tool() && Tool()->curve ? PointsOf(Tool()->curve.get()) : std::vector<Vec3>{}; }
+  // A line's two points clicked at x = -5 and 5, then the second point dragged to `to` with the
+  // button still held.
+  ViewDriver HoldSecondPointDraggedTo(Vec3 to) {
+    Command(7000);
+    Clicks({Vec3(-5, 0, 0), Vec3(5, 0, 0)});
+    ViewDriver mouse = Mouse();
+    mouse.Press(mouse.At(Vec3(5, 0, 0)));
+    app->RunUntilIdle();
+    mouse.Move(mouse.At(to));
+    app->RunUntilIdle();
+    return mouse;
+  }
   void Clicks(const std::vector<Vec3>& points) {
     for (Vec3 p : points) Mouse().Click(p);
   }
@@ -326,13 +338,7 @@ namespace {
 // Undo pressed mid-drag ends the drag as its release would: the point stays where the drag left it
 // and the next press starts afresh.
 TEST_F(CurveInputTest, UndoMidDragEndsTheDragAsItsReleaseWould) {
-  Command(7000);
-  Clicks({Vec3(-5, 0, 0), Vec3(5, 0, 0)});
-  ViewDriver mouse = Mouse();
-  mouse.Press(mouse.At(Vec3(5, 0, 0)));
-  app->RunUntilIdle();
-  mouse.Move(mouse.At(Vec3(5, 3, 0)));
-  app->RunUntilIdle();
+  ViewDriver mouse = HoldSecondPointDraggedTo(Vec3(5, 3, 0));
   EXPECT_EQ(g_drawContext.dragging, 1);
   Command(57643);  // Undo
   EXPECT_EQ(g_drawContext.dragging, 0);
@@ -342,6 +348,24 @@ TEST_F(CurveInputTest, UndoMidDragEndsTheDragAsItsReleaseWould) {
   app->RunUntilIdle();
   Mouse().Click(Vec3(0, 5, 0));
   EXPECT_EQ(Building().size(), 3u);
+}
+
+// Escape while a point is dragged puts it back where it was at the press; the tool stays and the
+// next press drags afresh.
+TEST_F(CurveInputTest, EscapeMidDragPutsThePointBack) {
+  ViewDriver mouse = HoldSecondPointDraggedTo(Vec3(5, 3, 0));
+  ExpectPoints(Building(), {Vec3(-5, 0, 0), Vec3(5, 3, 0)});
+  mouse.KeyDown(kVkEscape);
+  mouse.KeyUp(kVkEscape);
+  app->RunUntilIdle();
+  EXPECT_EQ(g_drawContext.dragging, 0);
+  ExpectPoints(Building(), {Vec3(-5, 0, 0), Vec3(5, 0, 0)});
+  mouse.Move(mouse.At(Vec3(5, 4, 0)), kMkLButton);
+  mouse.Release(mouse.At(Vec3(5, 4, 0)));
+  app->RunUntilIdle();
+  ExpectPoints(Building(), {Vec3(-5, 0, 0), Vec3(5, 0, 0)});
+  Mouse().Drag({Vec3(5, 0, 0), Vec3(5, 2, 0)});
+  ExpectPoints(Building(), {Vec3(-5, 0, 0), Vec3(5, 2, 0)});
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include "model/object_list.h"
 #include "model/scene_model.h"
 #include "model/surface_object.h"
+#include "tools/copy/paste_tool.h"
 #include "tools/input/input_view_fixture.h"
+#include "tools/surfaces/surface_divide.h"
 
 namespace {
 
@@ -203,6 +205,47 @@ TEST_F(SurfaceEditTest, UndoingAFlipAfterTheBlocksOwnUndoAndANewStepTouchesNoFre
   EXPECT_EQ(i, signs.size());
   view->Redraw();
   app->RunUntilIdle();
+}
+
+// With no current view nothing could record a change, so the workers change nothing (the rule that
+// a new object's copy follows): no menu path runs them so, but nothing may rely on that.
+TEST_F(SurfaceEditTest, WithNoCurrentViewTheWorkersChangeNothing) {
+  struct Case {
+    const char* name;
+    void (*run)();
+  };
+  const Case cases[] = {
+      {"Surface Step", [] { SurfaceStep(1, 1, 3, 3, 0); }},
+      {"Flip Normal", FlipNormals},
+      {"Reverse U", ReverseSurfacesU},
+      {"Swap U/V", SwapSurfacesUV},
+      {"Close U", CloseSurfacesU},
+      {"Cut & Paste", CutPasteCommand},
+  };
+  CSurfaceObject* s = AddNewObject(Net(3, 4));
+  BeginUndoStep();
+  CSceneModel* model = CurrentUndoModel();
+  ASSERT_NE(model, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Vec3> points = PointsOf(s);
+    const int32_t rows = s->rows, cols = s->cols, uClosed = s->uClosed, uLevel = s->uLevel, vLevel = s->vLevel;
+    const int32_t normalSign = s->normalSign;
+    const int undoIndex = model->undoIndex;
+    CViewCamera* camera = SetCurrentCamera(nullptr);
+    c.run();
+    SetCurrentCamera(camera);
+    ExpectSame(PointsOf(s), points);
+    EXPECT_EQ(s->rows, rows);
+    EXPECT_EQ(s->cols, cols);
+    EXPECT_EQ(s->uClosed, uClosed);
+    EXPECT_EQ(s->uLevel, uLevel);
+    EXPECT_EQ(s->vLevel, vLevel);
+    EXPECT_EQ(s->normalSign, normalSign);
+    EXPECT_EQ(s->state, kStatePicked);
+    EXPECT_EQ(model->undoIndex, undoIndex);
+    EXPECT_EQ(model->newStepPending, 1);
+  }
 }
 
 }  // namespace

@@ -344,6 +344,21 @@ TEST_F(LoftToolTest, ClosingAfterOneSectionLeavesTheDesignAsItWas) {
   EXPECT_TRUE(PickedObjects(3).empty());
 }
 
+// A loft that makes nothing leaves no undo step: the first Undo takes back the user's own last step.
+TEST_F(LoftToolTest, ALoftThatMakesNothingLeavesNoUndoStep) {
+  CCurveObject* a = AddCurve(SixAlong(4, 0.5f));
+  BeginUndoStep();
+  CCurveObject* b = AddCurve(SixAlong(2, 0.5f));  // the user's last step
+  BeginUndoStep();
+  Start();
+  Pick(Vec3(-1, 0, 4));
+  CloseWindow();
+  ASSERT_EQ(Loft(), nullptr);
+  Command(57643);
+  EXPECT_LT(b->state, 0);
+  EXPECT_GE(a->state, kStateShown);
+}
+
 TEST_F(LoftToolTest, APickPastEitherLimitIsRefusedAndTheToolStaysAsItWas) {
   // 256 sections: the 257th is refused.
   AddCurve(SixAlong(4, 0));

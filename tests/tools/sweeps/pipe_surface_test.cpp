@@ -192,6 +192,34 @@ TEST_F(PipeSurfaceTest, ASecondSectionThatDoesNotMatchTheFirstIsRefused) {
   EXPECT_EQ(Surfaces().size(), 1u);
 }
 
+// A pipe begun in one design takes no section from another design's view: the click there ends the
+// tool as Space would, and no pipe is made in either design.
+TEST_F(PipeSurfaceTest, AClickInAnotherDesignsViewEndsThePipeToolAndMakesNothing) {
+  const std::vector<Vec3> square = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}};
+  COrvaView* first = view;
+  COrvaView* other = NewFrontDesign();
+  ASSERT_NE(other, first);
+  CCurveObject* foreign = AddCurve(square, false);
+  RedrawAllViews();
+  app->RunUntilIdle();
+
+  Activate(first);
+  ASSERT_EQ(g_currentCamera, static_cast<CViewCamera*>(first));
+  CCurveObject* path = AddCurve(StraightPath(3), true);
+  RunPipe(1);
+  ASSERT_NE(dynamic_cast<CPipeTool*>(g_baseTool.get()), nullptr);
+
+  Activate(other);
+  In(other).Click(Vec3(1.8f, 0, 0));
+  EXPECT_EQ(dynamic_cast<CPipeTool*>(g_baseTool.get()), nullptr);
+  EXPECT_EQ(shell->statusTexts.back(), "Picking...");
+  EXPECT_TRUE(Surfaces().empty());
+  EXPECT_EQ(foreign->state, kStateShown);
+  Activate(first);
+  EXPECT_TRUE(Surfaces().empty());
+  EXPECT_EQ(path->state, kStatePicked);
+}
+
 // A path of one point has no step along it, and a net of 10,000 x 9,000 points
 // is past the array bound: either path is left exactly as it was and nothing is
 // added.

@@ -222,6 +222,38 @@ class RailBuildTest : public RailViewTest {
   CCurveObject* railB = nullptr;
 };
 
+// A rail begun in one design takes no section from another design's view: the click there ends the
+// tool as Space would, and neither design changes.
+TEST_F(RailBuildTest, AClickInAnotherDesignsViewEndsTheRailAndChangesNeitherDesign) {
+  COrvaView* first = view;
+  COrvaView* other = NewFrontDesign();
+  ASSERT_NE(other, first);
+  CCurveObject* section = AddCurve(Straight(Vec3(-1, 0, 10), Vec3(1, 0, 10), 3));
+  RedrawAllViews();
+  app->RunUntilIdle();
+
+  Activate(first);
+  ASSERT_EQ(g_currentCamera, static_cast<CViewCamera*>(first));
+  AddUnitRails(3);
+  ASSERT_NE(StartRail(kRailScale, kSectionSingle, 0), nullptr);
+  ClickCurve(railA);
+  ClickCurve(railB);
+  ASSERT_EQ(Status(), "Pick a curve for the rail surface section...");
+
+  Activate(other);
+  ASSERT_EQ(g_currentCamera, static_cast<CViewCamera*>(other));
+  In(other).Click(Vec3(0, 0, 10));
+  EXPECT_EQ(dynamic_cast<CRailTool*>(g_baseTool.get()), nullptr);
+  EXPECT_EQ(Status(), "Picking...");
+  EXPECT_TRUE(Surfaces().empty());
+  EXPECT_EQ(section->state, kStateShown);
+
+  Activate(first);
+  EXPECT_TRUE(Surfaces().empty());
+  EXPECT_EQ(railA->state, kStateShown);
+  EXPECT_EQ(railB->state, kStateShown);
+}
+
 // A section two units wide: Scale gives every row x from 0 to 1 and halves y too; Semi-scale keeps
 // y; the centre anchor runs x from -1 to 1.
 TEST_F(RailBuildTest, ScaleSemiScaleAndTheCentreAnchorNormaliseTheSection) {
