@@ -475,8 +475,22 @@ QtBackend::QtBackend(const QString& maker, const QString& application)
   if (QApplication::instance()) QApplication::instance()->installEventFilter(this);
 }
 
+QtBackend::HeldMouseEvent QtBackend::HeldEventOf(const QMouseEvent& mouse) {
+  return {mouse.type(), mouse.position(), mouse.globalPosition(), mouse.button(), mouse.buttons(), mouse.modifiers()};
+}
+
 bool QtBackend::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::MouseButtonPress || frame_ == nullptr || replayingPress_) return false;
+  if (frame_ == nullptr || replayingPress_) return false;
+  if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick) {
+    // What follows the last press before it was handed over waits behind it: a release given to the
+    // widget first would leave the replayed press without one, and the click would count only at the
+    // next press.
+    auto last = heldPresses_.find(lastPressToken_);
+    if (last == heldPresses_.end() || last->second.widget.data() != watched) return false;
+    last->second.events.push_back(HeldEventOf(*static_cast<QMouseEvent*>(event)));
+    return true;
+  }
+  if (event->type() != QEvent::MouseButtonPress) return false;
   // A toolkit dialog's own loop runs now, not the framework's: a press held back for the framework
   // would never come back, and the dialog would take no click.
   if (toolkitModalRuns > 0) return false;
@@ -488,8 +502,7 @@ bool QtBackend::eventFilter(QObject* watched, QEvent* event) {
   // left it (OnNonClientPress).
   auto* mouse = static_cast<QMouseEvent*>(event);
   int64_t token = ++lastPressToken_;
-  heldPresses_[token] = HeldPress{QPointer<QWidget>(static_cast<QWidget*>(watched)), mouse->position(),
-                                  mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers()};
+  heldPresses_[token] = HeldPress{QPointer<QWidget>(static_cast<QWidget*>(watched)), {HeldEventOf(*mouse)}};
   // Presses whose messages never came back (a queue cleared meanwhile) are not kept for ever.
   while (heldPresses_.size() > 64) heldPresses_.erase(heldPresses_.begin());
   uint32_t message = mouse->button() == Qt::RightButton    ? kMsgNcRButtonDown
@@ -505,10 +518,12 @@ void QtBackend::OnNonClientPress(const Message& msg) {
   if (it == heldPresses_.end()) return;
   HeldPress press = it->second;
   heldPresses_.erase(it);
-  if (press.widget.isNull()) return;
-  QMouseEvent event(QEvent::MouseButtonPress, press.local, press.global, press.button, press.buttons, press.modifiers);
   replayingPress_ = true;
-  QApplication::sendEvent(press.widget.data(), &event);
+  for (const HeldMouseEvent& held : press.events) {
+    if (press.widget.isNull()) break;
+    QMouseEvent event(held.type, held.local, held.global, held.button, held.buttons, held.modifiers);
+    QApplication::sendEvent(press.widget.data(), &event);
+  }
   replayingPress_ = false;
 }
 
@@ -749,11 +764,14 @@ void QtBackend::OnWindowDestroyed(Window& w) {
       widget->deleteLater();
       break;
     }
-    case WindowKind::kPopup:
+    case WindowKind::kPopup: {
       static_cast<PopupWidget*>(widget)->Detach();
+      const bool hadKeyboard = widget->isActiveWindow();
       widget->hide();
       widget->deleteLater();
+      if (hadKeyboard) GiveKeyboardBack();
       break;
+    }
     default:
       break;
   }
@@ -814,9 +832,20 @@ void QtBackend::OnShowMaximized(MainFrame&) {
       mainWindow_->restoreGeometry(QByteArray(reinterpret_cast<const char*>(placement->data()),
                                               static_cast<qsizetype>(placement->size())))) {
     mainWindow_->show();
-    return;
+  } else {
+    mainWindow_->showMaximized();
   }
-  mainWindow_->showMaximized();
+  // A desktop without a window manager gives a new window no keyboard: the bar's Alt and the views'
+  // keys work from the first moment only when the window asks for it.
+  mainWindow_->activateWindow();
+}
+
+void QtBackend::GiveKeyboardBack() {
+  // A window that had the keyboard goes: a window manager gives it to the window below, a bare X
+  // server to nobody. The modal dialog still up takes it, otherwise the main window.
+  QWidget* next = QApplication::activeModalWidget();
+  if (next == nullptr) next = mainWindow_;
+  if (next != nullptr && next->isVisible()) next->activateWindow();
 }
 
 void QtBackend::OnPresent(Window& w, const Rect& rect) {
