@@ -191,7 +191,13 @@ focused_is_main() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$MAIN_WINDOW" ]
 
 # focus_main: gives the main window the keyboard, as a window manager does for the window a user
 # turns to (this display has none; the toolkit takes a window as active only once it has the focus).
+# With KEYBOARD_ALONE=1 (a scenario that works by keyboard alone) it gives nothing: it waits until
+# the program has given its window the keyboard itself.
 focus_main() {
+  if [ "${KEYBOARD_ALONE:-0}" = 1 ]; then
+    wait_until 10 "the main window has the keyboard" focused_is_main
+    return
+  fi
   local deadline=$(($(date +%s) + 10))
   while :; do
     xdotool windowfocus --sync "$MAIN_WINDOW" 2>/dev/null
@@ -239,7 +245,7 @@ menu() {
         # shellcheck disable=SC2086
         press $line
         wait_until 10 "the menu $1 opens" menus_open 1 && break
-        [ "$tries" -lt 3 ] || fail "the menu $1 did not open"
+        [ "$tries" -lt 3 ] && [ "${KEYBOARD_ALONE:-0}" != 1 ] || fail "the menu $1 did not open"
       done
     else
       # shellcheck disable=SC2086
@@ -255,6 +261,8 @@ menu() {
 
 # click X Y [BUTTON]: pressed and released as a hand does, not in the same instant.
 click() { xdotool mousemove "$1" "$2" sleep 0.3 mousedown "${3:-1}" sleep 0.15 mouseup "${3:-1}"; }
+# instant_click X Y [BUTTON]: pressed and released in the same instant (a script's click, a short tap).
+instant_click() { xdotool mousemove "$1" "$2" sleep 0.3 click "${3:-1}"; }
 
 # drag BUTTON X Y DX DY [KEY]: a drag of BUTTON from (X, Y) by (DX, DY) in five steps; with KEY
 # (e.g. Tab) held from before the press until after the release.

@@ -36,6 +36,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/dialog_template.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/safe_file.h"
@@ -472,7 +473,13 @@ QtBackend::QtBackend(const QString& maker, const QString& application)
     : profile_(std::make_unique<QtProfile>(maker, application)) {
   clock_.start();
   g_qt = this;
-  if (QApplication::instance()) QApplication::instance()->installEventFilter(this);
+  if (QApplication::instance()) {
+    QApplication::instance()->installEventFilter(this);
+    // Menus, the status line and the toolkit's dialogs draw in the program's dialog font too.
+    QFont font = QApplication::font();
+    font.setFamily(kDialogFontFamily);
+    QApplication::setFont(font);
+  }
 }
 
 QtBackend::HeldMouseEvent QtBackend::HeldEventOf(const QMouseEvent& mouse) {
