@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDataStream>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
@@ -830,14 +831,35 @@ void QtBackend::OnWindowChanged(Window& w) {
   syncing = false;
 }
 
+namespace {
+// The frame and the client rectangle in a placement the toolkit wrote (saveGeometry).
+bool ReadPlacementRects(const QByteArray& bytes, QRect& frame, QRect& normal) {
+  QDataStream in(bytes);
+  in.setVersion(QDataStream::Qt_4_0);
+  quint32 magic = 0;
+  quint16 major = 0, minor = 0;
+  in >> magic >> major >> minor;
+  if (magic != 0x1D9D0CB) return false;
+  in >> frame >> normal;
+  return in.status() == QDataStream::Ok;
+}
+}  // namespace
+
 void QtBackend::OnShowMaximized(MainFrame&) {
   if (mainWindow_ == nullptr) return;
   // The size and place the window had when the last run ended, maximised or not; the first run
   // starts maximised.
   std::optional<std::vector<uint8_t>> placement = profile_->GetBinary(kPlacementSection, kPlacementKey);
-  if (placement && !placement->empty() &&
-      mainWindow_->restoreGeometry(QByteArray(reinterpret_cast<const char*>(placement->data()),
-                                              static_cast<qsizetype>(placement->size())))) {
+  const QByteArray bytes = placement ? QByteArray(reinterpret_cast<const char*>(placement->data()),
+                                                  static_cast<qsizetype>(placement->size()))
+                                     : QByteArray();
+  if (!bytes.isEmpty() && mainWindow_->restoreGeometry(bytes)) {
+    // The toolkit keeps a restored window a title bar's height below the screen's top. A window that
+    // had no frame (no window manager drew one) had no title bar either: it goes back to its place,
+    // or every start would push it down by that much.
+    QRect frame, normal;
+    if (ReadPlacementRects(bytes, frame, normal) && frame == normal && mainWindow_->pos() != normal.topLeft())
+      mainWindow_->move(normal.topLeft());
     mainWindow_->show();
   } else {
     mainWindow_->showMaximized();
