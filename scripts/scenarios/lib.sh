@@ -39,8 +39,10 @@ scenario_begin() {
   WORK=$(mktemp -d)
   trap scenario_end EXIT
   # No key repeat: this bare server reports each repeat of a held key as a release and a new press,
-  # which the program cannot tell from a user pressing TAB again.
-  Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp -ardelay 60000 3>"$WORK/display" \
+  # which the program cannot tell from a user pressing TAB again. No reset when the last client goes
+  # (the program at its Exit, each screenshot and xdotool call): a program starting while the server
+  # resets finds no display.
+  Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp -noreset -ardelay 60000 3>"$WORK/display" \
     2>"$WORK/xvfb.log" &
   XVFB=$!
   wait_until 10 "the display starts" test -s "$WORK/display" || { cat "$WORK/xvfb.log"; exit 1; }
