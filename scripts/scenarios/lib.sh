@@ -172,6 +172,20 @@ start_program() {
   wait_started "${1:-$SAMPLE_RING}"
 }
 
+# start_new_design: starts on a name that does not exist yet, which opens as a new, empty design.
+start_new_design() {
+  mkdir -p "$WORK/new"
+  start_program "$WORK/new/design.ozd"
+}
+
+# add_circle: Curve > Circle and Enter in its dialog (a circle about the origin).
+add_circle() {
+  menu "C&urve" "C&ircle"
+  wait_window "Circle" 30 || fail "Curve > Circle: no dialog"
+  press Return
+  wait_window_gone "Circle" || fail "Curve > Circle: the dialog stays"
+}
+
 # stop_program: ends the program at once (nothing is saved, nothing asks).
 stop_program() {
   [ -n "$APP" ] || return 0

@@ -7,13 +7,8 @@
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 scenario_begin "$@"
-mkdir -p "$WORK/new"
-start_program "$WORK/new/design.ozd"
-
-menu "C&urve" "C&ircle"
-wait_window "Circle" 30 || fail "Curve > Circle: no dialog"
-press Return
-wait_window_gone "Circle" || fail "Curve > Circle: the dialog stays"
+start_new_design
+add_circle
 menu "&Surface" "C&ylinder"
 menu "&View" "Zoom View" "All"
 settle before >/dev/null || fail "the screen does not come to rest"
