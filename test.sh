@@ -74,6 +74,31 @@ if cmake --preset release >/dev/null && cmake --build --preset release -j "$JOBS
   if ! ./scripts/scenarios/run.sh build/release/src/orvanite build/release/screenshots; then
     failed+=("screenshot")
   fi
+  # The judges must hold whatever sans the desktop prefers: once more with another one preferred (Noto
+  # Sans, or DejaVu Sans where Noto Sans is the machine's own), through a font set-up of that run alone.
+  sans=$(fc-match -f '%{family[0]}' sans-serif)
+  other="Noto Sans"
+  [ "$sans" = "Noto Sans" ] && other="DejaVu Sans"
+  stage "program: the scenarios again, with $other as the desktop's sans (the machine's: $sans)"
+  fonts=$PWD/build/release/other-sans
+  mkdir -p "$fonts"
+  {
+    echo '<?xml version="1.0"?>'
+    echo '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">'
+    echo '<fontconfig>'
+    for generic in sans-serif sans "Sans Serif"; do
+      echo "  <alias binding=\"strong\"><family>$generic</family><prefer><family>$other</family></prefer></alias>"
+    done
+    echo '  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>'
+    echo '</fontconfig>'
+  } >"$fonts/fonts.conf"
+  if [ "$(FONTCONFIG_FILE=$fonts/fonts.conf fc-match -f '%{family[0]}' sans-serif)" != "$other" ]; then
+    echo "$other is not the sans with $fonts/fonts.conf"
+    failed+=("screenshot ($other)")
+  elif ! FONTCONFIG_FILE=$fonts/fonts.conf ./scripts/scenarios/run.sh build/release/src/orvanite \
+    build/release/screenshots-other-sans; then
+    failed+=("screenshot ($other)")
+  fi
 else
   failed+=("release build")
 fi

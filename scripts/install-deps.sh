@@ -6,7 +6,7 @@ PACKAGES=(
   cmake ninja-build g++ clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libegl1-mesa-dev libgl1-mesa-dri libgl-dev
-  libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-urw-base35
+  libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-urw-base35 fonts-dejavu-core fonts-noto-core
   libturbojpeg0-dev libjpeg62-turbo-dev
   xvfb xauth imagemagick xdotool x11-utils
   libocct-data-exchange-dev libtbb-dev python3-ezdxf admesh python3-stl python3-numpy

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The toolkit's dialogs take the mouse, and the program's dialogs lay out as their templates place
 # them: Misc > Estimate > Volume's message box goes with a click on OK; File > Open opens a design
-# chosen by a click on its name and a click on Open; Estimate Weight shows its gravity in a one-line
-# box; the Hotkeys list stands in columns.
+# chosen by a click on its name and a click on Open; a name typed in it that names no file shows
+# "Cannot open file!" and the design stays; Estimate Weight shows its gravity in a one-line box; the
+# Hotkeys list stands in columns; one instant click on Cancel closes Edit > Object Layers.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 scenario_begin "$@"
@@ -59,6 +60,21 @@ wait_window " - clicked.ozd" 30 || fail "the design chosen by clicks did not ope
 focus_main
 settle opened >/dev/null || fail "the screen does not come to rest"
 
+# ---- A name that names no file, typed in the Open dialog: a message, and the design stays
+menu "&File" "&Open"
+wait_window "^Open$" || fail "File > Open showed no file dialog"
+type_text "nosuch.ozd"
+press Return
+wait_window_gone "^Open$" 30 || fail "Return left the file dialog open"
+wait_window "^Orvanite [0-9.]*$" 30 || fail "opening a name that names no file showed no message"
+press Return
+wait_window_gone "^Orvanite [0-9.]*$" 30 || fail "Return left the message open"
+window_named " - clicked.ozd" >/dev/null || fail "the window no longer shows clicked.ozd"
+window_named " - nosuch.ozd" >/dev/null && fail "a design named nosuch.ozd took the window"
+[ -e "$WORK/open/nosuch.ozd" ] && fail "the name that named no file was written"
+still_the_ring() { expect_colour "the ring's band (layer 0)" 9F9FDF 1500 "$1"; }
+wait_for 30 kept still_the_ring || fail "the design that was open is gone"
+
 # ---- Estimate Weight: the gravity shows in a one-line box
 menu "&Misc" "&Estimate" "&Weight"
 wait_window "^Estimate Weight$" || fail "Misc > Estimate > Weight showed no dialog"
@@ -106,3 +122,12 @@ PY
 wait_for 30 hotkeys columns || fail "the Hotkeys list does not stand in two columns"
 press Escape
 wait_window_gone "^Hotkeys$" 30 || fail "Escape left the Hotkeys dialog open"
+
+# ---- One instant click (press and release together, as a script or a short tap sends them) on
+# Cancel of Edit > Object Layers closes it. Cancel stands at 183,278 (50 x 15) in the template's
+# units, 6 x 13 pixels to 4 x 8 of them.
+menu "&Edit" "&Object Layers"
+wait_window "^Layers$" || fail "Edit > Object Layers showed no dialog"
+settle layers >/dev/null || fail "the screen does not come to rest"
+instant_click $((X + (183 + 25) * 6 / 4)) $((Y + (278 + 7) * 13 / 8))
+wait_window_gone "^Layers$" 30 || fail "one instant click on Cancel left the Layers dialog open"

@@ -39,8 +39,10 @@ scenario_begin() {
   WORK=$(mktemp -d)
   trap scenario_end EXIT
   # No key repeat: this bare server reports each repeat of a held key as a release and a new press,
-  # which the program cannot tell from a user pressing TAB again.
-  Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp -ardelay 60000 3>"$WORK/display" \
+  # which the program cannot tell from a user pressing TAB again. No reset when the last client goes
+  # (the program at its Exit, each screenshot and xdotool call): a program starting while the server
+  # resets finds no display.
+  Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp -noreset -ardelay 60000 3>"$WORK/display" \
     2>"$WORK/xvfb.log" &
   XVFB=$!
   wait_until 10 "the display starts" test -s "$WORK/display" || { cat "$WORK/xvfb.log"; exit 1; }
@@ -170,6 +172,20 @@ start_program() {
   wait_started "${1:-$SAMPLE_RING}"
 }
 
+# start_new_design: starts on a name that does not exist yet, which opens as a new, empty design.
+start_new_design() {
+  mkdir -p "$WORK/new"
+  start_program "$WORK/new/design.ozd"
+}
+
+# add_circle: Curve > Circle and Enter in its dialog (a circle about the origin).
+add_circle() {
+  menu "C&urve" "C&ircle"
+  wait_window "Circle" 30 || fail "Curve > Circle: no dialog"
+  press Return
+  wait_window_gone "Circle" || fail "Curve > Circle: the dialog stays"
+}
+
 # stop_program: ends the program at once (nothing is saved, nothing asks).
 stop_program() {
   [ -n "$APP" ] || return 0
@@ -191,7 +207,13 @@ focused_is_main() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$MAIN_WINDOW" ]
 
 # focus_main: gives the main window the keyboard, as a window manager does for the window a user
 # turns to (this display has none; the toolkit takes a window as active only once it has the focus).
+# With KEYBOARD_ALONE=1 (a scenario that works by keyboard alone) it gives nothing: it waits until
+# the program has given its window the keyboard itself.
 focus_main() {
+  if [ "${KEYBOARD_ALONE:-0}" = 1 ]; then
+    wait_until 10 "the main window has the keyboard" focused_is_main
+    return
+  fi
   local deadline=$(($(date +%s) + 10))
   while :; do
     xdotool windowfocus --sync "$MAIN_WINDOW" 2>/dev/null
@@ -239,7 +261,7 @@ menu() {
         # shellcheck disable=SC2086
         press $line
         wait_until 10 "the menu $1 opens" menus_open 1 && break
-        [ "$tries" -lt 3 ] || fail "the menu $1 did not open"
+        [ "$tries" -lt 3 ] && [ "${KEYBOARD_ALONE:-0}" != 1 ] || fail "the menu $1 did not open"
       done
     else
       # shellcheck disable=SC2086
@@ -255,6 +277,8 @@ menu() {
 
 # click X Y [BUTTON]: pressed and released as a hand does, not in the same instant.
 click() { xdotool mousemove "$1" "$2" sleep 0.3 mousedown "${3:-1}" sleep 0.15 mouseup "${3:-1}"; }
+# instant_click X Y [BUTTON]: pressed and released in the same instant (a script's click, a short tap).
+instant_click() { xdotool mousemove "$1" "$2" sleep 0.3 click "${3:-1}"; }
 
 # drag BUTTON X Y DX DY [KEY]: a drag of BUTTON from (X, Y) by (DX, DY) in five steps; with KEY
 # (e.g. Tab) held from before the press until after the release.

@@ -3,7 +3,8 @@
 # toolbars, view and status bar give many colours) whose maximised front view shows the background,
 # the grid, the axes and the ring in its layers' colours. A click on the band as a user makes it draws
 # the band in the picked colour and changes the status bar. A second start with another design hands
-# it to the running program and ends; File > Exit leaves a profile with every setting.
+# it to the running program and ends; File > Exit leaves a profile with every setting, and the next
+# starts show the window where it was, at the screen's top.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 scenario_begin "$@"
@@ -95,3 +96,15 @@ for key in "${keys[@]}"; do
   grep -q "^$key=" "$profile" || { cat "$profile"; fail "the profile lacks $key"; }
 done
 echo "exit: the profile holds all ${#keys[@]} settings"
+
+# The next starts take the window's place of the run before: on this display (no window manager, so
+# no title bar) the window stays at the screen's top, start after start.
+window_top() { xwininfo -id "$MAIN_WINDOW" | awk '/Absolute upper-left Y/ { print $4 }'; }
+for run in second third; do
+  start_program "$SAMPLE_RING"
+  top=$(window_top)
+  echo "the $run start after an exit: the window's top at $top"
+  [ "$top" = 0 ] || fail "the $run start moved the window to $top px from the screen's top"
+  menu "&File" "E&xit"
+  wait_ended 30 || fail "Exit did not end the program"
+done

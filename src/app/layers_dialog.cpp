@@ -96,6 +96,8 @@ void RegisterLayerIcons() {
 
 CLayersDialog::CLayersDialog(int current, int change)
     : Dialog(LayersDialogTemplate()), currentLayer(current), changePicked(change) {
+  // The pictures above the columns are known before the window that shows them is made.
+  if (!FindDialogImage(kEditableIconId) || !FindDialogImage(kVisibleIconId)) RegisterLayerIcons();
   for (int k = 0; k < kLayerCount; ++k) {
     MapClick(kLayerSwatchFirstId + k, [this, k] { OnLayerColor(k); });
   }
@@ -109,7 +111,6 @@ void CLayersDialog::DoDataExchange(DataExchange& dx) {
 }
 
 bool CLayersDialog::OnInitDialog() {
-  if (!FindDialogImage(kEditableIconId) || !FindDialogImage(kVisibleIconId)) RegisterLayerIcons();
   Dialog::OnInitDialog();
   SetDialogTexts(*this, 31800,
                  {{kIdOk, 1}, {kIdCancel, 2}, {kChangePickedLayerId, 31801}, {kLoadLayerFileId, 31802},

@@ -1,5 +1,8 @@
 #include "app/orva_app.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "app/button_pictures.h"
 #include "app/desktop_registration.h"
 #include "app/hotkeys.h"
@@ -10,6 +13,7 @@
 #include "app/settings.h"
 #include "app/shell.h"
 #include "app/splash.h"
+#include "app/ui_strings.h"
 #include "app/version.h"
 #include "view/orva_view.h"
 
@@ -220,6 +224,17 @@ Document* COrvaApp::OpenDocumentFile(const std::string& path) {
   // undo ring, its name and its modified flag.
   if (MainFrame* frame = GetMainFrame()) frame->OnUpdateFrameTitle();
   return doc;
+}
+
+Document* COrvaApp::OpenChosenFile(const std::string& path) {
+  // A name the user typed or kept in the list that names no file (any more) opens nothing: the
+  // design that is open stays. Only a name given at start opens as a new design under that name.
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) {
+    ShowMessage(GetUIString(10018));
+    return nullptr;
+  }
+  return OpenDocumentFile(path);
 }
 
 void COrvaApp::OnFileNew() {

@@ -47,6 +47,7 @@ class COrvaApp : public Application {
   int ExitInstance();
 
   Document* OpenDocumentFile(const std::string& path) override;
+  Document* OpenChosenFile(const std::string& path) override;
   void OnFileNew() override;
   bool PreTranslateMessage(Message& msg) override;
   void OnAppAbout();

@@ -59,9 +59,15 @@ void ModelStlExport::WriteModelStlFacet(Vec3 p1, Vec3 p2, Vec3 p3) {
   const Vec3 e1 = SubtractVec3(corners[1], corners[0]);
   const Vec3 e2 = SubtractVec3(corners[2], corners[0]);
   if (SquaredLength(e1) < 1e-16 || SquaredLength(e2) < 1e-16) return;
-  const Vec3 n = CrossVec3(e1, e2);
-  if (SquaredLength(n) < 1e-16) return;
-  const Vec3 normal = n.Normalized();
+  // The cross product in double precision: in floats a long thin facet's normal turns aside from
+  // the one its corners give.
+  const double nx = double(e1.y) * e2.z - double(e1.z) * e2.y;
+  const double ny = double(e1.z) * e2.x - double(e1.x) * e2.z;
+  const double nz = double(e1.x) * e2.y - double(e1.y) * e2.x;
+  const double squared = nx * nx + ny * ny + nz * nz;
+  if (squared < 1e-16) return;
+  const double scale = squared > 1e-10 ? 1.0 / std::sqrt(squared) : 1.0;
+  const Vec3 normal(static_cast<float>(nx * scale), static_cast<float>(ny * scale), static_cast<float>(nz * scale));
   if (binary) {
     uint8_t record[kStlBinaryFacetSize];
     PackStlBinaryFacet(record, normal, corners);

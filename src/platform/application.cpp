@@ -108,6 +108,8 @@ Document* Application::OpenDocumentFile(const std::string& path) {
   return t->OpenDocumentFile(path);
 }
 
+Document* Application::OpenChosenFile(const std::string& path) { return OpenDocumentFile(path); }
+
 void Application::OnFileNew() {
   if (DocTemplate* t = FirstTemplate()) t->OpenDocumentFile(std::nullopt);
 }
@@ -119,14 +121,14 @@ void Application::OnFileOpen() {
   request.filter = t ? t->Filter() : std::string();
   int filterIndex = 1;
   std::optional<std::string> path = FileDialog(request, filterIndex);
-  if (path) OpenDocumentFile(*path);
+  if (path) OpenChosenFile(*path);
 }
 
 void Application::OnOpenRecentFile(int id) {
   int index = id - kCmdFileMruFirst;
   if (index < 0 || index >= recentFiles_.Count()) return;
   std::string path = recentFiles_.Files()[static_cast<size_t>(index)];
-  if (OpenDocumentFile(path) == nullptr) {
+  if (OpenChosenFile(path) == nullptr) {
     // Only drop the entry when it still stands where it was (the open may have reordered the list).
     if (index < recentFiles_.Count() && recentFiles_.Files()[static_cast<size_t>(index)] == path)
       recentFiles_.Remove(index);

@@ -115,6 +115,9 @@ class Application : public CommandTarget {
 
   // Opens the file; every road that opens a file ends here. The default opens it in a new frame.
   virtual Document* OpenDocumentFile(const std::string& path);
+  // Opens a file the user chose in the Open dialog or the recent-file list; null when nothing was
+  // opened (a recent entry then leaves the list). The default opens it as any other.
+  virtual Document* OpenChosenFile(const std::string& path);
   // The application's own commands.
   virtual void OnFileNew();
   virtual void OnFileOpen();

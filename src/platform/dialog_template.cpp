@@ -53,9 +53,11 @@ Rect DialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int cx, int
   return Rect{left, top, left + DialogUnitsToPixelsX(units, cx), top + DialogUnitsToPixelsY(units, cy)};
 }
 
+const char kDialogFontFamily[] = "DejaVu Sans";
+
 FontDescription TemplateFont(const DialogTemplate& t) {
   FontDescription f;
-  f.faceName = t.fontName == "MS Shell Dlg" ? std::string() : t.fontName;  // the desktop's dialog font
+  f.faceName = t.fontName == "MS Shell Dlg" ? std::string(kDialogFontFamily) : t.fontName;
   int points = t.fontPoints > 0 ? t.fontPoints : 8;
   f.height = -((points * 96 + 36) / 72);
   return f;

@@ -106,7 +106,12 @@ int DialogUnitsToPixelsY(const DialogBaseUnits& units, int dlu);
 // The width in pixels of a line of text drawn with tab stops every `tabStopPixels` pixels in the font
 // (a tab moves to the next stop after the pen; 0 or less: stops every 8 average character widths).
 int TabbedTextWidth(const std::string& text, int tabStopPixels, const FontDescription& font);
-// The font of the controls of a template (its face name at its point size on a 96 dpi screen).
+// The family the program's dialogs (and the toolkit's) draw in, whatever sans the desktop prefers:
+// their layout and the tab stops of their lists are those of this one font on every machine. The
+// set-up installs it.
+extern const char kDialogFontFamily[];
+// The font of the controls of a template (its face name at its point size on a 96 dpi screen; the
+// shell's dialog font is the dialog font family).
 FontDescription TemplateFont(const DialogTemplate& t);
 
 // Pictures that templates name by id (pictures, bitmap buttons, image lists of the program's cuts).

@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -444,6 +445,68 @@ TEST_F(OrvaAppTest, AFailedOpenKeepsTheDesignThatWasOpen) {
   }
   close(listener);
   EXPECT_EQ(ReadAll(ring), whole);  // the design's own file was never touched
+}
+
+// File > Open and the recent-file list open only a file that is there: a name that names nothing (a
+// name typed in the dialog, a folder's name typed twice, a listed file removed since) shows "Cannot
+// open file!" before anything is asked, and the design that was open stays with its objects, name,
+// modified flag and place in the list; a listed name that is gone leaves the list.
+TEST_F(OrvaAppTest, OpenAndTheRecentListOpenOnlyAFileThatIsThere) {
+  ASSERT_TRUE(Start());
+  h->AdvanceTime(1001);  // the splash is gone
+  const std::string dir = testing_support::ScratchDirectory();
+  const std::string ring = dir + "/ring.ozd";
+  std::filesystem::copy_file(SampleRing(), ring);
+  std::filesystem::create_directory(dir + "/folder");
+  const std::string gone = dir + "/gone.ozd";
+  std::filesystem::copy_file(SampleRing(), gone);
+  Document* doc = ActiveDocument();
+  ASSERT_EQ(app->OpenDocumentFile(gone), doc);  // in the list from now on
+  std::filesystem::remove(gone);
+
+  struct Case {
+    const char* what;
+    std::string path;
+    bool fromList;
+  };
+  const Case cases[] = {
+      {"a name typed in the Open dialog", dir + "/nosuch.ozd", false},
+      {"a folder's name typed twice", dir + "/folder/folder", false},
+      {"a listed file removed since", gone, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc->SetModifiedFlag(false);  // the last case's changes go unasked
+    ASSERT_EQ(app->OpenDocumentFile(ring), doc);
+    BeginUndoStep();
+    AddObjectCopy(g_objectListHead);
+    ASSERT_TRUE(doc->IsModified());
+    const int objects = CountObjects();
+    const std::string ringPath = std::filesystem::absolute(ring).lexically_normal().string();
+    const std::string listed = std::filesystem::absolute(c.path).lexically_normal().string();
+    std::vector<std::string> recentBefore = h->app->RecentFiles().Files();
+    h->backend.messageBoxTexts.clear();
+    h->backend.messageBoxAnswers = {kIdOk};
+    if (c.fromList) {
+      auto at = std::find(recentBefore.begin(), recentBefore.end(), listed);
+      ASSERT_NE(at, recentBefore.end());
+      Frame()->RouteCommand(kCmdFileMruFirst + static_cast<int>(at - recentBefore.begin()));
+      recentBefore.erase(at);
+    } else {
+      h->backend.fileDialogAnswers.push_back({c.path, 1});
+      Frame()->RouteCommand(kCmdFileOpen);
+    }
+    h->RunUntilIdle();
+    ASSERT_EQ(h->backend.messageBoxTexts.size(), 1u);
+    EXPECT_EQ(h->backend.messageBoxTexts[0], GetUIString(10018));
+    EXPECT_EQ(ActiveDocument(), doc);
+    EXPECT_EQ(doc->GetPathName(), ringPath);
+    EXPECT_EQ(Frame()->Caption(), std::string(kApplicationName) + " - ring.ozd");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(CountObjects(), objects);
+    EXPECT_EQ(h->app->RecentFiles().Files(), recentBefore);
+    EXPECT_FALSE(std::filesystem::exists(c.path));
+  }
 }
 
 TEST_F(OrvaAppTest, APathTooLongChangesNothing) {

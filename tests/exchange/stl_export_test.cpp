@@ -185,6 +185,28 @@ TEST_F(StlExportTest, ASurfaceOpenBothWaysGetsFourCapsAndTinyFacetsKeepTheirCros
   EXPECT_FLOAT_EQ(tiny[0].normal.z, 0.001f * 0.001f);
 }
 
+// A long thin facet (a sliver between two almost parallel edges, as caps and fillets give): its
+// written normal is the unit normal of its written corners in their order, as a reader such as
+// admesh works it out (in double precision), not one that rounding in the cross product turned aside.
+TEST_F(StlExportTest, ASliversNormalAgreesWithItsCornersOrder) {
+  Add(NewTriangle({-1.4561f, 7.8736f, -6.4245f}, {-2.3161f, 8.6662f, -5.4605f}, {-3.8831f, 10.1104f, -3.704f}));
+  const std::string path = dir + "/sliver.stl";
+  ASSERT_TRUE(WriteStlBinary(head, path));
+  const std::vector<StlFacet> facets = BinaryFacets(ReadWholeFile(path));
+  ASSERT_EQ(facets.size(), 1u);
+  const StlFacet& f = facets[0];
+  const double e1[3] = {double(f.corners[1].x - f.corners[0].x), double(f.corners[1].y - f.corners[0].y),
+                        double(f.corners[1].z - f.corners[0].z)};
+  const double e2[3] = {double(f.corners[2].x - f.corners[0].x), double(f.corners[2].y - f.corners[0].y),
+                        double(f.corners[2].z - f.corners[0].z)};
+  const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+  const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  ASSERT_GT(length * length, 1e-10);  // a normal of unit length, not the tiny cross product
+  EXPECT_NEAR(f.normal.x, n[0] / length, 1e-5);
+  EXPECT_NEAR(f.normal.y, n[1] / length, 1e-5);
+  EXPECT_NEAR(f.normal.z, n[2] / length, 1e-5);
+}
+
 TEST_F(StlExportTest, AsciiAndBinaryHoldTheSameFacetsInTheSameOrder) {
   Add(NewTube());
   Add(NewTriangle({0.5f, 0, 0}, {1, 0.25f, 0}, {0, 1, 1e-3f}));

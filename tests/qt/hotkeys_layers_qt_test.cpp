@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -142,6 +143,31 @@ TEST_F(QtHotkeysLayersTest, LayersDialogShowsTwentyRowsWithSwatchesInTheLayerCol
     QRgb expected = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF) & 0xFFFFFF;
     EXPECT_EQ(centres[static_cast<size_t>(k)], expected) << k;
   }
+}
+
+// The pencil and the eye above the editable and visible columns show from the dialog's first
+// opening in a run, when their pictures are not yet known.
+TEST_F(QtHotkeysLayersTest, TheLayersDialogShowsThePencilAndTheEyeAtItsFirstOpening) {
+  MenuBuildInput input;
+  input.programFolder = GetProgramDirectory();
+  BuildFrameMenus(*app->GetMainFrame(), input);
+  MemoryProfile fresh;
+  LoadLayerSettings(fresh);
+  ClearDialogImages();
+  int pictures = -1;
+  QTimer::singleShot(100, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* q = qobject_cast<QDialog*>(w);
+      if (q == nullptr || !q->isVisible()) continue;
+      pictures = 0;
+      for (QLabel* label : q->findChildren<QLabel*>())
+        if (!label->pixmap().isNull() && label->pixmap().width() == 16 && label->pixmap().height() == 16) ++pictures;
+      q->reject();
+      return;
+    }
+  });
+  ObjectLayersCommand();
+  EXPECT_EQ(pictures, 2);
 }
 
 // The control of a dialog's id, as the Qt dialogs mark their widgets.

@@ -378,6 +378,44 @@ TEST_F(QtDialogsTest, TheToolkitsDialogsTakeTheMouse) {
   }
 }
 
+// A press and its release that arrive in one go (a script's click, a short tap on a touchpad) are one
+// click on our dialogs' controls: the check box ticks at the first such click, OK closes at the next.
+TEST_F(QtDialogsTest, AnInstantClickOnOurDialogsControlsCountsAtOnce) {
+  constexpr int kCheck = 1401;
+  DialogTemplate t = SampleTemplate();
+  t.Add(ControlKind::kCheckBox, kCheck, "&Round", 7, 90, 60, 10, kStyleTabStop);
+  struct CheckDialog : SampleDialog {
+    using SampleDialog::SampleDialog;
+    int round = 0;
+    void DoDataExchange(DataExchange& dx) override {
+      SampleDialog::DoDataExchange(dx);
+      dx.Check(kCheck, round);
+    }
+  } d(std::move(t));
+  auto* dialogs = static_cast<QtDialogBackend*>(GetDialogBackend());
+  auto instantClick = [](QWidget* w) {
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+  };
+  int checkedAfterOneClick = -1;
+  QTimer::singleShot(50, [&] {
+    QDialog* q = dialogs->WidgetOf(d);
+    if (q == nullptr) return;
+    instantClick(QtDialogBackend::ControlWidget(*d.Control(kCheck)));
+    // The framework's loop runs between the user's clicks.
+    QTimer::singleShot(100, [&, q] {
+      checkedAfterOneClick = d.IsChecked(kCheck);
+      if (QPushButton* ok = ButtonWithText(q, "OK")) instantClick(ok);
+    });
+  });
+  EXPECT_EQ(d.DoModal(), kIdOk);
+  EXPECT_EQ(checkedAfterOneClick, 1);
+  EXPECT_EQ(d.round, 1);
+}
+
 // A caption the dialog sets while it opens (its UI text) or later is the window's title.
 TEST_F(QtDialogsTest, TheCaptionADialogSetsIsItsWindowsTitle) {
   struct Titled : Dialog {

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDataStream>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
@@ -36,6 +37,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/dialog_template.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/safe_file.h"
@@ -472,11 +474,31 @@ QtBackend::QtBackend(const QString& maker, const QString& application)
     : profile_(std::make_unique<QtProfile>(maker, application)) {
   clock_.start();
   g_qt = this;
-  if (QApplication::instance()) QApplication::instance()->installEventFilter(this);
+  if (QApplication::instance()) {
+    QApplication::instance()->installEventFilter(this);
+    // Menus, the status line and the toolkit's dialogs draw in the program's dialog font too.
+    QFont font = QApplication::font();
+    font.setFamily(kDialogFontFamily);
+    QApplication::setFont(font);
+  }
+}
+
+QtBackend::HeldMouseEvent QtBackend::HeldEventOf(const QMouseEvent& mouse) {
+  return {mouse.type(), mouse.position(), mouse.globalPosition(), mouse.button(), mouse.buttons(), mouse.modifiers()};
 }
 
 bool QtBackend::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::MouseButtonPress || frame_ == nullptr || replayingPress_) return false;
+  if (frame_ == nullptr || replayingPress_) return false;
+  if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick) {
+    // What follows the last press before it was handed over waits behind it: a release given to the
+    // widget first would leave the replayed press without one, and the click would count only at the
+    // next press.
+    auto last = heldPresses_.find(lastPressToken_);
+    if (last == heldPresses_.end() || last->second.widget.data() != watched) return false;
+    last->second.events.push_back(HeldEventOf(*static_cast<QMouseEvent*>(event)));
+    return true;
+  }
+  if (event->type() != QEvent::MouseButtonPress) return false;
   // A toolkit dialog's own loop runs now, not the framework's: a press held back for the framework
   // would never come back, and the dialog would take no click.
   if (toolkitModalRuns > 0) return false;
@@ -488,8 +510,7 @@ bool QtBackend::eventFilter(QObject* watched, QEvent* event) {
   // left it (OnNonClientPress).
   auto* mouse = static_cast<QMouseEvent*>(event);
   int64_t token = ++lastPressToken_;
-  heldPresses_[token] = HeldPress{QPointer<QWidget>(static_cast<QWidget*>(watched)), mouse->position(),
-                                  mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers()};
+  heldPresses_[token] = HeldPress{QPointer<QWidget>(static_cast<QWidget*>(watched)), {HeldEventOf(*mouse)}};
   // Presses whose messages never came back (a queue cleared meanwhile) are not kept for ever.
   while (heldPresses_.size() > 64) heldPresses_.erase(heldPresses_.begin());
   uint32_t message = mouse->button() == Qt::RightButton    ? kMsgNcRButtonDown
@@ -505,10 +526,12 @@ void QtBackend::OnNonClientPress(const Message& msg) {
   if (it == heldPresses_.end()) return;
   HeldPress press = it->second;
   heldPresses_.erase(it);
-  if (press.widget.isNull()) return;
-  QMouseEvent event(QEvent::MouseButtonPress, press.local, press.global, press.button, press.buttons, press.modifiers);
   replayingPress_ = true;
-  QApplication::sendEvent(press.widget.data(), &event);
+  for (const HeldMouseEvent& held : press.events) {
+    if (press.widget.isNull()) break;
+    QMouseEvent event(held.type, held.local, held.global, held.button, held.buttons, held.modifiers);
+    QApplication::sendEvent(press.widget.data(), &event);
+  }
   replayingPress_ = false;
 }
 
@@ -749,11 +772,14 @@ void QtBackend::OnWindowDestroyed(Window& w) {
       widget->deleteLater();
       break;
     }
-    case WindowKind::kPopup:
+    case WindowKind::kPopup: {
       static_cast<PopupWidget*>(widget)->Detach();
+      const bool hadKeyboard = widget->isActiveWindow();
       widget->hide();
       widget->deleteLater();
+      if (hadKeyboard) GiveKeyboardBack();
       break;
+    }
     default:
       break;
   }
@@ -805,18 +831,50 @@ void QtBackend::OnWindowChanged(Window& w) {
   syncing = false;
 }
 
+namespace {
+// The frame and the client rectangle in a placement the toolkit wrote (saveGeometry).
+bool ReadPlacementRects(const QByteArray& bytes, QRect& frame, QRect& normal) {
+  QDataStream in(bytes);
+  in.setVersion(QDataStream::Qt_4_0);
+  quint32 magic = 0;
+  quint16 major = 0, minor = 0;
+  in >> magic >> major >> minor;
+  if (magic != 0x1D9D0CB) return false;
+  in >> frame >> normal;
+  return in.status() == QDataStream::Ok;
+}
+}  // namespace
+
 void QtBackend::OnShowMaximized(MainFrame&) {
   if (mainWindow_ == nullptr) return;
   // The size and place the window had when the last run ended, maximised or not; the first run
   // starts maximised.
   std::optional<std::vector<uint8_t>> placement = profile_->GetBinary(kPlacementSection, kPlacementKey);
-  if (placement && !placement->empty() &&
-      mainWindow_->restoreGeometry(QByteArray(reinterpret_cast<const char*>(placement->data()),
-                                              static_cast<qsizetype>(placement->size())))) {
+  const QByteArray bytes = placement ? QByteArray(reinterpret_cast<const char*>(placement->data()),
+                                                  static_cast<qsizetype>(placement->size()))
+                                     : QByteArray();
+  if (!bytes.isEmpty() && mainWindow_->restoreGeometry(bytes)) {
+    // The toolkit keeps a restored window a title bar's height below the screen's top. A window that
+    // had no frame (no window manager drew one) had no title bar either: it goes back to its place,
+    // or every start would push it down by that much.
+    QRect frame, normal;
+    if (ReadPlacementRects(bytes, frame, normal) && frame == normal && mainWindow_->pos() != normal.topLeft())
+      mainWindow_->move(normal.topLeft());
     mainWindow_->show();
-    return;
+  } else {
+    mainWindow_->showMaximized();
   }
-  mainWindow_->showMaximized();
+  // A desktop without a window manager gives a new window no keyboard: the bar's Alt and the views'
+  // keys work from the first moment only when the window asks for it.
+  mainWindow_->activateWindow();
+}
+
+void QtBackend::GiveKeyboardBack() {
+  // A window that had the keyboard goes: a window manager gives it to the window below, a bare X
+  // server to nobody. The modal dialog still up takes it, otherwise the main window.
+  QWidget* next = QApplication::activeModalWidget();
+  if (next == nullptr) next = mainWindow_;
+  if (next != nullptr && next->isVisible()) next->activateWindow();
 }
 
 void QtBackend::OnPresent(Window& w, const Rect& rect) {

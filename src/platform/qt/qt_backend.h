@@ -6,13 +6,16 @@
 #include <string>
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QObject>
 #include <QPointer>
 #include <QSettings>
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/framework.h"
 
@@ -68,6 +71,9 @@ class QtBackend : public QObject, public Backend {
   bool OwnsLayout() const override { return true; }
 
   QMainWindow* MainWindow() const { return mainWindow_; }
+  // After a window of ours that had the keyboard has gone: the modal dialog left, else the main
+  // window takes the keyboard.
+  void GiveKeyboardBack();
   QMdiArea* MdiArea() const { return mdiArea_; }
   QWidget* WidgetOf(const Window& w) const { return static_cast<QWidget*>(w.peer); }
 
@@ -98,14 +104,21 @@ class QtBackend : public QObject, public Backend {
   std::vector<std::pair<Window*, QWidget*>> deferred_;
   // The docked toolbars as last laid out: (serial, side) in dock order.
   std::vector<std::pair<uint64_t, int>> dockedOrder_;
-  struct HeldPress {
-    QPointer<QWidget> widget;
+  struct HeldMouseEvent {
+    QEvent::Type type;
     QPointF local;
     QPointF global;
     Qt::MouseButton button;
     Qt::MouseButtons buttons;
     Qt::KeyboardModifiers modifiers;
   };
+  // A press held back, and the release (or double click) that came after it before it was handed
+  // over: the toolkit gets them in their order, or none of them when pre-translation consumed the press.
+  struct HeldPress {
+    QPointer<QWidget> widget;
+    std::vector<HeldMouseEvent> events;
+  };
+  static HeldMouseEvent HeldEventOf(const QMouseEvent& mouse);
   std::map<int64_t, HeldPress> heldPresses_;
   int64_t lastPressToken_ = 0;
   bool replayingPress_ = false;

@@ -492,8 +492,12 @@ void QtDialogBackend::OnDialogDestroyed(Dialog& d) {
   dialogs_.erase(it);
   q->Detach();
   for (const auto& c : d.Controls()) c->peer = nullptr;
+  const bool hadKeyboard = q->isActiveWindow();
   q->hide();
   q->deleteLater();
+  // The dialog is a window of its own, which no toolkit parent takes the keyboard back from.
+  if (Application* app = Application::Current(); app != nullptr && hadKeyboard)
+    if (auto* qt = dynamic_cast<QtBackend*>(&app->GetBackend())) qt->GiveKeyboardBack();
 }
 
 void QtDialogBackend::OnDialogChanged(Dialog& d) {

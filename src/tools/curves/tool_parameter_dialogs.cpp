@@ -244,7 +244,7 @@ CRevolveToolDialog::CRevolveToolDialog(const ToolKey& key)
                     t.id = kRevolveDialogId;
                     t.caption = "Revolve";
                     t.cx = 170;
-                    t.cy = 130;
+                    t.cy = 77;
                     t.Add(ControlKind::kStatic, 1801, "Number ", 7, 9, 40, 10);
                     t.Add(ControlKind::kComboDropDown, kRevolveNumberId, "", 50, 7, 40, 80, kStyleTabStop);
                     t.Add(ControlKind::kStatic, 1802, "Degree ", 7, 27, 40, 10);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -75,6 +76,22 @@ void ExpectNear(Vec3 got, Vec3 want, double tolerance = 1e-5) {
   EXPECT_NEAR(got.x, want.x, tolerance);
   EXPECT_NEAR(got.y, want.y, tolerance);
   EXPECT_NEAR(got.z, want.z, tolerance);
+}
+
+// The Revolve dialog is as tall as its controls need: no empty lower half below the two check boxes
+// and the buttons (a drop-down list counts one line, its list opens over what lies below).
+TEST_F(SurfaceBuildersTest, TheRevolveDialogEndsAMarginBelowItsLowestControl) {
+  Command(8001);
+  Dialog* d = Open(kRevolveDialogId);
+  ASSERT_NE(d, nullptr);
+  const DialogTemplate& t = d->Template();
+  int lowest = 0;
+  for (const ControlTemplate& c : t.controls) {
+    const bool dropDown = c.kind == ControlKind::kComboDropDown || c.kind == ControlKind::kComboDropList;
+    lowest = std::max(lowest, c.y + (dropDown ? 12 : c.cy));
+  }
+  EXPECT_GE(t.cy - lowest, 4);
+  EXPECT_LE(t.cy - lowest, 10);
 }
 
 TEST_F(SurfaceBuildersTest, ATypedClosedCurveRevolvedVerticallyIsOneUndoStepAwayFromTheCurve) {
