@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "manufacturing/slc_file.h"
 #include "manufacturing/slc_mesh.h"
@@ -75,7 +76,88 @@ void JoinEnds(ContourChainEnd** here, SliceContour*& result, const float* edge =
   delete c2;
 }
 
+bool SamePoint(const ContourPoint* a, const ContourPoint* b) { return a->x == b->x && a->y == b->y; }
+
+// b is the tip of an out-and-back spur: a, b and c on one line, c lying back towards a.
+bool IsSpurTip(const ContourPoint* a, const ContourPoint* b, const ContourPoint* c) {
+  const double ux = static_cast<double>(b->x) - a->x, uy = static_cast<double>(b->y) - a->y;
+  const double vx = static_cast<double>(c->x) - b->x, vy = static_cast<double>(c->y) - b->y;
+  return ux * vy - uy * vx == 0.0 && ux * vx + uy * vy < 0.0;
+}
+
+void GiveBackPoint(ContourPoint* p) {
+  p->next = g_pointNodePool.freeList;
+  g_pointNodePool.freeList = p;
+}
+
+// The points of a ring without its repeated points and zero-width spurs (where a ring touches a
+// face edge-on, or two intervals meet at one depth); empty when nothing with an area is left. The
+// points taken out go back to the pool.
+void SimplifyRing(std::vector<ContourPoint*>& ring, std::vector<ContourPoint*>& kept) {
+  kept.clear();
+  for (ContourPoint* q : ring) {
+    while (q != nullptr && !kept.empty()) {
+      if (SamePoint(kept.back(), q)) {
+        GiveBackPoint(q);
+        q = nullptr;
+      } else if (kept.size() >= 2 && IsSpurTip(kept[kept.size() - 2], kept.back(), q)) {
+        GiveBackPoint(kept.back());
+        kept.pop_back();
+      } else {
+        break;
+      }
+    }
+    if (q != nullptr) kept.push_back(q);
+  }
+  // The same across the ring's start.
+  for (bool changed = true; changed && kept.size() >= 3;) {
+    const size_t n = kept.size();
+    changed = true;
+    if (SamePoint(kept[n - 1], kept[0]) || IsSpurTip(kept[n - 2], kept[n - 1], kept[0])) {
+      GiveBackPoint(kept.back());
+      kept.pop_back();
+    } else if (IsSpurTip(kept[n - 1], kept[0], kept[1])) {
+      GiveBackPoint(kept.front());
+      kept.erase(kept.begin());
+    } else {
+      changed = false;
+    }
+  }
+  double area = 0;
+  for (size_t k = 0; k < kept.size(); ++k) {
+    const ContourPoint* a = kept[k];
+    const ContourPoint* b = kept[(k + 1) % kept.size()];
+    area += static_cast<double>(a->x) * b->y - static_cast<double>(b->x) * a->y;
+  }
+  if (kept.size() < 3 || area == 0.0) {
+    for (ContourPoint* p : kept) GiveBackPoint(p);
+    kept.clear();
+  }
+}
+
 }  // namespace
+
+void SimplifyContours(SliceContour*& list) {
+  std::vector<ContourPoint*> ring, kept;
+  for (SliceContour** cell = &list; *cell != nullptr;) {
+    SliceContour* c = *cell;
+    ring.clear();
+    ContourPoint* p = c->ring;
+    if (p != nullptr) do {
+        ring.push_back(p);
+        p = p->next;
+      } while (p != nullptr && p != c->ring);
+    SimplifyRing(ring, kept);
+    if (kept.empty()) {
+      *cell = c->next;
+      delete c;
+      continue;
+    }
+    for (size_t k = 0; k < kept.size(); ++k) kept[k]->next = kept[(k + 1) % kept.size()];
+    c->ring = kept[0];
+    cell = &c->next;
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Point pool
@@ -334,6 +416,7 @@ int SliceSceneIntoFile(CCsgNode* scene, std::FILE* file, const SliceGrid& grid, 
       if (scene != nullptr && row >= scene->firstRow) {
         CCsgNode::AdvanceScanline(scene, row);
         contours = TraceContours(scene, grid.columns, true);
+        SimplifyContours(contours);
       }
       WriteSlcLayer(contours, file, sx, sy, sz);
       FreeContours(contours);

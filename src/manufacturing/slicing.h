@@ -59,6 +59,10 @@ uint32_t RingPointCount(const ContourPoint* ring);
 // middle: the points lie at column + 0.5 and, where an interval begins or ends, the ring reaches on
 // at its depths to the cell's edge, so that the rings cover the cells their samples stand for.
 SliceContour* TraceContours(CCsgNode* scene, int32_t columnCount, bool cellEdges = false);
+// Takes the repeated points and the out-and-back spurs of zero width out of every ring, and drops
+// the rings that are left without an area, so that each ring is a simple polygon. The points taken
+// out go back to the pool.
+void SimplifyContours(SliceContour*& list);
 // Gives every point of every contour back to the pool and frees the list.
 void FreeContours(SliceContour*& list);
 
