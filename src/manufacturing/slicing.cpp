@@ -16,6 +16,7 @@
 #include "platform/shell_paths.h"
 #include "render/render_scene.h"
 #include "app/progress.h"
+#include "app/shell.h"
 #include "render/span_csg.h"
 
 PointNodePool g_pointNodePool;
@@ -383,9 +384,21 @@ SliceGrid MakeSliceGrid(Vec3 min, Vec3 max, const SliceParameters& p) {
     grid.offsetY = min.y * p.scaleY / c;
   }
   grid.offsetZ = p.startAtZero != 0 ? 0.0f : -grid.rowOrigin;
-  grid.depthCells = static_cast<int32_t>(std::ceil(std::fabs(max.x - min.x) * p.scaleX / c));
-  grid.columns = static_cast<int32_t>(std::ceil(std::fabs(max.y - min.y) * p.scaleY / c));
-  grid.rows = static_cast<int32_t>(std::ceil(std::fabs(max.z - min.z) * p.scaleZ / t));
+  // The counts, and the grid coordinates of the box's corners, are checked before they are taken as
+  // 32-bit counts: past kMaxSliceGridCells the float grid coordinates no longer tell neighbouring
+  // cells apart (and far past it the counts overflow). A box that is not finite fails the same test.
+  const float counts[3] = {std::ceil(std::fabs(max.x - min.x) * p.scaleX / c),
+                           std::ceil(std::fabs(max.y - min.y) * p.scaleY / c),
+                           std::ceil(std::fabs(max.z - min.z) * p.scaleZ / t)};
+  const float corners[6] = {min.x * p.scaleX / c, max.x * p.scaleX / c, min.y * p.scaleY / c,
+                            max.y * p.scaleY / c, min.z * p.scaleZ / t, max.z * p.scaleZ / t};
+  grid.fits = true;
+  for (float n : counts) grid.fits = grid.fits && n <= kMaxSliceGridCells;
+  for (float v : corners) grid.fits = grid.fits && std::fabs(v) <= kMaxSliceGridCells;
+  if (!grid.fits) return grid;
+  grid.depthCells = static_cast<int32_t>(counts[0]);
+  grid.columns = static_cast<int32_t>(counts[1]);
+  grid.rows = static_cast<int32_t>(counts[2]);
   grid.outputScaleX = c * k;
   grid.outputScaleY = c * k;
   grid.outputScaleZ = t * k;
@@ -446,13 +459,14 @@ int SliceToSlcFile(const std::string& path, const SliceParameters& p) {
   if (!(p.thickness >= 0.00001f)) return -1;
   Vec3 min, max;
   if (!SolidsBoundingBox(min, max)) return -1;
+  const SliceGrid grid = MakeSliceGrid(min, max, p);
+  if (!grid.fits) return kSliceGridTooLarge;
   // The slices go to a file beside the target that takes its place only once it is written and
   // closed, so a failed run keeps the earlier file. A cancelled run still leaves a whole file.
   ReplacementFile replacement(path);
   std::FILE* file = replacement.IsOpen() ? std::fopen(replacement.TemporaryPath().c_str(), "wb+") : nullptr;
   if (file == nullptr) return kSliceCannotWrite;
   g_spanShadingMode = 2;
-  const SliceGrid grid = MakeSliceGrid(min, max, p);
   g_rasterWindow = {grid.rows - 1, 0, grid.columns - 1, 0};
   CCsgNode* scene = BuildRenderScene(grid.matrix, false);
   const int result = SliceSceneIntoFile(scene, file, grid, p);
@@ -486,6 +500,11 @@ void SliceToStlFile(const std::string& stlPath, float thickness, float resolutio
   const std::string folder = PrivateTempDirectory();
   if (folder.empty()) return;  // never beside the root folder
   const std::string slice = folder + "/orvanite.slc";
-  if (SliceToSlcFile(slice, 0, thickness, resolution, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0) == 0)
-    ConvertSlcToMesh(slice, stlPath, 1, 1, 0);
+  const int result = SliceToSlcFile(slice, 0, thickness, resolution, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0);
+  if (result == 0) ConvertSlcToMesh(slice, stlPath, 1, 1, 0);
+  if (result == kSliceGridTooLarge) ShowMessage(SliceGridTooLargeMessage());
+}
+
+std::string SliceGridTooLargeMessage() {
+  return "The solids reach too far to be cut into slices of this thickness and resolution; no file was written.";
 }

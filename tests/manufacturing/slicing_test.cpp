@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -882,6 +883,77 @@ TEST_F(SliceRun, RingsAreSimpleOrientedPolygonsWithTheSectionsAreas) {
       EXPECT_EQ(misoriented, 0) << "of " << rings << " rings";
       EXPECT_EQ(areasOff, 0) << "of " << layers.size() << " layers";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Slicing a grid that would not fit is refused before any file is touched, and the commands say so:
+// a design 215 m across at the dialog's smallest thickness and resolution, one moved to z = -8.6e9
+// (also at the building-support output's 0.1 mm and 0.05 mm), and one whose box is not finite (a
+// point at infinity). The
+// counts passed 2^31 unchecked (and the far design's rows lost their place in the float grid).
+TEST_F(SliceRun, AGridThatWouldNotFitIsRefusedWithAMessageBeforeAnyFileIsTouched) {
+  struct Case {
+    const char* name;
+    Vec3 lo, hi;
+    float thickness, resolution;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {{"215 m across", Vec3(0, 0, 0), Vec3(215000, 10, 10), 0.0001f, 0.0001f},
+                        {"moved far down", Vec3(0, 0, -8.6e9f), Vec3(10, 10, -8.6e9f + 8192), 0.1f, 0.05f},
+                        {"not finite", Vec3(0, 0, 0), Vec3(10, 10, inf), 0.1f, 0.05f}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    {
+      ResetProgramState();
+      AddBoxSolid(k.lo, k.hi);
+      Vec3 lo, hi;
+      ASSERT_TRUE(SolidsBoundingBox(lo, hi));
+      EXPECT_FALSE(MakeSliceGrid(lo, hi, Params(k.thickness, k.resolution)).fits);
+      // Whatever stood at the path stays as it was.
+      const std::string kept = TempFile("kept.slc");
+      WriteWholeFile(kept, "earlier slices");
+      EXPECT_EQ(SliceToSlcFile(kept, Params(k.thickness, k.resolution)), kSliceGridTooLarge);
+      EXPECT_EQ(SliceToSlcFile(kept, Params(k.thickness, k.resolution, 1)), kSliceGridTooLarge);
+      EXPECT_TRUE(ReadWholeFile(kept) == "earlier slices");
+      EXPECT_EQ(g_renderSceneCount, 0);
+      std::filesystem::remove(kept);
+    }
+    {
+      ResetProgramState();
+      RunningProgram program;
+      AddBoxSolid(k.lo, k.hi);
+      const std::string name = TempFile("far");
+      program.h->dialogs.Expect(kSliceDialogTemplate)
+          .SetText(kSliceFileEdit, name)
+          .SetText(kSliceThicknessList, FormatG(k.thickness))
+          .Check(kSliceAdvancedCheck, 1)
+          .SetText(kSliceResolutionList, FormatG(k.resolution))
+          .Check(kSliceAlsoStlCheck, 1)
+          .Ok();
+      program.h->backend.messageBoxAnswers.push_back(kIdOk);
+      program.Post(kCutIntoSlicesCommandId);
+      EXPECT_EQ(program.h->backend.messageBoxTexts, std::vector<std::string>{SliceGridTooLargeMessage()});
+      EXPECT_FALSE(std::filesystem::exists(name + ".slc"));
+      EXPECT_FALSE(std::filesystem::exists(name + ".stl"));
+    }
+    if (k.thickness != 0.1f) continue;
+    {
+      ResetProgramState();
+      RunningProgram program;
+      AddBoxSolid(k.lo, k.hi);
+      const std::string slices = PrivateTempDirectory() + "/temp.slc";
+      std::filesystem::remove(slices);
+      program.h->backend.fileDialogAnswers.push_back(TempFile("support.stl"));
+      program.h->backend.messageBoxAnswers.push_back(kIdOk);
+      program.Post(kStlOutputCommandId);
+      EXPECT_EQ(program.h->backend.messageBoxTexts, std::vector<std::string>{SliceGridTooLargeMessage()});
+      EXPECT_FALSE(std::filesystem::exists(slices));
+      EXPECT_FALSE(std::filesystem::exists(TempFile("support.stl")));
+    }
+  }
 }
 
 }  // namespace
