@@ -120,8 +120,18 @@ void ForEachSurfaceCap(SurfaceRows& rows, const CSurfaceObject& surface, int& fa
   }
 }
 
-// The contours of a block's two end faces (back, then front), from its outlines, which come in pairs
-// (back, front) per contour: each closed outline at its level, its repeated first point dropped, the
-// back ones reversed when the first side surface faces inwards (negative normal sign), the front ones
-// when it faces outwards. Without a side surface, or with an unpaired outline, there are none (false).
-bool BlockEndContours(const CBlockObject& block, std::vector<std::vector<Vec3>> (&ends)[2]);
+// A block's closed shell as the mesh exports write it: the tessellated rows of its side surfaces,
+// each with the facing its normal sign gives, where a contour's wall and edges meet on the same
+// points; and the contours of its two end faces (back, then front), the first and the last rows of
+// each contour's surfaces without their repeated first points, the back ones reversed when the
+// first side surface faces inwards (negative normal sign), the front ones when it faces outwards.
+// Without a side surface, or with an unpaired outline, there are no end faces.
+struct BlockShell {
+  struct Side {
+    SurfaceRows rows;
+    int facing = 1;
+  };
+  std::vector<Side> sides;
+  std::vector<std::vector<Vec3>> ends[2];
+};
+BlockShell BuildBlockShell(const CBlockObject& block);

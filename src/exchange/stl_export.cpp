@@ -90,12 +90,14 @@ void ModelStlExport::WriteObjectTriangles(CSceneObject* object) {
 // end faces, under its placement.
 void ModelStlExport::WriteBlockTriangles(const CBlockObject& block) {
   WithPlacement(top, block.placement, [&] {
-    for (CSceneObject* side = block.sideSurfaces; side; side = side->next)
-      if (side->TypeCode() == kTypeSurface) WriteSurfaceTriangles(static_cast<const CSurfaceObject&>(*side), false);
-    std::vector<std::vector<Vec3>> ends[2];
-    if (!BlockEndContours(block, ends)) return;
-    WriteTriangulated(ends[0]);
-    WriteTriangulated(ends[1]);
+    BlockShell shell = BuildBlockShell(block);
+    for (const BlockShell::Side& side : shell.sides) {
+      const Vec3* points = side.rows.points.get();
+      ForEachRowTriangle(side.rows, side.facing,
+                         [&](int64_t i, int64_t j, int64_t k) { WriteModelStlFacet(points[i], points[j], points[k]); });
+    }
+    WriteTriangulated(shell.ends[0]);
+    WriteTriangulated(shell.ends[1]);
   });
 }
 
