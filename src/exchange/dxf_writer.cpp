@@ -100,7 +100,8 @@ class DxfMeshWriter {
  private:
   void WriteFacetMesh(const CFacetObject& mesh);
   void WriteSurface(const CSurfaceObject& surface, bool caps);
-  // The lattice's triangles with the facing in force (no caps).
+  // The lattice's triangles with the facing in force (no caps); a lattice too large to hold counts
+  // as left out.
   void WriteRows(const SurfaceRows& rows);
   void WriteBlock(const CBlockObject& block);
   void WriteEndFace(std::vector<std::vector<Vec3>>& contours);
@@ -188,14 +189,14 @@ void DxfMeshWriter::WriteFacetMesh(const CFacetObject& mesh) {
 void DxfMeshWriter::WriteSurface(const CSurfaceObject& surface, bool caps) {
   facing_ = surface.normalSign >= 0 ? 1 : 0;
   SurfaceRows rows = TessellateRows(surface);
-  if (!rows.points) return;
   WriteRows(rows);
-  if (caps)
+  if (caps && rows.points)
     ForEachSurfaceCap(rows, surface, facing_,
                       [this](int32_t n, const Vec3* contour) { WriteTriangulated(1, &n, &contour); });
 }
 
 void DxfMeshWriter::WriteRows(const SurfaceRows& rows) {
+  if (rows.tooLarge) ++g_meshExportLeftOut;
   if (!rows.points) return;
   const int32_t H = rows.rows, W = rows.cols;
   const Vec3* points = rows.points.get();

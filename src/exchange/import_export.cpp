@@ -14,6 +14,7 @@
 #include "exchange/dxf_writer.h"
 #include "exchange/iges_reader.h"
 #include "exchange/iges_writer.h"
+#include "exchange/mesh_walk.h"
 #include "exchange/stl_export.h"
 #include "exchange/stl_reader.h"
 #include "model/document_file.h"
@@ -130,7 +131,10 @@ void ExportCommand() {
   const Writer writer = EntryFor(kExportWriters, g_exportFilterIndex);
   if (!writer) return;
   BeginWaitCursor();
+  g_meshExportLeftOut = 0;
   const bool written = writer(head, path);
   EndWaitCursor();
   if (!written) ShowMessage(GetUIString(kMsgCannotWriteFile));
+  // What a written file lacks is said once, with how much it lacks.
+  if (written && g_meshExportLeftOut > 0) ShowMessage(LeftOutSurfacesMessage(g_meshExportLeftOut));
 }

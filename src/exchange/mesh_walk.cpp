@@ -6,6 +6,19 @@
 #include "kernel/bspline.h"
 #include "kernel/surface.h"
 #include "model/curve_object.h"
+#include "platform/program_state.h"
+
+int g_meshExportLeftOut = 0;
+
+namespace {
+void ResetLeftOut() { g_meshExportLeftOut = 0; }
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kModel, ResetLeftOut);
+}  // namespace
+
+std::string LeftOutSurfacesMessage(int count) {
+  return count == 1 ? "1 surface was left out of the file: its tessellation would be too large."
+                    : std::to_string(count) + " surfaces were left out of the file: their tessellations would be too large.";
+}
 
 SurfaceRows TessellateRows(const CSurfaceObject& s) {
   SurfaceRows out;
@@ -16,7 +29,12 @@ SurfaceRows TessellateRows(const CSurfaceObject& s) {
   if (!grid) return out;
   TessellateSurface(BsplineBasis, grid.get(), nR, nC, out.points, su, sv, out.rows, out.cols, s.uLevel, s.vLevel,
                     false);
-  if (!out.points || out.rows < 1 || out.cols < 1) return SurfaceRows();
+  if (!out.points || out.rows < 1 || out.cols < 1) {
+    // A grid of 4 x 4 or more gives rows unless they would be too large to hold.
+    SurfaceRows refused;
+    refused.tooLarge = nR >= 4 && nC >= 4;
+    return refused;
+  }
   if (s.uClosed)
     for (int32_t c = 0; c < out.cols; ++c) out.At(out.rows - 1, c) = out.At(0, c);
   if (s.vClosed)

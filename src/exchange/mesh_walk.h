@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,8 @@ struct SurfaceRows {
   std::unique_ptr<Vec3[]> points;
   int32_t rows = 0;
   int32_t cols = 0;
+  // No rows because the lattice its levels ask for would be too large to hold.
+  bool tooLarge = false;
 
   Vec3* Row(int32_t r) { return points.get() + static_cast<int64_t>(r) * cols; }
   Vec3& At(int32_t r, int32_t c) { return Row(r)[c]; }
@@ -73,6 +76,13 @@ struct SurfaceRows {
 
 // A padded net below 4 x 4 (a net of two rows with free ends) gives no rows.
 SurfaceRows TessellateRows(const CSurfaceObject& s);
+
+// The surfaces the mesh exports (STL and the DXF mesh files) left out since the count was last set
+// to 0, because their lattices would be too large to hold; the Export command sets it to 0, runs its
+// writer and says how many were left out.
+extern int g_meshExportLeftOut;
+// "1 surface was left out ..." or "n surfaces were left out ...".
+std::string LeftOutSurfacesMessage(int count);
 
 // Each quad of points a = (r, c), b = (r, c + 1), d = (r + 1, c), e = (r + 1, c + 1) gives the
 // triangles (a, d, e) and (a, e, b), or (a, e, d) and (a, b, e) when the surface faces the other way

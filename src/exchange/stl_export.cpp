@@ -92,6 +92,7 @@ void ModelStlExport::WriteBlockTriangles(const CBlockObject& block) {
   WithPlacement(top, block.placement, [&] {
     BlockShell shell = BuildBlockShell(block);
     for (const BlockShell::Side& side : shell.sides) {
+      if (side.rows.tooLarge) ++g_meshExportLeftOut;
       const Vec3* points = side.rows.points.get();
       ForEachRowTriangle(side.rows, side.facing,
                          [&](int64_t i, int64_t j, int64_t k) { WriteModelStlFacet(points[i], points[j], points[k]); });
@@ -123,6 +124,7 @@ void ModelStlExport::WriteFacetMeshTriangles(const CFacetObject& mesh) {
 void ModelStlExport::WriteSurfaceTriangles(const CSurfaceObject& s, bool caps) {
   orientation = s.normalSign >= 0 ? 1 : 0;
   SurfaceRows rows = TessellateRows(s);
+  if (rows.tooLarge) ++g_meshExportLeftOut;
   if (!rows.points) return;
   const Vec3* points = rows.points.get();
   ForEachRowTriangle(rows, orientation,
