@@ -423,8 +423,12 @@ int SliceSceneIntoFile(CCsgNode* scene, std::FILE* file, const SliceGrid& grid, 
                  g_slcWriter.gridMaxY, minZ, maxZ, sz);
   int result = 0;
   {
-    CProgress progress(grid.rows, 10126, 1);
-    for (int32_t row = 0; row < grid.rows; ++row) {
+    // The surfaces are tessellated first, a step each, with the window up (a design at fine levels
+    // spends most of its run there), then the rows are cut.
+    CProgress progress(grid.rows + CountSceneSurfaces(scene), 10126, 1);
+    progress.Dialog().PumpMessages();
+    if (!TessellateSceneSurfaces(scene, [&] { return progress.Step(); })) result = -1;
+    for (int32_t row = 0; result == 0 && row < grid.rows; ++row) {
       SliceContour* contours = nullptr;
       if (scene != nullptr && row >= scene->firstRow) {
         CCsgNode::AdvanceScanline(scene, row);

@@ -957,3 +957,33 @@ TEST_F(SliceRun, AGridThatWouldNotFitIsRefusedWithAMessageBeforeAnyFileIsTouched
 }
 
 }  // namespace
+
+namespace {
+
+// The surfaces of a design at fine levels are tessellated ahead of the rows, one step of the progress
+// window each, so that a cancel is heard while they are: cancelled at the first step the run writes
+// no layer (it used to cut the first row first, and the whole tessellation came before any step),
+// and the file is whole; the run's steps are its rows and its surfaces.
+TEST_F(SliceRun, TheSurfacesAreTessellatedStepByStepAheadOfTheRows) {
+  for (int k = 0; k < 3; ++k) {
+    CSurfaceObject* sheet = AddPatch(Vec3(12.0f * k, 0, -0.2f), Vec3(10, 0, 0), Vec3(0, 0, 5), 4);
+    for (int i = 0; i < 4; ++i) sheet->NetPoint(i, 1).y += 3, sheet->NetPoint(i, 2).y += 3;
+    sheet->uLevel = sheet->vLevel = 64;
+  }
+  const std::string path = TempFile("cancelled.slc");
+  SetProgressCancelAtStep(1);
+  EXPECT_EQ(SliceToSlcFile(path, Params(0.5f, 0.05f)), -1);
+  const SlcContents c = ReadSlc(path);
+  EXPECT_TRUE(c.terminated);
+  EXPECT_TRUE(c.layers.empty());
+  EXPECT_EQ(g_renderSceneCount, 0);
+  // Cancelled at the last surface's step, still no row is cut; at the next step the first row is.
+  for (int step : {3, 4}) {
+    SetProgressCancelAtStep(step);
+    EXPECT_EQ(SliceToSlcFile(path, Params(0.5f, 0.05f)), -1);
+    EXPECT_EQ(ReadSlc(path).layers.size(), step == 3 ? 0u : 1u) << step;
+  }
+  SetProgressCancelAtStep(0);
+}
+
+}  // namespace
