@@ -267,11 +267,17 @@ int WriteDxf(CSceneObject* head, const std::string& path, DxfWriterKind kind) {
   DxfMeshWriter meshes(out, kind == DxfWriterKind::kFaces ? MeshStyle::kFaces : MeshStyle::kPolyface,
                        kind == DxfWriterKind::kFaces ? g_dxfFaceBottom : g_dxfPolylineBottom);
   for (CSceneObject* object = head; object; object = object->next) {
-    if (!IsShownState(object->state) || !IsLayerVisible(object->layer)) continue;
-    if (kind != DxfWriterKind::kCurves) meshes.WriteObject(object);
-    else if (object->TypeCode() == kTypeCurve)
-      WriteDxfPolylineCurve(out, static_cast<const CCurveObject&>(*object), meshes.number);
-    ++meshes.number;
+    if (IsShownState(object->state) && IsLayerVisible(object->layer)) {
+      if (kind != DxfWriterKind::kCurves) meshes.WriteObject(object);
+      else if (object->TypeCode() == kTypeCurve)
+        WriteDxfPolylineCurve(out, static_cast<const CCurveObject&>(*object), meshes.number);
+      ++meshes.number;
+    }
+    if (StepMeshExport()) break;
+  }
+  if (g_meshExportCancelled) {
+    FinishTemporaryFile(file, false, replacement);
+    return 0;
   }
   out.Put("0\nENDSEC\n0\nEOF\n");
   const bool written = out.Flush() && std::fflush(file) == 0 && !std::ferror(file);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/progress.h"
 #include "app/shell.h"
 #include "app/ui_strings.h"
 #include "exchange/dxf_reader.h"
@@ -33,6 +34,7 @@ namespace {
 
 constexpr int kMsgCannotWriteFile = 10015;
 constexpr int kMsgCannotOpenFile = 10018;
+constexpr const char* kExportingText = "Exporting...";
 
 using Reader = void (*)(const std::string& path);
 using Writer = bool (*)(CSceneObject* first, const std::string& path);
@@ -132,8 +134,22 @@ void ExportCommand() {
   if (!writer) return;
   BeginWaitCursor();
   g_meshExportLeftOut = 0;
-  const bool written = writer(head, path);
+  g_meshExportCancelled = false;
+  bool written = false;
+  {
+    // The mesh and curve files show their progress over the objects and can be cancelled; a
+    // cancelled export keeps whatever stood at the path.
+    int objects = 0;
+    for (CSceneObject* o = head; o; o = o->next) ++objects;
+    CProgress progress(objects, kExportingText, 1);
+    g_meshExportStep = [&progress] { return progress.Step(); };
+    written = writer(head, path);
+    g_meshExportStep = nullptr;
+  }
   EndWaitCursor();
+  const bool cancelled = g_meshExportCancelled;
+  g_meshExportCancelled = false;
+  if (cancelled) return;
   if (!written) ShowMessage(GetUIString(kMsgCannotWriteFile));
   // What a written file lacks is said once, with how much it lacks.
   if (written && g_meshExportLeftOut > 0) ShowMessage(LeftOutSurfacesMessage(g_meshExportLeftOut));

@@ -9,9 +9,20 @@
 #include "platform/program_state.h"
 
 int g_meshExportLeftOut = 0;
+std::function<bool()> g_meshExportStep;
+bool g_meshExportCancelled = false;
+
+bool StepMeshExport() {
+  if (g_meshExportStep && g_meshExportStep()) g_meshExportCancelled = true;
+  return g_meshExportCancelled;
+}
 
 namespace {
-void ResetLeftOut() { g_meshExportLeftOut = 0; }
+void ResetLeftOut() {
+  g_meshExportLeftOut = 0;
+  g_meshExportStep = nullptr;
+  g_meshExportCancelled = false;
+}
 [[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kModel, ResetLeftOut);
 }  // namespace
 

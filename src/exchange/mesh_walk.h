@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -77,10 +78,15 @@ struct SurfaceRows {
 // A padded net below 4 x 4 (a net of two rows with free ends) gives no rows.
 SurfaceRows TessellateRows(const CSurfaceObject& s);
 
-// The surfaces the mesh exports (STL and the DXF mesh files) left out since the count was last set
-// to 0, because their lattices would be too large to hold; the Export command sets it to 0, runs its
-// writer and says how many were left out.
+// What the mesh exports (STL and the DXF files) tell the Export command that runs them: the surfaces
+// left out since it set the count to 0, because their lattices would be too large to hold; and the
+// progress of a run, which the command sets around its writer: the writers step it after each object
+// of the list and stop, keeping any earlier file, when it says the user cancelled.
 extern int g_meshExportLeftOut;
+extern std::function<bool()> g_meshExportStep;  // null: no progress shown
+extern bool g_meshExportCancelled;
+// Steps the export's progress; true (and the run marked cancelled) when the user cancelled.
+bool StepMeshExport();
 // "1 surface was left out ..." or "n surfaces were left out ...".
 std::string LeftOutSurfacesMessage(int count);
 

@@ -155,7 +155,9 @@ bool ExportModelStl(CSceneObject* first, const std::string& path, bool binary, M
   out.top = &bottom;
   for (CSceneObject* object = first; object; object = object->next) {
     if (IsShownState(object->state) && IsLayerVisible(object->layer)) out.WriteObjectTriangles(object);
+    if (StepMeshExport()) break;
   }
+  if (g_meshExportCancelled) return FinishTemporaryFile(out.file, false, replacement);
   if (binary) {
     uint8_t count[4];
     PutLe32(count, out.facetCount);

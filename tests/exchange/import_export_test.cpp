@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/progress.h"
 #include "app/shell.h"
 #include "app/ui_strings.h"
 #include "exchange/import_export.h"
@@ -250,6 +251,36 @@ TEST_F(ImportExportTest, AMeshExportThatLeavesSurfacesOutSaysHowMany) {
   // The ordinary surface is in the mesh files: more than a header and a trailer.
   EXPECT_GT(ReadWholeFile(dir + "/out6.stl").size(), 84u + 50 * 18);
   EXPECT_EQ(LeftOutSurfacesMessage(1), "1 surface was left out of the file: its tessellation would be too large.");
+}
+
+// The mesh and curve exports step a progress window over the objects and can be cancelled: a
+// cancelled export says nothing and leaves what stood at the path as it was; one not cancelled
+// writes the file.
+TEST_F(ImportExportTest, AMeshExportCanBeCancelledAndKeepsTheEarlierFile) {
+  MakeDesign();
+  Add(NewSurface(4, 4, PlainNet(4, 4, 3.0f)));
+  for (int filter : {1, 2, 3, 5, 6}) {
+    SCOPED_TRACE(filter);
+    const std::string path = dir + "/kept" + std::to_string(filter) + (filter >= 5 ? ".stl" : ".dxf");
+    WriteWholeFile(path, "the earlier export");
+    // Each time the file dialog asks whether to replace the file (yes), and nothing else is said.
+    const std::vector<std::string> asked = {path + " already exists.\nDo you want to replace it?"};
+    h.backend.fileDialogAnswers.push_back({path, filter});
+    h.backend.messageBoxAnswers = {kIdYes};
+    SetProgressCancelAtStep(2);
+    ExportCommand();
+    SetProgressCancelAtStep(0);
+    EXPECT_EQ(h.backend.messageBoxTexts, asked);
+    EXPECT_EQ(ReadWholeFile(path), "the earlier export");
+    h.backend.messageBoxTexts.clear();
+    h.backend.fileDialogAnswers.push_back({path, filter});
+    h.backend.messageBoxAnswers = {kIdYes};
+    ExportCommand();
+    EXPECT_EQ(h.backend.messageBoxTexts, asked);
+    EXPECT_NE(ReadWholeFile(path), "the earlier export");
+    h.backend.messageBoxTexts.clear();
+  }
+  EXPECT_EQ(WaitCursorCount(), 0);
 }
 
 }  // namespace
