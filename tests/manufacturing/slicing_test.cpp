@@ -476,6 +476,21 @@ std::string FormatG(float value) {
   return text;
 }
 
+// The slicing dialog answered with the name, thickness and, under the advanced settings, the
+// resolution, offsets and whether to write an STL file too; then OK.
+void ScriptSliceDialog(RunningProgram& program, const std::string& name, const SliceParameters& p,
+                       bool alsoStl = false) {
+  program.h->dialogs.Expect(kSliceDialogTemplate)
+      .SetText(kSliceFileEdit, name)
+      .SetText(kSliceThicknessList, FormatG(p.thickness))
+      .Check(kSliceAdvancedCheck, 1)
+      .SetText(kSliceResolutionList, FormatG(p.resolution))
+      .Check(kSliceAutoXyCheck, p.xyOffset)
+      .Check(kSliceAutoZCheck, p.startAtZero)
+      .Check(kSliceAlsoStlCheck, alsoStl ? 1 : 0)
+      .Ok();
+}
+
 std::string SliceByCommand(const SliceCase& k) {
   RunningProgram program;
   EXPECT_TRUE(program.started);
@@ -498,14 +513,7 @@ std::string SliceByCommand(const SliceCase& k) {
   }
   EXPECT_EQ(p.axis, 0) << "the slicing dialog slices along z";
   const std::string name = TempFile("run");
-  program.h->dialogs.Expect(kSliceDialogTemplate)
-      .SetText(kSliceFileEdit, name)
-      .SetText(kSliceThicknessList, FormatG(p.thickness))
-      .Check(kSliceAdvancedCheck, 1)
-      .SetText(kSliceResolutionList, FormatG(p.resolution))
-      .Check(kSliceAutoXyCheck, p.xyOffset)
-      .Check(kSliceAutoZCheck, p.startAtZero)
-      .Ok();
+  ScriptSliceDialog(program, name, p);
   program.Post(kCutIntoSlicesCommandId);
   EXPECT_TRUE(program.h->dialogs.scripts.empty()) << "the slicing dialog did not open";
   EXPECT_TRUE(program.h->backend.messageBoxTexts.empty());  // no file failed to be written
@@ -926,13 +934,7 @@ TEST_F(SliceRun, AGridThatWouldNotFitIsRefusedWithAMessageBeforeAnyFileIsTouched
       RunningProgram program;
       AddBoxSolid(k.lo, k.hi);
       const std::string name = TempFile("far");
-      program.h->dialogs.Expect(kSliceDialogTemplate)
-          .SetText(kSliceFileEdit, name)
-          .SetText(kSliceThicknessList, FormatG(k.thickness))
-          .Check(kSliceAdvancedCheck, 1)
-          .SetText(kSliceResolutionList, FormatG(k.resolution))
-          .Check(kSliceAlsoStlCheck, 1)
-          .Ok();
+      ScriptSliceDialog(program, name, Params(k.thickness, k.resolution), true);
       program.h->backend.messageBoxAnswers.push_back(kIdOk);
       program.Post(kCutIntoSlicesCommandId);
       EXPECT_EQ(program.h->backend.messageBoxTexts, std::vector<std::string>{SliceGridTooLargeMessage()});
