@@ -100,6 +100,9 @@ class DxfMeshWriter {
  private:
   void WriteFacetMesh(const CFacetObject& mesh);
   void WriteSurface(const CSurfaceObject& surface, bool caps);
+  // The lattice's triangles with the facing in force (no caps); a lattice too large to hold counts
+  // as left out.
+  void WriteRows(const SurfaceRows& rows);
   void WriteBlock(const CBlockObject& block);
   void WriteEndFace(std::vector<std::vector<Vec3>>& contours);
   void WriteTriangulated(int32_t contours, const int32_t* counts, const Vec3* const* points);
@@ -186,6 +189,14 @@ void DxfMeshWriter::WriteFacetMesh(const CFacetObject& mesh) {
 void DxfMeshWriter::WriteSurface(const CSurfaceObject& surface, bool caps) {
   facing_ = surface.normalSign >= 0 ? 1 : 0;
   SurfaceRows rows = TessellateRows(surface);
+  WriteRows(rows);
+  if (caps && rows.points)
+    ForEachSurfaceCap(rows, surface, facing_,
+                      [this](int32_t n, const Vec3* contour) { WriteTriangulated(1, &n, &contour); });
+}
+
+void DxfMeshWriter::WriteRows(const SurfaceRows& rows) {
+  if (rows.tooLarge) ++g_meshExportLeftOut;
   if (!rows.points) return;
   const int32_t H = rows.rows, W = rows.cols;
   const Vec3* points = rows.points.get();
@@ -199,9 +210,6 @@ void DxfMeshWriter::WriteSurface(const CSurfaceObject& surface, bool caps) {
                        [&](int64_t i, int64_t j, int64_t k) { WritePolyfaceFace(i + 1, j + 1, k + 1); });
     WritePolyfaceEnd();
   }
-  if (caps)
-    ForEachSurfaceCap(rows, surface, facing_,
-                      [this](int32_t n, const Vec3* contour) { WriteTriangulated(1, &n, &contour); });
 }
 
 void DxfMeshWriter::WriteTriangulated(int32_t contours, const int32_t* counts, const Vec3* const* points) {
@@ -223,13 +231,13 @@ void DxfMeshWriter::WriteEndFace(std::vector<std::vector<Vec3>>& contours) {
 
 void DxfMeshWriter::WriteBlock(const CBlockObject& block) {
   WithPlacement(top_, block.placement, [&] {
-    for (CSceneObject* side = block.sideSurfaces; side; side = side->next)
-      if (side->TypeCode() == kTypeSurface) WriteSurface(static_cast<const CSurfaceObject&>(*side), false);
-
-    std::vector<std::vector<Vec3>> ends[2];
-    if (!BlockEndContours(block, ends)) return;
-    WriteEndFace(ends[0]);
-    WriteEndFace(ends[1]);
+    BlockShell shell = BuildBlockShell(block);
+    for (const BlockShell::Side& side : shell.sides) {
+      facing_ = side.facing;
+      WriteRows(side.rows);
+    }
+    WriteEndFace(shell.ends[0]);
+    WriteEndFace(shell.ends[1]);
   });
 }
 
@@ -259,11 +267,17 @@ int WriteDxf(CSceneObject* head, const std::string& path, DxfWriterKind kind) {
   DxfMeshWriter meshes(out, kind == DxfWriterKind::kFaces ? MeshStyle::kFaces : MeshStyle::kPolyface,
                        kind == DxfWriterKind::kFaces ? g_dxfFaceBottom : g_dxfPolylineBottom);
   for (CSceneObject* object = head; object; object = object->next) {
-    if (!IsShownState(object->state) || !IsLayerVisible(object->layer)) continue;
-    if (kind != DxfWriterKind::kCurves) meshes.WriteObject(object);
-    else if (object->TypeCode() == kTypeCurve)
-      WriteDxfPolylineCurve(out, static_cast<const CCurveObject&>(*object), meshes.number);
-    ++meshes.number;
+    if (IsShownState(object->state) && IsLayerVisible(object->layer)) {
+      if (kind != DxfWriterKind::kCurves) meshes.WriteObject(object);
+      else if (object->TypeCode() == kTypeCurve)
+        WriteDxfPolylineCurve(out, static_cast<const CCurveObject&>(*object), meshes.number);
+      ++meshes.number;
+    }
+    if (StepMeshExport()) break;
+  }
+  if (g_meshExportCancelled) {
+    FinishTemporaryFile(file, false, replacement);
+    return 0;
   }
   out.Put("0\nENDSEC\n0\nEOF\n");
   const bool written = out.Flush() && std::fflush(file) == 0 && !std::ferror(file);

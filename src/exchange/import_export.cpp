@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "app/progress.h"
 #include "app/shell.h"
 #include "app/ui_strings.h"
 #include "exchange/dxf_reader.h"
 #include "exchange/dxf_writer.h"
 #include "exchange/iges_reader.h"
 #include "exchange/iges_writer.h"
+#include "exchange/mesh_walk.h"
 #include "exchange/stl_export.h"
 #include "exchange/stl_reader.h"
 #include "model/document_file.h"
@@ -34,6 +36,7 @@ int g_exportFilterIndex = 0;
 namespace {
 
 constexpr int kMsgCannotOpenFile = 10018;
+constexpr const char* kExportingText = "Exporting...";
 
 using Reader = void (*)(const std::string& path);
 using Writer = bool (*)(CSceneObject* first, const std::string& path);
@@ -116,7 +119,24 @@ void ExportCommand() {
   const Writer writer = EntryFor(kExportWriters, g_exportFilterIndex);
   if (!writer) return;
   BeginWaitCursor();
-  const bool written = writer(head, path);
+  g_meshExportLeftOut = 0;
+  g_meshExportCancelled = false;
+  bool written = false;
+  {
+    // The mesh and curve files show their progress over the objects and can be cancelled; a
+    // cancelled export keeps whatever stood at the path.
+    int objects = 0;
+    for (CSceneObject* o = head; o; o = o->next) ++objects;
+    CProgress progress(objects, kExportingText, 1);
+    g_meshExportStep = [&progress] { return progress.Step(); };
+    written = writer(head, path);
+    g_meshExportStep = nullptr;
+  }
   EndWaitCursor();
+  const bool cancelled = g_meshExportCancelled;
+  g_meshExportCancelled = false;
+  if (cancelled) return;
   if (!written) ShowWriteFailure();
+  // What a written file lacks is said once, with how much it lacks.
+  if (written && g_meshExportLeftOut > 0) ShowMessage(LeftOutSurfacesMessage(g_meshExportLeftOut));
 }

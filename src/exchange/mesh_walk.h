@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -66,6 +68,8 @@ struct SurfaceRows {
   std::unique_ptr<Vec3[]> points;
   int32_t rows = 0;
   int32_t cols = 0;
+  // No rows because the lattice its levels ask for would be too large to hold.
+  bool tooLarge = false;
 
   Vec3* Row(int32_t r) { return points.get() + static_cast<int64_t>(r) * cols; }
   Vec3& At(int32_t r, int32_t c) { return Row(r)[c]; }
@@ -73,6 +77,18 @@ struct SurfaceRows {
 
 // A padded net below 4 x 4 (a net of two rows with free ends) gives no rows.
 SurfaceRows TessellateRows(const CSurfaceObject& s);
+
+// What the mesh exports (STL and the DXF files) tell the Export command that runs them: the surfaces
+// left out since it set the count to 0, because their lattices would be too large to hold; and the
+// progress of a run, which the command sets around its writer: the writers step it after each object
+// of the list and stop, keeping any earlier file, when it says the user cancelled.
+extern int g_meshExportLeftOut;
+extern std::function<bool()> g_meshExportStep;  // null: no progress shown
+extern bool g_meshExportCancelled;
+// Steps the export's progress; true (and the run marked cancelled) when the user cancelled.
+bool StepMeshExport();
+// "1 surface was left out ..." or "n surfaces were left out ...".
+std::string LeftOutSurfacesMessage(int count);
 
 // Each quad of points a = (r, c), b = (r, c + 1), d = (r + 1, c), e = (r + 1, c + 1) gives the
 // triangles (a, d, e) and (a, e, b), or (a, e, d) and (a, b, e) when the surface faces the other way
@@ -120,8 +136,18 @@ void ForEachSurfaceCap(SurfaceRows& rows, const CSurfaceObject& surface, int& fa
   }
 }
 
-// The contours of a block's two end faces (back, then front), from its outlines, which come in pairs
-// (back, front) per contour: each closed outline at its level, its repeated first point dropped, the
-// back ones reversed when the first side surface faces inwards (negative normal sign), the front ones
-// when it faces outwards. Without a side surface, or with an unpaired outline, there are none (false).
-bool BlockEndContours(const CBlockObject& block, std::vector<std::vector<Vec3>> (&ends)[2]);
+// A block's closed shell as the mesh exports write it: the tessellated rows of its side surfaces,
+// each with the facing its normal sign gives, where a contour's wall and edges meet on the same
+// points; and the contours of its two end faces (back, then front), the first and the last rows of
+// each contour's surfaces without their repeated first points, the back ones reversed when the
+// first side surface faces inwards (negative normal sign), the front ones when it faces outwards.
+// Without a side surface, or with an unpaired outline, there are no end faces.
+struct BlockShell {
+  struct Side {
+    SurfaceRows rows;
+    int facing = 1;
+  };
+  std::vector<Side> sides;
+  std::vector<std::vector<Vec3>> ends[2];
+};
+BlockShell BuildBlockShell(const CBlockObject& block);

@@ -96,12 +96,15 @@ void ModelStlExport::WriteObjectTriangles(CSceneObject* object) {
 // end faces, under its placement.
 void ModelStlExport::WriteBlockTriangles(const CBlockObject& block) {
   WithPlacement(top, block.placement, [&] {
-    for (CSceneObject* side = block.sideSurfaces; side; side = side->next)
-      if (side->TypeCode() == kTypeSurface) WriteSurfaceTriangles(static_cast<const CSurfaceObject&>(*side), false);
-    std::vector<std::vector<Vec3>> ends[2];
-    if (!BlockEndContours(block, ends)) return;
-    WriteTriangulated(ends[0]);
-    WriteTriangulated(ends[1]);
+    BlockShell shell = BuildBlockShell(block);
+    for (const BlockShell::Side& side : shell.sides) {
+      if (side.rows.tooLarge) ++g_meshExportLeftOut;
+      const Vec3* points = side.rows.points.get();
+      ForEachRowTriangle(side.rows, side.facing,
+                         [&](int64_t i, int64_t j, int64_t k) { WriteModelStlFacet(points[i], points[j], points[k]); });
+    }
+    WriteTriangulated(shell.ends[0]);
+    WriteTriangulated(shell.ends[1]);
   });
 }
 
@@ -127,6 +130,7 @@ void ModelStlExport::WriteFacetMeshTriangles(const CFacetObject& mesh) {
 void ModelStlExport::WriteSurfaceTriangles(const CSurfaceObject& s, bool caps) {
   orientation = s.normalSign >= 0 ? 1 : 0;
   SurfaceRows rows = TessellateRows(s);
+  if (rows.tooLarge) ++g_meshExportLeftOut;
   if (!rows.points) return;
   const Vec3* points = rows.points.get();
   ForEachRowTriangle(rows, orientation,
@@ -157,7 +161,9 @@ bool ExportModelStl(CSceneObject* first, const std::string& path, bool binary, M
   out.top = &bottom;
   for (CSceneObject* object = first; object; object = object->next) {
     if (IsShownState(object->state) && IsLayerVisible(object->layer)) out.WriteObjectTriangles(object);
+    if (StepMeshExport()) break;
   }
+  if (g_meshExportCancelled) return FinishTemporaryFile(out.file, false, replacement);
   if (binary) {
     uint8_t count[4];
     PutLe32(count, out.facetCount);

@@ -292,7 +292,8 @@ void TessellateSurface(const Matrix4& basis, const Vec3* grid, int32_t nR, int32
   if (levelU >= 1 && levelV >= 1) {
     const int64_t rows64 = static_cast<int64_t>(nR - 3) * levelU + 1;
     const int64_t cols64 = static_cast<int64_t>(nC - 3) * levelV + 1;
-    if (!KernelArrayFits(rows64 * cols64, sizeof(Vec3)) || rows64 > INT32_MAX || cols64 > INT32_MAX) {
+    // Each count is checked before their product is formed: two counts past 2^31 would overflow it.
+    if (rows64 > INT32_MAX || cols64 > INT32_MAX || !KernelArrayFits(rows64 * cols64, sizeof(Vec3))) {
       return;
     }
     PatchCoefficients coefficients;
@@ -320,7 +321,7 @@ void TessellateSurface(const Matrix4& basis, const Vec3* grid, int32_t nR, int32
   if (levelV < 1) levelV = 1;
   const int64_t wRows64 = static_cast<int64_t>(nR - 3) * levelU + 3;
   const int64_t wCols64 = static_cast<int64_t>(nC - 3) * levelV + 3;
-  if (!KernelArrayFits(wRows64 * wCols64, sizeof(Vec3)) || wRows64 > INT32_MAX || wCols64 > INT32_MAX) {
+  if (wRows64 > INT32_MAX || wCols64 > INT32_MAX || !KernelArrayFits(wRows64 * wCols64, sizeof(Vec3))) {
     return;
   }
   const int32_t wRows = static_cast<int32_t>(wRows64), wCols = static_cast<int32_t>(wCols64);

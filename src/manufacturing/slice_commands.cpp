@@ -268,6 +268,12 @@ void CutIntoSlicesCommand() {
     }
     if (g_presetSliceMachine != 0) g_bridgeSliceFileName = slicePath;
   }
+  if (result == kSliceGridTooLarge) {
+    // Refused before any file was touched: no mesh, no scan file either.
+    ShowMessage(SliceGridTooLargeMessage());
+    EndWaitCursor();
+    return;
+  }
   if (dialog.meikoForm && dialog.meikoNc != 0) {
     // Also after a failed slicing: the scan file is made of whatever the slice file holds.
     const std::string ncPath = AppendDefaultExtension(base, "nc");
@@ -294,6 +300,7 @@ void StlOutputCommand() {
   const std::string slicePath = folder + "/temp.slc";
   const int result = SliceToSlcFile(slicePath, 0, 0.1f, 0.05f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 1);
   const std::string stlPath = AppendDefaultExtension(CutFileExtension(name), "stl");
+  if (result == kSliceGridTooLarge) ShowMessage(SliceGridTooLargeMessage());
   if (result == kSliceCannotWrite ||
       (result >= 0 && !ConvertSlcToMesh(slicePath, stlPath, g_stlSupportFilterIndex == 2 ? 1 : 0, 0, 1)))
     ReportCannotWrite();

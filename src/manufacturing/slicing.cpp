@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "manufacturing/slc_file.h"
 #include "manufacturing/slc_mesh.h"
@@ -15,6 +16,7 @@
 #include "platform/shell_paths.h"
 #include "render/render_scene.h"
 #include "app/progress.h"
+#include "app/shell.h"
 #include "render/span_csg.h"
 
 PointNodePool g_pointNodePool;
@@ -75,7 +77,88 @@ void JoinEnds(ContourChainEnd** here, SliceContour*& result, const float* edge =
   delete c2;
 }
 
+bool SamePoint(const ContourPoint* a, const ContourPoint* b) { return a->x == b->x && a->y == b->y; }
+
+// b is the tip of an out-and-back spur: a, b and c on one line, c lying back towards a.
+bool IsSpurTip(const ContourPoint* a, const ContourPoint* b, const ContourPoint* c) {
+  const double ux = static_cast<double>(b->x) - a->x, uy = static_cast<double>(b->y) - a->y;
+  const double vx = static_cast<double>(c->x) - b->x, vy = static_cast<double>(c->y) - b->y;
+  return ux * vy - uy * vx == 0.0 && ux * vx + uy * vy < 0.0;
+}
+
+void GiveBackPoint(ContourPoint* p) {
+  p->next = g_pointNodePool.freeList;
+  g_pointNodePool.freeList = p;
+}
+
+// The points of a ring without its repeated points and zero-width spurs (where a ring touches a
+// face edge-on, or two intervals meet at one depth); empty when nothing with an area is left. The
+// points taken out go back to the pool.
+void SimplifyRing(std::vector<ContourPoint*>& ring, std::vector<ContourPoint*>& kept) {
+  kept.clear();
+  for (ContourPoint* q : ring) {
+    while (q != nullptr && !kept.empty()) {
+      if (SamePoint(kept.back(), q)) {
+        GiveBackPoint(q);
+        q = nullptr;
+      } else if (kept.size() >= 2 && IsSpurTip(kept[kept.size() - 2], kept.back(), q)) {
+        GiveBackPoint(kept.back());
+        kept.pop_back();
+      } else {
+        break;
+      }
+    }
+    if (q != nullptr) kept.push_back(q);
+  }
+  // The same across the ring's start.
+  for (bool changed = true; changed && kept.size() >= 3;) {
+    const size_t n = kept.size();
+    changed = true;
+    if (SamePoint(kept[n - 1], kept[0]) || IsSpurTip(kept[n - 2], kept[n - 1], kept[0])) {
+      GiveBackPoint(kept.back());
+      kept.pop_back();
+    } else if (IsSpurTip(kept[n - 1], kept[0], kept[1])) {
+      GiveBackPoint(kept.front());
+      kept.erase(kept.begin());
+    } else {
+      changed = false;
+    }
+  }
+  double area = 0;
+  for (size_t k = 0; k < kept.size(); ++k) {
+    const ContourPoint* a = kept[k];
+    const ContourPoint* b = kept[(k + 1) % kept.size()];
+    area += static_cast<double>(a->x) * b->y - static_cast<double>(b->x) * a->y;
+  }
+  if (kept.size() < 3 || area == 0.0) {
+    for (ContourPoint* p : kept) GiveBackPoint(p);
+    kept.clear();
+  }
+}
+
 }  // namespace
+
+void SimplifyContours(SliceContour*& list) {
+  std::vector<ContourPoint*> ring, kept;
+  for (SliceContour** cell = &list; *cell != nullptr;) {
+    SliceContour* c = *cell;
+    ring.clear();
+    ContourPoint* p = c->ring;
+    if (p != nullptr) do {
+        ring.push_back(p);
+        p = p->next;
+      } while (p != nullptr && p != c->ring);
+    SimplifyRing(ring, kept);
+    if (kept.empty()) {
+      *cell = c->next;
+      delete c;
+      continue;
+    }
+    for (size_t k = 0; k < kept.size(); ++k) kept[k]->next = kept[(k + 1) % kept.size()];
+    c->ring = kept[0];
+    cell = &c->next;
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Point pool
@@ -301,9 +384,21 @@ SliceGrid MakeSliceGrid(Vec3 min, Vec3 max, const SliceParameters& p) {
     grid.offsetY = min.y * p.scaleY / c;
   }
   grid.offsetZ = p.startAtZero != 0 ? 0.0f : -grid.rowOrigin;
-  grid.depthCells = static_cast<int32_t>(std::ceil(std::fabs(max.x - min.x) * p.scaleX / c));
-  grid.columns = static_cast<int32_t>(std::ceil(std::fabs(max.y - min.y) * p.scaleY / c));
-  grid.rows = static_cast<int32_t>(std::ceil(std::fabs(max.z - min.z) * p.scaleZ / t));
+  // The counts, and the grid coordinates of the box's corners, are checked before they are taken as
+  // 32-bit counts: past kMaxSliceGridCells the float grid coordinates no longer tell neighbouring
+  // cells apart (and far past it the counts overflow). A box that is not finite fails the same test.
+  const float counts[3] = {std::ceil(std::fabs(max.x - min.x) * p.scaleX / c),
+                           std::ceil(std::fabs(max.y - min.y) * p.scaleY / c),
+                           std::ceil(std::fabs(max.z - min.z) * p.scaleZ / t)};
+  const float corners[6] = {min.x * p.scaleX / c, max.x * p.scaleX / c, min.y * p.scaleY / c,
+                            max.y * p.scaleY / c, min.z * p.scaleZ / t, max.z * p.scaleZ / t};
+  grid.fits = true;
+  for (float n : counts) grid.fits = grid.fits && n <= kMaxSliceGridCells;
+  for (float v : corners) grid.fits = grid.fits && std::fabs(v) <= kMaxSliceGridCells;
+  if (!grid.fits) return grid;
+  grid.depthCells = static_cast<int32_t>(counts[0]);
+  grid.columns = static_cast<int32_t>(counts[1]);
+  grid.rows = static_cast<int32_t>(counts[2]);
   grid.outputScaleX = c * k;
   grid.outputScaleY = c * k;
   grid.outputScaleZ = t * k;
@@ -328,12 +423,17 @@ int SliceSceneIntoFile(CCsgNode* scene, std::FILE* file, const SliceGrid& grid, 
                  g_slcWriter.gridMaxY, minZ, maxZ, sz);
   int result = 0;
   {
-    CProgress progress(grid.rows, 10126, 1);
-    for (int32_t row = 0; row < grid.rows; ++row) {
+    // The surfaces are tessellated first, a step each, with the window up (a design at fine levels
+    // spends most of its run there), then the rows are cut.
+    CProgress progress(grid.rows + CountSceneSurfaces(scene), 10126, 1);
+    progress.Dialog().PumpMessages();
+    if (!TessellateSceneSurfaces(scene, [&] { return progress.Step(); })) result = -1;
+    for (int32_t row = 0; result == 0 && row < grid.rows; ++row) {
       SliceContour* contours = nullptr;
       if (scene != nullptr && row >= scene->firstRow) {
         CCsgNode::AdvanceScanline(scene, row);
         contours = TraceContours(scene, grid.columns, true);
+        SimplifyContours(contours);
       }
       WriteSlcLayer(contours, file, sx, sy, sz);
       FreeContours(contours);
@@ -363,13 +463,14 @@ int SliceToSlcFile(const std::string& path, const SliceParameters& p) {
   if (!(p.thickness >= 0.00001f)) return -1;
   Vec3 min, max;
   if (!SolidsBoundingBox(min, max)) return -1;
+  const SliceGrid grid = MakeSliceGrid(min, max, p);
+  if (!grid.fits) return kSliceGridTooLarge;
   // The slices go to a file beside the target that takes its place only once it is written and
   // closed, so a failed run keeps the earlier file. A cancelled run still leaves a whole file.
   ReplacementFile replacement(path);
   std::FILE* file = replacement.IsOpen() ? std::fopen(replacement.TemporaryPath().c_str(), "wb+") : nullptr;
   if (file == nullptr) return kSliceCannotWrite;
   g_spanShadingMode = 2;
-  const SliceGrid grid = MakeSliceGrid(min, max, p);
   g_rasterWindow = {grid.rows - 1, 0, grid.columns - 1, 0};
   CCsgNode* scene = BuildRenderScene(grid.matrix, false);
   const int result = SliceSceneIntoFile(scene, file, grid, p);
@@ -403,6 +504,11 @@ void SliceToStlFile(const std::string& stlPath, float thickness, float resolutio
   const std::string folder = PrivateTempDirectory();
   if (folder.empty()) return;  // never beside the root folder
   const std::string slice = folder + "/orvanite.slc";
-  if (SliceToSlcFile(slice, 0, thickness, resolution, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0) == 0)
-    ConvertSlcToMesh(slice, stlPath, 1, 1, 0);
+  const int result = SliceToSlcFile(slice, 0, thickness, resolution, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0, 0, 0);
+  if (result == 0) ConvertSlcToMesh(slice, stlPath, 1, 1, 0);
+  if (result == kSliceGridTooLarge) ShowMessage(SliceGridTooLargeMessage());
+}
+
+std::string SliceGridTooLargeMessage() {
+  return "The solids reach too far to be cut into slices of this thickness and resolution; no file was written.";
 }

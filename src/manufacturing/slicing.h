@@ -59,6 +59,10 @@ uint32_t RingPointCount(const ContourPoint* ring);
 // middle: the points lie at column + 0.5 and, where an interval begins or ends, the ring reaches on
 // at its depths to the cell's edge, so that the rings cover the cells their samples stand for.
 SliceContour* TraceContours(CCsgNode* scene, int32_t columnCount, bool cellEdges = false);
+// Takes the repeated points and the out-and-back spurs of zero width out of every ring, and drops
+// the rings that are left without an area, so that each ring is a simple polygon. The points taken
+// out go back to the pool.
+void SimplifyContours(SliceContour*& list);
 // Gives every point of every contour back to the pool and frees the list.
 void FreeContours(SliceContour*& list);
 
@@ -85,6 +89,11 @@ struct SliceParameters {
 // to the cancelled layer); kSliceCannotWrite when the file cannot be created or a write or its close
 // fails (any earlier file at the path stays as it was).
 constexpr int kSliceCannotWrite = -2;
+// The grid the solids' box and the cell sizes ask for would not fit (see kMaxSliceGridCells), or the
+// box is not finite: nothing was written, no file made.
+constexpr int kSliceGridTooLarge = -3;
+// What a command says when its slicing was refused with kSliceGridTooLarge.
+std::string SliceGridTooLargeMessage();
 int SliceToSlcFile(const std::string& path, int unit, float thickness, float resolution, float scaleX, float scaleY,
                    float scaleZ, float modelUnitFactor, float outputUnitFactor, int xyOffset, int startAtZero,
                    int axis);
@@ -92,7 +101,12 @@ int SliceToSlcFile(const std::string& path, const SliceParameters& p);
 
 // The grid of a slicing run over the box: the matrix from model space to (column, row, depth), the
 // counts and the writer's offsets. Exposed so that tests can slice their own span scenes.
+// The most cells a slice grid has along any axis, and the farthest from the origin (in cells) its
+// box may reach: the grid's coordinates are floats, which tell neighbouring cells apart up to 2^24.
+constexpr double kMaxSliceGridCells = 16777216.0;
+
 struct SliceGrid {
+  bool fits = false;  // the box is finite and within kMaxSliceGridCells on every axis
   Matrix4 matrix;
   int32_t depthCells = 0;  // nx
   int32_t columns = 0;     // ny
@@ -108,5 +122,5 @@ SliceGrid MakeSliceGrid(Vec3 min, Vec3 max, const SliceParameters& p);
 int SliceSceneIntoFile(CCsgNode* scene, std::FILE* file, const SliceGrid& grid, const SliceParameters& p);
 
 // Slices into orvanite.slc in the private temporary folder and turns that into a binary STL file
-// with caps. Nothing is reported when slicing fails.
+// with caps. Nothing is reported when slicing fails, but for a grid that would not fit.
 void SliceToStlFile(const std::string& stlPath, float thickness, float resolution);

@@ -475,6 +475,37 @@ CCsgNode* ConvertObjectForRender(CSceneObject* object, const Matrix4& matrix, in
   }
 }
 
+namespace {
+
+// Every surface leaf of a subtree (the nodes of a list and their children), until visit() says stop.
+bool VisitSceneSurfaces(CCsgNode* list, const std::function<bool(CGridPrim&)>& visit) {
+  for (CCsgNode* node = list; node != nullptr; node = node->next) {
+    if (auto* surface = dynamic_cast<CGridPrim*>(node)) {
+      if (!visit(*surface)) return false;
+    } else if (node->op != kCsgLeaf) {
+      if (!VisitSceneSurfaces(node->pending, visit) || !VisitSceneSurfaces(node->active, visit)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t CountSceneSurfaces(CCsgNode* scene) {
+  int32_t count = 0;
+  if (scene != nullptr) VisitSceneSurfaces(scene, [&](CGridPrim&) { return ++count > 0; });
+  return count;
+}
+
+bool TessellateSceneSurfaces(CCsgNode* scene, const std::function<bool()>& step) {
+  if (scene == nullptr) return true;
+  return VisitSceneSurfaces(scene, [&](CGridPrim& surface) {
+    // The row is not looked at: a surface tessellates once, on its first start.
+    surface.StartRow(surface.firstRow);
+    return !step();
+  });
+}
+
 CCsgNode* BuildRenderScene(const Matrix4& matrix, bool inViewOnly, bool withJewels) {
   InstallRenderMaterialHooks();
   ++g_renderSceneCount;

@@ -8,6 +8,8 @@
 // the matrix only travels along.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 
 #include "kernel/vector_math.h"
@@ -27,6 +29,12 @@ extern CCsgNode** g_sceneSuperSubtractorTail;
 // release it with ReleaseRenderScene. Without `withJewels` the jewel nodes (top-level jewels and
 // those lifted out of Boolean objects) are left out: what stays is the metal, which jewels never cut.
 CCsgNode* BuildRenderScene(const Matrix4& matrix, bool inViewOnly, bool withJewels = true);
+
+// The surfaces of a scene tessellate when the scan line first reaches them, which at fine levels is
+// most of a run's time. These count them, and tessellate them ahead of the scan, calling step()
+// after each; false when step() returned true (the caller's cancel), with the rest left to the scan.
+int32_t CountSceneSurfaces(CCsgNode* scene);
+bool TessellateSceneSurfaces(CCsgNode* scene, const std::function<bool()>& step);
 
 // One object's node by its type code (null for curves, T-lines and anything that yields nothing).
 CCsgNode* ConvertObjectForRender(CSceneObject* object, const Matrix4& matrix, int jewelContext);

@@ -350,8 +350,9 @@ void ReadBackDepth(OffscreenGLContext& context, DepthBuffer* buffer, float h, fl
 }  // namespace
 
 int32_t ShadedSurfaceLevel(int32_t level, int32_t count) {
-  while (level > 1 && static_cast<int64_t>(level) * count > kMostSamplesPerDirection) --level;
-  return level;
+  // The largest level that keeps the samples within the bound, in one step: lowered one by one, a
+  // level as large as a file can hold took two billion steps for every surface of every frame.
+  return CappedLevel(level, count, kMostSamplesPerDirection);
 }
 
 bool RenderOpenGL(DeviceContext* dc) {

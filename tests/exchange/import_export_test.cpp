@@ -3,12 +3,15 @@
 // import, and the messages of files that cannot be opened or written.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
+#include "app/progress.h"
 #include "app/shell.h"
 #include "app/ui_strings.h"
 #include "exchange/import_export.h"
+#include "exchange/mesh_walk.h"
 #include "iges_test_support.h"
 #include "model/group_object.h"
 #include "support/headless_app.h"
@@ -253,6 +256,66 @@ TEST_F(ImportExportTest, AFileThatCannotBeOpenedOrWrittenIsShown) {
     const std::string written = text.substr(text.find(file), text.find('\n', extension) - text.find(file));
     EXPECT_EQ(text, testing_support::CannotWriteTo(written, ENOENT));
     EXPECT_EQ(written.substr(0, file.size()), file);
+  }
+  EXPECT_EQ(WaitCursorCount(), 0);
+}
+
+// Surfaces whose levels are the largest a file can hold (their lattices' counts past 2^31, their
+// product past 2^63) are left out of the mesh files, and the export says how many in one message;
+// the rest of the design is written. The writers of nets and curves leave nothing out.
+TEST_F(ImportExportTest, AMeshExportThatLeavesSurfacesOutSaysHowMany) {
+  Add(NewSurface(4, 4, PlainNet(4, 4, 2.0f)));
+  for (int k = 0; k < 2; ++k) {
+    CSurfaceObject* huge = NewSurface(6, 6, PlainNet(6, 6, 1.0f + k));
+    huge->uLevel = huge->vLevel = INT32_MAX;
+    Add(huge);
+  }
+  for (int filter = 1; filter <= 7; ++filter) {
+    SCOPED_TRACE(filter);
+    h.backend.messageBoxTexts.clear();
+    const std::string path = dir + "/out" + std::to_string(filter);
+    h.backend.fileDialogAnswers.push_back({path, filter});
+    const bool mesh = filter == 1 || filter == 2 || filter == 5 || filter == 6;
+    if (mesh) h.backend.messageBoxAnswers = {kIdOk};
+    ExportCommand();
+    if (mesh) {
+      EXPECT_EQ(h.backend.messageBoxTexts,
+                std::vector<std::string>{"2 surfaces were left out of the file: their tessellations would be too large."});
+    } else {
+      EXPECT_TRUE(h.backend.messageBoxTexts.empty());
+    }
+  }
+  // The ordinary surface is in the mesh files: more than a header and a trailer.
+  EXPECT_GT(ReadWholeFile(dir + "/out6.stl").size(), 84u + 50 * 18);
+  EXPECT_EQ(LeftOutSurfacesMessage(1), "1 surface was left out of the file: its tessellation would be too large.");
+}
+
+// The mesh and curve exports step a progress window over the objects and can be cancelled: a
+// cancelled export says nothing and leaves what stood at the path as it was; one not cancelled
+// writes the file.
+TEST_F(ImportExportTest, AMeshExportCanBeCancelledAndKeepsTheEarlierFile) {
+  MakeDesign();
+  Add(NewSurface(4, 4, PlainNet(4, 4, 3.0f)));
+  for (int filter : {1, 2, 3, 5, 6}) {
+    SCOPED_TRACE(filter);
+    const std::string path = dir + "/kept" + std::to_string(filter) + (filter >= 5 ? ".stl" : ".dxf");
+    WriteWholeFile(path, "the earlier export");
+    // Each time the file dialog asks whether to replace the file (yes), and nothing else is said.
+    const std::vector<std::string> asked = {path + " already exists.\nDo you want to replace it?"};
+    h.backend.fileDialogAnswers.push_back({path, filter});
+    h.backend.messageBoxAnswers = {kIdYes};
+    SetProgressCancelAtStep(2);
+    ExportCommand();
+    SetProgressCancelAtStep(0);
+    EXPECT_EQ(h.backend.messageBoxTexts, asked);
+    EXPECT_EQ(ReadWholeFile(path), "the earlier export");
+    h.backend.messageBoxTexts.clear();
+    h.backend.fileDialogAnswers.push_back({path, filter});
+    h.backend.messageBoxAnswers = {kIdYes};
+    ExportCommand();
+    EXPECT_EQ(h.backend.messageBoxTexts, asked);
+    EXPECT_NE(ReadWholeFile(path), "the earlier export");
+    h.backend.messageBoxTexts.clear();
   }
   EXPECT_EQ(WaitCursorCount(), 0);
 }

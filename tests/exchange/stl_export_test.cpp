@@ -317,6 +317,17 @@ std::vector<Vec3> Octagon(float radius, bool clockwise = false) {
   return p;
 }
 
+// A plate of twelve points off the origin, its corners at coordinates whose rounding to 0.0001 a
+// separate evaluation may move.
+std::vector<Vec3> Plate() {
+  std::vector<Vec3> p;
+  for (int i = 0; i < 12; ++i) {
+    const double a = i * M_PI / 6 + 0.1;
+    p.emplace_back(static_cast<float>(15.7 + 4.1 * std::cos(a)), static_cast<float>(-1.7 + 2.3 * std::sin(a)), 0.0f);
+  }
+  return p;
+}
+
 // The area inside a contour as the block's outline draws it (the closed cubic at level 8).
 double OutlineArea(const std::vector<Vec3>& contour) {
   std::unique_ptr<Vec3[]> polygon, points;
@@ -338,16 +349,29 @@ TEST_F(StlExportTest, ABlockIsTheClosedShellOfItsWallsAndEndFaces) {
     int front, back;
     float radius;
     double volume;  // 0: not known exactly
+    float thickness = 2.0f;
   } cases[] = {
       {"sharp ends", {Octagon(3)}, kBlockEndSharp, kBlockEndSharp, 0, OutlineArea(Octagon(3)) * 2},
       {"a hole", {Octagon(4), Octagon(1.5f, true)}, kBlockEndSharp, kBlockEndSharp, 0, ring},
       {"fillets", {Octagon(3)}, kBlockEndFillet, kBlockEndFillet, 0.4f, 0},
       {"a chamfer at the front", {Octagon(3)}, kBlockEndChamfer, kBlockEndSharp, 0.4f, 0},
+      // The end faces and the walls meet on the very same vertices, wherever the rounding to 0.0001
+      // falls (the end faces' outlines were evaluated apart from the walls' rows).
+      {"a fillet at the front, a chamfer at the back", {Plate()}, kBlockEndFillet, kBlockEndChamfer, 0.5f, 0},
+      {"a chamfer at the front, a fillet at the back", {Plate()}, kBlockEndChamfer, kBlockEndFillet, 0.5f, 0},
+      {"a fillet at the front", {Plate()}, kBlockEndFillet, kBlockEndSharp, 0.5f, 0},
+      {"a fillet at the back", {Plate()}, kBlockEndSharp, kBlockEndFillet, 0.5f, 0},
+      {"a chamfer at the back", {Plate()}, kBlockEndSharp, kBlockEndChamfer, 0.5f, 0},
+      {"chamfers", {Plate(), Octagon(1.5f, true)}, kBlockEndChamfer, kBlockEndChamfer, 0.3f, 0},
+      {"fillets round a hole", {Plate(), Octagon(1.5f, true)}, kBlockEndFillet, kBlockEndFillet, 0.3f, 0},
+      {"sharp plate", {Plate()}, kBlockEndSharp, kBlockEndSharp, 0, OutlineArea(Plate()) * 2},
+      {"no wall, a fillet at the front", {Plate()}, kBlockEndFillet, kBlockEndSharp, 0.5f, 0, 0.0f},
+      {"no wall, a fillet and a chamfer", {Plate()}, kBlockEndFillet, kBlockEndChamfer, 0.5f, 0, 0.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     DeleteObjectsUpToState(&head, 0x7FFFFFFF);
-    CBlockObject* block = NewBlock(c.contours, c.front, c.back, c.radius, 2);
+    CBlockObject* block = NewBlock(c.contours, c.front, c.back, c.radius, c.thickness);
     block->placement[12] = 10;  // moved 10 along x
     Add(NewGroup(kBooleanUnion, {block}));
     const std::string path = dir + "/block.stl";

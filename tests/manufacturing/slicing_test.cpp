@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -18,8 +19,13 @@
 #include "app/layer_table.h"
 #include "app/orva_app.h"
 #include "exchange/exchange_test_support.h"
+#include "exchange/mesh_walk.h"
 #include "exchange/stl_export.h"
 #include "model/curve_object.h"
+#include "model/document_file.h"
+#include "model/gem_library.h"
+#include "model/record_stream.h"
+#include "model/surface_object.h"
 #include "model/type_registry.h"
 #include "platform/program_state.h"
 #include "platform/shell_paths.h"
@@ -470,6 +476,21 @@ std::string FormatG(float value) {
   return text;
 }
 
+// The slicing dialog answered with the name, thickness and, under the advanced settings, the
+// resolution, offsets and whether to write an STL file too; then OK.
+void ScriptSliceDialog(RunningProgram& program, const std::string& name, const SliceParameters& p,
+                       bool alsoStl = false) {
+  program.h->dialogs.Expect(kSliceDialogTemplate)
+      .SetText(kSliceFileEdit, name)
+      .SetText(kSliceThicknessList, FormatG(p.thickness))
+      .Check(kSliceAdvancedCheck, 1)
+      .SetText(kSliceResolutionList, FormatG(p.resolution))
+      .Check(kSliceAutoXyCheck, p.xyOffset)
+      .Check(kSliceAutoZCheck, p.startAtZero)
+      .Check(kSliceAlsoStlCheck, alsoStl ? 1 : 0)
+      .Ok();
+}
+
 std::string SliceByCommand(const SliceCase& k) {
   RunningProgram program;
   EXPECT_TRUE(program.started);
@@ -492,14 +513,7 @@ std::string SliceByCommand(const SliceCase& k) {
   }
   EXPECT_EQ(p.axis, 0) << "the slicing dialog slices along z";
   const std::string name = TempFile("run");
-  program.h->dialogs.Expect(kSliceDialogTemplate)
-      .SetText(kSliceFileEdit, name)
-      .SetText(kSliceThicknessList, FormatG(p.thickness))
-      .Check(kSliceAdvancedCheck, 1)
-      .SetText(kSliceResolutionList, FormatG(p.resolution))
-      .Check(kSliceAutoXyCheck, p.xyOffset)
-      .Check(kSliceAutoZCheck, p.startAtZero)
-      .Ok();
+  ScriptSliceDialog(program, name, p);
   program.Post(kCutIntoSlicesCommandId);
   EXPECT_TRUE(program.h->dialogs.scripts.empty()) << "the slicing dialog did not open";
   EXPECT_TRUE(program.h->backend.messageBoxTexts.empty());  // no file failed to be written
@@ -714,6 +728,264 @@ worst = max(abs(o - t) / t for o, t in zip(ours, theirs)) if theirs else 1
 print(len(ours), len(theirs), 'close' if worst < 0.01 else 'far %g' % worst)
 )py";
   EXPECT_EQ(testing_support::RunCommand(python + " " + script + " " + svg + " " + slc), "20 20 close\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped sample design on the object list, read as File Open reads it; its stones come from
+// the gem library of the source tree, or are left out.
+void AddSampleRing(bool withStones) {
+  SetGemLibraryPath(testing_support::TestSourceDirectory() + (withStones ? "/../data/gemlib" : "/no-gemlib"));
+  RegisterObjectFactories();
+  CSceneObject* head = nullptr;
+  FileRecordStream file(testing_support::TestSourceDirectory() + "/../data/samples/ring.ozd", "rb");
+  ASSERT_TRUE(file.IsOpen());
+  {
+    CurrentStreamGuard guard(&file);
+    ASSERT_GT(ReadObjectList(&head), 0);
+  }
+  while (head != nullptr) {
+    CSceneObject* next = head->next;
+    Link(head);
+    head = next;
+  }
+}
+
+// The triangles of each object of the design as its STL export writes them (surfaces closed by
+// their caps).
+std::vector<std::vector<SceneTriangle>> ExportedParts() {
+  std::vector<std::vector<SceneTriangle>> parts;
+  for (CSceneObject* object = g_objectListHead; object; object = object->next) {
+    const std::string stl = TempFile("part.stl");
+    CSceneObject* next = object->next;
+    object->next = nullptr;
+    EXPECT_TRUE(WriteStlBinary(object, stl));
+    object->next = next;
+    std::vector<uint8_t> bytes;
+    ReadWholeFile(stl, bytes);
+    parts.emplace_back();
+    for (size_t at = 84 + 12; at + 38 <= bytes.size(); at += 50) {
+      SceneTriangle t;
+      std::memcpy(&t.p[0], &bytes[at], sizeof(float) * 9);
+      parts.back().push_back(t);
+    }
+  }
+  return parts;
+}
+
+// A point as the slicer turns the design for its axis: (x, y, z) to (z, y, -x) along x, to (x, z,
+// -y) along y.
+Vec3 Turned(Vec3 p, int axis) { return axis == 1 ? Vec3(p.z, p.y, -p.x) : axis == 2 ? Vec3(p.x, p.z, -p.y) : p; }
+
+// The area of a closed mesh's section at height z (after the turn): every triangle the plane cuts
+// adds its segment's share by Green's theorem, with the material on the segment's left.
+double SectionArea(const std::vector<SceneTriangle>& mesh, int axis, double z) {
+  double area = 0;
+  for (const SceneTriangle& t : mesh) {
+    const Vec3 p[3] = {Turned(t.p[0], axis), Turned(t.p[1], axis), Turned(t.p[2], axis)};
+    const Vec3 n = CrossVec3(SubtractVec3(p[1], p[0]), SubtractVec3(p[2], p[0]));
+    double cut[2][2];
+    int found = 0;
+    for (int e = 0; e < 3 && found < 2; ++e) {
+      const Vec3 a = p[e], b = p[(e + 1) % 3];
+      if ((a.z < z) == (b.z < z)) continue;
+      const double f = (z - a.z) / (static_cast<double>(b.z) - a.z);
+      cut[found][0] = a.x + f * (b.x - a.x);
+      cut[found][1] = a.y + f * (b.y - a.y);
+      ++found;
+    }
+    if (found < 2) continue;
+    const double dx = cut[1][0] - cut[0][0], dy = cut[1][1] - cut[0][1];
+    if (dy * n.x - dx * n.y < 0) std::swap(cut[0], cut[1]);
+    area += 0.5 * (cut[0][0] * cut[1][1] - cut[1][0] * cut[0][1]);
+  }
+  return area;
+}
+
+// A flat patch of n x n control points over the parallelogram from corner o along a and b.
+CSurfaceObject* AddPatch(Vec3 o, Vec3 a, Vec3 b, int n) {
+  auto* s = new CSurfaceObject();
+  s->SetPoints(static_cast<int64_t>(n) * n);
+  s->rows = s->cols = n;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      s->NetPoint(i, j) = AddVec3(o, AddVec3(Vec3TimesScalar(a, i / (n - 1.0f)), Vec3TimesScalar(b, j / (n - 1.0f))));
+  Link(s);
+  return s;
+}
+
+// A design of patches: open surfaces, each closed by the caps over its boundary into a solid whose
+// flat faces lie on layers: pillows standing on their borders and hanging from them, overlapping
+// each other, a saddle and a bent sheet.
+void AddPatches() {
+  for (float z0 : {0.0f, 0.3f, 1.0f, 2.0f, 2.8f, -1.4f})
+    for (float rise : {1.0f, -1.0f}) {
+      CSurfaceObject* pillow = AddPatch(Vec3(z0 * 30, rise > 0 ? 0 : 10, z0), Vec3(10, 0, 0), Vec3(0, 8, 0), 5);
+      for (int i = 1; i < 4; ++i)
+        for (int j = 1; j < 4; ++j) pillow->NetPoint(i, j).z = z0 + rise * (i == 2 && j == 2 ? 6.0f : 3.0f);
+    }
+  CSurfaceObject* saddle = AddPatch(Vec3(14, 0, 1), Vec3(8, 0, 0), Vec3(0, 8, 0), 4);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) saddle->NetPoint(i, j).z += 0.8f * (i - 1.5f) * (j - 1.5f);
+  CSurfaceObject* sheet = AddPatch(Vec3(0, 12, 0), Vec3(10, 0, 0), Vec3(0, 0, 5), 4);
+  for (int i = 0; i < 4; ++i) sheet->NetPoint(i, 1).y += 3, sheet->NetPoint(i, 2).y += 3;
+}
+
+// Every ring a simple polygon (shapely: valid, no repeated point nor spur of zero width), outer rings
+// counter-clockwise and holes clockwise, and each layer's area that of the design's exact section
+// within a cell of its outline: the sample design sliced as Cut into Slices (along z), as the STL
+// output for building support (along x) and lying flat (along y, where layers meet the band's side
+// faces edge-on), without its stones (whose seat and band overlap, so that no section adds up) and
+// with them; and a design of patches whose flat caps lie on layers (their caps do not close them, so
+// they have no section to add up).
+TEST_F(SliceRun, RingsAreSimpleOrientedPolygonsWithTheSectionsAreas) {
+  if (!ShapelyInstalled()) GTEST_SKIP() << "python3-shapely is not installed";
+  struct Case {
+    const char* name;
+    void (*build)();
+    bool areas;  // closed parts that do not overlap: the section is the sum of theirs
+  };
+  const Case cases[] = {{"sample", [] { AddSampleRing(false); }, true},
+                        {"sample with stones", [] { AddSampleRing(true); }, false},
+                        {"patches", AddPatches, false}};
+  for (const Case& k : cases)
+    for (int axis : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(k.name) + " along axis " + std::to_string(axis));
+      ResetProgramState();
+      k.build();
+      const std::string path = TempFile("rings.slc");
+      const float cell = 0.05f;
+      ASSERT_EQ(SliceToSlcFile(path, Params(0.1f, cell, axis)), 0);
+      const std::vector<ShapelyLayer> layers = ShapelyLayers(path);
+      const auto parts = k.areas ? ExportedParts() : std::vector<std::vector<SceneTriangle>>();
+      // A layer on a flat face may take the face's side above or below it.
+      const auto section = [&](double z) {
+        double below = 0, above = 0;
+        for (const auto& part : parts) {
+          below += std::fabs(SectionArea(part, axis, z - 1e-4));
+          above += std::fabs(SectionArea(part, axis, z + 1e-4));
+        }
+        return std::make_pair(below, above);
+      };
+      int rings = 0, invalid = 0, misoriented = 0, areasOff = 0;
+      for (const ShapelyLayer& l : layers) {
+        double area = 0, outline = 0;
+        for (const ShapelyRing& r : l.rings) {
+          ++rings;
+          invalid += r.valid ? 0 : 1;
+          misoriented += r.ccw != (r.inside % 2 == 0) ? 1 : 0;
+          area += r.ccw ? r.area : -r.area;
+          outline += r.length;
+        }
+        if (!k.areas || l.rings.empty()) continue;
+        const auto [below, above] = section(l.z);
+        if (std::fabs(area - below) > cell * outline && std::fabs(area - above) > cell * outline) {
+          ++areasOff;
+          ADD_FAILURE() << "layer " << l.z << ": area " << area << ", the section's " << below << " to " << above;
+        }
+      }
+      EXPECT_GT(rings, 0);
+      EXPECT_EQ(invalid, 0) << "of " << rings << " rings";
+      EXPECT_EQ(misoriented, 0) << "of " << rings << " rings";
+      EXPECT_EQ(areasOff, 0) << "of " << layers.size() << " layers";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Slicing a grid that would not fit is refused before any file is touched, and the commands say so:
+// a design 215 m across at the dialog's smallest thickness and resolution, one moved to z = -8.6e9
+// (also at the building-support output's 0.1 mm and 0.05 mm), and one whose box is not finite (a
+// point at infinity). The
+// counts passed 2^31 unchecked (and the far design's rows lost their place in the float grid).
+TEST_F(SliceRun, AGridThatWouldNotFitIsRefusedWithAMessageBeforeAnyFileIsTouched) {
+  struct Case {
+    const char* name;
+    Vec3 lo, hi;
+    float thickness, resolution;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {{"215 m across", Vec3(0, 0, 0), Vec3(215000, 10, 10), 0.0001f, 0.0001f},
+                        {"moved far down", Vec3(0, 0, -8.6e9f), Vec3(10, 10, -8.6e9f + 8192), 0.1f, 0.05f},
+                        {"not finite", Vec3(0, 0, 0), Vec3(10, 10, inf), 0.1f, 0.05f}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    {
+      ResetProgramState();
+      AddBoxSolid(k.lo, k.hi);
+      Vec3 lo, hi;
+      ASSERT_TRUE(SolidsBoundingBox(lo, hi));
+      EXPECT_FALSE(MakeSliceGrid(lo, hi, Params(k.thickness, k.resolution)).fits);
+      // Whatever stood at the path stays as it was.
+      const std::string kept = TempFile("kept.slc");
+      WriteWholeFile(kept, "earlier slices");
+      EXPECT_EQ(SliceToSlcFile(kept, Params(k.thickness, k.resolution)), kSliceGridTooLarge);
+      EXPECT_EQ(SliceToSlcFile(kept, Params(k.thickness, k.resolution, 1)), kSliceGridTooLarge);
+      EXPECT_TRUE(ReadWholeFile(kept) == "earlier slices");
+      EXPECT_EQ(g_renderSceneCount, 0);
+      std::filesystem::remove(kept);
+    }
+    {
+      ResetProgramState();
+      RunningProgram program;
+      AddBoxSolid(k.lo, k.hi);
+      const std::string name = TempFile("far");
+      ScriptSliceDialog(program, name, Params(k.thickness, k.resolution), true);
+      program.h->backend.messageBoxAnswers.push_back(kIdOk);
+      program.Post(kCutIntoSlicesCommandId);
+      EXPECT_EQ(program.h->backend.messageBoxTexts, std::vector<std::string>{SliceGridTooLargeMessage()});
+      EXPECT_FALSE(std::filesystem::exists(name + ".slc"));
+      EXPECT_FALSE(std::filesystem::exists(name + ".stl"));
+    }
+    if (k.thickness != 0.1f) continue;
+    {
+      ResetProgramState();
+      RunningProgram program;
+      AddBoxSolid(k.lo, k.hi);
+      const std::string slices = PrivateTempDirectory() + "/temp.slc";
+      std::filesystem::remove(slices);
+      program.h->backend.fileDialogAnswers.push_back(TempFile("support.stl"));
+      program.h->backend.messageBoxAnswers.push_back(kIdOk);
+      program.Post(kStlOutputCommandId);
+      EXPECT_EQ(program.h->backend.messageBoxTexts, std::vector<std::string>{SliceGridTooLargeMessage()});
+      EXPECT_FALSE(std::filesystem::exists(slices));
+      EXPECT_FALSE(std::filesystem::exists(TempFile("support.stl")));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The surfaces of a design at fine levels are tessellated ahead of the rows, one step of the progress
+// window each, so that a cancel is heard while they are: cancelled at the first step the run writes
+// no layer (it used to cut the first row first, and the whole tessellation came before any step),
+// and the file is whole; the run's steps are its rows and its surfaces.
+TEST_F(SliceRun, TheSurfacesAreTessellatedStepByStepAheadOfTheRows) {
+  for (int k = 0; k < 3; ++k) {
+    CSurfaceObject* sheet = AddPatch(Vec3(12.0f * k, 0, -0.2f), Vec3(10, 0, 0), Vec3(0, 0, 5), 4);
+    for (int i = 0; i < 4; ++i) sheet->NetPoint(i, 1).y += 3, sheet->NetPoint(i, 2).y += 3;
+    sheet->uLevel = sheet->vLevel = 64;
+  }
+  const std::string path = TempFile("cancelled.slc");
+  SetProgressCancelAtStep(1);
+  EXPECT_EQ(SliceToSlcFile(path, Params(0.5f, 0.05f)), -1);
+  const SlcContents c = ReadSlc(path);
+  EXPECT_TRUE(c.terminated);
+  EXPECT_TRUE(c.layers.empty());
+  EXPECT_EQ(g_renderSceneCount, 0);
+  // Cancelled at the last surface's step, still no row is cut; at the next step the first row is.
+  for (int step : {3, 4}) {
+    SetProgressCancelAtStep(step);
+    EXPECT_EQ(SliceToSlcFile(path, Params(0.5f, 0.05f)), -1);
+    EXPECT_EQ(ReadSlc(path).layers.size(), step == 3 ? 0u : 1u) << step;
+  }
+  SetProgressCancelAtStep(0);
 }
 
 }  // namespace

@@ -176,7 +176,8 @@ TEST_F(OpenGLShadingTest, LevelsAreLoweredUntilADirectionHasAtMost256Samples) {
   struct Case {
     int level, count, expected;
   };
-  for (const Case& c : {Case{8, 40, 6}, Case{8, 32, 8}, Case{8, 33, 7}, Case{8, 300, 1}, Case{0, 500, 0}, Case{3, 2, 3}})
+  for (const Case& c : {Case{8, 40, 6}, Case{8, 32, 8}, Case{8, 33, 7}, Case{8, 300, 1}, Case{0, 500, 0}, Case{3, 2, 3},
+                      Case{INT32_MAX, 4, 64}, Case{INT32_MAX, 0, INT32_MAX}})
     EXPECT_EQ(ShadedSurfaceLevel(c.level, c.count), c.expected) << c.level << " " << c.count;
 }
 
