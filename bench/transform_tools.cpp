@@ -3,7 +3,9 @@
 // applied with its saved copies, the feedback drawn again, the status line).
 // - one picked curve among 200 unpicked surfaces of 20 x 20 points and a 100,000-triangle mesh:
 //   at most 10 ms per move;
-// - one picked mesh of 1,000,000 triangles: at most 16 ms per move.
+// - one picked mesh of 1,000,000 triangles: at most 16 ms per move;
+// - one picked mesh of 4,000,000 triangles (BM_MoveAPickedMesh, argument the triangles): at most
+//   16 ms per move, which the short run drags too.
 //
 // ORVANITE_BENCH_SHORT=1 uses 10 surfaces and meshes of a hundredth of the size.
 #include <benchmark/benchmark.h>
@@ -24,6 +26,7 @@
 #include "top_view_design.h"
 #include "view/draw_context.h"
 #include "view/orva_view.h"
+#include "benchmark_design.h"
 
 namespace {
 
@@ -63,12 +66,13 @@ CSurfaceObject* NewSurface(float x0, float y0) {
   return surface;
 }
 
-void MoveDrag(benchmark::State& state, bool meshPicked) {
+// With meshTriangles, one picked mesh of that many triangles (in a short run too).
+void MoveDrag(benchmark::State& state, bool meshPicked, int meshTriangles = 0) {
   bench_support::TopViewDesign design;
   std::unique_ptr<COrvaView>& view = design.view;
   const int scale = Short() ? 100 : 1;
   if (meshPicked) {
-    CFacetObject* mesh = NewMesh(1000000 / scale, -20, -20, 40);
+    CFacetObject* mesh = NewMesh(meshTriangles > 0 ? meshTriangles : 1000000 / scale, -20, -20, 40);
     mesh->state = kStatePicked;
     Link(mesh);
   } else {
@@ -103,8 +107,13 @@ void MoveDrag(benchmark::State& state, bool meshPicked) {
 
 void BM_MoveOneCurveAmongSurfacesAndAMesh(benchmark::State& state) { MoveDrag(state, false); }
 void BM_MoveAMillionTriangleMesh(benchmark::State& state) { MoveDrag(state, true); }
+void BM_MoveAPickedMesh(benchmark::State& state) {
+  MoveDrag(state, true, static_cast<int>(state.range(0)));
+  bench_support::SetBound(state, 16.0);
+}
 
 }  // namespace
 
 BENCHMARK(BM_MoveOneCurveAmongSurfacesAndAMesh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveAMillionTriangleMesh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveAPickedMesh)->ArgName("triangles")->Arg(4000000)->Unit(benchmark::kMillisecond);
