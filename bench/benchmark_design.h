@@ -2,11 +2,15 @@
 // 5 x 5 units with a random bump, and `curves` curves of 10 points, spread at random over the views'
 // 50 x 67 units around the origin on layers 0 to 3 (hidden control points). At 200 nets of 6 x 6 and
 // 50 curves it is the design the view benchmarks and picture tests draw (support/view_designs.h).
+// A finer net is the same sheet more finely sampled: the bump is drawn on 6 x 6 points as there and
+// taken between them bilinearly, so that a net of 50 x 50 is as smooth as a jeweller's, not a
+// 2-unit jitter from each point to the next.
 // Also the bound of a row (checked by support/bounded_main.cpp).
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -30,9 +34,21 @@ inline void BuildBenchmarkDesign(int surfaces, int side, int curves) {
   for (int s = 0; s < surfaces; ++s) {
     auto* surface = new CSurfaceObject();
     const float x0 = place(random), y0 = place(random), z0 = place(random);
+    float bumps[6][6];
+    for (auto& row : bumps)
+      for (float& b : row) b = bump(random);
+    // The bump at (u, v) of the 6 x 6 points, 0 to 5 each way.
+    auto bumpAt = [&](float u, float v) {
+      const int i = std::min(static_cast<int>(u), 4), j = std::min(static_cast<int>(v), 4);
+      const float fu = u - static_cast<float>(i), fv = v - static_cast<float>(j);
+      const float near = bumps[i][j] * (1.0f - fv) + bumps[i][j + 1] * fv;
+      const float far = bumps[i + 1][j] * (1.0f - fv) + bumps[i + 1][j + 1] * fv;
+      return near * (1.0f - fu) + far * fu;
+    };
     for (int r = 0; r < side; ++r)
       for (int c = 0; c < side; ++c)
-        net[static_cast<size_t>(r * side + c)] = Vec3(x0 + step * r, y0 + step * c, z0 + bump(random));
+        net[static_cast<size_t>(r * side + c)] =
+            Vec3(x0 + step * r, y0 + step * c, z0 + bumpAt(step * r, step * c));
     surface->SetPoints(static_cast<int64_t>(net.size()), net.data());
     surface->rows = side;
     surface->cols = side;

@@ -233,6 +233,25 @@ void CPointListObject::Save() {
 void ControlPointBoundingBox(const CPointListObject& object, Vec3& min, Vec3& max, const Matrix4& m) {
   min = Vec3(1e30f, 1e30f, 1e30f);
   max = Vec3(-1e30f, -1e30f, -1e30f);
+  if (m[11] == 0.0f) {
+    // Without perspective: TransformPoint's sums without its test per point, in a loop the compiler
+    // can keep in registers (the views take every surface's box every frame).
+    float x0 = min.x, y0 = min.y, z0 = min.z, x1 = max.x, y1 = max.y, z1 = max.z;
+    for (const Vec3& p : object.points) {
+      const float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+      const float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+      const float z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+      x0 = x < x0 ? x : x0;
+      y0 = y < y0 ? y : y0;
+      z0 = z < z0 ? z : z0;
+      x1 = x > x1 ? x : x1;
+      y1 = y > y1 ? y : y1;
+      z1 = z > z1 ? z : z1;
+    }
+    min = Vec3(x0, y0, z0);
+    max = Vec3(x1, y1, z1);
+    return;
+  }
   for (const Vec3& point : object.points) {
     Vec3 q = TransformPoint(point, m);
     if (q.x < min.x) min.x = q.x;
