@@ -182,7 +182,19 @@ void MultiplyModelMatrix(const Matrix4& m) {
 
 Matrix4 GetModelMatrix() { return g_drawContext.modelMatrix; }
 Matrix4 GetComposedMatrix() { return g_drawContext.composedMatrix; }
-Matrix4 GetInverseComposedMatrix() { return InvertMatrix4(g_drawContext.composedMatrix, 4); }
+Matrix4 GetInverseComposedMatrix() {
+  // Number labels and screen rectangles ask for it once each, many times a redraw, always of the
+  // view's one matrix: the inverse is made again only when the composed matrix differs.
+  static Matrix4 invertedFrom, inverse;
+  static bool made = false;
+  const Matrix4& m = g_drawContext.composedMatrix;
+  if (!made || std::memcmp(&invertedFrom, &m, sizeof m) != 0) {
+    inverse = InvertMatrix4(m, 4);
+    invertedFrom = m;
+    made = true;
+  }
+  return inverse;
+}
 
 void ScreenToPlanePoint(int axis, float x, float y, Vec3& p) {
   if (axis < 0 || axis > 2) return;
@@ -218,7 +230,12 @@ void AddVertex(Vec3 p) {
   DrawContext& c = g_drawContext;
   if (g_primitiveRecorder && !g_primitiveRecorder->empty()) g_primitiveRecorder->back().vertices.push_back(p);
   Vec3 q = TransformPoint(p, c.composedMatrix);
-  if (c.primitiveMode == 0) {
+  if (c.primitiveMode == 0 && !c.pickMode && c.dc && !g_primitiveRecorder) {
+    // The marker's square as one polyline (the same pixels as the lines one by one).
+    const int x0 = ToPixel(q.x - 2), x1 = ToPixel(q.x + 2), y0 = ToPixel(q.y - 2), y1 = ToPixel(q.y + 2);
+    const int square[10] = {x0, y0, x1, y0, x1, y1, x0, y1, x0, y0};
+    c.dc->Polyline(square, 5, 2);
+  } else if (c.primitiveMode == 0) {
     DrawMoveTo(q.x - 2, q.y - 2);
     DrawLineTo(q.x + 2, q.y - 2);
     DrawLineTo(q.x + 2, q.y + 2);
@@ -401,11 +418,32 @@ void DrawCurvePolyline(int level, const Vec3* polygon, int count) {
 
 void DrawStrokeDigits(Vec3 p, const char* text) {
   if (!text) return;
-  Vec3 q = TransformPoint(p, g_drawContext.composedMatrix);
+  DrawContext& c = g_drawContext;
+  Vec3 q = TransformPoint(p, c.composedMatrix);
   float x = std::floor(q.x + 0.5f);
   float y = std::floor(q.y + 0.5f);
-  Matrix4 saved = g_drawContext.modelMatrix;
-  MultiplyModelMatrix(GetInverseComposedMatrix());
+  // The strokes are given in window pixels: drawn through the inverse of the view's matrix. A redraw
+  // labels many points through the same matrices, so the label's matrices are made once for them.
+  static Matrix4 labelFrom[3], labelModel, labelComposed;
+  static bool made = false;
+  if (!made || std::memcmp(&labelFrom[0], &c.modelMatrix, sizeof(Matrix4)) != 0 ||
+      std::memcmp(&labelFrom[1], &c.viewportMatrix, sizeof(Matrix4)) != 0 ||
+      std::memcmp(&labelFrom[2], &c.composedMatrix, sizeof(Matrix4)) != 0) {
+    labelFrom[0] = c.modelMatrix;
+    labelFrom[1] = c.viewportMatrix;
+    labelFrom[2] = c.composedMatrix;
+    const Matrix4 saved = c.modelMatrix;
+    MultiplyModelMatrix(GetInverseComposedMatrix());
+    labelModel = c.modelMatrix;
+    labelComposed = c.composedMatrix;
+    SetModelMatrix(saved);
+    made = true;
+  }
+  const Matrix4 savedModel = c.modelMatrix, savedComposed = c.composedMatrix;
+  c.modelMatrix = labelModel;
+  c.composedMatrix = labelComposed;
+  // Straight to the device as polylines when nothing records or picks (the same pixels).
+  const bool direct = !g_primitiveRecorder && !c.pickMode && c.dc;
   for (const char* s = text; *s; ++s) {
     const Glyph* glyph = nullptr;
     for (const Glyph& g : kGlyphs) {
@@ -414,6 +452,27 @@ void DrawStrokeDigits(Vec3 p, const char* text) {
     if (!glyph) continue;
     for (const Glyph::Line& line : glyph->lines) {
       if (line.count == 0) continue;
+      if (direct) {
+        Vec3 points[6];
+        for (int k = 0; k < line.count; ++k)
+          points[k] = Vec3(x + static_cast<float>(line.xy[2 * k]), y + static_cast<float>(line.xy[2 * k + 1]), q.z);
+        int xy[14];
+        ProjectToPixels(points, static_cast<size_t>(line.count), c.composedMatrix, xy);
+        int n = line.count;
+        if (line.closed) {
+          xy[2 * n] = xy[0];
+          xy[2 * n + 1] = xy[1];
+          ++n;
+        }
+        c.dc->Polyline(xy, n, 2);
+        const Vec3 first = TransformPoint(points[0], c.composedMatrix);
+        c.primitiveMode = line.closed ? 2 : 1;
+        c.vertexCount = line.count;
+        c.firstVertex[0] = first.x;
+        c.firstVertex[1] = first.y;
+        c.firstVertex[2] = first.z;
+        continue;
+      }
       BeginPrimitive(line.closed ? 2 : 1);
       for (int k = 0; k < line.count; ++k) {
         AddVertex(Vec3(x + static_cast<float>(line.xy[2 * k]), y + static_cast<float>(line.xy[2 * k + 1]), q.z));
@@ -422,7 +481,8 @@ void DrawStrokeDigits(Vec3 p, const char* text) {
     }
     x += static_cast<float>(glyph->advance);
   }
-  SetModelMatrix(saved);
+  c.modelMatrix = savedModel;
+  c.composedMatrix = savedComposed;
 }
 
 uint32_t SetPenColor(uint32_t colour) {

@@ -184,6 +184,24 @@ TEST_F(DrawCachesTest, NormalWireFramesOfDifferentSizesKeepTheirOwnCurves) {
   SetDrawView(view.get());
 }
 
+// Markers, number labels and curves drawn straight to the device paint what they paint one vertex at
+// a time (as a recorder takes them), in every orientation, the 3-D view's perspective too.
+TEST_F(DrawCachesTest, PointsAndLabelsDrawnDirectlyPaintWhatOneVertexAtATimePaints) {
+  BuildDesign(12, 6);
+  for (CSceneObject* object = g_objectListHead; object; object = object->next)
+    static_cast<CPointListObject*>(object)->cvsHidden = 0;
+  for (int orientation : {1, 2, 3, 0}) {
+    SetDrawView(nullptr);
+    view = MakeView(orientation, 240, 180);
+    view->model = &model;
+    SetDrawView(view.get());
+    for (int mode : {0, 20}) {
+      const std::vector<uint32_t> direct = Frame(mode);
+      EXPECT_TRUE(direct == FreshFrame(mode)) << orientation << " " << mode;
+    }
+  }
+}
+
 // A design loaded again from its file after the objects changed shows the file's shapes.
 TEST_F(DrawCachesTest, ADocumentLoadedAgainShowsItsOwnShapes) {
   const std::string path = testing_support::ScratchDirectory() + "/design.ozd";
