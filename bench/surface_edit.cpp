@@ -3,8 +3,10 @@
 // runs the whole row (reported), in a 1024 x 768 top view.
 //
 // At larger sizes (argument the net's side; the short run runs these too): Divide both by 10 of a
-// 126 x 126 net, bounded as the 40 x 40 net's time grown linearly with the output's points, and Offset
-// of a 632 x 632 net of repeated row points, bounded as the 200 x 200 net's grown linearly.
+// 126 x 126 net (10.2 times the 40 x 40 net's output points) and Offset of a 632 x 632 net of
+// repeated row points (10 times the 200 x 200 net's points), each bounded at about three times its
+// smaller net's time grown linearly, which leaves room for a loaded machine but not for a growth
+// faster than the output.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -26,8 +28,8 @@
 namespace {
 
 // The bounds at the larger sizes (see above).
-constexpr double kDivideBoundMs = 1000.0;
-constexpr double kOffsetBoundMs = 1000.0;
+constexpr double kDivideBoundMs = 20.0;
+constexpr double kOffsetBoundMs = 20.0;
 
 // A top view of its own model with one picked surface.
 struct BenchDesign : bench_support::TopViewDesign {
