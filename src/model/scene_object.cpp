@@ -1,5 +1,6 @@
 #include "model/scene_object.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -60,6 +61,8 @@ CSceneObject* CSceneObject::Clone() const {
   copy->CopyBaseFields(*this);
   return copy;
 }
+
+bool CSceneObject::CopyInto(CSceneObject&) const { return false; }
 
 void CSceneObject::CopyBaseFields(const CSceneObject& source) {
   next = source.next;
@@ -171,6 +174,17 @@ bool CPointListObject::ResizePoints(int64_t count) {
 
 void CPointListObject::CopyPointArrays(CPointListObject& destination) const {
   destination.SetPoints(pointCount(), points.data(), pickFlags.data());
+}
+
+void CPointListObject::CopyPointArraysInto(CPointListObject& destination) const {
+  const int32_t count = pointCount();
+  if (count <= 0 || destination.pointCount() != count || !destination.points.data() || !destination.pickFlags.data() ||
+      !points.data() || !pickFlags.data()) {
+    CopyPointArrays(destination);
+    return;
+  }
+  std::copy(points.begin(), points.end(), destination.points.begin());
+  std::copy(pickFlags.begin(), pickFlags.end(), destination.pickFlags.begin());
 }
 
 void CPointListObject::SwapPointListFields(CPointListObject& other) {
