@@ -24,6 +24,10 @@ namespace bench_support {
 // The row fails its program when it takes more than `ms` milliseconds of CPU time per iteration.
 inline void SetBound(benchmark::State& state, double ms) { state.counters["bound_ms"] = ms; }
 
+// A bounded row runs for at least this long even in the short run (its own minimum time wins over
+// --benchmark_min_time), so that its bound is checked on a mean of several iterations, not on one.
+constexpr double kBoundedMinSeconds = 0.3;
+
 // The design in the object list (emptied first); every net and curve as the last objects.
 inline void BuildBenchmarkDesign(int surfaces, int side, int curves) {
   ResetObjectList();

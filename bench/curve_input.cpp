@@ -58,4 +58,5 @@ void BM_DragAPointOfAHundredCopies(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DragAPointOfAHundredCopies)->ArgName("inputs")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragAPointOfAHundredCopies)->ArgName("inputs")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)
+    ->MinTime(bench_support::kBoundedMinSeconds);

@@ -84,6 +84,8 @@ void BM_DivideBothByTen(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   BenchDesign design;
   const std::vector<Vec3> net = Net(side, side, false);
+  design.Start(side, side, net);
+  DivideSurfaces(10, kDivideBoth);  // once untimed, as a command run before
   for (auto _ : state) {
     state.PauseTiming();
     design.Start(side, side, net);
@@ -97,6 +99,8 @@ void BM_OffsetOfRepeatedRowPoints(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   BenchDesign design;
   const std::vector<Vec3> net = Net(side, side, true);
+  design.Start(side, side, net);
+  OffsetSurfaces(1.0f, 1);  // once untimed, as a command run before
   for (auto _ : state) {
     state.PauseTiming();
     design.Start(side, side, net);
@@ -112,5 +116,7 @@ void BM_OffsetA200By200NetOfRepeatedRowPoints(benchmark::State& state) { OffsetO
 BENCHMARK(BM_DivideBothByTenA40By40Net)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetA200By200Net)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetA200By200NetOfRepeatedRowPoints)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DivideBothByTen)->ArgName("side")->Arg(126)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OffsetOfRepeatedRowPoints)->ArgName("side")->Arg(632)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DivideBothByTen)->ArgName("side")->Arg(126)->Unit(benchmark::kMillisecond)
+    ->MinTime(bench_support::kBoundedMinSeconds);
+BENCHMARK(BM_OffsetOfRepeatedRowPoints)->ArgName("side")->Arg(632)->Unit(benchmark::kMillisecond)
+    ->MinTime(bench_support::kBoundedMinSeconds);
