@@ -37,8 +37,14 @@ void KeptScreenBoxes::BoxOf(const CPointListObject& object, const Matrix4& m, Ve
   const Vec3* points = object.points.data();
   const size_t count = static_cast<size_t>(object.points.size());
   if (count != points_.size() || (count > 0 && std::memcmp(points, points_.data(), count * sizeof(Vec3)) != 0)) {
-    points_.assign(points, points + count);
     for (Box& box : boxes_) box.valid = false;
+    if (!held_.Take(count * sizeof(Vec3))) {
+      held_.Release();
+      points_ = std::vector<Vec3>();
+      ControlPointBoundingBox(object, min, max, m);
+      return;
+    }
+    points_.assign(points, points + count);
   }
   for (const Box& box : boxes_) {
     if (box.valid && std::memcmp(&box.matrix, &m, sizeof m) == 0) {

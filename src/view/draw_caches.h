@@ -104,7 +104,8 @@ struct KeptIsoCurves {
 constexpr int kIsoCurveLevelPairs = 4;
 
 // The boxes of an object's control points under the last few matrices asked for (the model box and
-// one screen box per view, for a few views), while its points stay the same.
+// one screen box per view, for a few views), while its points stay the same; the copy of the points
+// they are checked against counts against the kept-tessellation limit (past it nothing is kept).
 class KeptScreenBoxes {
  public:
   // The box of the object's points under m (what ControlPointBoundingBox gives), kept or taken afresh.
@@ -120,6 +121,7 @@ class KeptScreenBoxes {
   std::vector<Vec3> points_;
   Box boxes_[kMatrices];
   int next_ = 0;
+  KeptBytes held_;
 };
 
 struct SurfaceDrawCache : ObjectDrawCache {
