@@ -60,15 +60,7 @@ inline void BuildBenchmarkDesign(int surfaces, int side, int curves) {
     surface->layer = s % 4;
     Link(surface);
   }
-  for (int k = 0; k < curves; ++k) {
-    auto* curve = new CCurveObject();
-    Vec3 points[10];
-    const float x0 = place(random), y0 = place(random), z0 = place(random);
-    for (int i = 0; i < 10; ++i) points[i] = Vec3(x0 + i, y0 + bump(random), z0 + bump(random));
-    curve->SetPoints(10, points);
-    curve->cvsHidden = 1;
-    Link(curve);
-  }
+  LinkDesignCurves(random, curves);
 }
 
 }  // namespace bench_support
