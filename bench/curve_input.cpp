@@ -1,6 +1,9 @@
 // A drag step of the curve input tool on an Extend curve of 100 copies of 100 input points in a
 // 1024 x 768 top view in normal wire frame: each mouse move erases the feedback, moves the picked
-// point, rebuilds all 10,000 curve points and draws the feedback again. At most 16 ms per move.
+// point, rebuilds all 10,000 curve points and draws the feedback again. At most 16 ms per move; also
+// with 100 copies of 1,000 input points (100,000 curve points, argument the input points), where the
+// 100,000 markers and number labels painted one over another take most of the step: at most 100 ms,
+// which the short run drags too.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,10 +18,12 @@
 #include "top_view_design.h"
 #include "view/draw_context.h"
 #include "view/orva_view.h"
+#include "benchmark_design.h"
 
 namespace {
 
 void BM_DragAPointOfAHundredCopies(benchmark::State& state) {
+  const int inputs = static_cast<int>(state.range(0));
   bench_support::TopViewDesign design;
   std::unique_ptr<COrvaView>& view = design.view;
   auto* tool = MakeTool<CExtendCurveTool>();
@@ -28,12 +33,15 @@ void BM_DragAPointOfAHundredCopies(benchmark::State& state) {
   tool->stepParameters = kIdentityMatrix;
   tool->stepParameters[12] = 0.3f;
   tool->StartCurve(nullptr);
-  tool->inputCount = 100;
-  for (int i = 0; i < 100; ++i) tool->inputPoints[static_cast<size_t>(i)] = Vec3(-15.0f, -10.0f + 0.2f * i, 0.0f);
+  tool->inputCount = inputs;
+  // The capacity in its steps of 128.
+  if (tool->inputPoints.size() < static_cast<size_t>(inputs)) tool->inputPoints.resize((static_cast<size_t>(inputs) + 127) / 128 * 128);
+  for (int i = 0; i < inputs; ++i)
+    tool->inputPoints[static_cast<size_t>(i)] = Vec3(-15.0f, -10.0f + 20.0f * i / inputs, 0.0f);
   tool->BeginSymmetry();
   tool->RebuildCurve();
   view->Redraw();
-  tool->pickedIndex = 50;
+  tool->pickedIndex = inputs / 2;
   tool->coincidentCount = 1;
   view->mouseButtons = 1;
   int x = 100;
@@ -43,10 +51,12 @@ void BM_DragAPointOfAHundredCopies(benchmark::State& state) {
   }
   view->mouseButtons = 0;
   state.counters["points"] = tool->curve ? tool->curve->pointCount() : 0;
+  bench_support::SetBound(state, inputs <= 100 ? 16.0 : 100.0);
   RetireTool(std::move(g_baseTool), false);
   FreeRetiredTools();
 }
 
 }  // namespace
 
-BENCHMARK(BM_DragAPointOfAHundredCopies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragAPointOfAHundredCopies)->ArgName("inputs")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)
+    ->MinTime(bench_support::kBoundedMinSeconds);

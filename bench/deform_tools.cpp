@@ -4,6 +4,11 @@
 // under 16 ms; the deformation alone (Apply) is reported beside it; the commit of the deformation
 // (Pick after the drag: one undo step with a saved copy of every object) should stay under 100 ms.
 //
+// The Bend drag step also over the benchmark design at a jeweller's scale, every net picked
+// (BM_BendMoveAtScale, arguments nets and points a side): at most 16 ms at 125 nets of 20 x 20, which
+// the short run drags too; 200 nets of 50 x 50, whose curves are all made again every move, are
+// reported without a bound.
+//
 // ORVANITE_BENCH_SHORT=1 uses 5 surfaces.
 #include <benchmark/benchmark.h>
 
@@ -23,6 +28,7 @@
 #include "tools/tool_services.h"
 #include "view/draw_context.h"
 #include "view/orva_view.h"
+#include "benchmark_design.h"
 
 namespace {
 
@@ -37,12 +43,18 @@ struct DeformBench {
   CSceneModel model;
   std::unique_ptr<COrvaView> view;
 
-  DeformBench() {
+  // With a scale (nets, points a side), the benchmark design at that scale, every net picked, in place
+  // of the block of 20 x 20 nets.
+  explicit DeformBench(int scaleNets = 0, int scaleSide = 0) {
     ResetDrawContext();
     ResetCurrentView();
     ResetObjectList();
     SetGemLibraryPath(ORVANITE_BENCH_SOURCE_DIR "/../data/gemlib");
-    const int surfaces = Short() ? 5 : 125;
+    if (scaleNets > 0) {
+      bench_support::BuildBenchmarkDesign(scaleNets, scaleSide, 0);
+      for (CSceneObject* o = g_objectListHead; o; o = o->next) o->state = kStatePicked;
+    }
+    const int surfaces = scaleNets > 0 ? 0 : Short() ? 5 : 125;
     const int side = 20;
     // A 5 x 5 block of nets across the front view in each of 5 depths.
     for (int s = 0; s < surfaces; ++s) {
@@ -116,6 +128,24 @@ void BM_BendMove(benchmark::State& state) {
   tool->OnLButtonUp(0, 512, 300);
 }
 BENCHMARK(BM_BendMove)->Unit(benchmark::kMillisecond);
+
+void BM_BendMoveAtScale(benchmark::State& state) {
+  const int nets = static_cast<int>(state.range(0)), side = static_cast<int>(state.range(1));
+  DeformBench bench(nets, side);
+  CDeformTool* tool = bench.StartBendDrag();
+  tool->OnMouseMove(kMkLButton, 512, 290);
+  int i = 0;
+  for (auto _ : state) tool->OnMouseMove(kMkLButton, 512, (++i % 2) ? 300 : 290);
+  state.counters["points"] = tool->deformable.PointCount() + tool->rigid.PointCount();
+  if (nets == 125) bench_support::SetBound(state, 16.0);
+  tool->OnLButtonUp(0, 512, 300);
+}
+BENCHMARK(BM_BendMoveAtScale)
+    ->ArgNames({"nets", "side"})
+    ->Args({125, 20})
+    ->Args({200, 50})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(bench_support::kBoundedMinSeconds);
 
 void BM_BendApply(benchmark::State& state) {
   DeformBench bench;

@@ -1,6 +1,9 @@
 // One Fast Shading frame of a 1024 x 768 3-D view, as the view renderer draws it: the context made,
 // the design drawn with OpenGL, the colour (and with the read-back the depth) read into the view.
-// Designs: the sample ring, and the 200 surfaces and 50 curves of the wire-frame benchmark.
+// Designs: the sample ring, and the 200 surfaces and 50 curves of the wire-frame benchmark; and that
+// design at a jeweller's scale (BM_DesignFrameAtScale, arguments nets and points a side: 200 nets of
+// 20 x 20 and of 50 x 50, 2000 of 6 x 6), where Mesa's software rasteriser takes most of the frame
+// (reported without a bound; the short run draws a tenth of the nets).
 //
 // Counters (milliseconds per frame, measured apart from the frame on the same view): `context` is a
 // bare frame on a context kept from frame to frame (made current, cleared, read back), as the frames
@@ -27,6 +30,7 @@
 #include "view/opengl_shading.h"
 #include "view/view_renderer.h"
 #include "support/view_designs.h"
+#include "benchmark_design.h"
 
 namespace {
 
@@ -62,13 +66,17 @@ double TessellationMilliseconds() {
   return Milliseconds(Clock::now() - start);
 }
 
-void ShadedFrame(benchmark::State& state, bool ring, bool readback) {
+// scaleNets > 0: the benchmark design of that many nets of scaleSide points a side.
+void ShadedFrame(benchmark::State& state, bool ring, bool readback, int scaleNets = 0, int scaleSide = 0) {
   ResetProgramState();
   RegisterObjectFactories();
   CSceneModel model;
   if (ring) {
     SetGemLibraryPath(ORVANITE_BENCH_SOURCE_DIR "/../data/gemlib");
     OpenModel(model, ORVANITE_BENCH_SOURCE_DIR "/../data/samples/ring.ozd");
+  } else if (scaleNets > 0) {
+    const int nets = Short() ? scaleNets / 10 : scaleNets;
+    bench_support::BuildBenchmarkDesign(nets, scaleSide, nets / 4);
   } else {
     BuildDesign(Short() ? 20 : 200, Short() ? 5 : 50);
   }
@@ -110,9 +118,18 @@ void ShadedFrame(benchmark::State& state, bool ring, bool readback) {
 void BM_RingFrame(benchmark::State& state) { ShadedFrame(state, true, false); }
 void BM_DesignFrame(benchmark::State& state) { ShadedFrame(state, false, false); }
 void BM_DesignFrameWithDepth(benchmark::State& state) { ShadedFrame(state, false, true); }
+void BM_DesignFrameAtScale(benchmark::State& state) {
+  ShadedFrame(state, false, false, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
 
 BENCHMARK(BM_RingFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DesignFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DesignFrameWithDepth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesignFrameAtScale)
+    ->ArgNames({"nets", "side"})
+    ->Args({200, 20})
+    ->Args({200, 50})
+    ->Args({2000, 6})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

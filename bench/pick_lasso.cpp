@@ -3,6 +3,11 @@
 // saved copy per surface). Reports control points tested per second; the release should stay well
 // under a quarter of a second.
 //
+// The same release over the benchmark design at a jeweller's scale, control points shown
+// (BM_ShiftLassoReleaseAtScale, arguments nets and points a side: 1250 nets of 20 x 20 and 200 of
+// 50 x 50, 500,000 points each), reported without a bound (the release tests every point against
+// the lasso and saves a copy of every net).
+//
 // ORVANITE_BENCH_SHORT=1 uses 5 surfaces.
 #include <benchmark/benchmark.h>
 
@@ -17,6 +22,7 @@
 #include "tools/pick_tools.h"
 #include "tools/tool_services.h"
 #include "view/view_camera.h"
+#include "benchmark_design.h"
 
 namespace {
 
@@ -25,8 +31,10 @@ bool Short() {
   return value != nullptr && std::string(value) == "1";
 }
 
-void BM_ShiftLassoRelease(benchmark::State& state) {
-  const int surfaces = Short() ? 5 : 125;
+// With a scale (nets, points a side), the benchmark design at that scale in place of the block of
+// 20 x 20 nets.
+void ShiftLassoRelease(benchmark::State& state, int scaleNets, int scaleSide) {
+  const int surfaces = scaleNets > 0 ? 0 : Short() ? 5 : 125;
   const int side = 20;
   CSceneModel model;
   CViewCamera camera;
@@ -53,6 +61,14 @@ void BM_ShiftLassoRelease(benchmark::State& state) {
     *g_appendCell = surface;
     g_appendCell = &surface->next;
   }
+  if (scaleNets > 0) {
+    bench_support::BuildBenchmarkDesign(scaleNets, scaleSide, 0);
+    for (CSceneObject* o = g_objectListHead; o; o = o->next) {
+      static_cast<CSurfaceObject*>(o)->cvsHidden = 0;
+      o->layer = 0;
+    }
+  }
+  const int64_t points = scaleNets > 0 ? int64_t{scaleNets} * scaleSide * scaleSide : int64_t{surfaces} * side * side;
   auto* tool = MakeTool<CPickTool>(0);
   // A lasso of 1,000 points along the edges of a square round all the surfaces, so that every
   // control point is tested against every edge.
@@ -81,11 +97,21 @@ void BM_ShiftLassoRelease(benchmark::State& state) {
     for (int32_t f : static_cast<CSurfaceObject*>(o)->pickFlags) picked += f;
   state.counters["picked"] = picked;
   state.counters["points_per_second"] =
-      benchmark::Counter(static_cast<double>(surfaces * side * side), benchmark::Counter::kIsIterationInvariantRate);
+      benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsIterationInvariantRate);
   model.NewModel();
   ResetToolSlots();
   SetCurrentCamera(nullptr);
 }
+
+void BM_ShiftLassoRelease(benchmark::State& state) { ShiftLassoRelease(state, 0, 0); }
+void BM_ShiftLassoReleaseAtScale(benchmark::State& state) {
+  ShiftLassoRelease(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
 BENCHMARK(BM_ShiftLassoRelease)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShiftLassoReleaseAtScale)
+    ->ArgNames({"nets", "side"})
+    ->Args({1250, 20})
+    ->Args({200, 50})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,14 @@
 // four 512 x 384 views (front, right, top and 3-D), in the three wire-frame modes; and one pick pass
 // over a 1024 x 768 view beside a draw of the same view. Times are per picture of all four views
 // (per view for the pick pair).
+//
+// The same design at a jeweller's scale (the *AtScale rows, arguments nets and points a side): 200
+// nets of 20 x 20 and of 50 x 50, and 2000 nets of 6 x 6 with 500 curves, in the normal and the mesh
+// wire frame, each picture drawn once before the timing (what the views keep from frame to frame
+// made). The normal wire frame is asked to stay under 16 ms at 20 x 20 and 50 ms at 50 x 50 (here
+// about 10 and 37 ms on one core, 15 and 45 ms on a loaded machine); the short run, which draws these
+// sizes too, checks half as much again (24 and 75 ms) to leave room for the load; the mesh wire frame draws every sample of every lattice row and column (about 19 million
+// points a picture at 20 x 20) and has no bound yet.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -19,6 +27,7 @@
 #include "view/orva_view.h"
 #include "view/view_renderer.h"
 #include "support/view_designs.h"
+#include "benchmark_design.h"
 
 namespace {
 
@@ -46,7 +55,32 @@ void DrawFourViews(benchmark::State& state, int mode) {
   ResetDrawContext();
 }
 
+// Four views of the benchmark design at the scale of the row's arguments, in a wire-frame mode, with
+// the bound of the normal wire frame at that scale.
+void DrawFourViewsAtScale(benchmark::State& state, int mode) {
+  const int surfaces = static_cast<int>(state.range(0)), side = static_cast<int>(state.range(1));
+  ResetDrawContext();
+  ResetCurrentView();
+  bench_support::BuildBenchmarkDesign(surfaces, side, surfaces / 4);
+  std::vector<std::unique_ptr<COrvaView>> views;
+  for (int orientation : {1, 2, 3, 0}) views.push_back(MakeView(orientation, 512, 384));
+  for (auto& v : views) v->renderMode = mode;
+  for (auto& v : views) DrawOnce(*v);
+  for (auto _ : state) {
+    for (auto& v : views) DrawOnce(*v);
+    benchmark::DoNotOptimize(views[0]->GetCanvas()->Data());
+  }
+  if (mode == 0 && surfaces == 200 && side == 20) bench_support::SetBound(state, 24.0);
+  if (mode == 0 && surfaces == 200 && side == 50) bench_support::SetBound(state, 75.0);
+  SetDrawView(nullptr);
+  views.clear();
+  ResetObjectList();
+  ResetDrawContext();
+}
+
 void BM_NormalWireFrameFourViews(benchmark::State& state) { DrawFourViews(state, 0); }
+void BM_NormalWireFrameFourViewsAtScale(benchmark::State& state) { DrawFourViewsAtScale(state, 0); }
+void BM_MeshWireFrameFourViewsAtScale(benchmark::State& state) { DrawFourViewsAtScale(state, 20); }
 void BM_QuickWireFrameFourViews(benchmark::State& state) { DrawFourViews(state, 10); }
 void BM_MeshWireFrameFourViews(benchmark::State& state) { DrawFourViews(state, 20); }
 
@@ -81,6 +115,19 @@ void BM_PickLargeView(benchmark::State& state) { PickOrDraw(state, true); }
 BENCHMARK(BM_NormalWireFrameFourViews)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuickWireFrameFourViews)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshWireFrameFourViews)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NormalWireFrameFourViewsAtScale)
+    ->ArgNames({"nets", "side"})
+    ->Args({200, 20})
+    ->Args({200, 50})
+    ->Args({2000, 6})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(bench_support::kBoundedMinSeconds);
+BENCHMARK(BM_MeshWireFrameFourViewsAtScale)
+    ->ArgNames({"nets", "side"})
+    ->Args({200, 20})
+    ->Args({200, 50})
+    ->Args({2000, 6})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawLargeView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickLargeView)->Unit(benchmark::kMillisecond);
 

@@ -40,25 +40,51 @@ void CFacetObject::Draw(int mode) { DrawFacetWireFrame(*this, mode); }
 
 CSceneObject* CFacetObject::Clone() const {
   CFacetObject* copy = new CFacetObject();
+  CopyInto(*copy);
+  return copy;
+}
+
+bool CFacetObject::CopyInto(CSceneObject& target) const {
+  auto* copy = dynamic_cast<CFacetObject*>(&target);
+  if (!copy || copy == this) return false;
+  copy->drawCache.reset();
   copy->CopyBaseFields(*this);
   copy->cvsHidden = cvsHidden;
   copy->flatShaded = flatShaded;
   copy->normalSign = normalSign;
-  CopyPointArrays(*copy);
-  copy->faceCount = faceCount;
+  CopyPointArraysInto(*copy);
+  auto indexCount = [](const int32_t* sizes, int32_t count) {
+    int64_t total = 0;
+    for (int32_t i = 0; i < count; ++i) total += sizes[i];
+    return total;
+  };
+  // The index count the copy's arrays hold now, before its sizes are overwritten.
+  const int64_t held =
+      copy->faceCount > 0 && copy->faceSizes && copy->faceIndices ? indexCount(copy->faceSizes, copy->faceCount) : 0;
   int64_t sum = 0;
   if (faceCount > 0 && faceSizes) {
-    copy->faceSizes = new int32_t[static_cast<size_t>(faceCount)];
-    for (int i = 0; i < faceCount; ++i) {
-      copy->faceSizes[i] = faceSizes[i];
-      sum += faceSizes[i];
+    if (copy->faceCount != faceCount || !copy->faceSizes) {
+      delete[] copy->faceSizes;
+      copy->faceSizes = new int32_t[static_cast<size_t>(faceCount)];
     }
+    std::memcpy(copy->faceSizes, faceSizes, static_cast<size_t>(faceCount) * sizeof(int32_t));
+    sum = indexCount(faceSizes, faceCount);
+  } else {
+    delete[] copy->faceSizes;
+    copy->faceSizes = nullptr;
   }
+  copy->faceCount = faceCount;
   if (sum > 0 && faceIndices) {
-    copy->faceIndices = new int32_t[static_cast<size_t>(sum)];
+    if (held != sum) {
+      delete[] copy->faceIndices;
+      copy->faceIndices = new int32_t[static_cast<size_t>(sum)];
+    }
     std::memcpy(copy->faceIndices, faceIndices, static_cast<size_t>(sum) * sizeof(int32_t));
+  } else {
+    delete[] copy->faceIndices;
+    copy->faceIndices = nullptr;
   }
-  return copy;
+  return true;
 }
 
 void CFacetObject::Load() {

@@ -12,6 +12,7 @@ class CFacetObject : public CPointListObject {
   int TypeCode() const override;
   void Draw(int mode) override;
   CSceneObject* Clone() const override;
+  bool CopyInto(CSceneObject& target) const override;
   void Load() override;
   void Save() override;
   void GetBoundingBox(Vec3& min, Vec3& max, Matrix4 m) const override;

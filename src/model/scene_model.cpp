@@ -21,6 +21,7 @@ CSceneModel::~CSceneModel() {
   // A current camera still bound to this model must not record into it any more.
   if (g_currentCamera && g_currentCamera->model == this) g_currentCamera->model = nullptr;
   for (UndoEntry*& slot : undoRing) FreeUndoSlot(slot);
+  ReleaseSpareCopies();
 }
 
 CViewCamera* CSceneModel::NextViewCamera() { return nullptr; }
@@ -31,8 +32,15 @@ void CSceneModel::RecordUndo(CSceneObject* object, int kind) {
   if (!object) return;
   if (newStepPending) {
     undoIndex = (undoIndex + 1) % kUndoSlots;
-    // The steps that could still have been redone are gone.
-    for (int k = undoIndex; undoRing[k]; k = (k + 1) % kUndoSlots) FreeUndoSlot(undoRing[k]);
+    // The steps that could still have been redone are gone (their saved copies kept for this step).
+    ReleaseSpareCopies();
+    for (int k = undoIndex; undoRing[k]; k = (k + 1) % kUndoSlots) {
+      while (UndoEntry* dropped = undoRing[k]) {
+        undoRing[k] = dropped->next;
+        if (!UndoKindKeepsLiveObject(dropped->kind) && dropped->object) spareCopies.push_back(dropped->object);
+        delete dropped;
+      }
+    }
     // One slot stays empty between the newest and the oldest step.
     FreeUndoSlot(undoRing[(undoIndex + 1) % kUndoSlots]);
     newStepPending = 0;
@@ -42,7 +50,16 @@ void CSceneModel::RecordUndo(CSceneObject* object, int kind) {
   if (UndoKindKeepsLiveObject(kind)) {
     entry->object = object;
   } else {
-    entry->object = object->Clone();
+    CSceneObject* copy = nullptr;
+    for (CSceneObject*& spare : spareCopies) {
+      if (spare->next != object) continue;
+      if (object->CopyInto(*spare)) copy = spare;
+      else spare->Destroy(1);
+      spare = spareCopies.back();
+      spareCopies.pop_back();
+      break;
+    }
+    entry->object = copy ? copy : object->Clone();
     entry->object->next = object;  // back link to the live object
   }
   entry->next = undoRing[undoIndex];
@@ -65,7 +82,15 @@ int CSceneModel::Redo() {
   return 1;
 }
 
-void CSceneModel::BeginUndoStep() { newStepPending = 1; }
+void CSceneModel::BeginUndoStep() {
+  newStepPending = 1;
+  ReleaseSpareCopies();
+}
+
+void CSceneModel::ReleaseSpareCopies() {
+  for (CSceneObject* spare : spareCopies) spare->Destroy(1);
+  spareCopies.clear();
+}
 
 bool CSceneModel::DropNewestStep() {
   if (newStepPending || !Undo()) return false;
@@ -87,6 +112,7 @@ bool CSceneModel::DropCreationStep(const CSceneObject* object) {
 
 void CSceneModel::ClearUndo() {
   newStepPending = 1;
+  ReleaseSpareCopies();
   for (UndoEntry*& slot : undoRing) FreeUndoSlot(slot);
 }
 

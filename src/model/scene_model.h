@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CSceneObject;
 class CViewCamera;
@@ -61,6 +62,14 @@ class CSceneModel {
   UndoEntry* undoRing[kUndoSlots] = {};
   int32_t undoIndex = 0;
   int32_t newStepPending = 1;
+  // The saved copies of the steps that could have been redone, dropped as a step began: a copy the
+  // step saves of the same object is made in one of them (each keeps its back link to the live
+  // object), so that a drag, which takes its preview back and saves it again at every move, keeps
+  // its copies' memory. What the step does not take goes when the next step begins.
+  std::vector<CSceneObject*> spareCopies;
+
+ private:
+  void ReleaseSpareCopies();
 };
 
 void ApplyUndoEntry(UndoEntry& entry);

@@ -1,5 +1,6 @@
 #include "model/scene_object.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -60,6 +61,8 @@ CSceneObject* CSceneObject::Clone() const {
   copy->CopyBaseFields(*this);
   return copy;
 }
+
+bool CSceneObject::CopyInto(CSceneObject&) const { return false; }
 
 void CSceneObject::CopyBaseFields(const CSceneObject& source) {
   next = source.next;
@@ -173,6 +176,17 @@ void CPointListObject::CopyPointArrays(CPointListObject& destination) const {
   destination.SetPoints(pointCount(), points.data(), pickFlags.data());
 }
 
+void CPointListObject::CopyPointArraysInto(CPointListObject& destination) const {
+  const int32_t count = pointCount();
+  if (count <= 0 || destination.pointCount() != count || !destination.points.data() || !destination.pickFlags.data() ||
+      !points.data() || !pickFlags.data()) {
+    CopyPointArrays(destination);
+    return;
+  }
+  std::copy(points.begin(), points.end(), destination.points.begin());
+  std::copy(pickFlags.begin(), pickFlags.end(), destination.pickFlags.begin());
+}
+
 void CPointListObject::SwapPointListFields(CPointListObject& other) {
   SwapBaseFields(other);
   points.Swap(other.points);
@@ -233,6 +247,25 @@ void CPointListObject::Save() {
 void ControlPointBoundingBox(const CPointListObject& object, Vec3& min, Vec3& max, const Matrix4& m) {
   min = Vec3(1e30f, 1e30f, 1e30f);
   max = Vec3(-1e30f, -1e30f, -1e30f);
+  if (m[11] == 0.0f) {
+    // Without perspective: TransformPoint's sums without its test per point, in a loop the compiler
+    // can keep in registers (the views take every surface's box every frame).
+    float x0 = min.x, y0 = min.y, z0 = min.z, x1 = max.x, y1 = max.y, z1 = max.z;
+    for (const Vec3& p : object.points) {
+      const float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+      const float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+      const float z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+      x0 = x < x0 ? x : x0;
+      y0 = y < y0 ? y : y0;
+      z0 = z < z0 ? z : z0;
+      x1 = x > x1 ? x : x1;
+      y1 = y > y1 ? y : y1;
+      z1 = z > z1 ? z : z1;
+    }
+    min = Vec3(x0, y0, z0);
+    max = Vec3(x1, y1, z1);
+    return;
+  }
   for (const Vec3& point : object.points) {
     Vec3 q = TransformPoint(point, m);
     if (q.x < min.x) min.x = q.x;

@@ -70,6 +70,11 @@ class CSceneObject {
   virtual int TypeCode() const;
   virtual void Draw(int mode);
   virtual CSceneObject* Clone() const;
+  // Makes `target`, an object of the same class, what Clone would give, in the arrays it has where
+  // their sizes fit (a saved copy made again at every step of a drag keeps its memory). False, with
+  // the target as it was, where the class makes no such copy (the base) or the target is of another
+  // class.
+  virtual bool CopyInto(CSceneObject& target) const;
   // Reads the rest of the record (after the type code) from the current record stream.
   virtual void Load();
   // Writes the whole record, type code first, to the current record stream.
@@ -172,6 +177,8 @@ class CPointListObject : public CSceneObject {
   bool ResizePoints(int64_t count);
   // Gives the destination its own copies of this object's points and flags.
   void CopyPointArrays(CPointListObject& destination) const;
+  // The same, into the destination's own arrays when it has as many points.
+  void CopyPointArraysInto(CPointListObject& destination) const;
 
   // The number of points, which both arrays hold.
   int32_t pointCount() const { return points.size(); }

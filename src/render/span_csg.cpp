@@ -1,10 +1,12 @@
 // Span-CSG scan-line engine: pools, list sort, node advance and per-pixel interval operations.
 #include "render/span_csg.h"
+#include "platform/application.h"
 #include "platform/program_state.h"
 
 #include <cmath>
 #include <cstring>
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------
@@ -27,14 +29,14 @@ T* RecordPool<T>::Take() {
     for (int k = 1; k < kBlockSize - 1; ++k) block[k].PoolLink() = &block[k + 1];
     block[kBlockSize - 1].PoolLink() = nullptr;
     freeList = &block[1];
-    ++outstanding;
+    if (++outstanding > peak) peak = outstanding;
     block[0] = T{};
     return &block[0];
   }
   T* record = freeList;
   freeList = record->PoolLink();
   *record = T{};
-  ++outstanding;
+  if (++outstanding > peak) peak = outstanding;
   return record;
 }
 
@@ -68,6 +70,34 @@ void RecordPool<T>::FreeAll() {
   blockCount = 0;
   blockCapacity = 0;
   freeList = nullptr;
+  peak = 0;
+}
+
+template <class T>
+void RecordPool<T>::KeepWhatThePeakUsed() {
+  if (outstanding != 0) {
+    FreeAll();
+    return;
+  }
+  const int64_t needed = (peak + kBlockSize - 1) / kBlockSize;
+  const int32_t keep = static_cast<int32_t>(std::min<int64_t>(needed, blockCount));
+  for (int32_t k = keep; k < blockCount; ++k) delete[] blocks[k];
+  blockCount = keep;
+  if (keep == 0) {
+    delete[] blocks;
+    blocks = nullptr;
+    blockCapacity = 0;
+  }
+  // Every record is free: the list is laid again over the kept blocks alone.
+  freeList = nullptr;
+  for (int32_t k = keep - 1; k >= 0; --k) {
+    T* block = blocks[k];
+    for (int r = kBlockSize - 1; r >= 0; --r) {
+      block[r].PoolLink() = freeList;
+      freeList = &block[r];
+    }
+  }
+  peak = 0;
 }
 
 template struct RecordPool<DepthCrossing>;
@@ -133,13 +163,24 @@ uint32_t MaterialAttributes(const RenderMaterial* material) {
   return g_materialAttributeQuery(material) | kSampleNormal;
 }
 
-void ResetSpanCsgState() {
-  g_depthCrossingPool.FreeAll();
-  g_rowSpanPool.FreeAll();
+namespace {
+
+double g_poolsKeptSince = -1.0;  // when the last scene went, while pools keep blocks for the next
+
+void FreeEveryPool() {
   g_edgeRecordPool.FreeAll();
-  g_surfaceSamplePool.FreeAll();
+  g_rowSpanPool.FreeAll();
+  g_depthCrossingPool.FreeAll();
   g_vertexNodePool.FreeAll();
+  g_surfaceSamplePool.FreeAll();
   g_vertexDataPool.FreeAll();
+  g_poolsKeptSince = -1.0;
+}
+
+}  // namespace
+
+void ResetSpanCsgState() {
+  FreeEveryPool();
   g_depthCrossingPool.outstanding = 0;
   g_rowSpanPool.outstanding = 0;
   g_edgeRecordPool.outstanding = 0;
@@ -911,20 +952,32 @@ DepthCrossing* CCsgNode::PixelSpans(CCsgNode* node, int32_t x) {
   }
 }
 
+double SpanPoolClockSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 void ReleaseRenderScene(CCsgNode* root) {
   delete root;
   --g_renderSceneCount;
   if (g_renderSceneCount > 0) return;
   g_renderSceneCount = 0;
-  g_edgeRecordPool.FreeAll();
-  g_rowSpanPool.FreeAll();
-  g_depthCrossingPool.FreeAll();
+  g_edgeRecordPool.KeepWhatThePeakUsed();
+  g_rowSpanPool.KeepWhatThePeakUsed();
+  g_depthCrossingPool.KeepWhatThePeakUsed();
   if (g_releaseRenderResources != nullptr) g_releaseRenderResources();
-  g_vertexNodePool.FreeAll();
-  g_surfaceSamplePool.FreeAll();
-  g_vertexDataPool.FreeAll();
+  g_vertexNodePool.KeepWhatThePeakUsed();
+  g_surfaceSamplePool.KeepWhatThePeakUsed();
+  g_vertexDataPool.KeepWhatThePeakUsed();
+  g_poolsKeptSince = SpanPoolBlockCount() > 0 ? SpanPoolClockSeconds() : -1.0;
+}
+
+void ReleaseIdleSpanPools(double now) {
+  if (g_renderSceneCount > 0 || g_poolsKeptSince < 0.0) return;
+  if (now < 0.0) now = SpanPoolClockSeconds();
+  if (now - g_poolsKeptSince >= kSpanPoolsIdleSeconds) FreeEveryPool();
 }
 
 namespace {
 [[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kRender, ResetSpanCsgState);
+[[maybe_unused]] const bool kIdleTaskRegistered = RegisterIdleTask([] { ReleaseIdleSpanPools(); });
 }  // namespace

@@ -96,8 +96,10 @@ struct VertexNode {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Record pools: free lists over blocks of 1024 records; memory goes back to the system only when
-// the last scene is released.
+// Record pools: free lists over blocks of 1024 records. When the last scene is released each pool
+// keeps as many blocks as that scene used at most, for the next scene (a view redrawn scene after
+// scene builds in them without fresh memory); they go back to the system once no scene has been
+// alive for kSpanPoolsIdleSeconds (ReleaseIdleSpanPools, which the idle loop runs).
 
 template <class T>
 struct RecordPool {
@@ -108,6 +110,7 @@ struct RecordPool {
   int32_t blockCount = 0;
   int32_t blockCapacity = 0;  // entries the block table has room for (it grows by doubling)
   int64_t outstanding = 0;  // records taken and not yet given back
+  int64_t peak = 0;         // the most records taken at once since the pool was last cut back
 
   // A record reset to its start values.
   T* Take();
@@ -117,6 +120,9 @@ struct RecordPool {
   void GiveBackList(T* head);
   // Frees every block and the table; the pool is empty afterwards.
   void FreeAll();
+  // With every record given back: keeps the blocks the peak needed, every record of them free, and
+  // frees the rest; with records still out, FreeAll.
+  void KeepWhatThePeakUsed();
 };
 
 extern RecordPool<DepthCrossing> g_depthCrossingPool;
@@ -137,6 +143,13 @@ void GiveBackCrossings(DepthCrossing* list);
 int64_t OutstandingSpanRecords();
 // Total blocks held by all six pools.
 int32_t SpanPoolBlockCount();
+
+constexpr double kSpanPoolsIdleSeconds = 3.0;
+// Frees the blocks kept for the next scene once no scene has been alive for kSpanPoolsIdleSeconds
+// up to `now` (the steady clock's seconds; negative: now).
+void ReleaseIdleSpanPools(double now = -1.0);
+// The steady clock's seconds, as ReleaseIdleSpanPools counts them.
+double SpanPoolClockSeconds();
 
 // ---------------------------------------------------------------------------------------------
 // Globals

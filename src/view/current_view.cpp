@@ -11,8 +11,10 @@
 #include "model/object_list.h"
 #include "model/scene_model.h"
 #include "model/scene_object.h"
+#include "model/surface_object.h"
 #include "platform/program_state.h"
 #include "tools/interactive_tool.h"
+#include "view/draw_caches.h"
 #include "view/draw_context.h"
 #include "view/view_camera.h"
 
@@ -153,7 +155,11 @@ int IsObjectInView(CSceneObject* object) {
   if (object->TypeCode() == kTypeTLine || !g_currentCamera) return 1;
   const CViewCamera& camera = *g_currentCamera;
   Vec3 min, max;
-  object->GetBoundingBox(min, max, kIdentityMatrix);
+  // A surface's box is kept with it while its points stay the same (every view asks every frame).
+  if (const auto* surface = object->TypeCode() == kTypeSurface ? dynamic_cast<const CSurfaceObject*>(object) : nullptr)
+    SurfaceCacheOf(*surface).boxes.BoxOf(*surface, kIdentityMatrix, min, max);
+  else
+    object->GetBoundingBox(min, max, kIdentityMatrix);
   float sx0, sy0, sx1, sy1;
   ProjectBox(min, max, GetComposedMatrix(), sx0, sy0, sx1, sy1);
   float left, top, right, bottom;

@@ -22,6 +22,46 @@ void LatticeSource::Assign(const Vec3* g, int32_t r, int32_t c, int32_t u, int32
   sign = s;
 }
 
+bool IsoCurveSource::Matches(const Vec3* p, size_t count, const int32_t (&numbers)[kShapeNumbers]) const {
+  if (!valid || count != net.size() || std::memcmp(shape, numbers, sizeof shape) != 0) return false;
+  return count == 0 || std::memcmp(net.data(), p, count * sizeof(Vec3)) == 0;
+}
+
+void IsoCurveSource::Assign(const Vec3* p, size_t count, const int32_t (&numbers)[kShapeNumbers]) {
+  net.assign(p, p + count);
+  std::memcpy(shape, numbers, sizeof shape);
+  valid = true;
+}
+
+void KeptScreenBoxes::BoxOf(const CPointListObject& object, const Matrix4& m, Vec3& min, Vec3& max) {
+  const Vec3* points = object.points.data();
+  const size_t count = static_cast<size_t>(object.points.size());
+  if (count != points_.size() || (count > 0 && std::memcmp(points, points_.data(), count * sizeof(Vec3)) != 0)) {
+    for (Box& box : boxes_) box.valid = false;
+    if (!held_.Take(count * sizeof(Vec3))) {
+      held_.Release();
+      points_ = std::vector<Vec3>();
+      ControlPointBoundingBox(object, min, max, m);
+      return;
+    }
+    points_.assign(points, points + count);
+  }
+  for (const Box& box : boxes_) {
+    if (box.valid && std::memcmp(&box.matrix, &m, sizeof m) == 0) {
+      min = box.min;
+      max = box.max;
+      return;
+    }
+  }
+  ControlPointBoundingBox(object, min, max, m);
+  Box& box = boxes_[next_];
+  next_ = (next_ + 1) % kMatrices;
+  box.matrix = m;
+  box.min = min;
+  box.max = max;
+  box.valid = true;
+}
+
 SurfaceDrawCache& SurfaceCacheOf(const CSceneObject& object) {
   auto* cache = dynamic_cast<SurfaceDrawCache*>(object.drawCache.get());
   if (!cache) {
@@ -143,6 +183,21 @@ const KeptShadedMesh& ShadedMesh(KeptShadedMesh& kept, const Vec3* grid, int32_t
   kept.normals.clear();
   kept.triangles.clear();
   kept.source = LatticeSource();
+  kept.held.Release();
+  return scratch;
+}
+
+const PolylineList& KeepIsoCurves(KeptIsoCurves& kept, const Vec3* net, size_t count,
+                                  const int32_t (&shape)[IsoCurveSource::kShapeNumbers]) {
+  const size_t bytes = sizeof(Vec3) * (count + kept.curves.points.size()) + sizeof(int32_t) * kept.curves.counts.size();
+  if (kept.held.Take(bytes)) {
+    kept.source.Assign(net, count, shape);
+    return kept.curves;
+  }
+  static PolylineList scratch;
+  scratch = std::move(kept.curves);
+  kept.curves.Clear();
+  kept.source = IsoCurveSource();
   kept.held.Release();
   return scratch;
 }

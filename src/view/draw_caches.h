@@ -1,5 +1,5 @@
-// The tessellations the views keep per surface between frames: the mesh wire frame's lattice and the
-// Fast Shading frame's lit quad mesh. Each remembers the padded grid and levels it was made from and is
+// The tessellations the views keep per surface between frames: the normal wire frame's iso-curves,
+// the mesh wire frame's lattice and the Fast Shading frame's lit quad mesh. Each remembers the padded grid and levels it was made from and is
 // made again whenever they differ from what the surface gives now (compared bit for bit), so a kept
 // tessellation is always the one a fresh frame would make. All kept tessellations together hold at
 // most kMostKeptTessellationBytes; past that a surface's tessellation is made for the one draw only.
@@ -66,7 +66,67 @@ struct KeptShadedMesh {
   KeptBytes held;
 };
 
+// Polylines one after the other: every polyline's points, and how many points each has.
+struct PolylineList {
+  std::vector<Vec3> points;
+  std::vector<int32_t> counts;
+  void Clear() {
+    points.clear();
+    counts.clear();
+  }
+  void Add(const Vec3* p, int32_t count) {
+    points.insert(points.end(), p, p + count);
+    counts.push_back(count);
+  }
+};
+
+// What a normal wire frame's iso-curves were made from: the control net and the numbers that shape
+// them (its size, end conditions and the two levels drawn).
+struct IsoCurveSource {
+  static constexpr int kShapeNumbers = 10;
+  std::vector<Vec3> net;
+  int32_t shape[kShapeNumbers] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  bool valid = false;
+
+  bool Matches(const Vec3* p, size_t count, const int32_t (&numbers)[kShapeNumbers]) const;
+  void Assign(const Vec3* p, size_t count, const int32_t (&numbers)[kShapeNumbers]);
+};
+
+struct KeptIsoCurves {
+  IsoCurveSource source;
+  PolylineList curves;
+  KeptBytes held;
+};
+
+// A surface shows a normal wire frame at one of this many pairs of levels (fewer samples the smaller
+// it is on screen); each pair is kept apart, so views of different zooms do not make each other's
+// curves again.
+constexpr int kIsoCurveLevelPairs = 4;
+
+// The boxes of an object's control points under the last few matrices asked for (the model box and
+// one screen box per view, for a few views), while its points stay the same; the copy of the points
+// they are checked against counts against the kept-tessellation limit (past it nothing is kept).
+class KeptScreenBoxes {
+ public:
+  // The box of the object's points under m (what ControlPointBoundingBox gives), kept or taken afresh.
+  void BoxOf(const CPointListObject& object, const Matrix4& m, Vec3& min, Vec3& max);
+
+ private:
+  static constexpr int kMatrices = 6;
+  struct Box {
+    Matrix4 matrix;
+    Vec3 min, max;
+    bool valid = false;
+  };
+  std::vector<Vec3> points_;
+  Box boxes_[kMatrices];
+  int next_ = 0;
+  KeptBytes held_;
+};
+
 struct SurfaceDrawCache : ObjectDrawCache {
+  KeptScreenBoxes boxes;
+  KeptIsoCurves iso[kIsoCurveLevelPairs];
   KeptLattice wire;
   KeptShadedMesh shaded;
 };
@@ -79,7 +139,27 @@ SurfaceDrawCache& SurfaceCacheOf(const CSceneObject& object);
 // until the next call.
 const KeptLattice& WireLattice(KeptLattice& kept, const Vec3* grid, int32_t nR, int32_t nC, int32_t uLevel,
                                int32_t vLevel);
+// The iso-curves `make` fills in for a control net of `count` points and its shaping numbers, from
+// the cache when they were made from the same net and numbers, else made and kept. What is returned
+// holds until the next call.
+template <typename Make>
+const PolylineList& IsoCurves(KeptIsoCurves& kept, const Vec3* net, size_t count,
+                              const int32_t (&shape)[IsoCurveSource::kShapeNumbers], Make&& make);
+
 // The lit mesh of a padded grid at the levels with the normal sign (normals du x dv for a positive
 // sign, dv x du otherwise), likewise.
 const KeptShadedMesh& ShadedMesh(KeptShadedMesh& kept, const Vec3* grid, int32_t nR, int32_t nC, int32_t uLevel,
                                  int32_t vLevel, int32_t sign);
+
+// Keeps (or, past the limit, gives for this once) what was just made into kept.curves.
+const PolylineList& KeepIsoCurves(KeptIsoCurves& kept, const Vec3* net, size_t count,
+                                  const int32_t (&shape)[IsoCurveSource::kShapeNumbers]);
+
+template <typename Make>
+const PolylineList& IsoCurves(KeptIsoCurves& kept, const Vec3* net, size_t count,
+                              const int32_t (&shape)[IsoCurveSource::kShapeNumbers], Make&& make) {
+  if (kept.source.Matches(net, count, shape)) return kept.curves;
+  kept.curves.Clear();
+  make(kept.curves);
+  return KeepIsoCurves(kept, net, count, shape);
+}

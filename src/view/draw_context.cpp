@@ -6,6 +6,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kernel/bspline.h"
 #include "platform/program_state.h"
 #include "view/orva_view.h"
@@ -32,6 +36,52 @@ int ToPixel(float v) { return Truncate(v + 0.5f); }
 // ToPixel without branches (for loops over many points): not-a-number and values at or below -1e9
 // give -1e9, values above 1e9 give 1e9.
 inline int ClampedToPixel(float v) { return static_cast<int>(std::min(std::max(-1e9f, v + 0.5f), 1e9f)); }
+
+// Each point transformed by m (as TransformPoint does) and rounded to its pixel (ClampedToPixel of x
+// and y), into xy. Without perspective the loop leaves out TransformPoint's test per point.
+void ProjectToPixels(const Vec3* points, size_t count, const Matrix4& m, int* xy) {
+  if (m[11] == 0.0f) {
+    size_t k = 0;
+#if defined(__SSE2__)
+    // Four points at a time: the same products and sums in the same order, so the same pixels.
+    static_assert(sizeof(Vec3) == 3 * sizeof(float));
+    const __m128 m0 = _mm_set1_ps(m[0]), m4 = _mm_set1_ps(m[4]), m8 = _mm_set1_ps(m[8]), m12 = _mm_set1_ps(m[12]);
+    const __m128 m1 = _mm_set1_ps(m[1]), m5 = _mm_set1_ps(m[5]), m9 = _mm_set1_ps(m[9]), m13 = _mm_set1_ps(m[13]);
+    const __m128 half = _mm_set1_ps(0.5f), low = _mm_set1_ps(-1e9f), high = _mm_set1_ps(1e9f);
+    // std::max(-1e9f, v) and std::min(v, 1e9f) as ClampedToPixel takes them (not-a-number gives -1e9).
+    auto pixel = [&](__m128 v) { return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_add_ps(v, half), low), high)); };
+    for (; k + 4 <= count; k += 4) {
+      const float* f = &points[k].x;
+      const __m128 a = _mm_loadu_ps(f);      // x0 y0 z0 x1
+      const __m128 b = _mm_loadu_ps(f + 4);  // y1 z1 x2 y2
+      const __m128 c = _mm_loadu_ps(f + 8);  // z2 x3 y3 z3
+      const __m128 xs = _mm_shuffle_ps(b, c, _MM_SHUFFLE(0, 1, 0, 2));   // x2 y1 x3 z2
+      const __m128 ys0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 0, 1));  // y0 x0 y1 y1
+      const __m128 ys1 = _mm_shuffle_ps(b, c, _MM_SHUFFLE(0, 2, 0, 3));  // y2 y1 y3 z2
+      const __m128 zs = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 1, 0, 2));   // z0 x0 z1 y1
+      const __m128 px = _mm_shuffle_ps(a, xs, _MM_SHUFFLE(2, 0, 3, 0));
+      const __m128 py = _mm_shuffle_ps(ys0, ys1, _MM_SHUFFLE(2, 0, 2, 0));
+      const __m128 pz = _mm_shuffle_ps(zs, c, _MM_SHUFFLE(3, 0, 2, 0));
+      const __m128 x = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m0, px), _mm_mul_ps(m4, py)), _mm_mul_ps(m8, pz)), m12);
+      const __m128 y = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m1, px), _mm_mul_ps(m5, py)), _mm_mul_ps(m9, pz)), m13);
+      const __m128i ix = pixel(x), iy = pixel(y);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(xy + 2 * k), _mm_unpacklo_epi32(ix, iy));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(xy + 2 * k + 4), _mm_unpackhi_epi32(ix, iy));
+    }
+#endif
+    for (; k < count; ++k) {
+      const Vec3& p = points[k];
+      xy[2 * k] = ClampedToPixel(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]);
+      xy[2 * k + 1] = ClampedToPixel(m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]);
+    }
+    return;
+  }
+  for (size_t k = 0; k < count; ++k) {
+    const Vec3 q = TransformPoint(points[k], m);
+    xy[2 * k] = ClampedToPixel(q.x);
+    xy[2 * k + 1] = ClampedToPixel(q.y);
+  }
+}
 
 void Codes(float x, float y, int32_t codes[2]) {
   const int32_t* r = g_drawContext.pickRect;
@@ -132,7 +182,19 @@ void MultiplyModelMatrix(const Matrix4& m) {
 
 Matrix4 GetModelMatrix() { return g_drawContext.modelMatrix; }
 Matrix4 GetComposedMatrix() { return g_drawContext.composedMatrix; }
-Matrix4 GetInverseComposedMatrix() { return InvertMatrix4(g_drawContext.composedMatrix, 4); }
+Matrix4 GetInverseComposedMatrix() {
+  // Number labels and screen rectangles ask for it once each, many times a redraw, always of the
+  // view's one matrix: the inverse is made again only when the composed matrix differs.
+  static Matrix4 invertedFrom, inverse;
+  static bool made = false;
+  const Matrix4& m = g_drawContext.composedMatrix;
+  if (!made || std::memcmp(&invertedFrom, &m, sizeof m) != 0) {
+    inverse = InvertMatrix4(m, 4);
+    invertedFrom = m;
+    made = true;
+  }
+  return inverse;
+}
 
 void ScreenToPlanePoint(int axis, float x, float y, Vec3& p) {
   if (axis < 0 || axis > 2) return;
@@ -168,7 +230,12 @@ void AddVertex(Vec3 p) {
   DrawContext& c = g_drawContext;
   if (g_primitiveRecorder && !g_primitiveRecorder->empty()) g_primitiveRecorder->back().vertices.push_back(p);
   Vec3 q = TransformPoint(p, c.composedMatrix);
-  if (c.primitiveMode == 0) {
+  if (c.primitiveMode == 0 && !c.pickMode && c.dc && !g_primitiveRecorder) {
+    // The marker's square as one polyline (the same pixels as the lines one by one).
+    const int x0 = ToPixel(q.x - 2), x1 = ToPixel(q.x + 2), y0 = ToPixel(q.y - 2), y1 = ToPixel(q.y + 2);
+    const int square[10] = {x0, y0, x1, y0, x1, y1, x0, y1, x0, y0};
+    c.dc->Polyline(square, 5, 2);
+  } else if (c.primitiveMode == 0) {
     DrawMoveTo(q.x - 2, q.y - 2);
     DrawLineTo(q.x + 2, q.y - 2);
     DrawLineTo(q.x + 2, q.y + 2);
@@ -215,12 +282,7 @@ void DrawLatticeLines(const Vec3* points, int rows, int cols) {
     // Straight to the device, each point transformed and rounded to its pixel once.
     static std::vector<int> pixels;  // kept from call to call
     pixels.resize(2 * count);
-    const Matrix4& m = c.composedMatrix;
-    for (size_t k = 0; k < count; ++k) {
-      const Vec3 q = TransformPoint(points[k], m);
-      pixels[2 * k] = ClampedToPixel(q.x);
-      pixels[2 * k + 1] = ClampedToPixel(q.y);
-    }
+    ProjectToPixels(points, count, c.composedMatrix, pixels.data());
     c.dc->LatticeLines(pixels.data(), rows, cols);
   } else if (c.pickMode) {
     static std::vector<Vec3> screen;
@@ -242,6 +304,47 @@ void DrawLatticeLines(const Vec3* points, int rows, int cols) {
   c.firstVertex[0] = first.x;
   c.firstVertex[1] = first.y;
   c.firstVertex[2] = first.z;
+}
+
+void DrawPolylinePoints(const Vec3* points, int count) {
+  if (!points || count < 1) return;
+  DrawContext& c = g_drawContext;
+  if (g_primitiveRecorder || c.pickMode || !c.dc) {
+    BeginPrimitive(1);
+    for (int k = 0; k < count; ++k) AddVertex(points[k]);
+    EndPrimitive();
+    return;
+  }
+  static std::vector<int> pixels;  // kept from call to call
+  pixels.resize(2 * static_cast<size_t>(count));
+  int* xy = pixels.data();
+  ProjectToPixels(points, static_cast<size_t>(count), c.composedMatrix, xy);
+  // The points in the pixel of the one before left out, in place.
+  size_t kept = 1;
+  int lastX = xy[0], lastY = xy[1];
+  for (size_t k = 1; k < static_cast<size_t>(count); ++k) {
+    const int x = xy[2 * k], y = xy[2 * k + 1];
+    xy[2 * kept] = x;
+    xy[2 * kept + 1] = y;
+    kept += static_cast<size_t>((x != lastX) | (y != lastY));
+    lastX = x;
+    lastY = y;
+  }
+  const Vec3 first = TransformPoint(points[0], c.composedMatrix);
+  c.dc->Polyline(pixels.data(), static_cast<int>(kept), 2);
+  c.primitiveMode = 1;
+  c.vertexCount = count;
+  c.firstVertex[0] = first.x;
+  c.firstVertex[1] = first.y;
+  c.firstVertex[2] = first.z;
+}
+
+void DrawPolylines(const Vec3* points, const int32_t* counts, size_t polylines) {
+  size_t at = 0;
+  for (size_t i = 0; i < polylines; ++i) {
+    DrawPolylinePoints(points + at, counts[i]);
+    at += static_cast<size_t>(counts[i]);
+  }
 }
 
 void DrawMoveTo(float x, float y) {
@@ -310,18 +413,37 @@ void DrawCurvePolyline(int level, const Vec3* polygon, int count) {
   int32_t n = 0;
   ComputeCurvePoints(polygon, count, points, n, level);
   if (!points || n < 1) return;
-  BeginPrimitive(1);
-  for (int32_t i = 0; i < n; ++i) AddVertex(points[i]);
-  EndPrimitive();
+  DrawPolylinePoints(points.get(), n);
 }
 
 void DrawStrokeDigits(Vec3 p, const char* text) {
   if (!text) return;
-  Vec3 q = TransformPoint(p, g_drawContext.composedMatrix);
+  DrawContext& c = g_drawContext;
+  Vec3 q = TransformPoint(p, c.composedMatrix);
   float x = std::floor(q.x + 0.5f);
   float y = std::floor(q.y + 0.5f);
-  Matrix4 saved = g_drawContext.modelMatrix;
-  MultiplyModelMatrix(GetInverseComposedMatrix());
+  // The strokes are given in window pixels: drawn through the inverse of the view's matrix. A redraw
+  // labels many points through the same matrices, so the label's matrices are made once for them.
+  static Matrix4 labelFrom[3], labelModel, labelComposed;
+  static bool made = false;
+  if (!made || std::memcmp(&labelFrom[0], &c.modelMatrix, sizeof(Matrix4)) != 0 ||
+      std::memcmp(&labelFrom[1], &c.viewportMatrix, sizeof(Matrix4)) != 0 ||
+      std::memcmp(&labelFrom[2], &c.composedMatrix, sizeof(Matrix4)) != 0) {
+    labelFrom[0] = c.modelMatrix;
+    labelFrom[1] = c.viewportMatrix;
+    labelFrom[2] = c.composedMatrix;
+    const Matrix4 saved = c.modelMatrix;
+    MultiplyModelMatrix(GetInverseComposedMatrix());
+    labelModel = c.modelMatrix;
+    labelComposed = c.composedMatrix;
+    SetModelMatrix(saved);
+    made = true;
+  }
+  const Matrix4 savedModel = c.modelMatrix, savedComposed = c.composedMatrix;
+  c.modelMatrix = labelModel;
+  c.composedMatrix = labelComposed;
+  // Straight to the device as polylines when nothing records or picks (the same pixels).
+  const bool direct = !g_primitiveRecorder && !c.pickMode && c.dc;
   for (const char* s = text; *s; ++s) {
     const Glyph* glyph = nullptr;
     for (const Glyph& g : kGlyphs) {
@@ -330,6 +452,27 @@ void DrawStrokeDigits(Vec3 p, const char* text) {
     if (!glyph) continue;
     for (const Glyph::Line& line : glyph->lines) {
       if (line.count == 0) continue;
+      if (direct) {
+        Vec3 points[6];
+        for (int k = 0; k < line.count; ++k)
+          points[k] = Vec3(x + static_cast<float>(line.xy[2 * k]), y + static_cast<float>(line.xy[2 * k + 1]), q.z);
+        int xy[14];
+        ProjectToPixels(points, static_cast<size_t>(line.count), c.composedMatrix, xy);
+        int n = line.count;
+        if (line.closed) {
+          xy[2 * n] = xy[0];
+          xy[2 * n + 1] = xy[1];
+          ++n;
+        }
+        c.dc->Polyline(xy, n, 2);
+        const Vec3 first = TransformPoint(points[0], c.composedMatrix);
+        c.primitiveMode = line.closed ? 2 : 1;
+        c.vertexCount = line.count;
+        c.firstVertex[0] = first.x;
+        c.firstVertex[1] = first.y;
+        c.firstVertex[2] = first.z;
+        continue;
+      }
       BeginPrimitive(line.closed ? 2 : 1);
       for (int k = 0; k < line.count; ++k) {
         AddVertex(Vec3(x + static_cast<float>(line.xy[2 * k]), y + static_cast<float>(line.xy[2 * k + 1]), q.z));
@@ -338,7 +481,8 @@ void DrawStrokeDigits(Vec3 p, const char* text) {
     }
     x += static_cast<float>(glyph->advance);
   }
-  SetModelMatrix(saved);
+  c.modelMatrix = savedModel;
+  c.composedMatrix = savedComposed;
 }
 
 uint32_t SetPenColor(uint32_t colour) {

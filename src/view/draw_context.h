@@ -100,6 +100,12 @@ void EndPrimitive();
 // every column: the lines and pick tests of one primitive 1 per row and per column, with each point
 // transformed once instead of once per line through it.
 void DrawLatticeLines(const Vec3* points, int rows, int cols);
+// Draws count >= 1 model points as one open polyline: what a primitive 1 of those vertices draws or
+// pick-tests, with each point transformed and rounded to its pixel once, and a point that falls in the
+// pixel of the one before left out (a line to the current position paints nothing).
+void DrawPolylinePoints(const Vec3* points, int count);
+// Every polyline of a list, each as DrawPolylinePoints draws it.
+void DrawPolylines(const Vec3* points, const int32_t* counts, size_t polylines);
 void DrawMoveTo(float x, float y);
 void DrawLineTo(float x, float y);
 // A closed rectangle given in window pixels (rubber bands).

@@ -70,12 +70,25 @@ void DrawPointNumbers(const Vec3* points, int count) {
 constexpr int64_t kMaxCurveSamples = 1 << 14;
 constexpr int64_t kMaxMeshSamplesPerDirection = 1 << 9;
 
-// Pads n points (stride apart) by their end conditions and draws the curve at a level.
-void DrawPaddedCurve(const Vec3* points, int n, int stride, int startFree, int endFree, int closed, int level) {
+// Pads n points (stride apart) by their end conditions and adds the curve at a level to a list.
+void AddPaddedCurve(const Vec3* points, int n, int stride, int startFree, int endFree, int closed, int level,
+                    PolylineList& out) {
   int32_t count = 0;
   std::unique_ptr<Vec3[]> polygon;
   BuildCurveControlPolygon(n, points, startFree, endFree, closed, count, polygon, stride);
-  if (count > 0) DrawCurvePolyline(CappedLevel(level, count - 3, kMaxCurveSamples), polygon.get(), count);
+  if (count <= 0) return;
+  std::unique_ptr<Vec3[]> curve;
+  int32_t samples = 0;
+  ComputeCurvePoints(polygon.get(), count, curve, samples, CappedLevel(level, count - 3, kMaxCurveSamples));
+  if (curve && samples >= 1) out.Add(curve.get(), samples);
+}
+
+// The same curve drawn.
+void DrawPaddedCurve(const Vec3* points, int n, int stride, int startFree, int endFree, int closed, int level) {
+  static PolylineList curve;  // kept from call to call
+  curve.Clear();
+  AddPaddedCurve(points, n, stride, startFree, endFree, closed, level, curve);
+  DrawPolylines(curve.points.data(), curve.counts.data(), curve.counts.size());
 }
 
 // The knot points of n points (stride apart) under their end conditions: the points themselves at a
@@ -103,6 +116,29 @@ int HalfLevel(int level) { return static_cast<int>((static_cast<int64_t>(level) 
 
 int ReducedLevel(int level, int divisor) {
   return static_cast<int>(std::ceil(static_cast<float>(level) / static_cast<float>(divisor)));
+}
+
+// The normal wire frame's iso-curves through the knots at levels lu and lv: the curves of constant v
+// (the knot points of every row, column by column), then those of constant u.
+void MakeIsoCurves(const CSurfaceObject& surface, int lu, int lv, PolylineList& out) {
+  const int rows = surface.rows, cols = surface.cols;
+  const Vec3* p = surface.points.data();
+  auto at = [&](int i, int j) { return static_cast<size_t>(i) * static_cast<size_t>(cols) + static_cast<size_t>(j); };
+  std::vector<Vec3> knots(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+  for (int i = 0; i < rows; ++i) {
+    std::vector<Vec3> rowKnots = KnotPoints(p + at(i, 0), cols, 1, surface.vStartFree, surface.vEndFree, surface.vClosed, lv);
+    std::copy(rowKnots.begin(), rowKnots.end(), knots.begin() + static_cast<long>(at(i, 0)));
+  }
+  for (int j = 0; j < cols; ++j) {
+    AddPaddedCurve(knots.data() + j, rows, cols, surface.uStartFree, surface.uEndFree, surface.uClosed, lu, out);
+  }
+  for (int j = 0; j < cols; ++j) {
+    std::vector<Vec3> columnKnots = KnotPoints(p + j, rows, cols, surface.uStartFree, surface.uEndFree, surface.uClosed, lu);
+    for (int i = 0; i < rows; ++i) knots[at(i, j)] = columnKnots[static_cast<size_t>(i)];
+  }
+  for (int i = 0; i < rows; ++i) {
+    AddPaddedCurve(knots.data() + at(i, 0), cols, 1, surface.vStartFree, surface.vEndFree, surface.vClosed, lv, out);
+  }
 }
 
 }  // namespace
@@ -171,7 +207,8 @@ void DrawSurfaceWireFrame(const CSurfaceObject& surface, int mode) {
 
   // Normal form: iso-curves through the knots, with fewer samples the smaller the surface is on screen.
   Vec3 min, max;
-  surface.GetBoundingBox(min, max, GetComposedMatrix());
+  SurfaceDrawCache& cache = SurfaceCacheOf(surface);
+  cache.boxes.BoxOf(surface, GetComposedMatrix(), min, max);
   float size = std::min(max.x - min.x, max.y - min.y);
   int k = 4;
   float t = 16;
@@ -183,23 +220,22 @@ void DrawSurfaceWireFrame(const CSurfaceObject& surface, int mode) {
   int lu = ReducedLevel(surface.uLevel, divisor);
   int lv = ReducedLevel(surface.vLevel, divisor);
 
-  // Curves of constant v: the knot points of every row, column by column.
-  std::vector<Vec3> knots(static_cast<size_t>(rows) * static_cast<size_t>(cols));
-  for (int i = 0; i < rows; ++i) {
-    std::vector<Vec3> rowKnots = KnotPoints(p + at(i, 0), cols, 1, surface.vStartFree, surface.vEndFree, surface.vClosed, lv);
-    std::copy(rowKnots.begin(), rowKnots.end(), knots.begin() + static_cast<long>(at(i, 0)));
-  }
-  for (int j = 0; j < cols; ++j) {
-    DrawPaddedCurve(knots.data() + j, rows, cols, surface.uStartFree, surface.uEndFree, surface.uClosed, lu);
-  }
-  // Curves of constant u: the knot points of every column, row by row.
-  for (int j = 0; j < cols; ++j) {
-    std::vector<Vec3> columnKnots = KnotPoints(p + j, rows, cols, surface.uStartFree, surface.uEndFree, surface.uClosed, lu);
-    for (int i = 0; i < rows; ++i) knots[at(i, j)] = columnKnots[static_cast<size_t>(i)];
-  }
-  for (int i = 0; i < rows; ++i) {
-    DrawPaddedCurve(knots.data() + at(i, 0), cols, 1, surface.vStartFree, surface.vEndFree, surface.vClosed, lv);
-  }
+  // The iso-curves at these levels, kept with the surface from frame to frame while its net, end
+  // conditions and these levels stay the same.
+  const int32_t shape[IsoCurveSource::kShapeNumbers] = {rows,
+                                                        cols,
+                                                        surface.uStartFree,
+                                                        surface.uEndFree,
+                                                        surface.uClosed,
+                                                        surface.vStartFree,
+                                                        surface.vEndFree,
+                                                        surface.vClosed,
+                                                        lu,
+                                                        lv};
+  const PolylineList& curves =
+      IsoCurves(cache.iso[divisor - 2], p, static_cast<size_t>(rows) * static_cast<size_t>(cols),
+                shape, [&](PolylineList& out) { MakeIsoCurves(surface, lu, lv, out); });
+  DrawPolylines(curves.points.data(), curves.counts.data(), curves.counts.size());
   if (!surface.cvsHidden) {
     DrawMarkers(p, surface.pointCount());
     if (mode == 0) DrawPickedPoints(p, surface.pickFlags.data(), surface.pointCount());

@@ -897,6 +897,53 @@ TEST_F(DocumentTest, NewStepDropsTheRedoSteps) {
   EXPECT_EQ(model.Redo(), 0);
 }
 
+// A drag takes its preview back and saves the object again at every step (its saved copies made in
+// the memory of the step taken back): one undo after it gives the mesh as it was before the drag, one
+// redo the last step, whatever the steps did to its points and faces.
+TEST_F(DocumentTest, ADragsStepsOfAMeshUndoToTheMeshAsItWas) {
+  auto* mesh = new CFacetObject();
+  const Vec3 corners[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  mesh->SetPoints(4, corners);
+  auto faces = [mesh](std::vector<int32_t> sizes, std::vector<int32_t> indices) {
+    auto* s = new int32_t[sizes.size()];
+    auto* i = new int32_t[indices.size()];
+    std::copy(sizes.begin(), sizes.end(), s);
+    std::copy(indices.begin(), indices.end(), i);
+    mesh->SetFaces(static_cast<int>(sizes.size()), s, i);
+  };
+  faces({3, 3}, {0, 1, 2, 0, 2, 3});
+  AddObject(mesh, 1);
+  struct Step {
+    float dx;
+    int faceSet;  // 0 as it is, 1 one quad, 2 four triangles
+  };
+  const Step steps[] = {{1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 2}, {6, 0}};
+  std::vector<int32_t> lastSizes, lastIndices;
+  float lastX = 0;
+  for (const Step& step : steps) {
+    UndoLastStep();
+    model.BeginUndoStep();
+    RecordUndo(mesh, kUndoPickCopy);
+    for (Vec3& p : mesh->points) p.x += step.dx;
+    if (step.faceSet == 1) faces({4}, {0, 1, 2, 3});
+    if (step.faceSet == 2) faces({3, 3, 3, 3}, {0, 1, 2, 0, 2, 3, 1, 2, 3, 0, 1, 3});
+    lastX = mesh->points[1].x;
+    lastSizes.assign(mesh->faceSizes, mesh->faceSizes + mesh->faceCount);
+    int64_t sum = 0;
+    for (int32_t s : lastSizes) sum += s;
+    lastIndices.assign(mesh->faceIndices, mesh->faceIndices + sum);
+  }
+  EXPECT_EQ(model.Undo(), 1);
+  EXPECT_EQ(mesh->points[1].x, 1.0f);
+  EXPECT_EQ(std::vector<int32_t>(mesh->faceSizes, mesh->faceSizes + mesh->faceCount), (std::vector<int32_t>{3, 3}));
+  EXPECT_EQ(std::vector<int32_t>(mesh->faceIndices, mesh->faceIndices + 6), (std::vector<int32_t>{0, 1, 2, 0, 2, 3}));
+  EXPECT_EQ(model.Undo(), 0) << "the drag is one step";
+  EXPECT_EQ(model.Redo(), 1);
+  EXPECT_EQ(mesh->points[1].x, lastX);
+  EXPECT_EQ(std::vector<int32_t>(mesh->faceSizes, mesh->faceSizes + mesh->faceCount), lastSizes);
+  EXPECT_EQ(std::vector<int32_t>(mesh->faceIndices, mesh->faceIndices + lastIndices.size()), lastIndices);
+}
+
 TEST_F(DocumentTest, DeleteTwiceThenUndelete) {
   CSceneObject* a = AddCurve(0);
   CSceneObject* b = AddCurve(1);

@@ -128,6 +128,8 @@ TEST_F(GridPrimTest, RowEstimateEnclosesThePatchAndItsBottomRowIsDrawn) {
   ReleaseRenderScene(root);
   EXPECT_GT(compared, 10 * skipped);
   EXPECT_EQ(OutstandingSpanRecords(), 0);
+  // The blocks kept for a next scene go once the views have been idle.
+  ReleaseIdleSpanPools(SpanPoolClockSeconds() + kSpanPoolsIdleSeconds);
   EXPECT_EQ(SpanPoolBlockCount(), 0);
 }
 

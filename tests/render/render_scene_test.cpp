@@ -275,6 +275,8 @@ TEST_P(RenderSceneTest, ShapeAndEveryPixelAgreeWithTheReference) {
   }
   EXPECT_EQ(g_renderSceneCount, 0);
   EXPECT_EQ(OutstandingSpanRecords(), 0);
+  // The blocks kept for a next scene go once the views have been idle.
+  ReleaseIdleSpanPools(SpanPoolClockSeconds() + kSpanPoolsIdleSeconds);
   EXPECT_EQ(SpanPoolBlockCount(), 0);
 }
 

@@ -163,6 +163,8 @@ TEST_F(RendererTest, UnitSphereShowsTheDiffuseColourFallingOffTowardsTheRim) {
       EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 3 * 255) << x << "," << y;
     }
   EXPECT_EQ(OutstandingSpanRecords(), 0);
+  // The blocks kept for a next scene go once the views have been idle.
+  ReleaseIdleSpanPools(SpanPoolClockSeconds() + kSpanPoolsIdleSeconds);
   EXPECT_EQ(SpanPoolBlockCount(), 0);
   EXPECT_EQ(g_renderMaterials, nullptr);
 }

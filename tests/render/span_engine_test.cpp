@@ -127,7 +127,9 @@ TEST_F(SpanEngineTest, SortOfALongZigZagListFinishesSorted) {
 // ---------------------------------------------------------------------------------------------
 // Pools
 
-TEST_F(SpanEngineTest, PoolsGrowByBlocksAndEmptyOnlyWithTheLastScene) {
+// The pools grow by blocks; the last scene to go leaves them the blocks it used at most, every record
+// free, for the next scene, and the views' idle time takes those back.
+TEST_F(SpanEngineTest, PoolsGrowByBlocksAndKeepWhatTheLastSceneUsedUntilIdle) {
   std::vector<DepthCrossing*> taken;
   for (int k = 0; k < 1025; ++k) taken.push_back(g_depthCrossingPool.Take());
   EXPECT_EQ(g_depthCrossingPool.blockCount, 2);
@@ -141,10 +143,34 @@ TEST_F(SpanEngineTest, PoolsGrowByBlocksAndEmptyOnlyWithTheLastScene) {
   ReleaseRenderScene(nullptr);
   EXPECT_EQ(g_depthCrossingPool.blockCount, 2) << "one scene still alive keeps the pools";
   ReleaseRenderScene(nullptr);
-  EXPECT_EQ(SpanPoolBlockCount(), 0);
+  EXPECT_EQ(SpanPoolBlockCount(), 2) << "the 1025 records' two blocks kept for the next scene";
   EXPECT_EQ(g_renderSceneCount, 0);
   ReleaseRenderScene(nullptr);  // one release too many does not go negative
   EXPECT_EQ(g_renderSceneCount, 0);
+  // The next scene takes the kept records, all free, before any new block.
+  ++g_renderSceneCount;
+  taken.clear();
+  for (int k = 0; k < 2048; ++k) taken.push_back(g_depthCrossingPool.Take());
+  EXPECT_EQ(g_depthCrossingPool.blockCount, 2);
+  for (DepthCrossing* c : taken) g_depthCrossingPool.GiveBack(c);
+  // A scene that needs one block leaves one: no more is kept than the last scene used.
+  ReleaseRenderScene(nullptr);
+  ++g_renderSceneCount;
+  taken.clear();
+  for (int k = 0; k < 10; ++k) taken.push_back(g_depthCrossingPool.Take());
+  for (DepthCrossing* c : taken) g_depthCrossingPool.GiveBack(c);
+  ReleaseRenderScene(nullptr);
+  EXPECT_EQ(SpanPoolBlockCount(), 1);
+  // Idle for less than the time: kept; for the time: given back. A scene alive keeps them too.
+  const double now = SpanPoolClockSeconds();
+  ReleaseIdleSpanPools(now + 0.5 * kSpanPoolsIdleSeconds);
+  EXPECT_EQ(SpanPoolBlockCount(), 1);
+  ++g_renderSceneCount;
+  ReleaseIdleSpanPools(now + 2 * kSpanPoolsIdleSeconds);
+  EXPECT_EQ(SpanPoolBlockCount(), 1);
+  --g_renderSceneCount;
+  ReleaseIdleSpanPools(now + kSpanPoolsIdleSeconds);
+  EXPECT_EQ(SpanPoolBlockCount(), 0);
   // A new scene afterwards starts with empty pools.
   DepthCrossing* c = g_depthCrossingPool.Take();
   EXPECT_EQ(g_depthCrossingPool.blockCount, 1);
@@ -411,6 +437,8 @@ TEST_F(SpanEngineTest, RetiredChildrenLeaveNoVisitingListBehind) {
     EXPECT_EQ(coveredRows, withLater ? 7 + 4 : 7);
     ReleaseRenderScene(root);
     EXPECT_EQ(OutstandingSpanRecords(), 0);
+    // The blocks kept for a next scene go once the views have been idle.
+    ReleaseIdleSpanPools(SpanPoolClockSeconds() + kSpanPoolsIdleSeconds);
     EXPECT_EQ(SpanPoolBlockCount(), 0);
   }
 }
@@ -437,6 +465,8 @@ TEST_F(SpanEngineTest, LateFirstRowAndTwoScenesAlive) {
   ReleaseRenderScene(first);
   EXPECT_GT(SpanPoolBlockCount(), 0);
   ReleaseRenderScene(second);
+  // The blocks kept for a next scene go once the views have been idle.
+  ReleaseIdleSpanPools(SpanPoolClockSeconds() + kSpanPoolsIdleSeconds);
   EXPECT_EQ(SpanPoolBlockCount(), 0);
   EXPECT_EQ(OutstandingSpanRecords(), 0);
 }

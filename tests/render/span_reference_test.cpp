@@ -244,6 +244,8 @@ TEST_P(SpanReferenceTest, EveryPixelAgreesWithTheReference) {
     EXPECT_GT(covered, 20);
   }
   EXPECT_EQ(OutstandingSpanRecords(), 0);
+  // The blocks kept for a next scene go once the views have been idle.
+  ReleaseIdleSpanPools(SpanPoolClockSeconds() + kSpanPoolsIdleSeconds);
   EXPECT_EQ(SpanPoolBlockCount(), 0);
   EXPECT_EQ(g_renderSceneCount, 0);
 }
@@ -379,6 +381,8 @@ TEST_P(SubWindowTreeTest, PixelsInsideTheWindowAgreeWithTheReference) {
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(compared, 10 * skipped);
     EXPECT_EQ(OutstandingSpanRecords(), 0);
+    // The blocks kept for a next scene go once the views have been idle.
+    ReleaseIdleSpanPools(SpanPoolClockSeconds() + kSpanPoolsIdleSeconds);
     EXPECT_EQ(SpanPoolBlockCount(), 0);
   }
 }

@@ -23,6 +23,21 @@ inline void Link(CSceneObject* object) {
   g_appendCell = &object->next;
 }
 
+// The design's `curves` curves of 10 points (hidden control points), placed by the design's random
+// numbers after its nets.
+inline void LinkDesignCurves(std::mt19937& random, int curves) {
+  std::uniform_real_distribution<float> place(-25.0f, 25.0f), bump(-1.0f, 1.0f);
+  for (int k = 0; k < curves; ++k) {
+    auto* curve = new CCurveObject();
+    Vec3 points[10];
+    const float x0 = place(random), y0 = place(random), z0 = place(random);
+    for (int i = 0; i < 10; ++i) points[i] = Vec3(x0 + i, y0 + bump(random), z0 + bump(random));
+    curve->SetPoints(10, points);
+    curve->cvsHidden = 1;
+    Link(curve);
+  }
+}
+
 // The design: `surfaces` 6 x 6 nets at level 8 on layers 0 to 3 and `curves` curves of 10 points.
 inline void BuildDesign(int surfaces, int curves) {
   ResetObjectList();
@@ -41,15 +56,7 @@ inline void BuildDesign(int surfaces, int curves) {
     surface->layer = s % 4;
     Link(surface);
   }
-  for (int k = 0; k < curves; ++k) {
-    auto* curve = new CCurveObject();
-    Vec3 points[10];
-    const float x0 = place(random), y0 = place(random), z0 = place(random);
-    for (int i = 0; i < 10; ++i) points[i] = Vec3(x0 + i, y0 + bump(random), z0 + bump(random));
-    curve->SetPoints(10, points);
-    curve->cvsHidden = 1;
-    Link(curve);
-  }
+  LinkDesignCurves(random, curves);
 }
 
 inline std::unique_ptr<COrvaView> MakeView(int orientation, int width, int height) {

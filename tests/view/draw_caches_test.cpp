@@ -1,8 +1,9 @@
 // The tessellations the views keep from frame to frame never show a stale shape: an object changed
 // through every path that changes objects (an edit in place, transforms of the whole object and of
 // picked points, a level or an end condition, the undo ring both ways, a document loaded again, a
-// moved block and jewel of the sample ring) is drawn, in the mesh wire frame and in Fast Shading,
-// exactly as a frame drawn with nothing kept draws it.
+// moved block and jewel of the sample ring) is drawn, in the normal and the mesh wire frame and in
+// Fast Shading, exactly as a frame drawn with nothing kept draws it (the normal wire frame's curves
+// there one vertex at a time, each point in the pixel of the one before drawn too).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -124,7 +125,7 @@ TEST_F(DrawCachesTest, AChangedSurfaceIsDrawnAsAFreshFrameDrawsIt) {
          EXPECT_EQ(s.NetPoint(2, 3).z, was) << "redone";
        }},
   };
-  for (int mode : {20, 100}) {
+  for (int mode : {0, 20, 100}) {
     for (const Change& change : changes) {
       BuildDesign(12, 0);
       auto* surface = static_cast<CSurfaceObject*>(g_objectListHead);
@@ -141,10 +142,62 @@ TEST_F(DrawCachesTest, AChangedSurfaceIsDrawnAsAFreshFrameDrawsIt) {
       EXPECT_TRUE(kept == fresh) << change.name << " in mode " << mode;
       // An undone edit shows nothing new, nor a turned normal in a wire frame.
       const std::string name = change.name;
-      if (name != "an edit undone" && !(mode == 20 && name == "the normal sign turned")) {
+      if (name != "an edit undone" && !(mode != 100 && name == "the normal sign turned")) {
         EXPECT_FALSE(kept == before) << change.name << " shows in mode " << mode;
       }
       model.NewModel();
+    }
+  }
+}
+
+// A normal wire frame draws a surface with fewer samples the smaller it is on screen: views of
+// different sizes, drawn by turns, each keep and draw their own curves, and a change shows in both.
+TEST_F(DrawCachesTest, NormalWireFramesOfDifferentSizesKeepTheirOwnCurves) {
+  BuildDesign(12, 0);
+  std::unique_ptr<COrvaView> large = MakeView(0, 1600, 1200);
+  large->model = &model;
+  auto frameOf = [&](COrvaView& v, bool fresh) {
+    SetDrawView(&v);
+    v.MakeCurrent();
+    v.ApplyProjection();
+    v.renderMode = 0;
+    std::vector<RecordedPrimitive> recorded;
+    if (fresh) {
+      ForgetKept(g_objectListHead);
+      SetPrimitiveRecorder(&recorded);
+    }
+    DrawView();
+    SetPrimitiveRecorder(nullptr);
+    const Canvas& c = *v.GetCanvas();
+    return std::vector<uint32_t>(c.Data(), c.Data() + static_cast<size_t>(c.Width()) * c.Height());
+  };
+  auto* surface = static_cast<CSurfaceObject*>(g_objectListHead);
+  for (int round = 0; round < 3; ++round) {
+    if (round == 2) surface->NetPoint(2, 2).z += 1.5f;
+    const std::vector<uint32_t> small = frameOf(*view, false), big = frameOf(*large, false);
+    EXPECT_TRUE(big == frameOf(*large, true)) << round;
+    EXPECT_TRUE(small == frameOf(*view, true)) << round;
+    // Made again by the fresh frames: drawn once more from what they keep.
+    (void)frameOf(*large, false);
+    EXPECT_TRUE(frameOf(*view, false) == small) << round;
+  }
+  SetDrawView(view.get());
+}
+
+// Markers, number labels and curves drawn straight to the device paint what they paint one vertex at
+// a time (as a recorder takes them), in every orientation, the 3-D view's perspective too.
+TEST_F(DrawCachesTest, PointsAndLabelsDrawnDirectlyPaintWhatOneVertexAtATimePaints) {
+  BuildDesign(12, 6);
+  for (CSceneObject* object = g_objectListHead; object; object = object->next)
+    static_cast<CPointListObject*>(object)->cvsHidden = 0;
+  for (int orientation : {1, 2, 3, 0}) {
+    SetDrawView(nullptr);
+    view = MakeView(orientation, 240, 180);
+    view->model = &model;
+    SetDrawView(view.get());
+    for (int mode : {0, 20}) {
+      const std::vector<uint32_t> direct = Frame(mode);
+      EXPECT_TRUE(direct == FreshFrame(mode)) << orientation << " " << mode;
     }
   }
 }
@@ -154,7 +207,7 @@ TEST_F(DrawCachesTest, ADocumentLoadedAgainShowsItsOwnShapes) {
   const std::string path = testing_support::ScratchDirectory() + "/design.ozd";
   BuildDesign(12, 3);
   ASSERT_EQ(SaveModel(model, path), 1);
-  for (int mode : {20, 100}) {
+  for (int mode : {0, 20, 100}) {
     const std::vector<uint32_t> saved = Frame(mode);
     for (CSceneObject* object = g_objectListHead; object; object = object->next)
       if (auto* s = dynamic_cast<CSurfaceObject*>(object)) s->NetPoint(3, 3).y += 4.0f;
@@ -177,7 +230,7 @@ TEST_F(DrawCachesTest, TheRingsMovedBlockAndJewelAreDrawnAsAFreshFrameDrawsThem)
   shift[12] = 2.0f;
   shift[13] = 1.0f;
   for (int type : {static_cast<int>(kTypeBlock), static_cast<int>(kTypeJewel)}) {
-    for (int mode : {20, 100}) {
+    for (int mode : {0, 20, 100}) {
       const std::vector<uint32_t> before = Frame(mode);
       for (CSceneObject* object = g_objectListHead; object; object = object->next)
         if (object->TypeCode() == type) {
@@ -195,15 +248,16 @@ TEST_F(DrawCachesTest, TheRingsMovedBlockAndJewelAreDrawnAsAFreshFrameDrawsThem)
 // made for the one draw, with the same pixels; the bytes go back as the objects go.
 TEST_F(DrawCachesTest, KeptTessellationsStayWithinTheirLimit) {
   BuildDesign(40, 0);
-  const std::vector<uint32_t> unlimited[2] = {FreshFrame(20), FreshFrame(100)};
+  const std::vector<uint32_t> unlimited[3] = {FreshFrame(0), FreshFrame(20), FreshFrame(100)};
   const size_t all = KeptTessellationBytes();
   EXPECT_GT(all, 0u);
   ForgetKept(g_objectListHead);
   EXPECT_EQ(KeptTessellationBytes(), 0u);
   SetKeptTessellationLimitForTests(all / 3);
   for (int round = 0; round < 2; ++round) {
-    EXPECT_TRUE(Frame(20) == unlimited[0]) << round;
-    EXPECT_TRUE(Frame(100) == unlimited[1]) << round;
+    EXPECT_TRUE(Frame(0) == unlimited[0]) << round;
+    EXPECT_TRUE(Frame(20) == unlimited[1]) << round;
+    EXPECT_TRUE(Frame(100) == unlimited[2]) << round;
     EXPECT_LE(KeptTessellationBytes(), all / 3);
     EXPECT_GT(KeptTessellationBytes(), all / 6);
   }

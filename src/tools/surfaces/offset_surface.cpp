@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
+#include <vector>
 
 #include "kernel/bspline.h"
 #include "model/object_list.h"
@@ -24,26 +26,56 @@ bool Vanishes(Vec3 v) {
   return std::fabs(v.x) < kVanishing && std::fabs(v.y) < kVanishing && std::fabs(v.z) < kVanishing;
 }
 
-// The tangent at position j of the n points read `stride` apart: the unit step to the next distinct
-// point less the unit step to the previous one; past an end the search wraps only when closed, and
-// a missing neighbour adds nothing.
-Vec3 PolylineTangent(const Vec3* p, int n, int stride, int j, bool closed) {
+// The next distinct point after position j of the n points read `stride` apart, wrapping past the end
+// only when closed; j itself when there is none.
+int NextDistinct(const Vec3* p, int n, int stride, int j, bool closed) {
   const Vec3 here = p[int64_t{j} * stride];
-  int next = j;
-  for (int k = j + 1; k < n && next == j; ++k)
-    if (Differs(p[int64_t{k} * stride], here)) next = k;
-  if (next == j && closed)
-    for (int k = 0; k < j && next == j; ++k)
-      if (Differs(p[int64_t{k} * stride], here)) next = k;
-  int prev = j;
-  for (int k = j - 1; k >= 0 && prev == j; --k)
-    if (Differs(p[int64_t{k} * stride], here)) prev = k;
-  if (prev == j && closed)
-    for (int k = n - 1; k > j && prev == j; --k)
-      if (Differs(p[int64_t{k} * stride], here)) prev = k;
-  const Vec3 ahead = SubtractVec3(p[int64_t{next} * stride], here).Normalized();
-  const Vec3 behind = SubtractVec3(p[int64_t{prev} * stride], here).Normalized();
-  return SubtractVec3(ahead, behind);
+  for (int k = j + 1; k < n; ++k)
+    if (Differs(p[int64_t{k} * stride], here)) return k;
+  if (closed)
+    for (int k = 0; k < j; ++k)
+      if (Differs(p[int64_t{k} * stride], here)) return k;
+  return j;
+}
+
+// Likewise the previous distinct point before position j.
+int PreviousDistinct(const Vec3* p, int n, int stride, int j, bool closed) {
+  const Vec3 here = p[int64_t{j} * stride];
+  for (int k = j - 1; k >= 0; --k)
+    if (Differs(p[int64_t{k} * stride], here)) return k;
+  if (closed)
+    for (int k = n - 1; k > j; --k)
+      if (Differs(p[int64_t{k} * stride], here)) return k;
+  return j;
+}
+
+bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+
+// The tangent at every position j of the n points read `stride` apart, into out[j * outStride]: the
+// unit step to the next distinct point less the unit step to the previous one; past an end the search
+// wraps only when closed, and a missing neighbour adds nothing. A point the same as its neighbour has
+// the neighbour's next (or previous) distinct point, so a run of one repeated point is searched once,
+// not once for each of its points.
+void PolylineTangents(const Vec3* p, int n, int stride, bool closed, Vec3* out, int64_t outStride) {
+  if (n < 1) return;
+  std::vector<int> next(static_cast<size_t>(n)), previous(static_cast<size_t>(n));
+  auto at = [&](int j) -> const Vec3& { return p[int64_t{j} * stride]; };
+  for (int j = n - 1; j >= 0; --j) {
+    const size_t k = static_cast<size_t>(j);
+    if (j + 1 < n && SameBits(at(j), at(j + 1))) next[k] = next[k + 1] == j + 1 ? j : next[k + 1];
+    else next[k] = NextDistinct(p, n, stride, j, closed);
+  }
+  for (int j = 0; j < n; ++j) {
+    const size_t k = static_cast<size_t>(j);
+    if (j > 0 && SameBits(at(j), at(j - 1))) previous[k] = previous[k - 1] == j - 1 ? j : previous[k - 1];
+    else previous[k] = PreviousDistinct(p, n, stride, j, closed);
+  }
+  for (int j = 0; j < n; ++j) {
+    const Vec3 here = at(j);
+    const Vec3 ahead = SubtractVec3(at(next[static_cast<size_t>(j)]), here).Normalized();
+    const Vec3 behind = SubtractVec3(at(previous[static_cast<size_t>(j)]), here).Normalized();
+    out[int64_t{j} * outStride] = SubtractVec3(ahead, behind);
+  }
 }
 
 // --- Fitting the moved net to the offset of the surface itself.
@@ -347,11 +379,8 @@ std::vector<Vec3> OffsetNetPoints(const Vec3* points, int rows, int cols, int uC
   const int64_t count = int64_t{rows} * cols;
   std::vector<Vec3> tu(static_cast<size_t>(count)), tv(static_cast<size_t>(count));
   for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < cols; ++j) {
-      const int64_t at = int64_t{i} * cols + j;
-      tv[static_cast<size_t>(at)] = PolylineTangent(points + int64_t{i} * cols, cols, 1, j, vClosed != 0);
-      tu[static_cast<size_t>(at)] = PolylineTangent(points + j, rows, cols, i, uClosed != 0);
-    }
+    PolylineTangents(points + int64_t{i} * cols, cols, 1, vClosed != 0, tv.data() + int64_t{i} * cols, 1);
+  for (int j = 0; j < cols; ++j) PolylineTangents(points + j, rows, cols, uClosed != 0, tu.data() + j, cols);
   std::vector<Vec3> moved(static_cast<size_t>(count));
   for (int i = 0; i < rows; ++i)
     for (int j = 0; j < cols; ++j) {

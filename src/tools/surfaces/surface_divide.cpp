@@ -63,40 +63,45 @@ std::unique_ptr<Vec3[]> Refine(const Vec3* points, int32_t n, int32_t stride, in
   return refined;
 }
 
-// The refined net of the surface, keptRows x keptCols points row by row; null when it cannot be
-// made (a direction that cannot be refined, or a net too large to hold, found before any work is
-// done).
-std::unique_ptr<Vec3[]> RefinedNet(const CSurfaceObject& s, int number, int which, int32_t& keptRows,
-                                   int32_t& keptCols) {
+// The plans of the surface's refined net in u and in v (a direction not refined keeps its points);
+// false when it cannot be made (a direction that cannot be refined, or a net too large to hold,
+// found before any work is done).
+bool PlanRefinedNet(const CSurfaceObject& s, int number, int which, RefinePlan& u, RefinePlan& v) {
   const int32_t rows = s.rows, cols = s.cols;
-  if (rows <= 0 || cols <= 0 || int64_t{rows} * cols > s.pointCount()) return nullptr;
+  if (rows <= 0 || cols <= 0 || int64_t{rows} * cols > s.pointCount()) return false;
   const bool alongV = which != kDivideU, alongU = which != kDivideV;
-  RefinePlan v{true, cols, 0, cols}, u{true, rows, 0, rows};
+  v = RefinePlan{true, cols, 0, cols};
+  u = RefinePlan{true, rows, 0, rows};
   if (alongV) v = PlanRefinement(cols, s.vStartFree, s.vEndFree, s.vClosed, number);
   if (alongU) u = PlanRefinement(rows, s.uStartFree, s.uEndFree, s.uClosed, number);
-  if (!v.ok || !u.ok) return nullptr;
+  if (!v.ok || !u.ok) return false;
   // The rows refined whole come first (Divide both), then the kept net.
-  if (alongV && alongU && !KernelArrayFits(int64_t{rows} * v.count, static_cast<int64_t>(sizeof(Vec3)))) return nullptr;
-  std::unique_ptr<Vec3[]> net = AllocateKernelArray<Vec3>(int64_t{u.kept} * v.kept);
-  if (!net) return nullptr;
-  keptRows = u.kept;
-  keptCols = v.kept;
+  if (alongV && alongU && !KernelArrayFits(int64_t{rows} * v.count, static_cast<int64_t>(sizeof(Vec3)))) return false;
+  return KernelArrayFits(int64_t{u.kept} * v.kept, static_cast<int64_t>(sizeof(Vec3)));
+}
+
+// The refined net of the surface, u.kept x v.kept points row by row, written into `net`; false when
+// the kernel does not give the planned counts.
+bool FillRefinedNet(const CSurfaceObject& s, int number, int which, const RefinePlan& u, const RefinePlan& v,
+                    Vec3* net) {
+  const int32_t rows = s.rows, cols = s.cols;
+  const bool alongV = which != kDivideU, alongU = which != kDivideV;
   const Vec3* p = s.points.data();
   // The rows in v: straight into the net for Divide V, whole into `rowsRefined` for Divide both.
   std::unique_ptr<Vec3[]> rowsRefined;
   if (alongV) {
     if (alongU) rowsRefined = AllocateKernelArray<Vec3>(int64_t{rows} * v.count);
-    if (alongU && !rowsRefined) return nullptr;
+    if (alongU && !rowsRefined) return false;
     for (int32_t i = 0; i < rows; ++i) {
       std::unique_ptr<Vec3[]> row =
           Refine(p + int64_t{i} * cols, cols, 1, s.vStartFree, s.vEndFree, s.vClosed, number, v);
-      if (!row) return nullptr;
+      if (!row) return false;
       if (alongU)
         std::copy(row.get(), row.get() + v.count, rowsRefined.get() + int64_t{i} * v.count);
       else
-        std::copy(row.get() + v.first, row.get() + v.first + v.kept, net.get() + int64_t{i} * v.kept);
+        std::copy(row.get() + v.first, row.get() + v.first + v.kept, net + int64_t{i} * v.kept);
     }
-    if (!alongU) return net;
+    if (!alongU) return true;
   }
   // The kept columns in u, read from the refined rows (Divide both) or the net's own rows (Divide
   // U).
@@ -105,10 +110,10 @@ std::unique_ptr<Vec3[]> RefinedNet(const CSurfaceObject& s, int number, int whic
   for (int32_t j = 0; j < v.kept; ++j) {
     std::unique_ptr<Vec3[]> column =
         Refine(source + v.first + j, rows, rowLength, s.uStartFree, s.uEndFree, s.uClosed, number, u);
-    if (!column) return nullptr;
+    if (!column) return false;
     for (int32_t i = 0; i < u.kept; ++i) net[int64_t{i} * v.kept + j] = column[u.first + i];
   }
-  return net;
+  return true;
 }
 
 void ScaleTrimLoops(TrimLoop* loops, float su, float sv) {
@@ -169,16 +174,16 @@ bool DivideSurface(CSurfaceObject* surface) {
   const int number = g_divideNumber, which = g_divideDirection;
   // Without a current view the copy could not join the design.
   if (!surface || !g_currentCamera || number < 1 || which < kDivideBoth || which > kDivideV) return false;
-  int32_t rows = 0, cols = 0;
-  const std::unique_ptr<Vec3[]> net = RefinedNet(*surface, number, which, rows, cols);
-  if (!net) return false;
+  RefinePlan u, v;
+  if (!PlanRefinedNet(*surface, number, which, u, v)) return false;
   // The copy takes its net before it joins the design, so that a net too large to hold leaves the
-  // surface as it was.
+  // surface as it was; the net is refined straight into the copy's points.
   std::unique_ptr<CSceneObject> made(surface->Clone());
   auto* copy = static_cast<CSurfaceObject*>(made.get());
-  if (!copy->SetPoints(int64_t{rows} * cols, net.get())) return false;
-  copy->rows = rows;
-  copy->cols = cols;
+  if (!copy->SetPoints(int64_t{u.kept} * v.kept)) return false;
+  if (!FillRefinedNet(*surface, number, which, u, v, copy->points.data())) return false;
+  copy->rows = u.kept;
+  copy->cols = v.kept;
   const float d = static_cast<float>(number);
   ScaleTrimLoops(copy->trimLoops, which == kDivideV ? 1.0f : d, which == kDivideU ? 1.0f : d);
   RecordUndo(surface, kUndoSavedCopy);

@@ -300,28 +300,42 @@ TEST_F(OffsetSurfaceTest, TheCopyLiesAtTheDistanceAndNeverCrossesItsSource) {
 }
 
 // A doubled point takes its normal from the next distinct neighbours: both copies of it move as the
-// one point of the net without the doubling does.
+// one point of the net without the doubling does; so do the copies of a longer run of one point, at
+// either end or inside a row, open or closed.
 TEST_F(OffsetSurfaceTest, DoubledPointsTakeTheNormalOfTheNetWithoutThem) {
   const std::vector<Vec3> row = {{0, 0, 0}, {0, 1, 0.5f}, {0, 2, 0.2f}, {0, 3, 1}};
-  std::vector<Vec3> single, doubled;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 4; ++j) {
-      Vec3 p = row[j];
-      p.x = float(i);
-      p.z += 0.3f * float(i * i);
-      single.push_back(p);
-      doubled.push_back(p);
-      if (j == 1) doubled.push_back(p);
-    }
+  struct Case {
+    int at;      // the repeated point of the row
+    int extra;   // its copies beside it
+    int closed;  // rows closed
+  };
+  const Case cases[] = {{1, 1, 0}, {0, 3, 0}, {3, 3, 0}, {2, 5, 0}, {0, 2, 1}, {3, 4, 1}, {1, 6, 1}};
+  std::vector<Vec3> single;
+  for (const Case& c : cases) {
+    single.clear();
+    std::vector<Vec3> doubled;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 4; ++j) {
+        Vec3 p = row[j];
+        p.x = float(i);
+        p.z += 0.3f * float(i * i);
+        single.push_back(p);
+        doubled.push_back(p);
+        if (j == c.at) doubled.insert(doubled.end(), static_cast<size_t>(c.extra), p);
+      }
+    const int cols = 4 + c.extra;
+    const std::vector<Vec3> a = OffsetNetPoints(single.data(), 3, 4, 0, c.closed, 0.7f);
+    const std::vector<Vec3> b = OffsetNetPoints(doubled.data(), 3, cols, 0, c.closed, 0.7f);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < cols; ++j) {
+        const int from = j <= c.at ? j : j <= c.at + c.extra ? c.at : j - c.extra;
+        const Vec3 want = a[i * 4 + from], got = b[i * cols + j];
+        EXPECT_FLOAT_EQ(got.x, want.x) << c.at << " " << c.extra << " " << c.closed << ": " << i << " " << j;
+        EXPECT_FLOAT_EQ(got.y, want.y) << c.at << " " << c.extra << " " << c.closed << ": " << i << " " << j;
+        EXPECT_FLOAT_EQ(got.z, want.z) << c.at << " " << c.extra << " " << c.closed << ": " << i << " " << j;
+      }
+  }
   const std::vector<Vec3> a = OffsetNetPoints(single.data(), 3, 4, 0, 0, 0.7f);
-  const std::vector<Vec3> b = OffsetNetPoints(doubled.data(), 3, 5, 0, 0, 0.7f);
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 5; ++j) {
-      const Vec3 want = a[i * 4 + (j <= 1 ? j : j - 1)], got = b[i * 5 + j];
-      EXPECT_FLOAT_EQ(got.x, want.x) << i << " " << j;
-      EXPECT_FLOAT_EQ(got.y, want.y) << i << " " << j;
-      EXPECT_FLOAT_EQ(got.z, want.z) << i << " " << j;
-    }
   // The flat net's normal moves each point by the whole distance.
   const Vec3 moved = a[5], from = single[5];
   EXPECT_NEAR(std::sqrt((moved.x - from.x) * (moved.x - from.x) + (moved.y - from.y) * (moved.y - from.y) +
