@@ -1,0 +1,8 @@
+// The rows that the deformations hand the view's command table: Deform > Bend to Whirl.
+#pragma once
+
+#include <span>
+
+#include "tools/command_rows.h"
+
+std::span<const ViewCommandRow> DeformRows();
