@@ -16,6 +16,7 @@
 #include "tools/snapping.h"
 #include "tools/tool_feedback.h"
 #include "tools/tool_services.h"
+#include "tools/view_frame.h"
 #include "view/draw_context.h"
 #include "view/view_camera.h"
 
@@ -148,7 +149,9 @@ void CTransformTool::Press(int kind, int x, int y) {
   if (dragKind > 0 || !g_currentCamera) return;
   dragKind = kind;
   BeginUndoStep();
-  depthAxis = ViewAxes(2, &depthSign);
+  const ViewFrame frame = ViewFrame::OfCurrentView();
+  depthAxis = frame.depth;
+  depthSign = frame.depthSign;
   if (kind == 1) BeginLeftDrag(x, y);
   else BeginRightDrag(x, y);
   previousDelta = Vec3();
