@@ -14,6 +14,7 @@
 #include "tools/curves/block_dialog.h"
 #include "tools/curves/curve_edit_commands.h"
 #include "tools/curves/text_to_curves.h"
+#include "tools/view_frame.h"
 #include "top_view_design.h"
 #include "view/draw_context.h"
 #include "view/orva_view.h"
@@ -41,7 +42,7 @@ void TextToCurvesOf256(benchmark::State& state, int blockText) {
   BlockDialog().thicknessText = "1";
   const std::string text = Sample256();
   for (auto _ : state) {
-    TextToCurves(text, blockText, 0, 1, 2);
+    TextToCurves(text, blockText, ViewFrame{});
     state.PauseTiming();
     design.model.NewModel();
     ResetObjectList();

@@ -10,6 +10,7 @@
 #include "model/object_list.h"
 #include "platform/fonts.h"
 #include "tools/curves/text_to_curves.h"
+#include "tools/view_frame.h"
 #include "view/view_camera.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -30,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   description.height = -64;
   g_textFont = Font::OpenBytes(std::vector<uint8_t>(data, data + size), description);
   if (g_textFont) {
-    TextToCurves(printable, 0, 0, 1, 2);
-    TextToCurves(printable, 1, 0, 1, 2);
+    TextToCurves(printable, 0, ViewFrame{});
+    TextToCurves(printable, 1, ViewFrame{});
     for (CSceneObject* object = g_objectListHead; object; object = object->next) view.DrawWireFrames(*object);
   }
   g_textFont.reset();

@@ -27,8 +27,8 @@ std::string FirstLine(std::string text, size_t room) {
 
 }  // namespace
 
-const std::vector<ToolBarSpec>& ToolBarTable() {
-  static const std::vector<ToolBarSpec> table = {
+const std::vector<ToolBarRow>& ToolBarTable() {
+  static const std::vector<ToolBarRow> table = {
       {131,
        {3002, 3100, 3101, 3102, 3103, 3104, 3105, 3201, 3202, 3203, 3204, 3205, 3206, 3200, 3310, 3311, 3300,
         3301, 3400, 3401, 3402, 3403, 3410, 3411, 3412, 3413, 3414, 3420, 3421, 3422, 3423, 3430, 3431, 3440},
@@ -114,17 +114,17 @@ CMainFrame::CMainFrame() {
 bool CMainFrame::Create(const Rect& rect, const std::string& caption) {
   if (!CreateFrame(rect, caption)) return false;
   if (GetStatusBar() == nullptr) return false;
-  for (const ToolBarSpec& spec : ToolBarTable()) {
+  for (const ToolBarRow& row : ToolBarTable()) {
     std::unique_ptr<ToolBar> bar;
-    if (spec.resourceId == kViewToolBarId) bar = std::make_unique<CRepeatToolBar>();
+    if (row.resourceId == kViewToolBarId) bar = std::make_unique<CRepeatToolBar>();
     else bar = std::make_unique<ToolBar>();
     std::vector<Canvas> pictures;
-    for (int id : spec.buttons)
+    for (int id : row.buttons)
       if (id != 0) pictures.push_back(ButtonPicture(id));
-    bar->SetButtons(spec.buttons, pictures);
-    ToolBar* made = AddToolBar(std::move(bar), spec.resourceId, GetUIString(spec.titleId), spec.side);
+    bar->SetButtons(row.buttons, pictures);
+    ToolBar* made = AddToolBar(std::move(bar), row.resourceId, GetUIString(row.titleId), row.side);
     if (made == nullptr) return false;
-    if (spec.resourceId == kViewToolBarId) viewBar_ = static_cast<CRepeatToolBar*>(made);
+    if (row.resourceId == kViewToolBarId) viewBar_ = static_cast<CRepeatToolBar*>(made);
   }
   OnResetToolBars();
   viewBar_->SetRepeatIds(RepeatButtonIds());
@@ -132,8 +132,8 @@ bool CMainFrame::Create(const Rect& rect, const std::string& caption) {
 }
 
 ToolBar* CMainFrame::ToolBarOfCommand(int command) const {
-  for (const ToolBarSpec& spec : ToolBarTable())
-    if (spec.toggleCommand == command) return FindToolBar(spec.resourceId);
+  for (const ToolBarRow& row : ToolBarTable())
+    if (row.toggleCommand == command) return FindToolBar(row.resourceId);
   return nullptr;
 }
 
@@ -157,8 +157,8 @@ void CMainFrame::OnViewToolBar(int command) {
 }
 
 void CMainFrame::SetToolBarTitles() {
-  for (const ToolBarSpec& spec : ToolBarTable())
-    if (ToolBar* bar = FindToolBar(spec.resourceId)) bar->SetCaption(GetUIString(spec.titleId));
+  for (const ToolBarRow& row : ToolBarTable())
+    if (ToolBar* bar = FindToolBar(row.resourceId)) bar->SetCaption(GetUIString(row.titleId));
 }
 
 std::string CMainFrame::GetMessageString(int id) {

@@ -17,7 +17,7 @@ extern float g_navigationStep;
 
 // One toolbar of the table: its resource id, its buttons (0 a separator), its title's UI id, the
 // command that shows or hides it and where it docks.
-struct ToolBarSpec {
+struct ToolBarRow {
   int resourceId;
   std::vector<int> buttons;
   int titleId;
@@ -26,7 +26,7 @@ struct ToolBarSpec {
 };
 // The nine toolbars in the order they are created: View, General, File, Copy, Transform, Deform,
 // Curve, Surface, Boolean.
-const std::vector<ToolBarSpec>& ToolBarTable();
+const std::vector<ToolBarRow>& ToolBarTable();
 // The twelve buttons of the View toolbar that repeat while held.
 std::span<const int> RepeatButtonIds();
 

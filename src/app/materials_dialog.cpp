@@ -33,8 +33,6 @@ constexpr char kRootItemText[] = "\\";
 constexpr char kTextureFolder[] = "TxtrMap";
 constexpr char kBmpFilter[] = "BMP Files (*.bmp)|*.bmp|All Files (*.*)|*.*|";
 constexpr char kMaterialFilter[] = "Material Files (*.mtl)|*.mtl|All Files (*.*)|*.*|";
-// The red that PickObjectAt draws the object under the cursor in.
-constexpr int kPickHighlight = 16777216;
 
 // The name a folder shows under: its last part ("material" of "/data/material/"); empty for none and
 // for the file system's root.
@@ -239,7 +237,7 @@ void AssignMaterial(int mode, std::string& name) {
 
 CMaterialPickTool::CMaterialPickTool(const ToolKey& key, std::string* out) : CInteractiveTool(key, kToolBase), output(out) {}
 
-void CMaterialPickTool::OnLButtonDown(uint32_t, int x, int y) { picked = PickObjectAt(x, y, 0, kPickHighlight); }
+void CMaterialPickTool::OnLButtonDown(uint32_t, int x, int y) { picked = PickObjectAt(x, y, 0, kPickInRed); }
 
 void CMaterialPickTool::OnLButtonUp(uint32_t, int, int) {
   if (picked == nullptr) return;

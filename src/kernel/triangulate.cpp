@@ -25,8 +25,6 @@ int32_t g_triangulationSweepAxis = 1;
 
 namespace {
 
-float Coordinate(const Vec3& p, int32_t axis) { return axis == 0 ? p.x : (axis == 1 ? p.y : p.z); }
-
 struct Point2 {
   double a = 0;      // coordinate on axis A
   double sweep = 0;  // coordinate on the sweep axis
@@ -37,7 +35,7 @@ struct Axes {
   int32_t sweep;
 };
 
-Point2 Project(const Vec3& p, Axes axes) { return Point2{Coordinate(p, axes.a), Coordinate(p, axes.sweep)}; }
+Point2 Project(const Vec3& p, Axes axes) { return Point2{PointAxis(p, axes.a), PointAxis(p, axes.sweep)}; }
 
 // Twice the signed area of (o, p, q) in the (A, sweep) plane.
 double Cross(Point2 o, Point2 p, Point2 q) {

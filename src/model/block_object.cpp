@@ -18,14 +18,6 @@ namespace {
 
 bool IsWorldAxis(int32_t axis) { return axis >= 0 && axis <= 2; }
 
-float Coordinate(const Vec3& p, int axis) { return axis == 0 ? p.x : (axis == 1 ? p.y : p.z); }
-
-void SetCoordinate(Vec3& p, int axis, float value) {
-  if (axis == 0) p.x = value;
-  else if (axis == 1) p.y = value;
-  else p.z = value;
-}
-
 void AppendTo(CSceneObject**& tail, CSceneObject* object) {
   object->next = nullptr;
   *tail = object;
@@ -246,9 +238,9 @@ struct BlockFrame {
   // A point with the in-plane coordinates of p and the given depth (before the sign).
   Vec3 At(const Vec3& p, float depth) const {
     Vec3 q;
-    SetCoordinate(q, h, Coordinate(p, h));
-    SetCoordinate(q, v, Coordinate(p, v));
-    SetCoordinate(q, d, depth * s);
+    PointAxis(q, h) = PointAxis(p, h);
+    PointAxis(q, v) = PointAxis(p, v);
+    PointAxis(q, d) = depth * s;
     return q;
   }
   Vec3 Between(const Vec3& p, const Vec3& o, float t, float depth) const {

@@ -23,6 +23,15 @@ extern int32_t g_currentLayer;
 // any) and whose type code matches typeFilter (0: any). Objects appended since the walk began are
 // not visited. At the end the result is null; calling again with the same cursor starts over.
 CSceneObject* NextObject(CSceneObject** cursor, int stateFilter, int typeFilter);
+// The one walk over the list in place: every object whose state matches stateFilter (negative: any)
+// and whose type matches typeFilter (0: any), as NextObject finds them. The visit may change the
+// object it is given, its state too; objects appended meanwhile are not visited. A walk that changes
+// other objects' states walks the copy PickedObjects makes.
+template <typename Visit>
+void ForEachObject(int stateFilter, int typeFilter, Visit&& visit) {
+  CSceneObject* cursor = nullptr;
+  while (CSceneObject* object = NextObject(&cursor, stateFilter, typeFilter)) visit(object);
+}
 
 // Links the object at the end of the list and records its creation in the current model. With
 // initialise it is also picked, on the current layer, of material "Gold", UV-mapped with an

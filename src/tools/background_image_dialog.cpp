@@ -13,6 +13,7 @@
 #include "tools/background_image_dialog.h"
 #include "tools/current_view.h"
 #include "tools/point_input.h"
+#include "tools/view_frame.h"
 #include "view/background_image.h"
 
 namespace {
@@ -142,14 +143,9 @@ void BackgroundImageCommand() {
   dialog.pickedPoint = Vec3();
   if (dialog.DoModal() != kIdOk) return;
 
-  const float values[3] = {dialog.centre.x, dialog.centre.y, dialog.centre.z};
-  float w[3] = {0, 0, 0};
-  for (int k = 0; k < 3; ++k) {
-    int sign = 1;
-    const int axis = ViewAxes(k, &sign);
-    w[axis] = static_cast<float>(sign) * values[k];
-  }
-  SetBackgroundPlacement(w[0], w[1], w[2], dialog.scale);
+  // The centre is typed in the view's terms.
+  const Vec3 w = ViewFrame::OfCurrentView().FromViewSigned(dialog.centre);
+  SetBackgroundPlacement(w.x, w.y, w.z, dialog.scale);
   dialog.fileText = AppendDefaultExtension(dialog.fileText, "bmp");
   SetBackgroundImage(dialog.useImage ? dialog.fileText.c_str() : nullptr, dialog.fitMode);
 }

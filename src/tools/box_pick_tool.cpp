@@ -26,7 +26,7 @@ CBoxPickTool::CBoxPickTool(const ToolKey& key, Vec3* a, Vec3* b, int command, in
 CBoxPickTool::~CBoxPickTool() { RefreshAllViews(kRefreshToggle); }
 
 void CBoxPickTool::OnLButtonDown(uint32_t flags, int x, int y) {
-  const int d = ViewAxes(2);
+  const int d = ViewFrame::OfCurrentView().depth;
   axisU = (d + 1) % 3;
   axisV = (d + 2) % 3;
   PointAxis(current, d) = 0.0f;

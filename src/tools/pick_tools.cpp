@@ -52,10 +52,9 @@ int CountPickedObjects() {
 // Every shown object on an editable layer, the ones whose CVs a CV pick works on.
 template <typename Visit>
 void ForEachCvCandidate(Visit visit) {
-  CSceneObject* cursor = nullptr;
-  while (CSceneObject* object = NextObject(&cursor, kStateShown, 0)) {
+  ForEachObject(kStateShown, 0, [&](CSceneObject* object) {
     if (IsLayerEditable(object->layer)) visit(object);
-  }
+  });
 }
 
 }  // namespace
@@ -191,8 +190,7 @@ void CPickTool::OnLButtonDblClk(uint32_t flags, int, int) {
     ShowPickedCount(0);
     return;
   }
-  CSceneObject* cursor = nullptr;
-  while (CSceneObject* object = NextObject(&cursor, kStateShown, 0)) ClearCvPicks(object, 1, 0);
+  ForEachObject(kStateShown, 0, [](CSceneObject* object) { ClearCvPicks(object, 1, 0); });
   RedrawAllViews();
   band.Clear();
   RefreshAllViews(kRefreshSaveAndShow);

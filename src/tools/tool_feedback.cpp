@@ -7,22 +7,6 @@
 #include "view/draw_context.h"
 #include "view/view_camera.h"
 
-ViewFrame ViewFrame::OfCurrentView() {
-  ViewFrame f;
-  f.horizontal = ViewAxes(0, &f.horizontalSign);
-  f.vertical = ViewAxes(1, &f.verticalSign);
-  f.depth = ViewAxes(2, &f.depthSign);
-  return f;
-}
-
-ViewFrame ViewFrame::Of(const Matrix4& worldToView) {
-  ViewFrame f;
-  f.horizontal = ViewAxesOf(worldToView, 0, &f.horizontalSign);
-  f.vertical = ViewAxesOf(worldToView, 1, &f.verticalSign);
-  f.depth = ViewAxesOf(worldToView, 2, &f.depthSign);
-  return f;
-}
-
 void RefreshCurrentView(RefreshMode mode) {
   if (g_currentCamera) g_currentCamera->Refresh(mode);
 }

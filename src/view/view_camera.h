@@ -24,6 +24,12 @@ enum RefreshMode : int {
   kRefreshEnd = -2,
 };
 
+// The thresholds of a view's render mode (CViewCamera::renderMode): below kRenderFastShading the
+// view shows wire frames, at it fast shading, and from kRenderSlowShading on the slow, rendered
+// shadings, which redraw whole and are shown as fast shading while the user drags.
+inline constexpr int32_t kRenderFastShading = 100;
+inline constexpr int32_t kRenderSlowShading = 101;
+
 class CViewCamera {
  public:
   CViewCamera();
@@ -99,7 +105,7 @@ class CViewCamera {
   int32_t orientation = 0;  // 0 3-D, 1 front, 2 right, 3 top, 4 back, 5 left, 6 bottom
   int32_t feedbackState = 0;
   int32_t mouseButtons = 0;  // bit 0 left, bit 1 right button down
-  int32_t renderMode = 0;  // 10 quick, 0 normal, 20 mesh wire frame; 100 and above shaded
+  int32_t renderMode = 0;  // 10 quick, 0 normal, 20 mesh wire frame; kRenderFastShading and above shaded
 
  private:
   using ToolSlot = void (CInteractiveTool::*)(uint32_t, int, int);

@@ -563,14 +563,14 @@ TEST_F(OrvaAppTest, NineToolbarsWithTheTablesButtonsTitlesAndPictures) {
   // a set of byte vectors.
   std::set<std::string> pictures;
   int pictureCount = 0;
-  for (const ToolBarSpec& spec : ToolBarTable()) {
-    ToolBar* bar = frame->FindToolBar(spec.resourceId);
-    ASSERT_NE(bar, nullptr) << spec.resourceId;
-    EXPECT_EQ(bar->Caption(), GetUIString(spec.titleId));
-    ASSERT_EQ(bar->ButtonCount(), static_cast<int>(spec.buttons.size()));
-    for (size_t i = 0; i < spec.buttons.size(); ++i) {
+  for (const ToolBarRow& row : ToolBarTable()) {
+    ToolBar* bar = frame->FindToolBar(row.resourceId);
+    ASSERT_NE(bar, nullptr) << row.resourceId;
+    EXPECT_EQ(bar->Caption(), GetUIString(row.titleId));
+    ASSERT_EQ(bar->ButtonCount(), static_cast<int>(row.buttons.size()));
+    for (size_t i = 0; i < row.buttons.size(); ++i) {
       const ToolButton& b = bar->Buttons()[i];
-      EXPECT_EQ(b.command, spec.buttons[i]);
+      EXPECT_EQ(b.command, row.buttons[i]);
       if (b.command == 0) continue;
       std::vector<uint8_t> table = ButtonPictureTable(b.command);
       ASSERT_EQ(table.size(), 17u * 17u) << b.command;
@@ -600,8 +600,8 @@ TEST_F(OrvaAppTest, NineToolbarsWithTheTablesButtonsTitlesAndPictures) {
   frame->DockToolBar(frame->FindToolBar(138), DockSide::kBottom);
   frame->DockToolBar(frame->FindToolBar(131), DockSide::kLeft);
   frame->RouteCommand(3500);
-  for (const ToolBarSpec& spec : ToolBarTable())
-    EXPECT_EQ(frame->FindToolBar(spec.resourceId)->Side(), spec.side) << spec.resourceId;
+  for (const ToolBarRow& row : ToolBarTable())
+    EXPECT_EQ(frame->FindToolBar(row.resourceId)->Side(), row.side) << row.resourceId;
   // The top row in Reset's order: General, View, File.
   EXPECT_LT(frame->FindToolBar(132)->DockOrder(), frame->FindToolBar(131)->DockOrder());
   EXPECT_LT(frame->FindToolBar(131)->DockOrder(), frame->FindToolBar(130)->DockOrder());

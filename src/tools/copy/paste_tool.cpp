@@ -25,7 +25,6 @@ CPasteStateObject g_pasteState;
 namespace {
 
 constexpr double kDegreesToRadians = 0.017453292519943295;
-constexpr int kFastShading = 100;
 
 void ResetPasteState() {
   g_pasteState.lastPaste = nullptr;
@@ -121,14 +120,14 @@ bool CCutPasteTool::PickLastDrop(int x, int y) {
   for (CSceneObject* object = lastPaste; object; object = object->next) {
     if (object->state < 0) continue;
     SetPickCandidate(object);
-    object->Draw(mode >= kFastShading ? 0 : mode);
+    object->Draw(mode >= kRenderFastShading ? 0 : mode);
   }
   return EndPick() > 0;
 }
 
 void CCutPasteTool::FollowCursor(int x, int y) {
   const int sx = x + grabOffset[0], sy = y + grabOffset[1];
-  if (RenderMode() < kFastShading) {
+  if (RenderMode() < kRenderFastShading) {
     Vec3 p(dragMatrix[12], dragMatrix[13], dragMatrix[14]);
     SnapViewPoint(p, sx, sy);
     dragMatrix = kIdentityMatrix;
@@ -141,7 +140,7 @@ void CCutPasteTool::FollowCursor(int x, int y) {
 }
 
 void CCutPasteTool::ShowTemplates() {
-  if (RenderMode() > kFastShading) {
+  if (RenderMode() > kRenderFastShading) {
     RefreshAllViews(kRefreshToggle);
     return;
   }
@@ -192,7 +191,7 @@ void CCutPasteTool::Press(int button, uint32_t flags, int x, int y) {
 
   PrepareCurrentView();
   drag.Begin(button, x, y);
-  g_drawContext.dragging = RenderMode() < 101 ? 1 : 0;
+  g_drawContext.dragging = RenderMode() < kRenderSlowShading ? 1 : 0;
   grabOffset[0] = grabOffset[1] = 0;
   shapeMatrix = kIdentityMatrix;
   BeginUndoStep();
@@ -206,7 +205,7 @@ void CCutPasteTool::Press(int button, uint32_t flags, int x, int y) {
     grabOffset[1] = static_cast<int>(std::lround(base.y)) - y;
     for (CSceneObject* object = lastPaste; object; object = object->next)
       if (object->state >= 0) object->state = kStateDragged;
-    if (RenderMode() > kFastShading) RedrawTemplateArea(MultiplyMatrix4(g_pasteState.placement, pasteMatrix));
+    if (RenderMode() > kRenderFastShading) RedrawTemplateArea(MultiplyMatrix4(g_pasteState.placement, pasteMatrix));
     dragMode = 1;
   }
   if (dragMode == 1) {
@@ -220,7 +219,7 @@ void CCutPasteTool::Press(int button, uint32_t flags, int x, int y) {
   SnapConstrainedPoint(anchorPoint, x, y, 1);
   dragVector = Vec3();
   SetDropState(kStatePicked, kStateDragged);
-  if (RenderMode() > kFastShading) RedrawTemplateArea(MultiplyMatrix4(g_pasteState.placement, pasteMatrix));
+  if (RenderMode() > kRenderFastShading) RedrawTemplateArea(MultiplyMatrix4(g_pasteState.placement, pasteMatrix));
   ShowTemplates();
 }
 
@@ -229,7 +228,7 @@ void CCutPasteTool::OnMouseMove(uint32_t, int x, int y) {
   if (dragMode != 1 && !LastDropLive()) return;
   drag.Follow(x, y);
   PrepareCurrentView();
-  if (RenderMode() > kFastShading) RefreshAllViews(kRefreshToggle);
+  if (RenderMode() > kRenderFastShading) RefreshAllViews(kRefreshToggle);
   if (dragMode == 1) {
     FollowCursor(x, y);
     ShowTemplates();
@@ -286,7 +285,7 @@ void CCutPasteTool::Release(int button) {
     shapeMatrix = MultiplyMatrix4(shapeMatrix, g_pasteState.placement);
     g_pasteState.placement = shapeMatrix;
   }
-  if (RenderMode() > kFastShading) {
+  if (RenderMode() > kRenderFastShading) {
     if (mode != 1) RefreshAllViews(kRefreshToggle);
     RedrawTemplateArea(MultiplyMatrix4(g_pasteState.placement, dragMatrix));
   }
@@ -305,7 +304,7 @@ void CCutPasteTool::DrawFeedback(uint32_t) {
     DrawFeedbackLine(anchorPoint, end);
   }
   // In wire frame the drag list has drawn the templates with the scene.
-  if (g_drawContext.dragList || RenderMode() <= kFastShading) return;
+  if (g_drawContext.dragList || RenderMode() <= kRenderFastShading) return;
   const Matrix4 saved = GetModelMatrix();
   MultiplyModelMatrix(MultiplyMatrix4(MultiplyMatrix4(g_pasteState.placement, shapeMatrix), dragMatrix));
   for (CSceneObject* object = pasteTemplates; object; object = object->next) object->Draw(0);

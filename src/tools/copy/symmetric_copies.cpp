@@ -11,6 +11,7 @@
 #include "tools/curves/tool_parameter_dialogs.h"
 #include "tools/surfaces/surface_nets.h"
 #include "tools/tool_services.h"
+#include "tools/view_frame.h"
 #include "view/current_view.h"
 
 CopyStepMemory g_copyStepMemory;
@@ -60,24 +61,25 @@ void RepeatCopies(int count, const Matrix4& step) {
 
 void VerticalMirrorCopyCommand() {
   PrepareCurrentView();
-  const Matrix4 m = NegateAxes(AxisBit(ViewAxes(0)));
+  const Matrix4 m = NegateAxes(AxisBit(ViewFrame::OfCurrentView().horizontal));
   CopySelectionByMatrices(1, &m, 1);
 }
 
 void HorizontalMirrorCopyCommand() {
   PrepareCurrentView();
-  const Matrix4 m = NegateAxes(AxisBit(ViewAxes(1)));
+  const Matrix4 m = NegateAxes(AxisBit(ViewFrame::OfCurrentView().vertical));
   CopySelectionByMatrices(1, &m, 1);
 }
 
 void Revolve180CopyCommand() {
   PrepareCurrentView();
-  RepeatCopies(2, NegateAxes(AxisBit(ViewAxes(0)) | AxisBit(ViewAxes(1))));
+  const ViewFrame frame = ViewFrame::OfCurrentView();
+  RepeatCopies(2, NegateAxes(AxisBit(frame.horizontal) | AxisBit(frame.vertical)));
 }
 
 void CycleCopyCommand() {
   PrepareCurrentView();
-  const int depth = ViewAxes(2);
+  const int depth = ViewFrame::OfCurrentView().depth;
   // The two world axes across the depth axis, in order.
   const int p = depth == 0 ? 1 : 0;
   const int q = depth == 2 ? 1 : 2;

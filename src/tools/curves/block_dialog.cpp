@@ -4,6 +4,7 @@
 #include "model/block_makers.h"
 #include "platform/program_state.h"
 #include "tools/tool_services.h"
+#include "tools/view_frame.h"
 #include "view/current_view.h"
 
 namespace {
@@ -87,6 +88,7 @@ void BlockCommand() {
   if (!BlockDialogModal()) return;
   ReturnToPickTool();
   const BlockDialogValues values = ReadBlockDialogValues();
-  CreateBlockFromCurves(values.frontEnd, values.backEnd, values.radius, values.thickness, ViewAxes(0), ViewAxes(1),
-                        ViewAxes(2));
+  const ViewFrame frame = ViewFrame::OfCurrentView();
+  CreateBlockFromCurves(values.frontEnd, values.backEnd, values.radius, values.thickness, frame.horizontal,
+                        frame.vertical, frame.depth);
 }

@@ -11,6 +11,7 @@
 #include "manufacturing/estimate_commands.h"
 #include "tools/curves/curve_makers.h"
 #include "tools/tool_services.h"
+#include "tools/view_frame.h"
 #include "view/current_view.h"
 
 float g_lineAngle = 0.0f;
@@ -130,12 +131,6 @@ void AddFirstPointRadios(DialogTemplate& t, int firstPicture, int x, int y) {
   flat.imageId = firstPicture + 1;
 }
 
-void ViewAxesOfPlane(int& h, int& v, int& d) {
-  h = ViewAxes(0);
-  v = ViewAxes(1);
-  d = ViewAxes(2);
-}
-
 }  // namespace
 
 // Line.
@@ -171,9 +166,7 @@ void LineCommand() {
   if (dialog.DoModal() != kIdOk) return;
   g_lineAngle = static_cast<float>(ReadTypedNumber(dialog.angleText).value_or(0.0));
   ReturnToPickTool();
-  int h, v, d;
-  ViewAxesOfPlane(h, v, d);
-  MakeLine(g_lineAngle, h, v, d);
+  MakeLine(g_lineAngle, ViewFrame::OfCurrentView());
 }
 
 // Circle.
@@ -220,9 +213,7 @@ void CircleCommand() {
   g_circleDiameter = dialog.sizeKind == 1 ? dialog.size * 2.0f : dialog.size;
   ReturnToPickTool();
   const float radius = dialog.sizeKind == 0 ? dialog.size * 0.5f : dialog.size;
-  int h, v, d;
-  ViewAxesOfPlane(h, v, d);
-  MakeCircle(radius, ReadTypedInt(dialog.countText).value_or(0), dialog.mode, h, v, d);
+  MakeCircle(radius, ReadTypedInt(dialog.countText).value_or(0), dialog.mode, ViewFrame::OfCurrentView());
 }
 
 void RingSizeCircleCommand() {
@@ -266,9 +257,7 @@ void PolygonCommand() {
   g_polygonSides = ReadTypedInt(dialog.countText).value_or(0);
   g_polygonMode = dialog.mode;
   ReturnToPickTool();
-  int h, v, d;
-  ViewAxesOfPlane(h, v, d);
-  MakePolygon(g_polygonSides, g_polygonMode, h, v, d);
+  MakePolygon(g_polygonSides, g_polygonMode, ViewFrame::OfCurrentView());
 }
 
 // Helix.

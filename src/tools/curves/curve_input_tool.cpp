@@ -13,6 +13,7 @@
 #include "tools/snapping.h"
 #include "tools/tool_feedback.h"
 #include "tools/tool_services.h"
+#include "tools/view_frame.h"
 #include "tools/transforms/transform_dialog.h"
 #include "view/current_view.h"
 #include "view/draw_context.h"
@@ -385,7 +386,7 @@ void CPointInputTool::GetExtents(Vec3& min, Vec3& max) {
 
 CMirrorCurveTool::CMirrorCurveTool(const ToolKey& key, int mode) : CPointInputTool(key), mirrorMode(mode) {}
 
-void CMirrorCurveTool::BeginSymmetry() { mirrorAxis = ViewAxes(mirrorMode); }
+void CMirrorCurveTool::BeginSymmetry() { mirrorAxis = ViewFrame::OfCurrentView().Axis(mirrorMode); }
 
 Vec3 CMirrorCurveTool::Mirrored(Vec3 p) const {
   if (mirrorMode == 2) return Negated(Negated(p, (mirrorAxis + 1) % 3), (mirrorAxis + 2) % 3);
@@ -421,8 +422,9 @@ void CMirrorCurveTool::RebuildCurve() {
 CCycleCurveTool::CCycleCurveTool(const ToolKey& key) : CPointInputTool(key) { newCurveClosed = 1; }
 
 void CCycleCurveTool::BeginSymmetry() {
-  verticalAxis = ViewAxes(1);
-  horizontalAxis = ViewAxes(0);
+  const ViewFrame frame = ViewFrame::OfCurrentView();
+  verticalAxis = frame.vertical;
+  horizontalAxis = frame.horizontal;
 }
 
 void CCycleCurveTool::LocatePickedPoint() {
@@ -457,13 +459,7 @@ void CCycleCurveTool::RebuildCurve() {
 CExtendCurveTool::CExtendCurveTool(const ToolKey& key) : CPointInputTool(key) {}
 
 void CExtendCurveTool::BeginSymmetry() {
-  int s[3] = {1, 1, 1};
-  int a[3];
-  for (int i = 0; i < 3; ++i) a[i] = ViewAxes(i, &s[i]);
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      stepMatrix[4 * a[i] + a[j]] = static_cast<float>(s[i] * s[j]) * stepParameters[4 * i + j];
-  for (int j = 0; j < 3; ++j) stepMatrix[12 + a[j]] = static_cast<float>(s[j]) * stepParameters[12 + j];
+  stepMatrix = ViewFrame::OfCurrentView().StepToWorld(stepParameters);
   inverseStepMatrix = InvertMatrix4(stepMatrix, 4);
 }
 
@@ -501,16 +497,7 @@ CExtendCurveTool* CreateTransformCurveTool(int copies, const Matrix4& matrix, in
   return tool;
 }
 
-Matrix4 ViewStepOfTransform(const Matrix4& m) {
-  int s[3] = {1, 1, 1};
-  int a[3];
-  for (int i = 0; i < 3; ++i) a[i] = ViewAxes(i, &s[i]);
-  Matrix4 n;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) n[4 * i + j] = static_cast<float>(s[i] * s[j]) * m[4 * a[i] + a[j]];
-  for (int j = 0; j < 3; ++j) n[12 + j] = static_cast<float>(s[j]) * m[12 + a[j]];
-  return n;
-}
+Matrix4 ViewStepOfTransform(const Matrix4& m) { return ViewFrame::OfCurrentView().StepToView(m); }
 
 namespace {
 

@@ -4,16 +4,18 @@
 #pragma once
 
 class CCurveObject;
+struct ViewFrame;
 
+// The line, circle and polygon lie in the frame's horizontal and vertical world axes, unsigned.
 // The segment of length 2 through the origin at `degrees` from the horizontal axis towards the
-// vertical one (h, v, d: world axes).
-CCurveObject* MakeLine(float degrees, int h, int v, int d);
+// vertical one.
+CCurveObject* MakeLine(float degrees, const ViewFrame& frame);
 // The closed curve of n control points that passes at distance r from the centre at each control
 // point's parameter: mode 0 a control point on the horizontal axis, 1 the bottom flat.
-CCurveObject* MakeCircle(float r, int n, int mode, int h, int v, int d);
+CCurveObject* MakeCircle(float r, int n, int mode, const ViewFrame& frame);
 // The closed curve of 2n control points, each corner twice: mode 0 a corner on the horizontal axis
 // (corners at radius 1), 1 a flat bottom side (sides touch the unit circle).
-CCurveObject* MakePolygon(int n, int mode, int h, int v, int d);
+CCurveObject* MakePolygon(int n, int mode, const ViewFrame& frame);
 // The open helix of round(turns x perTurn) segments climbing along the view's depth axis, from
 // radius r1 to r2, anticlockwise on the screen unless `clockwise`. Nothing (null) below one segment
 // or above kMaxHelixSegments.

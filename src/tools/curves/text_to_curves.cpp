@@ -15,6 +15,7 @@
 #include "platform/utf8.h"
 #include "tools/curves/block_dialog.h"
 #include "tools/tool_services.h"
+#include "tools/view_frame.h"
 #include "view/current_view.h"
 
 FontDescription g_textLogFont;
@@ -40,12 +41,12 @@ bool Differs(const Vec3& a, const Vec3& b) {
 
 }  // namespace
 
-std::vector<std::vector<Vec3>> GlyphContourPoints(const GlyphOutline& outline, double penX, int h, int v, int d) {
+std::vector<std::vector<Vec3>> GlyphContourPoints(const GlyphOutline& outline, double penX, const ViewFrame& frame) {
   auto model = [&](OutlinePoint p) {
     Vec3 m(0, 0, 0);
-    PointAxis(m, h) = static_cast<float>((FixedToDouble(p.x) + penX) * kUnitsPerDevice);
-    PointAxis(m, v) = static_cast<float>(FixedToDouble(p.y) * kUnitsPerDevice);
-    PointAxis(m, d) = 0.0f;
+    PointAxis(m, frame.horizontal) = static_cast<float>((FixedToDouble(p.x) + penX) * kUnitsPerDevice);
+    PointAxis(m, frame.vertical) = static_cast<float>(FixedToDouble(p.y) * kUnitsPerDevice);
+    PointAxis(m, frame.depth) = 0.0f;
     return m;
   };
   std::vector<std::vector<Vec3>> kept;
@@ -92,7 +93,7 @@ void MakeOutlineCurve(const std::vector<Vec3>& points) {
   if (added) added->cvsHidden = 1;
 }
 
-void MakeGlyphBlock(const std::vector<std::vector<Vec3>>& contours, int h, int v, int d) {
+void MakeGlyphBlock(const std::vector<std::vector<Vec3>>& contours, const ViewFrame& frame) {
   if (contours.empty()) return;
   // Only the kept contours, in order, with their count: every entry has its points.
   std::vector<int32_t> sizes, levels(contours.size(), 0);
@@ -103,7 +104,8 @@ void MakeGlyphBlock(const std::vector<std::vector<Vec3>>& contours, int h, int v
   }
   const BlockDialogValues values = ReadBlockDialogValues();
   CreateTextBlock(static_cast<int32_t>(contours.size()), sizes.data(), levels.data(), arrays.data(), values.frontEnd,
-                  values.backEnd, values.radius, values.thickness, h, v, d);
+                  values.backEnd, values.radius, values.thickness, frame.horizontal, frame.vertical,
+                  frame.depth);
 }
 
 bool ChooseTextFont() {
@@ -116,16 +118,16 @@ bool ChooseTextFont() {
   return g_textFont != nullptr;
 }
 
-void TextToCurves(const std::string& text, int blockText, int h, int v, int d) {
+void TextToCurves(const std::string& text, int blockText, const ViewFrame& frame) {
   if (text.empty()) return;
   if (!g_textFont && !ChooseTextFont()) return;
   double penX = 0.0;
   for (char32_t c : DecodeUtf8(text)) {
     GlyphOutline outline;
     if (!g_textFont->GetGlyphOutline(c, outline)) continue;
-    const std::vector<std::vector<Vec3>> contours = GlyphContourPoints(outline, penX, h, v, d);
+    const std::vector<std::vector<Vec3>> contours = GlyphContourPoints(outline, penX, frame);
     if (blockText)
-      MakeGlyphBlock(contours, h, v, d);
+      MakeGlyphBlock(contours, frame);
     else
       for (const std::vector<Vec3>& contour : contours) MakeOutlineCurve(contour);
     penX += outline.cellIncX;
@@ -173,5 +175,5 @@ void TextCommand() {
   ReturnToPickTool();
   if (!g_textFont && !ChooseTextFont()) return;
   if (dialog.blockText && !BlockDialogModal()) return;
-  TextToCurves(dialog.text, dialog.blockText, ViewAxes(0), ViewAxes(1), ViewAxes(2));
+  TextToCurves(dialog.text, dialog.blockText, ViewFrame::OfCurrentView());
 }

@@ -11,6 +11,8 @@
 #include "platform/dialog.h"
 #include "platform/fonts.h"
 
+struct ViewFrame;
+
 enum : int {
   kTextDialogId = 249,
   kTextEditId = 1301,
@@ -38,13 +40,15 @@ class CTextDialog : public Dialog {
 // The contours of one glyph as closed point lists in model units, the pen at penX device units: the
 // quadratic pieces resampled as cubic B-splines at level 4, consecutive duplicates (within 0.0001)
 // and the closing point dropped, each contour reversed. Contours of fewer than 2 points are left out.
-std::vector<std::vector<Vec3>> GlyphContourPoints(const GlyphOutline& outline, double penX, int h, int v, int d);
+std::vector<std::vector<Vec3>> GlyphContourPoints(const GlyphOutline& outline, double penX,
+                                                  const ViewFrame& frame);
 // A closed curve through the points, shown as its control polygon (level 0) with hidden points.
 void MakeOutlineCurve(const std::vector<Vec3>& points);
 // One block of the glyph's kept contours, with the Block dialog's values.
-void MakeGlyphBlock(const std::vector<std::vector<Vec3>>& contours, int h, int v, int d);
+void MakeGlyphBlock(const std::vector<std::vector<Vec3>>& contours, const ViewFrame& frame);
 // The font dialog (TrueType fonts only); true when a font is open afterwards.
 bool ChooseTextFont();
-// The text's curves, or blocks with blockText, in the axes h, v (d the depth).
-void TextToCurves(const std::string& text, int blockText, int h, int v, int d);
+// The text's curves, or blocks with blockText, in the frame's horizontal and vertical world axes
+// (unsigned; the depth axis across the block).
+void TextToCurves(const std::string& text, int blockText, const ViewFrame& frame);
 void TextCommand();

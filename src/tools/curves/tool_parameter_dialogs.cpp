@@ -214,12 +214,7 @@ int ExtendParameters(int* count, Vec3* vector, Matrix4* step, int commandId, int
     if (open->polar) v = PolarToCartesian(v);
     *vector = v;
     if (!CountTaken(*count)) return RefuseCount();
-    *step = kIdentityMatrix;
-    for (int i = 0; i < 3; ++i) {
-      int sign = 1;
-      const int axis = useViewAxes ? ViewAxes(i, &sign) : i;
-      (*step)[12 + axis] = static_cast<float>(sign) * PointAxis(v, i);
-    }
+    *step = (useViewAxes ? ViewFrame::OfCurrentView() : ViewFrame{}).MoveStep(v);
     return 1;
   }
   g_toolParametersConfirmed = 0;
@@ -410,10 +405,8 @@ int RevolveParameters(int* count, float* degree, int* full, int* axis, int* cloc
     *clockwise = open->clockwise;
     g_toolParametersConfirmed = 0;
     if (!CountTaken(*count)) return RefuseCount();
-    int s = 1;
-    const int a = useViewAxes ? ViewAxes(*axis, &s) : *axis;
-    if (*clockwise) s = -s;
-    *step = AxisRotationMatrix(double(*degree) * s * kRadians, a);
+    const double angle = double(*degree) * (*clockwise ? -1 : 1) * kRadians;
+    *step = useViewAxes ? ViewFrame::OfCurrentView().AxisRotation(*axis, angle) : AxisRotationMatrix(angle, *axis);
     return 1;
   }
   g_toolParametersConfirmed = 0;

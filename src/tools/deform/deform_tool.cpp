@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kShadedModes = 100;
 // The reduced wire frame that feedback draws while a normal wire-frame view is dragged in.
 constexpr int kFeedbackWireFrame = -10;
 
@@ -257,7 +256,7 @@ void CDeformTool::OnMouseMove(uint32_t, int x, int y) {
   const Vec3 start = drag.start;
   const double next = AmountFromDrag(PointAxis(vector, axisA), g, PointAxis(start, axisA), PointAxis(start, axisB)) +
                       static_cast<double>(startAmount);
-  const bool wireFrame = CurrentRenderMode() < kShadedModes;
+  const bool wireFrame = CurrentRenderMode() < kRenderFastShading;
   {
     std::optional<FeedbackChange> change;
     if (wireFrame) change.emplace(FeedbackChange::kAllViews);
@@ -300,7 +299,7 @@ void CDeformTool::DrawFeedback(uint32_t state) {
   DrawFeedbackMarker(end);
   DrawFeedbackLine(drag.start, end);
   const int renderMode = CurrentRenderMode();
-  if (renderMode >= kShadedModes) return;
+  if (renderMode >= kRenderFastShading) return;
   const int mode = renderMode == 0 ? kFeedbackWireFrame : renderMode;
   CSceneObject* cursor = nullptr;
   while (CSceneObject* object = NextObject(&cursor, -1, 0)) {

@@ -1,14 +1,16 @@
-// The deformation tools' common base. When the tool starts it collects every point and frame that
-// the deformation may move (all of a picked object, the picked control points of an unpicked one)
-// and keeps a copy of each; every mouse move then recomputes the deformation from the copies with a
-// new amount. Parts that must not bend (non-deformable objects, the members of a non-deformable
-// group, and the stones, which are placed frames) follow a deformed frame rigidly.
+// The drag that deforms: what the eleven deformations of the Deform menu (deform_tools.h) share.
+// The tool gathers once, when it starts, every point and frame that the deformation may move (all
+// of a picked object, the picked control points of an unpicked one, on the visible layers) and
+// keeps a copy of each; every mouse move deforms the copies afresh with the new amount, so a long
+// drag gathers no error. Parts that must not bend (non-deformable objects, the members of a
+// non-deformable group, and the stones, which are placed frames) follow a deformed frame rigidly.
 //
-// The first drag decides the two axes: A, the axis it moves along, and B, the other axis of the
-// view; C is the view's depth axis then. Later drags add to the amount along A only. The tool's own
-// Undo and Redo switch the deformation off and on; the deformation becomes one model undo step when
-// the next tool takes over (OnLeave with commit). A subclass supplies only the status line, the
-// point rule, the frame rule and the amount formula.
+// The first drag decides the axes: A, the one it moves along, B, the view's other axis, and C, the
+// view's depth. Later drags change the amount along A only; Escape takes a drag back. The tool's
+// own Undo and Redo switch the deformation off and on; the deformation becomes one undo step of
+// the design when the next tool takes over (OnLeave with commit). A deformation gives its status
+// line, its point and frame rules, its amount formula and, when its amount has a limit,
+// AcceptsAmount.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,6 @@
 #include "tools/edit/edit_commands.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "app/layer_table.h"
 #include "model/group_object.h"
@@ -11,12 +10,6 @@
 #include "view/current_view.h"
 
 namespace {
-
-// Every object of the list whose state matches (negative: any) and whose type matches (0: any).
-void ForEachObject(int stateFilter, int typeFilter, const std::function<void(CSceneObject*)>& visit) {
-  CSceneObject* cursor = nullptr;
-  while (CSceneObject* object = NextObject(&cursor, stateFilter, typeFilter)) visit(object);
-}
 
 void SetState(CSceneObject* object, int state) {
   RecordUndo(object, kUndoSavedCopy);

@@ -16,15 +16,13 @@
 
 namespace {
 
-constexpr int kFastShading = 100;
-
 // Fast shading fills a view's depth buffer only while the read-back is on: the shaded views of the
 // current design are drawn once more so that their buffers hold the surfaces they show.
 void RedrawFastShadedViews() {
   if (!g_currentCamera || !g_currentCamera->model) return;
   std::vector<CViewCamera*> shaded;
   while (CViewCamera* camera = g_currentCamera->model->NextViewCamera())
-    if (camera->renderMode == kFastShading) shaded.push_back(camera);
+    if (camera->renderMode == kRenderFastShading) shaded.push_back(camera);
   for (CViewCamera* camera : shaded) camera->InvalidateCameraRect();
   PrepareCurrentView();
 }
@@ -48,7 +46,7 @@ void CMeasureTool::EndPointFromMouse(int x, int y) {
   PrepareCurrentView();
   // Wire frames: the point in the plane through the end's own depth; shaded views: the surface
   // shown under the mouse.
-  if (g_currentCamera->renderMode < kFastShading) SnapViewPoint(end, x, y);
+  if (g_currentCamera->renderMode < kRenderFastShading) SnapViewPoint(end, x, y);
   else SnapProjectedPoint(end, x, y);
 }
 

@@ -93,15 +93,14 @@ void ZoomAll(int) {
   if (!g_currentCamera) return;
   Vec3 min(1e30f, 1e30f, 1e30f), max(-1e30f, -1e30f, -1e30f);
   if (g_baseTool) g_baseTool->GetExtents(min, max);
-  CSceneObject* cursor = nullptr;
-  while (CSceneObject* object = NextObject(&cursor, -1, 0)) {
-    if (object->state != kStateShown && object->state != kStatePicked) continue;
-    if (object->TypeCode() == kTypeTLine || !IsLayerVisible(object->layer)) continue;
+  ForEachObject(-1, 0, [&](CSceneObject* object) {
+    if (object->state != kStateShown && object->state != kStatePicked) return;
+    if (object->TypeCode() == kTypeTLine || !IsLayerVisible(object->layer)) return;
     Vec3 lo, hi;
     object->GetBoundingBox(lo, hi, kIdentityMatrix);
     min = Vec3(std::min(min.x, lo.x), std::min(min.y, lo.y), std::min(min.z, lo.z));
     max = Vec3(std::max(max.x, hi.x), std::max(max.y, hi.y), std::max(max.z, hi.z));
-  }
+  });
   FitCameraToBox(g_currentCamera, min, max);
 }
 

@@ -120,15 +120,14 @@ MappingRecord& MappingRun::Add(Vec3* point, Matrix4* originOf, bool widens) {
 }
 
 void MappingRun::Collect(const CSceneObject* target, const CSceneObject* throughGroup) {
-  CSceneObject* cursor = nullptr;
-  while (CSceneObject* object = NextObject(&cursor, -1, 0)) {
-    if (object == target || object == throughGroup) continue;
-    if (object->state != kStateShown && object->state != kStatePicked) continue;
-    if (!IsLayerVisible(object->layer)) continue;
+  ForEachObject(-1, 0, [&](CSceneObject* object) {
+    if (object == target || object == throughGroup) return;
+    if (object->state != kStateShown && object->state != kStatePicked) return;
+    if (!IsLayerVisible(object->layer)) return;
     undoOwner_ = object;
     undoRecorded_ = false;
     CollectObject(object, object->state);
-  }
+  });
   undoOwner_ = nullptr;
 }
 

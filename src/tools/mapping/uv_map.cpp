@@ -30,6 +30,10 @@ float g_uvExtent[4] = {0, 10, 0, 10};
 
 namespace {
 
+// The states that UV-Map All parks objects in while it maps one target after the other.
+constexpr int32_t kParkedShown = 9999;
+constexpr int32_t kParkedCopy = 1000;
+
 [[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kTools, [] {
   g_uvDirection = -1;
   g_uvUniform = 1;
@@ -304,22 +308,23 @@ void UvMapAll() {
   SetReferenceFrameFromView();
   std::vector<CSceneObject*> sources = PickedObjects(0);
   std::vector<CSceneObject*> targets;
-  CSceneObject* cursor = nullptr;
-  while (CSceneObject* object = NextObject(&cursor, kStateShown, 0)) {
+  ForEachObject(kStateShown, 0, [&](CSceneObject* object) {
     const int type = object->TypeCode();
     // A target with no patch maps nothing: it is passed over.
     if ((type == kTypeCurve || type == kTypeSurface) && TargetUsable(object)) targets.push_back(object);
-  }
+  });
   if (sources.empty() || targets.empty()) return;
   AgeDeletedObjects();
   for (CSceneObject* source : sources) {
-    RecordUndo(source, 2);
+    RecordUndo(source, kUndoSavedCopy);
     source->state = -1;
   }
+  // While the targets take their copies in turn, the shown objects are parked, and so are each
+  // target's copies once mapped: a mapping works on its own copies only. At the end the parked
+  // objects are shown and picked again.
   std::vector<CSceneObject*> unpicked;
-  cursor = nullptr;
-  while (CSceneObject* object = NextObject(&cursor, kStateShown, 0)) unpicked.push_back(object);
-  for (CSceneObject* object : unpicked) object->state = 9999;
+  ForEachObject(kStateShown, 0, [&](CSceneObject* object) { unpicked.push_back(object); });
+  for (CSceneObject* object : unpicked) object->state = kParkedShown;
   for (CSceneObject* target : targets) {
     for (CSceneObject* source : sources) AddObjectCopy(source);
     if (target->TypeCode() == kTypeCurve) {
@@ -327,14 +332,12 @@ void UvMapAll() {
     } else {
       UvMapOntoSurface(target);
     }
-    cursor = nullptr;
-    while (CSceneObject* object = NextObject(&cursor, kStatePicked, 0)) object->state = 1000;
+    for (CSceneObject* object : PickedObjects()) object->state = kParkedCopy;
   }
-  cursor = nullptr;
-  while (CSceneObject* object = NextObject(&cursor, -1, 0)) {
-    if (object->state == 9999) object->state = kStateShown;
-    else if (object->state == 1000) object->state = kStatePicked;
-  }
+  ForEachObject(-1, 0, [](CSceneObject* object) {
+    if (object->state == kParkedShown) object->state = kStateShown;
+    else if (object->state == kParkedCopy) object->state = kStatePicked;
+  });
   RedrawAllViews();
 }
 

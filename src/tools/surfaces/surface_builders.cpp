@@ -12,6 +12,7 @@
 #include "tools/surfaces/surface_nets.h"
 #include "tools/tool_services.h"
 #include "tools/transforms/transform_dialog.h"
+#include "tools/view_frame.h"
 #include "view/current_view.h"
 
 int g_extendCount = 2;
@@ -75,24 +76,15 @@ void SweepPickedCurves(int rows, Matrix4 step) {
 }
 
 void ExtendPickedCurves(int count, Vec3 vector) {
-  Matrix4 step = kIdentityMatrix;
-  for (int i = 0; i < 3; ++i) {
-    int sign = 1;
-    const int axis = ViewAxes(i, &sign);
-    step[12 + axis] = static_cast<float>(sign) * (i == 0 ? vector.x : i == 1 ? vector.y : vector.z);
-  }
-  SweepPickedCurves(count, step);
+  SweepPickedCurves(count, ViewFrame::OfCurrentView().MoveStep(vector));
 }
 
 Matrix4 RevolveStep(int axis, float degrees, int clockwise) {
-  int s = 1;
-  const int a = ViewAxes(axis, &s);
-  if (clockwise) s = -s;
-  return AxisRotationMatrix(static_cast<double>(degrees) * s * kRadians, a);
+  return ViewFrame::OfCurrentView().AxisRotation(axis, static_cast<double>(degrees) * (clockwise ? -1 : 1) * kRadians);
 }
 
 void RevolvePickedCurves(int count, const Matrix4& step, int axis, int full) {
-  const int a = ViewAxes(axis);
+  const int a = ViewFrame::OfCurrentView().Axis(axis);
   const int b = (a + 1) % 3, c = (a + 2) % 3;
   float scale[3] = {1.0f, 1.0f, 1.0f};
   scale[b] = scale[c] = 3.0f / (step[4 * b + b] + 2.0f);

@@ -33,7 +33,7 @@ DialogTemplate LoftTemplate() {
   return t;
 }
 
-bool IsSurface(const CSceneObject* object) { return object->TypeCode() == 3; }
+bool IsSurface(const CSceneObject* object) { return object->TypeCode() == kTypeSurface; }
 
 }  // namespace
 
@@ -80,8 +80,8 @@ bool CLoftTool::Live() const { return preview && design_ && ownerModel == design
 
 void CLoftTool::OnLButtonDown(uint32_t, int x, int y) {
   if (!Live() || !g_currentCamera || g_currentCamera->model != design_) return;
-  CSceneObject* object = PickObjectAt(x, y, 2, -1);
-  if (!object) object = PickObjectAt(x, y, 3, -1);
+  CSceneObject* object = PickObjectAt(x, y, kTypeCurve, -1);
+  if (!object) object = PickObjectAt(x, y, kTypeSurface, -1);
   if (!object) return;
 
   int32_t rows = 1;  // rows this section gives
@@ -270,7 +270,7 @@ void CLoftTool::Commit() {
     // The preview already holds its own copy of the net.
     preview->state = kStatePicked;
     for (int k = 0; k < n; ++k) {
-      RecordUndo(sections[k], 2);
+      RecordUndo(sections[k], kUndoSavedCopy);
       sections[k]->state = kStateRemoved;
     }
     ApplyNormalSignRule(*preview);

@@ -20,6 +20,7 @@
 #include "tools/sweeps/rail_dialog.h"
 #include "tools/tool_feedback.h"
 #include "tools/tool_services.h"
+#include "tools/view_frame.h"
 #include "view/current_view.h"
 #include "view/draw_context.h"
 
@@ -63,7 +64,7 @@ SectionAxes SectionAxesOf(const CCurveObject& section, int railOrder) {
   const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
   int z;
   if (ax < 0.0001f && ay < 0.0001f && az < 0.0001f) {
-    z = ViewAxes(2);
+    z = ViewFrame::OfCurrentView().depth;
   } else {
     z = ay >= ax ? 1 : 0;
     if (az >= std::max(ax, ay)) z = 2;
@@ -349,13 +350,13 @@ void CRailTool::Build() {
     if (rails >= 3) railC = curves[2]->points.data();
     if (rails == 4) railD = curves[3]->points.data();
   } else {
-    const int depth = ViewAxesOf(viewMatrix, 2);
+    const ViewFrame frame = ViewFrame::Of(viewMatrix);
+    const int depth = frame.depth;
     oneA.resize(static_cast<size_t>(rows));
     oneB.resize(static_cast<size_t>(rows));
     oneC.resize(static_cast<size_t>(rows));
     if (variant == 0 || variant == 1) {
-      const int along = ViewAxesOf(viewMatrix, variant == 0 ? 0 : 1),
-                other = ViewAxesOf(viewMatrix, variant == 0 ? 1 : 0);
+      const int along = frame.Axis(variant == 0 ? 0 : 1), other = frame.Axis(variant == 0 ? 1 : 0);
       const float sign = viewMatrix[4 * depth + 2] < 0.0f ? -1.0f : 1.0f;
       for (int i = 0; i < rows; ++i) {
         const Vec3 p = firstRail.points[i];

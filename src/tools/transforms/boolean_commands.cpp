@@ -14,8 +14,7 @@
 void MakeBooleanObject(int kind, CSceneObject* body) {
   if (!g_currentCamera) return;
   std::vector<std::unique_ptr<CSceneObject>> operands;
-  CSceneObject* cursor = nullptr;
-  while (CSceneObject* object = NextObject(&cursor, kStatePicked, 0)) {
+  for (CSceneObject* object : PickedObjects()) {
     if (object == body || object->TypeCode() == kTypeCurve || object->Kind() == kKindPlain) continue;
     if (!body) {
       body = object;
@@ -39,18 +38,16 @@ void MakeBooleanObject(int kind, CSceneObject* body) {
 }
 
 void SetSubtractorsShown(int shown) {
-  CSceneObject* cursor = nullptr;
-  while (CSceneObject* object = NextObject(&cursor, kStatePicked, kTypeGroup)) {
-    auto* group = static_cast<CGroupObject*>(object);
+  for (CGroupObject* group : PickedObjectsOf<CGroupObject>(kTypeGroup)) {
     if (!group->IsSubtraction() || group->subtractorsShown == shown) continue;
-    RecordUndo(object, kUndoSavedCopy);
+    RecordUndo(group, kUndoSavedCopy);
     group->subtractorsShown = shown;
   }
   RedrawAllViews();
 }
 
 void CSubtractPickTool::PickBody(uint32_t, int x, int y) {
-  CSceneObject* found = PickObjectAt(x, y, 0, 16777216);
+  CSceneObject* found = PickObjectAt(x, y, 0, kPickInRed);
   const bool holds = found && found->TypeCode() != kTypeCurve &&
                      (found->Kind() == kKindPointList || found->Kind() == kKindPlaced);
   body = holds ? found : nullptr;
@@ -76,10 +73,9 @@ void SubtractCommand() {
 }
 
 void DisBooleanCommand() {
-  CSceneObject* cursor = nullptr;
-  while (CSceneObject* object = NextObject(&cursor, kStatePicked, kTypeGroup)) {
-    RecordUndo(object, kUndoGroupDissolved);
-    DissolveGroup(static_cast<CGroupObject*>(object), 1);
+  for (CGroupObject* group : PickedObjectsOf<CGroupObject>(kTypeGroup)) {
+    RecordUndo(group, kUndoGroupDissolved);
+    DissolveGroup(group, 1);
   }
   RedrawAllViews();
 }

@@ -5,6 +5,7 @@
 #include "model/scene_object.h"
 #include "tools/tool_services.h"
 #include "tools/transforms/transform_tool.h"
+#include "tools/view_frame.h"
 #include "view/current_view.h"
 
 namespace {
@@ -17,13 +18,12 @@ Matrix4 ForObject(const CSceneObject* object, const Matrix4& r) {
 }  // namespace
 
 Matrix4 QuarterTurnMatrix(int screenAxis, int direction) {
-  int sa = 1, sb = 1;
-  const int a = ViewAxes(screenAxis, &sa);
-  const int b = ViewAxes(2, &sb);
+  const ViewFrame frame = ViewFrame::OfCurrentView();
+  const int a = frame.Axis(screenAxis), b = frame.depth;
   Matrix4 r = kIdentityMatrix;
   r[5 * a] = 0.0f;
   r[5 * b] = 0.0f;
-  const float f = static_cast<float>(sa * sb * direction);
+  const float f = static_cast<float>(frame.Sign(screenAxis) * frame.depthSign * direction);
   r[4 * a + b] = f;
   r[4 * b + a] = -f;
   return r;

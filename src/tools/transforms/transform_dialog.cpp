@@ -3,6 +3,7 @@
 #include "app/dialog_texts.h"
 #include "tools/tool_services.h"
 #include "tools/transforms/transform_tool.h"
+#include "tools/view_frame.h"
 #include "view/current_view.h"
 
 RunDialog<CTransformDialog, StateLayer::kTools> g_transformDialog;
@@ -101,30 +102,22 @@ void CTransformDialog::EnableEdits() {
 }
 
 Matrix4 BuildTransformMatrix(int operations, const float numbers[12]) {
-  int sh = 1, sv = 1, sd = 1;
-  const int h = ViewAxes(0, &sh), v = ViewAxes(1, &sv), d = ViewAxes(2, &sd);
+  // The numbers are in the view's terms: moves and angles signed as its axes point, scales per axis.
+  const ViewFrame frame = ViewFrame::OfCurrentView();
   Matrix4 t = kIdentityMatrix;
-  if (operations & kTransformMove) {
-    t[12 + h] = static_cast<float>(sh) * numbers[0];
-    t[12 + v] = static_cast<float>(sv) * numbers[1];
-    t[12 + d] = static_cast<float>(sd) * numbers[2];
-  }
+  if (operations & kTransformMove) t = frame.MoveStep(Vec3(numbers[0], numbers[1], numbers[2]));
   Matrix4 s = kIdentityMatrix;
   if (operations & kTransformSize) {
-    s[5 * h] = s[5 * v] = s[5 * d] = numbers[3];
+    s[0] = s[5] = s[10] = numbers[3];
   } else if (operations & kTransformScale) {
-    s[5 * h] = numbers[6];
-    s[5 * v] = numbers[7];
-    s[5 * d] = numbers[8];
+    for (int i = 0; i < 3; ++i) s[5 * frame.Axis(i)] = numbers[6 + i];
   }
   Matrix4 r = kIdentityMatrix;
   if (operations & kTransformRotate) {
     constexpr float kRadians = 0.017453292f;
-    float angle[3] = {0.0f, 0.0f, 0.0f};
-    angle[h] = static_cast<float>(sh) * numbers[9] * kRadians;
-    angle[v] = static_cast<float>(sv) * numbers[10] * kRadians;
-    angle[d] = static_cast<float>(sd) * numbers[11] * kRadians;
-    r = EulerRotation(angle[0], angle[1], angle[2]);
+    const Vec3 angle =
+        frame.FromViewSigned(Vec3(numbers[9] * kRadians, numbers[10] * kRadians, numbers[11] * kRadians));
+    r = EulerRotation(angle.x, angle.y, angle.z);
   }
   return MultiplyMatrix4(MultiplyMatrix4(r, s), t);
 }

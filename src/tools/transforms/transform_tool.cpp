@@ -16,6 +16,7 @@
 #include "tools/snapping.h"
 #include "tools/tool_feedback.h"
 #include "tools/tool_services.h"
+#include "tools/view_frame.h"
 #include "view/draw_context.h"
 #include "view/view_camera.h"
 
@@ -23,7 +24,6 @@ int g_transformToolRunning = 0;
 
 namespace {
 
-constexpr int kFastShading = 100;
 constexpr double kDegreesToRadians = 0.017453292519943295;
 
 void ResetTransformTools() { g_transformToolRunning = 0; }
@@ -61,22 +61,22 @@ Matrix4 InObjectFrame(const CSceneObject* object, const Matrix4& m) {
 
 void ApplyTransformToPicked(int objectAxis, const Matrix4& m, int copies) {
   if (copies <= 0) {
-    for (CSceneObject* object = ObjectListHead(); object; object = object->next) {
-      if (object->state != kStateShown && object->state != kStatePicked) continue;
-      if (!OnEditableShownLayer(object)) continue;
+    ForEachObject(-1, 0, [&](CSceneObject* object) {
+      if (object->state != kStateShown && object->state != kStatePicked) return;
+      if (!OnEditableShownLayer(object)) return;
       // An unpicked object moves only its picked control points: without any it does not change.
-      if (object->state == kStateShown && object->Kind() == kKindPointList && !HasPickedPoint(object)) continue;
+      if (object->state == kStateShown && object->Kind() == kKindPointList && !HasPickedPoint(object)) return;
       const Matrix4 matrix = objectAxis ? InObjectFrame(object, m) : m;
       RecordUndo(object, kUndoPickCopy);
       object->Transform(matrix, object->state);
-    }
+    });
     return;
   }
-  // One cursor for every pass: the walk keeps its end at the first copy made, so no pass sees a copy.
+  // Every pass copies the objects picked at the start: no pass sees a copy.
   Matrix4 power = m;
-  CSceneObject* cursor = nullptr;
+  const std::vector<CSceneObject*> picked = PickedObjects();
   for (int pass = 1; pass < copies; ++pass) {
-    while (CSceneObject* object = NextObject(&cursor, kStatePicked, 0)) {
+    for (CSceneObject* object : picked) {
       if (!OnEditableShownLayer(object)) continue;
       CSceneObject* copy = AddObjectCopy(object);
       if (!copy) return;
@@ -148,7 +148,9 @@ void CTransformTool::Press(int kind, int x, int y) {
   if (dragKind > 0 || !g_currentCamera) return;
   dragKind = kind;
   BeginUndoStep();
-  depthAxis = ViewAxes(2, &depthSign);
+  const ViewFrame frame = ViewFrame::OfCurrentView();
+  depthAxis = frame.depth;
+  depthSign = frame.depthSign;
   if (kind == 1) BeginLeftDrag(x, y);
   else BeginRightDrag(x, y);
   previousDelta = Vec3();
@@ -204,7 +206,7 @@ void CTransformTool::OnMouseMove(uint32_t, int x, int y) {
   const Vec3 delta = SnapToGrid(SubtractVec3(currentPoint, startPoint), SnapStep(1));
   currentPoint = delta;
   if (!PointsDiffer(delta, previousDelta)) return;
-  const bool wireFrame = RenderMode() < kFastShading;
+  const bool wireFrame = RenderMode() < kRenderFastShading;
   if (wireFrame) RefreshAllViews(kRefreshToggle);
   previousDelta = delta;
   ComputeTransform();
@@ -228,7 +230,7 @@ void CTransformTool::DrawFeedback(uint32_t state) {
   DrawFeedbackMarker(end);
   DrawFeedbackLine(startPoint, end);
   const int mode = RenderMode();
-  if (mode >= kFastShading) return;
+  if (mode >= kRenderFastShading) return;
   // The objects as they stand now, picked ones in the feedback pen.
   const uint32_t pickColour = g_settings.ColorPick;
   g_settings.ColorPick = g_drawContext.pen.colour;

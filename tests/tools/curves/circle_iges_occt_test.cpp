@@ -12,6 +12,7 @@
 #include "support/peer_programs.h"
 #include "support/test_paths.h"
 #include "tools/curves/curve_makers.h"
+#include "tools/view_frame.h"
 #include "occt_curves.h"
 #include "tools/input/input_view_fixture.h"
 
@@ -29,7 +30,7 @@ TEST_F(CircleIgesTest, OpenCascadeFindsTheCircleAtItsRadiusAtEveryKnot) {
     int mode;
   };
   const Case cases[] = {{1.0f, 4, 0}, {2.5f, 6, 1}, {8.61f, 12, 0}};
-  for (const Case& c : cases) ASSERT_NE(MakeCircle(c.radius, c.count, c.mode, 0, 1, 2), nullptr);
+  for (const Case& c : cases) ASSERT_NE(MakeCircle(c.radius, c.count, c.mode, ViewFrame{}), nullptr);
   const std::string path = testing_support::ScratchDirectory() + "/circles.igs";
   ASSERT_TRUE(WriteIgesFile(g_objectListHead, path));
   const std::vector<std::vector<Vec3>> curves = PeerCurves(path, kLevel);

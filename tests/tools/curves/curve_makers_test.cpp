@@ -12,6 +12,7 @@
 #include "model/curve_object.h"
 #include "tools/curves/curve_dialogs.h"
 #include "tools/curves/curve_makers.h"
+#include "tools/view_frame.h"
 #include "tools/input/input_view_fixture.h"
 #include "view/current_view.h"
 
@@ -38,7 +39,7 @@ TEST_F(CurveMakersTest, CircleControlPointsLieSoThatTheCurvePassesAtTheRadius) {
   };
   const Case cases[] = {{4, 0, 1.5f}, {6, 0, 1.2f}, {4, 1, 1.5f}, {6, 1, 1.2f}};
   for (const Case& c : cases) {
-    CCurveObject* circle = MakeCircle(1.0f, c.count, c.mode, 0, 1, 2);
+    CCurveObject* circle = MakeCircle(1.0f, c.count, c.mode, ViewFrame{});
     ASSERT_NE(circle, nullptr);
     EXPECT_EQ(circle->closed, 1);
     ASSERT_EQ(circle->pointCount(), c.count);
@@ -61,7 +62,7 @@ TEST_F(CurveMakersTest, CircleControlPointsLieSoThatTheCurvePassesAtTheRadius) {
 }
 
 TEST_F(CurveMakersTest, TheFlatSquareHasEachCornerTwice) {
-  CCurveObject* square = MakePolygon(4, 1, 0, 1, 2);
+  CCurveObject* square = MakePolygon(4, 1, ViewFrame{});
   ASSERT_NE(square, nullptr);
   const Vec3 corners[] = {Vec3(1, -1, 0), Vec3(1, 1, 0), Vec3(-1, 1, 0), Vec3(-1, -1, 0)};
   ASSERT_EQ(square->pointCount(), 8);

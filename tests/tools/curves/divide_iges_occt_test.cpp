@@ -16,6 +16,7 @@
 #include "support/test_paths.h"
 #include "tools/curves/curve_edit_commands.h"
 #include "tools/curves/curve_makers.h"
+#include "tools/view_frame.h"
 #include "occt_curves.h"
 #include "tools/input/input_view_fixture.h"
 
@@ -155,7 +156,7 @@ TEST_F(DivideIgesTest, CurveLengthOfASixPointCircleAgreesWithThePeer) {
     SCOPED_TRACE(radius);
     for (CSceneObject* o = g_objectListHead; o; o = o->next)
       if (o->state >= 0) o->state = -1;
-    CCurveObject* circle = MakeCircle(radius, 6, 0, 0, 1, 2);
+    CCurveObject* circle = MakeCircle(radius, 6, 0, ViewFrame{});
     ASSERT_NE(circle, nullptr);
     ASSERT_EQ(circle->pointCount(), 6);
     const std::string path = testing_support::ScratchDirectory() + "/length.igs";

@@ -13,6 +13,7 @@
 #include "model/object_list.h"
 #include "tools/curves/block_dialog.h"
 #include "tools/curves/text_to_curves.h"
+#include "tools/view_frame.h"
 #include "tools/input/input_view_fixture.h"
 
 namespace {
@@ -75,7 +76,7 @@ GlyphOutline HandMadeGlyph() {
 }
 
 TEST_F(TextToCurvesTest, HandMadeOutlineDropsDuplicatesTheClosingPointAndTooShortContours) {
-  const std::vector<std::vector<Vec3>> c = GlyphContourPoints(HandMadeGlyph(), 10.0, 0, 1, 2);
+  const std::vector<std::vector<Vec3>> c = GlyphContourPoints(HandMadeGlyph(), 10.0, ViewFrame{});
   ASSERT_EQ(c.size(), 2u);  // the one-point contour is dropped
   // The square reversed: from its last corner back to the start.
   const std::vector<Vec3> want = {Vec3(1.5f, 0, 0), Vec3(1.5f, 1, 0), Vec3(0.5f, 1, 0), Vec3(0.5f, 0, 0)};
@@ -93,7 +94,7 @@ TEST_F(TextToCurvesTest, HandMadeOutlineDropsDuplicatesTheClosingPointAndTooShor
 TEST_F(TextToCurvesTest, BlockTextPassesOnlyTheKeptContours) {
   BlockDialog().thicknessText = "1";
   const GlyphOutline g = HandMadeGlyph();
-  MakeGlyphBlock(GlyphContourPoints(g, 0.0, 0, 1, 2), 0, 1, 2);
+  MakeGlyphBlock(GlyphContourPoints(g, 0.0, ViewFrame{}), ViewFrame{});
   ASSERT_EQ(Blocks().size(), 1u);
   EXPECT_EQ(Blocks()[0]->contourCount, 2);
   EXPECT_EQ(Blocks()[0]->contourSizes[0], 4);
@@ -102,7 +103,7 @@ TEST_F(TextToCurvesTest, BlockTextPassesOnlyTheKeptContours) {
 
 TEST_F(TextToCurvesTest, CapitalIIsOneClosedCurveWithOnePointPerCorner) {
   UseFont();
-  TextToCurves("I", 0, 0, 1, 2);
+  TextToCurves("I", 0, ViewFrame{});
   ASSERT_EQ(Curves().size(), 1u);
   const CCurveObject* c = Curves()[0];
   EXPECT_EQ(c->pointCount(), 4);
@@ -114,7 +115,7 @@ TEST_F(TextToCurvesTest, CapitalIIsOneClosedCurveWithOnePointPerCorner) {
 
 TEST_F(TextToCurvesTest, SmallOHasAnAnticlockwiseOutlineAndAClockwiseHoleInsideIt) {
   UseFont();
-  TextToCurves("o", 0, 0, 1, 2);
+  TextToCurves("o", 0, ViewFrame{});
   ASSERT_EQ(Curves().size(), 2u);
   std::vector<Vec3> a = PointsOf(Curves()[0]), b = PointsOf(Curves()[1]);
   if (std::fabs(SignedArea(a)) < std::fabs(SignedArea(b))) std::swap(a, b);
@@ -140,7 +141,7 @@ TEST_F(TextToCurvesTest, RepeatedLettersAndASpaceMoveByTheCellIncrement) {
   GlyphOutline i, space;
   ASSERT_TRUE(g_textFont->GetGlyphOutline(U'I', i));
   ASSERT_TRUE(g_textFont->GetGlyphOutline(U' ', space));
-  TextToCurves("II I", 0, 0, 1, 2);
+  TextToCurves("II I", 0, ViewFrame{});
   const std::vector<CCurveObject*> c = Curves();
   ASSERT_EQ(c.size(), 3u);  // the blank makes no curve
   for (int k = 0; k < 4; ++k) {
