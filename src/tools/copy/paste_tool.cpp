@@ -12,6 +12,7 @@
 #include "platform/messages.h"
 #include "platform/program_state.h"
 #include "tools/current_view.h"
+#include "tools/moving_set.h"
 #include "tools/snapping.h"
 #include "tools/tool_feedback.h"
 #include "tools/transforms/transform_tool.h"
@@ -34,8 +35,6 @@ void ResetPasteState() {
   g_pasteState.state = kStateShown;
 }
 [[maybe_unused]] const bool kResetRegistered = RegisterStateReset(StateLayer::kTools, ResetPasteState);
-
-int RenderMode() { return g_currentCamera ? g_currentCamera->renderMode : 0; }
 
 // The axis of a constrained point: a tentative -1 - a stands for axis a.
 int AxisOf(int constraint) { return constraint < 0 ? -1 - constraint : constraint; }
@@ -115,7 +114,7 @@ void CCutPasteTool::CancelDrag() {
 
 bool CCutPasteTool::PickLastDrop(int x, int y) {
   PrepareCurrentView();
-  const int mode = RenderMode();
+  const int mode = CurrentRenderMode();
   PickAtPoint(x, y);
   BeginPick();
   for (CSceneObject* object = lastPaste; object; object = object->next) {
@@ -128,7 +127,7 @@ bool CCutPasteTool::PickLastDrop(int x, int y) {
 
 void CCutPasteTool::FollowCursor(int x, int y) {
   const int sx = x + grabOffset[0], sy = y + grabOffset[1];
-  if (RenderMode() < kFastShading) {
+  if (CurrentRenderMode() < kFastShading) {
     Vec3 p(dragMatrix[12], dragMatrix[13], dragMatrix[14]);
     SnapViewPoint(p, sx, sy);
     dragMatrix = kIdentityMatrix;
@@ -141,7 +140,7 @@ void CCutPasteTool::FollowCursor(int x, int y) {
 }
 
 void CCutPasteTool::ShowTemplates() {
-  if (RenderMode() > kFastShading) {
+  if (CurrentRenderMode() > kFastShading) {
     RefreshAllViews(kRefreshToggle);
     return;
   }
@@ -192,7 +191,7 @@ void CCutPasteTool::Press(int button, uint32_t flags, int x, int y) {
 
   PrepareCurrentView();
   drag.Begin(button, x, y);
-  g_drawContext.dragging = RenderMode() < 101 ? 1 : 0;
+  g_drawContext.dragging = CurrentRenderMode() < 101 ? 1 : 0;
   grabOffset[0] = grabOffset[1] = 0;
   shapeMatrix = kIdentityMatrix;
   BeginUndoStep();
@@ -206,7 +205,7 @@ void CCutPasteTool::Press(int button, uint32_t flags, int x, int y) {
     grabOffset[1] = static_cast<int>(std::lround(base.y)) - y;
     for (CSceneObject* object = lastPaste; object; object = object->next)
       if (object->state >= 0) object->state = kStateDragged;
-    if (RenderMode() > kFastShading) RedrawTemplateArea(MultiplyMatrix4(g_pasteState.placement, pasteMatrix));
+    if (CurrentRenderMode() > kFastShading) RedrawTemplateArea(MultiplyMatrix4(g_pasteState.placement, pasteMatrix));
     dragMode = 1;
   }
   if (dragMode == 1) {
@@ -220,7 +219,7 @@ void CCutPasteTool::Press(int button, uint32_t flags, int x, int y) {
   SnapConstrainedPoint(anchorPoint, x, y, 1);
   dragVector = Vec3();
   SetDropState(kStatePicked, kStateDragged);
-  if (RenderMode() > kFastShading) RedrawTemplateArea(MultiplyMatrix4(g_pasteState.placement, pasteMatrix));
+  if (CurrentRenderMode() > kFastShading) RedrawTemplateArea(MultiplyMatrix4(g_pasteState.placement, pasteMatrix));
   ShowTemplates();
 }
 
@@ -229,7 +228,7 @@ void CCutPasteTool::OnMouseMove(uint32_t, int x, int y) {
   if (dragMode != 1 && !LastDropLive()) return;
   drag.Follow(x, y);
   PrepareCurrentView();
-  if (RenderMode() > kFastShading) RefreshAllViews(kRefreshToggle);
+  if (CurrentRenderMode() > kFastShading) RefreshAllViews(kRefreshToggle);
   if (dragMode == 1) {
     FollowCursor(x, y);
     ShowTemplates();
@@ -286,7 +285,7 @@ void CCutPasteTool::Release(int button) {
     shapeMatrix = MultiplyMatrix4(shapeMatrix, g_pasteState.placement);
     g_pasteState.placement = shapeMatrix;
   }
-  if (RenderMode() > kFastShading) {
+  if (CurrentRenderMode() > kFastShading) {
     if (mode != 1) RefreshAllViews(kRefreshToggle);
     RedrawTemplateArea(MultiplyMatrix4(g_pasteState.placement, dragMatrix));
   }
@@ -299,13 +298,10 @@ void CCutPasteTool::DrawFeedback(uint32_t) {
   if (!(buttonState & 3) || dragMode == 0) return;
   if (dragMode != 1 && !LastDropLive()) return;
   if (dragMode != 1) {
-    const Vec3 end = AddVec3(anchorPoint, dragVector);
-    DrawFeedbackMarker(anchorPoint);
-    DrawFeedbackMarker(end);
-    DrawFeedbackLine(anchorPoint, end);
+    DrawFeedbackVector(anchorPoint, AddVec3(anchorPoint, dragVector));
   }
   // In wire frame the drag list has drawn the templates with the scene.
-  if (g_drawContext.dragList || RenderMode() <= kFastShading) return;
+  if (g_drawContext.dragList || CurrentRenderMode() <= kFastShading) return;
   const Matrix4 saved = GetModelMatrix();
   MultiplyModelMatrix(MultiplyMatrix4(MultiplyMatrix4(g_pasteState.placement, shapeMatrix), dragMatrix));
   for (CSceneObject* object = pasteTemplates; object; object = object->next) object->Draw(0);
