@@ -11,17 +11,24 @@
 #include "view/draw_context.h"
 #include "view/view_camera.h"
 
+namespace {
+
+// The highest render mode that is not a rendered view.
+constexpr int kFastShadingMode = 100;
+
+}  // namespace
+
 ToolDrag::~ToolDrag() {
   if (running_) End();
 }
 
-void ToolDrag::Begin(int button, int x, int y) {
+void ToolDrag::Begin(int button, int x, int y, Shading shading) {
   running_ = true;
   button_ = button;
   lastX_ = x;
   lastY_ = y;
   owner_->runningDrag = this;
-  g_drawContext.dragging = 1;
+  g_drawContext.dragging = shading == kAnyView || CurrentRenderMode() <= kFastShadingMode ? 1 : 0;
 }
 
 void ToolDrag::Follow(int x, int y) {

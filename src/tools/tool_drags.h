@@ -25,8 +25,14 @@ class ToolDrag {
   ToolDrag(const ToolDrag&) = delete;
   ToolDrag& operator=(const ToolDrag&) = delete;
 
+  // Which views the dragging flag is raised for.
+  enum Shading {
+    kAnyView,        // every view draws fast shading while the drag runs
+    kWireFrameOnly,  // only when the current view draws in wire frame or fast shading: a rendered
+                     // view keeps its full picture (the paste drop shows its templates in it)
+  };
   // The press of the button (1 left, 2 right) at the pixel: the drag runs from here on.
-  void Begin(int button, int x, int y);
+  void Begin(int button, int x, int y, Shading shading = kAnyView);
   // The mouse's last place, where a release the view did not deliver is taken to be.
   void Follow(int x, int y);
   // The release: true when the drag was running.

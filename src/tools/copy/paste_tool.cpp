@@ -190,8 +190,7 @@ void CCutPasteTool::Press(int button, uint32_t flags, int x, int y) {
   dragMode = mode;
 
   PrepareCurrentView();
-  drag.Begin(button, x, y);
-  g_drawContext.dragging = CurrentRenderMode() < 101 ? 1 : 0;
+  drag.Begin(button, x, y, ToolDrag::kWireFrameOnly);
   grabOffset[0] = grabOffset[1] = 0;
   shapeMatrix = kIdentityMatrix;
   BeginUndoStep();
