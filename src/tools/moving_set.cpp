@@ -173,9 +173,7 @@ void MovingSet::Restore() {
   for (int i = 0; i < rigid.FrameCount(); ++i) *rigid.frames[i] = rigid.frameCopies[i];
 }
 
-void MovingSet::Apply(MovingPointRule& rule) {
-  for (int i = 0; i < deformable.PointCount(); ++i) rule.MovePoint(deformable.pointCopies[i], deformable.points[i]);
-  for (int i = 0; i < deformable.FrameCount(); ++i) rule.MoveFrame(deformable.frameCopies[i], deformable.frames[i]);
+void MovingSet::FollowFrames() {
   if (rigid.points.empty() && rigid.frames.empty()) return;
   // How each owner frame moved: Q = inverse(its copy) x the frame now, made once per owner.
   std::vector<Matrix4> moves(deformable.frames.size());

@@ -59,16 +59,6 @@ struct DeformSet {
   int FrameCount() const { return static_cast<int>(frames.size()); }
 };
 
-// How a point rule moves one point or frame: q or F as gathered, p where the moved one is written.
-class MovingPointRule {
- public:
-  virtual void MovePoint(Vec3 q, Vec3* p) = 0;
-  virtual void MoveFrame(Matrix4 F, Matrix4* p) = 0;
-
- protected:
-  ~MovingPointRule() = default;
-};
-
 class MovingSet {
  public:
   // Gathers from the object list afresh: the point-list and placed objects, shown or picked, on a
@@ -80,8 +70,14 @@ class MovingSet {
   void Add(CSceneObject* object, int whole, int owner);
   // Writes every point and frame back from its copy.
   void Restore();
-  // Writes every point and frame by the rule from its copy; the rigid parts follow their frames.
-  void Apply(MovingPointRule& rule);
+  // Writes every point and frame by the rule from its copy (point(q, p) and frame(F, p): q or F as
+  // gathered, p where the moved one is written); the rigid parts follow their frames.
+  template <class PointRule, class FrameRule>
+  void Apply(PointRule point, FrameRule frame) {
+    for (int i = 0; i < deformable.PointCount(); ++i) point(deformable.pointCopies[i], deformable.points[i]);
+    for (int i = 0; i < deformable.FrameCount(); ++i) frame(deformable.frameCopies[i], deformable.frames[i]);
+    FollowFrames();
+  }
   // True when every point and frame is finite.
   bool Finite() const;
   // With the set as gathered written back, records a saved copy of every object that gave a point
@@ -93,6 +89,10 @@ class MovingSet {
   // The objects of the list that gave a point or a frame, in list order.
   std::vector<CSceneObject*> objects;
   MovingRules rules;
+
+ private:
+  // The rigid parts as their frames have moved.
+  void FollowFrames();
 };
 
 // The objects that a matrix rule moves, in list order: every shown or picked object on a layer the

@@ -36,8 +36,11 @@ void CDeformTool::Init() {
 }
 
 void CDeformTool::Apply() {
-  if (amount == 0.0f) moving.Restore();
-  else moving.Apply(*this);
+  if (amount == 0.0f) {
+    moving.Restore();
+    return;
+  }
+  moving.Apply([this](Vec3 q, Vec3* p) { DeformPoint(q, p); }, [this](Matrix4 F, Matrix4* p) { DeformFrame(F, p); });
 }
 
 bool CDeformTool::AcceptsAmount(double k) const { return std::isfinite(k); }

@@ -18,7 +18,7 @@
 #include "tools/moving_set.h"
 #include "tools/tool_drags.h"
 
-class CDeformTool : public CInteractiveTool, private MovingPointRule {
+class CDeformTool : public CInteractiveTool {
  public:
   // Becomes the base tool (the tool it replaces commits first and a new undo step begins). The
   // subclass's constructor runs Init, so that collecting reaches its own rules.
@@ -80,9 +80,5 @@ class CDeformTool : public CInteractiveTool, private MovingPointRule {
  protected:
   // Start state and the collection over the object list.
   void Init();
-
- private:
-  void MovePoint(Vec3 q, Vec3* p) override { DeformPoint(q, p); }
-  void MoveFrame(Matrix4 F, Matrix4* p) override { DeformFrame(F, p); }
 };
 
