@@ -89,6 +89,15 @@ std::vector<CSceneObject*> GatherMovingObjects(const MovingRules& rules) {
   return moving;
 }
 
+void ApplyMatrixRule(const std::vector<CSceneObject*>& objects, int undoKind,
+                     const std::function<Matrix4(const CSceneObject*)>& matrixOf) {
+  for (CSceneObject* object : objects) {
+    const Matrix4 matrix = matrixOf(object);
+    RecordUndo(object, undoKind);
+    object->Transform(matrix, object->state);
+  }
+}
+
 // --- The set of points and frames
 
 void MovingSet::Gather(const MovingRules& rules_) {

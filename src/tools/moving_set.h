@@ -11,6 +11,7 @@
 // a drag's feedback.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "kernel/vector_math.h"
@@ -99,3 +100,8 @@ class MovingSet {
 // rules take, an unpicked point-list object only with moving control points (the object moves
 // those by its state).
 std::vector<CSceneObject*> GatherMovingObjects(const MovingRules& rules);
+// The matrix rule (the transforms, the paste drop): each object is recorded first (a saved copy of
+// the undo kind, in the current undo step), then transformed by its matrix for the state it has:
+// whole when picked, else its picked control points.
+void ApplyMatrixRule(const std::vector<CSceneObject*>& objects, int undoKind,
+                     const std::function<Matrix4(const CSceneObject*)>& matrixOf);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/shell.h"
 #include "app/ui_strings.h"
@@ -80,12 +81,14 @@ CCutPasteTool::CCutPasteTool(const ToolKey& key, CSceneObject* templates)
 CCutPasteTool::~CCutPasteTool() { DestroyList(pasteTemplates); }
 
 void CCutPasteTool::TransformLastDrop(const Matrix4& m) {
+  // The drop moves whole, picked again.
+  std::vector<CSceneObject*> drop;
   for (CSceneObject* object = lastPaste; object; object = object->next) {
     if (object->state < 0) continue;
     object->state = kStatePicked;
-    RecordUndo(object, kUndoSavedCopy);
-    object->Transform(m, 1);
+    drop.push_back(object);
   }
+  ApplyMatrixRule(drop, kUndoSavedCopy, [&](const CSceneObject*) { return m; });
 }
 
 int CCutPasteTool::CommandId() { return 4000; }

@@ -48,11 +48,8 @@ Matrix4 InObjectFrame(const CSceneObject* object, const Matrix4& m) {
 
 void ApplyTransformToPicked(int objectAxis, const Matrix4& m, int copies) {
   if (copies <= 0) {
-    for (CSceneObject* object : GatherMovingObjects(kTransformRules)) {
-      const Matrix4 matrix = objectAxis ? InObjectFrame(object, m) : m;
-      RecordUndo(object, kUndoPickCopy);
-      object->Transform(matrix, object->state);
-    }
+    ApplyMatrixRule(GatherMovingObjects(kTransformRules), kUndoPickCopy,
+                    [&](const CSceneObject* object) { return objectAxis ? InObjectFrame(object, m) : m; });
     return;
   }
   // One cursor for every pass: the walk keeps its end at the first copy made, so no pass sees a copy.
