@@ -123,8 +123,8 @@ void BM_BendMove(benchmark::State& state) {
     // Up and down by ten pixels: every move gives a new amount.
     tool->OnMouseMove(kMkLButton, 512, (++i % 2) ? 290 : 300);
   }
-  state.counters["points"] = tool->deformable.PointCount() + tool->rigid.PointCount();
-  state.counters["rigid_frames"] = tool->rigid.FrameCount();
+  state.counters["points"] = tool->moving.deformable.PointCount() + tool->moving.rigid.PointCount();
+  state.counters["rigid_frames"] = tool->moving.rigid.FrameCount();
   tool->OnLButtonUp(0, 512, 300);
 }
 BENCHMARK(BM_BendMove)->Unit(benchmark::kMillisecond);
@@ -136,7 +136,7 @@ void BM_BendMoveAtScale(benchmark::State& state) {
   tool->OnMouseMove(kMkLButton, 512, 290);
   int i = 0;
   for (auto _ : state) tool->OnMouseMove(kMkLButton, 512, (++i % 2) ? 300 : 290);
-  state.counters["points"] = tool->deformable.PointCount() + tool->rigid.PointCount();
+  state.counters["points"] = tool->moving.deformable.PointCount() + tool->moving.rigid.PointCount();
   if (nets == 125) bench_support::SetBound(state, 16.0);
   tool->OnLButtonUp(0, 512, 300);
 }

@@ -29,6 +29,8 @@ void ApplyGridSetting(bool gridOn, float spacing) {
 
 void ShowPointStatus(const Vec3& p) { ShowPointStatus(p.x, p.y, p.z); }
 
+int CurrentRenderMode() { return g_currentCamera ? g_currentCamera->renderMode : 0; }
+
 void ShowStatusById(int id) { ShowStatusText(GetUIString(id)); }
 
 void SetReferenceFrameFromView() { g_referenceFrame = InvertMatrix4(CopyViewMatrix(), 4); }

@@ -11,6 +11,8 @@ double SnapStep(int fine);
 // "    X %8.4g    Y %8.4g    Z %8.4g" in the status bar.
 void ShowPointStatus(float x, float y, float z);
 void ShowPointStatus(const Vec3& p);
+// The render mode of the current view, 0 without one.
+int CurrentRenderMode();
 // The UI string in the status bar.
 void ShowStatusById(int id);
 // The kernel's reference frame (g_referenceFrame) := the inverse of the current camera's view matrix:

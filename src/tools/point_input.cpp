@@ -2,6 +2,7 @@
 
 #include "app/shell.h"
 #include "platform/messages.h"
+#include "platform/program_state.h"
 #include "tools/current_view.h"
 #include "tools/snapping.h"
 #include "tools/tool_feedback.h"
@@ -11,6 +12,13 @@
 
 CVectorInputTool g_vectorInputTool;
 CCrossHairTool g_crossHairTool;
+
+namespace {
+[[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kTools, [] {
+  g_vectorInputTool.Reset();
+  g_crossHairTool.Reset();
+});
+}  // namespace
 
 int StartVectorInput(Vec3* out, int command, int mode) {
   StartOverrideTool(&g_vectorInputTool);
@@ -27,6 +35,17 @@ void StartCrossHairInput(Vec3* out, int command) {
 }
 
 CVectorInputTool::CVectorInputTool() : CInteractiveTool(kOverrideTool) {}
+
+void CVectorInputTool::Reset() {
+  drag.End();
+  drag.start = drag.vector = Vec3();
+  drag.kind = 0;
+  drag.constraint = -1;
+  command = 0;
+  mode = 0;
+  output = nullptr;
+  buttonState = 0;
+}
 
 void CVectorInputTool::OnLButtonDown(uint32_t, int x, int y) {
   drag.PressLeft(x, y);
@@ -81,6 +100,14 @@ void CVectorInputTool::DrawFeedback(uint32_t state) {
 }
 
 CCrossHairTool::CCrossHairTool() : CInteractiveTool(kOverrideTool) {}
+
+void CCrossHairTool::Reset() {
+  drag.End();
+  command = 0;
+  point = Vec3();
+  output = nullptr;
+  buttonState = 0;
+}
 
 void CCrossHairTool::SnapTo(int x, int y) {
   SnapViewPoint(point, x, y);

@@ -10,6 +10,9 @@
 class CVectorInputTool : public CInteractiveTool {
  public:
   CVectorInputTool();
+  // Back to the state of start-up: no drag, no command waiting, nowhere to write (the program's
+  // reset).
+  void Reset();
   int CommandId() override { return 4005; }
   void OnLButtonDown(uint32_t flags, int x, int y) override;
   void OnRButtonDown(uint32_t flags, int x, int y) override;
@@ -30,6 +33,8 @@ class CVectorInputTool : public CInteractiveTool {
 class CCrossHairTool : public CInteractiveTool {
  public:
   CCrossHairTool();
+  // Back to the state of start-up, as the vector-input tool's.
+  void Reset();
   int CommandId() override { return 0; }
   void OnLButtonDown(uint32_t flags, int x, int y) override;
   void OnLButtonUp(uint32_t flags, int x, int y) override;

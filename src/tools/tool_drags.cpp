@@ -11,17 +11,24 @@
 #include "view/draw_context.h"
 #include "view/view_camera.h"
 
+namespace {
+
+// The highest render mode that is not a rendered view.
+constexpr int kFastShadingMode = 100;
+
+}  // namespace
+
 ToolDrag::~ToolDrag() {
   if (running_) End();
 }
 
-void ToolDrag::Begin(int button, int x, int y) {
+void ToolDrag::Begin(int button, int x, int y, Shading shading) {
   running_ = true;
   button_ = button;
   lastX_ = x;
   lastY_ = y;
   owner_->runningDrag = this;
-  g_drawContext.dragging = 1;
+  g_drawContext.dragging = shading == kAnyView || CurrentRenderMode() <= kFastShadingMode ? 1 : 0;
 }
 
 void ToolDrag::Follow(int x, int y) {
@@ -62,21 +69,33 @@ void VectorDrag::PressRight(int x, int y) { BeginInPlane(2, x, y); }
 
 void VectorDrag::PressLeftInPlane(int x, int y) { BeginInPlane(1, x, y); }
 
+void VectorDrag::PressConstrained(int button, int x, int y, int begin) {
+  Begin(button, x, y);
+  kind = 4;
+  depthAxis = ViewAxes(2, &depthSign);
+  constraint = SnapConstrainedPoint(start, x, y, begin);
+  vector = Vec3();
+}
+
 void VectorDrag::BeginInPlane(int button, int x, int y) {
   Begin(button, x, y);
   kind = button == 1 ? 3 : 2;
   constraint = -1;
-  depthAxis = ViewAxes(2);
+  depthAxis = ViewAxes(2, &depthSign);
   PointAxis(start, depthAxis) = 0.0f;
   ScreenToPlanePoint(depthAxis, static_cast<float>(x), static_cast<float>(y), start);
   start = SnapToGrid(start, SnapStep(1));
   vector = Vec3();
 }
 
-void VectorDrag::MoveTo(uint32_t flags, int x, int y) {
+void VectorDrag::MoveTo(uint32_t flags, int x, int y) { FollowMouse(kind != 3 && (flags & kMkLButton), x, y); }
+
+void VectorDrag::Track(int x, int y) { FollowMouse(kind == 1 || kind == 4, x, y); }
+
+void VectorDrag::FollowMouse(bool constrained, int x, int y) {
   Follow(x, y);
   Vec3 end;
-  if (kind != 3 && (flags & kMkLButton)) {
+  if (constrained) {
     constraint = SnapConstrainedPoint(end, x, y, 0);
   } else {
     PointAxis(end, depthAxis) = 0.0f;

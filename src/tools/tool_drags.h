@@ -25,8 +25,14 @@ class ToolDrag {
   ToolDrag(const ToolDrag&) = delete;
   ToolDrag& operator=(const ToolDrag&) = delete;
 
+  // Which views the dragging flag is raised for.
+  enum Shading {
+    kAnyView,        // every view draws fast shading while the drag runs
+    kWireFrameOnly,  // only when the current view draws in wire frame or fast shading: a rendered
+                     // view keeps its full picture (the paste drop shows its templates in it)
+  };
   // The press of the button (1 left, 2 right) at the pixel: the drag runs from here on.
-  void Begin(int button, int x, int y);
+  void Begin(int button, int x, int y, Shading shading = kAnyView);
   // The mouse's last place, where a release the view did not deliver is taken to be.
   void Follow(int x, int y);
   // The release: true when the drag was running.
@@ -50,10 +56,12 @@ class ToolDrag {
   int lastY_ = 0;
 };
 
-// The vector drag: the press fixes the start, each move the vector from it to the mouse, both on
-// the grid of the fine snap step. A left drag runs in the plane through the origin with the axis
-// memory (SnapConstrainedPoint); a right drag, or a left one begun by PressLeftInPlane, freely in
-// the plane across the view's depth axis.
+// The vector drag: the press fixes the start, each move the vector from it to the mouse, the vector
+// on the grid of the fine snap step. A left drag runs in the plane through the origin with the axis
+// memory (SnapConstrainedPoint), its start on the grid too; a right drag, or a left one begun by
+// PressLeftInPlane, freely in the plane across the view's depth axis, its start on the grid. A drag
+// begun by PressConstrained runs with the axis memory whatever its button, from the start exactly
+// as SnapConstrainedPoint gives it (the transforms).
 class VectorDrag : public ToolDrag {
  public:
   using ToolDrag::ToolDrag;
@@ -61,18 +69,24 @@ class VectorDrag : public ToolDrag {
   void PressRight(int x, int y);
   // A left drag without the axis memory: in the plane across the depth axis, as a right drag.
   void PressLeftInPlane(int x, int y);
+  // A drag of the button with the axis memory, begun by SnapConstrainedPoint(start, x, y, begin).
+  void PressConstrained(int button, int x, int y, int begin);
   // A move with the buttons held in `flags`; the current view must be prepared.
   void MoveTo(uint32_t flags, int x, int y);
+  // A move that follows the press's kind only, whatever the buttons held.
+  void Track(int x, int y);
   Vec3 EndPoint() const { return AddVec3(start, vector); }
 
   Vec3 start;
   Vec3 vector;
-  int depthAxis = 2;    // of a drag in the plane
-  int kind = 0;         // 1 left, 2 right, 3 left in the plane
+  int depthAxis = 2;    // the view's depth axis, of a drag in the plane or constrained
+  int depthSign = 1;    // and its sign
+  int kind = 0;         // 1 left, 2 right, 3 left in the plane, 4 constrained
   int constraint = -1;  // the axis memory after the last move of a left drag (g_constraintAxis)
 
  private:
   void BeginInPlane(int button, int x, int y);
+  void FollowMouse(bool constrained, int x, int y);
 };
 
 // The rubber band: a rectangle in client pixels from the press to the mouse, held inside the

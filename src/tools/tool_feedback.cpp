@@ -34,6 +34,12 @@ void DrawFeedbackLine(Vec3 a, Vec3 b) {
   EndPrimitive();
 }
 
+void DrawFeedbackVector(Vec3 a, Vec3 b) {
+  DrawFeedbackMarker(a);
+  DrawFeedbackMarker(b);
+  DrawFeedbackLine(a, b);
+}
+
 void DrawFeedbackBox(Vec3 a, Vec3 b) {
   for (float z : {a.z, b.z}) {
     BeginPrimitive(2);

@@ -34,6 +34,8 @@ class FeedbackChange {
 void DrawFeedbackMarker(Vec3 p);
 // A straight line between two model points.
 void DrawFeedbackLine(Vec3 a, Vec3 b);
+// A drag's vector: markers at both ends and the line between them.
+void DrawFeedbackVector(Vec3 a, Vec3 b);
 // The twelve edges of the axis-aligned box with the two corners: the two faces across z, then the
 // four edges along z.
 void DrawFeedbackBox(Vec3 a, Vec3 b);

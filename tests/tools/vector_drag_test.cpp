@@ -8,6 +8,8 @@
 #include "tools/snapping.h"
 #include "tools/tool_drags.h"
 #include "tools/tool_in_view.h"
+#include "view/current_view.h"
+#include "view/draw_context.h"
 
 namespace {
 
@@ -90,6 +92,30 @@ TEST_F(VectorDragTest, ALeftDragReportsTheAxisMemoryFromTentativeToDecided) {
   EXPECT_EQ(tool->constraints, (std::vector<int>{-1, -1 - 2, 2}));
   EXPECT_EQ(tool->drag.vector.x, 0.0f);
   EXPECT_NEAR(tool->drag.vector.z, 2.0f, 1e-5);
+}
+
+TEST_F(VectorDragTest, ADragThatAsksRaisesTheDraggingFlagOnlyOutsideRenderedViews) {
+  DraggingTool* tool = Install(false);
+  struct Case {
+    int renderMode;
+    ToolDrag::Shading shading;
+    int dragging;
+  };
+  const Case cases[] = {
+      {0, ToolDrag::kAnyView, 1},         {0, ToolDrag::kWireFrameOnly, 1},
+      {100, ToolDrag::kWireFrameOnly, 1}, {101, ToolDrag::kWireFrameOnly, 0},
+      {101, ToolDrag::kAnyView, 1},
+  };
+  CViewCamera* previous = SetCurrentCamera(view);
+  for (const Case& c : cases) {
+    view->renderMode = c.renderMode;
+    tool->drag.Begin(1, 10, 10, c.shading);
+    EXPECT_EQ(g_drawContext.dragging, c.dragging) << c.renderMode << " " << c.shading;
+    tool->drag.End();
+    EXPECT_EQ(g_drawContext.dragging, 0);
+  }
+  view->renderMode = 0;
+  SetCurrentCamera(previous);
 }
 
 }  // namespace

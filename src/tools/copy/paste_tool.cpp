@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/shell.h"
 #include "app/ui_strings.h"
@@ -12,6 +13,7 @@
 #include "platform/messages.h"
 #include "platform/program_state.h"
 #include "tools/current_view.h"
+#include "tools/moving_set.h"
 #include "tools/snapping.h"
 #include "tools/tool_feedback.h"
 #include "tools/transforms/transform_tool.h"
@@ -33,8 +35,6 @@ void ResetPasteState() {
   g_pasteState.state = kStateShown;
 }
 [[maybe_unused]] const bool kResetRegistered = RegisterStateReset(StateLayer::kTools, ResetPasteState);
-
-int RenderMode() { return g_currentCamera ? g_currentCamera->renderMode : 0; }
 
 // The axis of a constrained point: a tentative -1 - a stands for axis a.
 int AxisOf(int constraint) { return constraint < 0 ? -1 - constraint : constraint; }
@@ -80,12 +80,14 @@ CCutPasteTool::CCutPasteTool(const ToolKey& key, CSceneObject* templates)
 CCutPasteTool::~CCutPasteTool() { DestroyList(pasteTemplates); }
 
 void CCutPasteTool::TransformLastDrop(const Matrix4& m) {
+  // The drop moves whole, picked again.
+  std::vector<CSceneObject*> drop;
   for (CSceneObject* object = lastPaste; object; object = object->next) {
     if (object->state < 0) continue;
     object->state = kStatePicked;
-    RecordUndo(object, kUndoSavedCopy);
-    object->Transform(m, 1);
+    drop.push_back(object);
   }
+  ApplyMatrixRule(drop, kUndoSavedCopy, [&](const CSceneObject*) { return m; });
 }
 
 int CCutPasteTool::CommandId() { return 4000; }
@@ -114,7 +116,7 @@ void CCutPasteTool::CancelDrag() {
 
 bool CCutPasteTool::PickLastDrop(int x, int y) {
   PrepareCurrentView();
-  const int mode = RenderMode();
+  const int mode = CurrentRenderMode();
   PickAtPoint(x, y);
   BeginPick();
   for (CSceneObject* object = lastPaste; object; object = object->next) {
@@ -127,7 +129,7 @@ bool CCutPasteTool::PickLastDrop(int x, int y) {
 
 void CCutPasteTool::FollowCursor(int x, int y) {
   const int sx = x + grabOffset[0], sy = y + grabOffset[1];
-  if (RenderMode() < kRenderFastShading) {
+  if (CurrentRenderMode() < kRenderFastShading) {
     Vec3 p(dragMatrix[12], dragMatrix[13], dragMatrix[14]);
     SnapViewPoint(p, sx, sy);
     dragMatrix = kIdentityMatrix;
@@ -140,7 +142,7 @@ void CCutPasteTool::FollowCursor(int x, int y) {
 }
 
 void CCutPasteTool::ShowTemplates() {
-  if (RenderMode() > kRenderFastShading) {
+  if (CurrentRenderMode() > kRenderFastShading) {
     RefreshAllViews(kRefreshToggle);
     return;
   }
@@ -190,8 +192,7 @@ void CCutPasteTool::Press(int button, uint32_t flags, int x, int y) {
   dragMode = mode;
 
   PrepareCurrentView();
-  drag.Begin(button, x, y);
-  g_drawContext.dragging = RenderMode() < kRenderSlowShading ? 1 : 0;
+  drag.Begin(button, x, y, ToolDrag::kWireFrameOnly);
   grabOffset[0] = grabOffset[1] = 0;
   shapeMatrix = kIdentityMatrix;
   BeginUndoStep();
@@ -205,7 +206,7 @@ void CCutPasteTool::Press(int button, uint32_t flags, int x, int y) {
     grabOffset[1] = static_cast<int>(std::lround(base.y)) - y;
     for (CSceneObject* object = lastPaste; object; object = object->next)
       if (object->state >= 0) object->state = kStateDragged;
-    if (RenderMode() > kRenderFastShading) RedrawTemplateArea(MultiplyMatrix4(g_pasteState.placement, pasteMatrix));
+    if (CurrentRenderMode() > kRenderFastShading) RedrawTemplateArea(MultiplyMatrix4(g_pasteState.placement, pasteMatrix));
     dragMode = 1;
   }
   if (dragMode == 1) {
@@ -219,7 +220,7 @@ void CCutPasteTool::Press(int button, uint32_t flags, int x, int y) {
   SnapConstrainedPoint(anchorPoint, x, y, 1);
   dragVector = Vec3();
   SetDropState(kStatePicked, kStateDragged);
-  if (RenderMode() > kRenderFastShading) RedrawTemplateArea(MultiplyMatrix4(g_pasteState.placement, pasteMatrix));
+  if (CurrentRenderMode() > kRenderFastShading) RedrawTemplateArea(MultiplyMatrix4(g_pasteState.placement, pasteMatrix));
   ShowTemplates();
 }
 
@@ -228,7 +229,7 @@ void CCutPasteTool::OnMouseMove(uint32_t, int x, int y) {
   if (dragMode != 1 && !LastDropLive()) return;
   drag.Follow(x, y);
   PrepareCurrentView();
-  if (RenderMode() > kRenderFastShading) RefreshAllViews(kRefreshToggle);
+  if (CurrentRenderMode() > kRenderFastShading) RefreshAllViews(kRefreshToggle);
   if (dragMode == 1) {
     FollowCursor(x, y);
     ShowTemplates();
@@ -285,7 +286,7 @@ void CCutPasteTool::Release(int button) {
     shapeMatrix = MultiplyMatrix4(shapeMatrix, g_pasteState.placement);
     g_pasteState.placement = shapeMatrix;
   }
-  if (RenderMode() > kRenderFastShading) {
+  if (CurrentRenderMode() > kRenderFastShading) {
     if (mode != 1) RefreshAllViews(kRefreshToggle);
     RedrawTemplateArea(MultiplyMatrix4(g_pasteState.placement, dragMatrix));
   }
@@ -298,13 +299,10 @@ void CCutPasteTool::DrawFeedback(uint32_t) {
   if (!(buttonState & 3) || dragMode == 0) return;
   if (dragMode != 1 && !LastDropLive()) return;
   if (dragMode != 1) {
-    const Vec3 end = AddVec3(anchorPoint, dragVector);
-    DrawFeedbackMarker(anchorPoint);
-    DrawFeedbackMarker(end);
-    DrawFeedbackLine(anchorPoint, end);
+    DrawFeedbackVector(anchorPoint, AddVec3(anchorPoint, dragVector));
   }
   // In wire frame the drag list has drawn the templates with the scene.
-  if (g_drawContext.dragList || RenderMode() <= kRenderFastShading) return;
+  if (g_drawContext.dragList || CurrentRenderMode() <= kRenderFastShading) return;
   const Matrix4 saved = GetModelMatrix();
   MultiplyModelMatrix(MultiplyMatrix4(MultiplyMatrix4(g_pasteState.placement, shapeMatrix), dragMatrix));
   for (CSceneObject* object = pasteTemplates; object; object = object->next) object->Draw(0);

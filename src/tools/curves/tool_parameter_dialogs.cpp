@@ -17,18 +17,14 @@
 #include "view/current_view.h"
 #include "view/draw_context.h"
 
-CToolDialog* g_toolParameterDialog = nullptr;
-int g_toolParametersConfirmed = 0;
+ConfirmedToolDialog g_toolParameters;
 
 namespace {
 
 constexpr double kDegrees = 57.29577951308232;
 constexpr double kRadians = 0.017453292519943295;
 
-void ResetToolParameters() {
-  g_toolParameterDialog = nullptr;
-  g_toolParametersConfirmed = 0;
-}
+void ResetToolParameters() { g_toolParameters.Reset(); }
 [[maybe_unused]] const bool kResetRegistered = RegisterStateReset(StateLayer::kTools, ResetToolParameters);
 
 std::string Printed(double v) {
@@ -138,20 +134,20 @@ void CExtendToolDialog::TogglePolar() {
 void CExtendToolDialog::OnOK() {
   // The values first: a refused text leaves the dialog open, nothing posted.
   if (!UpdateData(true)) return;
-  g_toolParametersConfirmed = 1;
+  g_toolParameters.Confirm();
   PostCommand(commandId);
   EndDialog(kIdOk);
 }
 
 void CExtendToolDialog::OnCancel() {
-  g_toolParameterDialog = nullptr;
+  g_toolParameters.Drop();
   CToolDialog::OnCancel();
   RedrawAllViews();
 }
 
 void CExtendToolDialog::OnLeave(bool commit) {
   drag.Abandon();
-  if (g_toolParameterDialog == this) g_toolParameterDialog = nullptr;
+  g_toolParameters.Close(this);
   CToolDialog::OnLeave(commit);
 }
 
@@ -206,18 +202,15 @@ void CExtendToolDialog::DrawFeedback(uint32_t) {
 }
 
 int ExtendParameters(int* count, Vec3* vector, Matrix4* step, int commandId, int useViewAxes) {
-  auto* open = dynamic_cast<CExtendToolDialog*>(g_toolParameterDialog);
-  if (open && g_toolParametersConfirmed) {
+  if (auto* open = g_toolParameters.TakeConfirmed<CExtendToolDialog>()) {
     *count = open->count;
     Vec3 v(open->components[0], open->components[1], open->components[2]);
-    g_toolParametersConfirmed = 0;
     if (open->polar) v = PolarToCartesian(v);
     *vector = v;
     if (!CountTaken(*count)) return RefuseCount();
     *step = (useViewAxes ? ViewFrame::OfCurrentView() : ViewFrame{}).MoveStep(v);
     return 1;
   }
-  g_toolParametersConfirmed = 0;
   auto* dialog = MakeTool<CExtendToolDialog>();
   dialog->count = *count;
   dialog->components[0] = vector->x;
@@ -225,7 +218,7 @@ int ExtendParameters(int* count, Vec3* vector, Matrix4* step, int commandId, int
   dialog->components[2] = vector->z;
   dialog->polar = 0;
   dialog->commandId = commandId;
-  g_toolParameterDialog = dialog;
+  g_toolParameters.Open(dialog);
   dialog->CreateModeless();
   return 0;
 }
@@ -318,20 +311,20 @@ void CRevolveToolDialog::OnDegreeChanged(const std::string& text) {
 
 void CRevolveToolDialog::OnOK() {
   if (!UpdateData(true)) return;
-  g_toolParametersConfirmed = 1;
+  g_toolParameters.Confirm();
   PostCommand(commandId);
   EndDialog(kIdOk);
 }
 
 void CRevolveToolDialog::OnCancel() {
-  g_toolParameterDialog = nullptr;
+  g_toolParameters.Drop();
   CToolDialog::OnCancel();
   RedrawAllViews();
 }
 
 void CRevolveToolDialog::OnLeave(bool commit) {
   drag.Abandon();
-  if (g_toolParameterDialog == this) g_toolParameterDialog = nullptr;
+  g_toolParameters.Close(this);
   CToolDialog::OnLeave(commit);
 }
 
@@ -397,26 +390,23 @@ void CRevolveToolDialog::DrawFeedback(uint32_t) {
 
 int RevolveParameters(int* count, float* degree, int* full, int* axis, int* clockwise, Matrix4* step, int commandId,
                       int useViewAxes) {
-  auto* open = dynamic_cast<CRevolveToolDialog*>(g_toolParameterDialog);
-  if (open && g_toolParametersConfirmed) {
+  if (auto* open = g_toolParameters.TakeConfirmed<CRevolveToolDialog>()) {
     *count = open->number;
     *degree = open->degree;
     *full = open->full;
     *clockwise = open->clockwise;
-    g_toolParametersConfirmed = 0;
     if (!CountTaken(*count)) return RefuseCount();
     const double angle = double(*degree) * (*clockwise ? -1 : 1) * kRadians;
     *step = useViewAxes ? ViewFrame::OfCurrentView().AxisRotation(*axis, angle) : AxisRotationMatrix(angle, *axis);
     return 1;
   }
-  g_toolParametersConfirmed = 0;
   auto* dialog = MakeTool<CRevolveToolDialog>();
   dialog->number = *count;
   dialog->degree = *degree;
   dialog->full = *full;
   dialog->clockwise = *clockwise;
   dialog->commandId = commandId;
-  g_toolParameterDialog = dialog;
+  g_toolParameters.Open(dialog);
   dialog->CreateModeless();
   return 0;
 }

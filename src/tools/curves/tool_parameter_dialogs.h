@@ -27,9 +27,8 @@ enum : int {
 inline constexpr int kMinStepCount = 2;
 inline constexpr int kMaxStepCount = 10000;
 
-// The open Extend or Revolve dialog (null: none) and whether its OK has given values not yet taken.
-extern CToolDialog* g_toolParameterDialog;
-extern int g_toolParametersConfirmed;
+// The open Extend or Revolve dialog and whether its OK has given values not yet taken.
+extern ConfirmedToolDialog g_toolParameters;
 
 class CExtendToolDialog : public CToolDialog {
  public:

@@ -14,28 +14,11 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "kernel/vector_math.h"
 #include "tools/interactive_tool.h"
+#include "tools/moving_set.h"
 #include "tools/tool_drags.h"
-
-class CSceneObject;
-
-// The points and frames of one set, each with the copy taken when the tool started and where it
-// lives in its object. The rigid set also keeps, for each point and frame, the index of the
-// deformable frame it follows.
-struct DeformSet {
-  std::vector<Vec3> pointCopies;
-  std::vector<Vec3*> points;
-  std::vector<Matrix4> frameCopies;
-  std::vector<Matrix4*> frames;
-  std::vector<int> pointOwners;  // rigid set only
-  std::vector<int> frameOwners;  // rigid set only
-
-  int PointCount() const { return static_cast<int>(points.size()); }
-  int FrameCount() const { return static_cast<int>(frames.size()); }
-};
 
 class CDeformTool : public CInteractiveTool {
  public:
@@ -63,15 +46,11 @@ class CDeformTool : public CInteractiveTool {
   virtual void DeformFrame(Matrix4 F, Matrix4* p);
   // The amount of a drag d along A, with g = 0.5 / the view's grid step.
   virtual double AmountFromDrag(double d, double g, double startA, double startB);
-  // Adds the object's points and frames: whole non-zero for all of it, 0 for its picked control
-  // points; owner -1 for the deformable set, else the index of the deformable frame that the
-  // object follows rigidly.
-  virtual void CollectObject(CSceneObject* object, int whole, int owner);
   // Writes the deformation of the amount into the objects; amount 0 restores the copies.
   virtual void Apply();
 
-  // Amount 0, then writes the undeformed state back, records a saved copy of every object that gave
-  // a point or frame, and deforms again: all in the current undo step.
+  // With an amount: writes the undeformed state back, records a saved copy of every object that
+  // gave a point or frame, and deforms again: all in the current undo step.
   void Commit();
   // Whether a deformation of amount k gives a usable shape (rules with a limit override it).
   virtual bool AcceptsAmount(double k) const;
@@ -96,22 +75,12 @@ class CDeformTool : public CInteractiveTool {
   float redoAmount = 0.0f;
   int pressAxisA = -1;          // axis A at the press (-1: the drag decides it)
   float pressRedoAmount = 0.0f;  // the redo amount at the press
-  DeformSet deformable;
-  DeformSet rigid;
-  // The objects of the list that gave a point or a frame, in list order.
-  std::vector<CSceneObject*> collected;
+  // Every point-list and placed object on a visible layer, locked ones too.
+  MovingSet moving;
   VectorDrag drag{this};
 
  protected:
   // Start state and the collection over the object list.
   void Init();
-
- private:
-  // True when every deformed point and frame is finite.
-  bool DeformedShapeFinite() const;
 };
 
-
-// Draws an object of kind 1 that has a picked control point; a Boolean object passes it on to its
-// shown children (of a subtraction with hidden subtractors, only its body).
-void DrawObjectsWithPickedCvs(CSceneObject* object, int mode);

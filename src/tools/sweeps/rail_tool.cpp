@@ -265,8 +265,16 @@ void CRailTool::Build() {
   }
   CSurfaceObject* surface = AddNewObject(std::move(made));
   if (!surface) return;
-  const int rows = surface->rows, cols = surface->cols;
-  Vec3* net = surface->points.data();
+  SweepNet(*surface);
+  RedrawAllViews();
+  EndOverrideTool();
+}
+
+void CRailTool::SweepNet(CSurfaceObject& surface) const {
+  const CCurveObject& firstRail = *curves[0];
+  const CCurveObject& firstSection = *curves[static_cast<size_t>(rails)];
+  const int rows = surface.rows, cols = surface.cols;
+  Vec3* net = surface.points.data();
   auto row = [&](int r) { return net + static_cast<int64_t>(r) * cols; };
 
   // The sections in local terms, then one row per rail point.
@@ -312,9 +320,9 @@ void CRailTool::Build() {
     Vec3* points = row(r);
     int32_t polygonCount = 0, curveCount = 0;
     std::unique_ptr<Vec3[]> polygon, curve;
-    BuildCurveControlPolygon(cols, points, surface->vStartFree, surface->vEndFree, surface->vClosed, polygonCount,
+    BuildCurveControlPolygon(cols, points, surface.vStartFree, surface.vEndFree, surface.vClosed, polygonCount,
                              polygon);
-    if (polygon) ComputeCurvePoints(polygon.get(), polygonCount, curve, curveCount, surface->vLevel);
+    if (polygon) ComputeCurvePoints(polygon.get(), polygonCount, curve, curveCount, surface.vLevel);
     // A row that evaluates to nothing (too few points for its level) is measured by its own points.
     const Vec3* measured = curveCount > 0 ? curve.get() : points;
     const int measuredCount = curveCount > 0 ? curveCount : cols;
@@ -386,11 +394,9 @@ void CRailTool::Build() {
     railC = oneC.data();
     sweepVariant = 0;
   }
-  SweepSectionAlongRail(net, rows, cols, surface->uClosed, railA, railB, railC, railD, 1.0f, sweepVariant,
+  SweepSectionAlongRail(net, rows, cols, surface.uClosed, railA, railB, railC, railD, 1.0f, sweepVariant,
                         rails == 3 && yAnchor != 1 ? 1 : 0);
-  ApplyNormalSignRule(*surface);
-  RedrawAllViews();
-  EndOverrideTool();
+  ApplyNormalSignRule(surface);
 }
 
 CRailTool* RailToolFactory(int railMode, int railOrder, int xAnchor, int yAnchor, int sectionMode) {

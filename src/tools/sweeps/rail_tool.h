@@ -12,6 +12,7 @@
 #include "tools/interactive_tool.h"
 
 class CCurveObject;
+class CSurfaceObject;
 
 class CRailTool : public CInteractiveTool {
  public:
@@ -46,6 +47,9 @@ class CRailTool : public CInteractiveTool {
   void PickCurve(int x, int y);
   void ShowNextRailPrompt() const;
   void Build();
+  // The sweep's geometry: the net of the surface that SetupNetFromCurves made for the first rail and
+  // section becomes the sections stood along the rails. Changes nothing else.
+  void SweepNet(CSurfaceObject& surface) const;
   bool built_ = false;
 };
 

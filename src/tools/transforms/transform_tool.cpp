@@ -4,20 +4,17 @@
 #include <cstdio>
 
 #include "app/layer_table.h"
-#include "app/settings.h"
 #include "app/shell.h"
 #include "app/ui_strings.h"
-#include "model/group_object.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
 #include "model/scene_object.h"
 #include "platform/program_state.h"
 #include "tools/current_view.h"
+#include "tools/moving_set.h"
 #include "tools/snapping.h"
 #include "tools/tool_feedback.h"
 #include "tools/tool_services.h"
-#include "tools/view_frame.h"
-#include "view/draw_context.h"
 #include "view/view_camera.h"
 
 int g_transformToolRunning = 0;
@@ -29,20 +26,9 @@ constexpr double kDegreesToRadians = 0.017453292519943295;
 void ResetTransformTools() { g_transformToolRunning = 0; }
 [[maybe_unused]] const bool kResetRegistered = RegisterStateReset(StateLayer::kTools, ResetTransformTools);
 
-bool OnEditableShownLayer(const CSceneObject* object) {
-  return IsLayerVisible(object->layer) && IsLayerEditable(object->layer);
-}
-
-bool HasPickedPoint(const CSceneObject* object) {
-  if (object->Kind() != kKindPointList) return false;
-  const auto* list = static_cast<const CPointListObject*>(object);
-  if (list->cvsHidden) return false;  // hidden control points do not move
-  for (int32_t flag : list->pickFlags)
-    if (flag) return true;
-  return false;
-}
-
-int RenderMode() { return g_currentCamera ? g_currentCamera->renderMode : 0; }
+// The transforms take what lies on a visible and editable layer; a dissolved Boolean moves whole or
+// not at all, and the picked objects show in the feedback pen while they are dragged.
+constexpr MovingRules kTransformRules{MovingLayers::kVisibleAndEditable, false, true, true};
 
 // The axis of a constrained drag: a tentative -1 - a stands for axis a.
 int AxisOf(int constraint) { return constraint < 0 ? -1 - constraint : constraint; }
@@ -61,15 +47,8 @@ Matrix4 InObjectFrame(const CSceneObject* object, const Matrix4& m) {
 
 void ApplyTransformToPicked(int objectAxis, const Matrix4& m, int copies) {
   if (copies <= 0) {
-    ForEachObject(-1, 0, [&](CSceneObject* object) {
-      if (object->state != kStateShown && object->state != kStatePicked) return;
-      if (!OnEditableShownLayer(object)) return;
-      // An unpicked object moves only its picked control points: without any it does not change.
-      if (object->state == kStateShown && object->Kind() == kKindPointList && !HasPickedPoint(object)) return;
-      const Matrix4 matrix = objectAxis ? InObjectFrame(object, m) : m;
-      RecordUndo(object, kUndoPickCopy);
-      object->Transform(matrix, object->state);
-    });
+    ApplyMatrixRule(GatherMovingObjects(kTransformRules), kUndoPickCopy,
+                    [&](const CSceneObject* object) { return objectAxis ? InObjectFrame(object, m) : m; });
     return;
   }
   // Every pass copies the objects picked at the start: no pass sees a copy.
@@ -77,7 +56,7 @@ void ApplyTransformToPicked(int objectAxis, const Matrix4& m, int copies) {
   const std::vector<CSceneObject*> picked = PickedObjects();
   for (int pass = 1; pass < copies; ++pass) {
     for (CSceneObject* object : picked) {
-      if (!OnEditableShownLayer(object)) continue;
+      if (!OnMovingLayer(object, kTransformRules)) continue;
       CSceneObject* copy = AddObjectCopy(object);
       if (!copy) return;
       copy->Transform(objectAxis ? InObjectFrame(copy, power) : power, 1);
@@ -116,19 +95,6 @@ Matrix4 EulerRotation(float ax, float ay, float az) {
   return r;
 }
 
-void DrawIfCvsPicked(CSceneObject* object, int mode) {
-  if (object->TypeCode() == kTypeGroup) {
-    auto* group = static_cast<CGroupObject*>(object);
-    if (group->IsDissolved()) return;
-    for (CSceneObject* child = group->children; child; child = child->next) {
-      if (child->state == kStateShown || child->state == kStatePicked) DrawIfCvsPicked(child, mode);
-      if (group->OnlyBodyShown()) break;
-    }
-    return;
-  }
-  if (HasPickedPoint(object)) object->Draw(mode);
-}
-
 // --- The tool
 
 CTransformTool::CTransformTool(const ToolKey& key, int reference_) : CInteractiveTool(key, kToolBase), reference(reference_) {
@@ -145,38 +111,30 @@ void CTransformTool::OnLButtonUp(uint32_t, int, int) { Release(1); }
 void CTransformTool::OnRButtonUp(uint32_t, int, int) { Release(2); }
 
 void CTransformTool::Press(int kind, int x, int y) {
-  if (dragKind > 0 || !g_currentCamera) return;
-  dragKind = kind;
+  if (drag.Running() || !g_currentCamera) return;
   BeginUndoStep();
-  const ViewFrame frame = ViewFrame::OfCurrentView();
-  depthAxis = frame.depth;
-  depthSign = frame.depthSign;
   if (kind == 1) BeginLeftDrag(x, y);
   else BeginRightDrag(x, y);
   previousDelta = Vec3();
-  currentPoint = Vec3();
   matrix = kIdentityMatrix;
   PrepareCurrentView();
   g_currentCamera->Refresh(kRefreshShow);
-  drag.Begin(kind, x, y);
 }
 
 void CTransformTool::Release(int kind) {
-  if (dragKind != kind) return;
-  dragKind = 0;
+  if (drag.Button() != kind) return;
   EndDrag();
 }
 
 void CTransformTool::CancelDrag() {
-  if (dragKind == 0) return;
-  dragKind = 0;
+  if (!drag.Running()) return;
+  drag.End();
   // The drag's step holds everything it has moved so far.
   DropLastStep();
   BeginUndoStep();
   // A zero delta gives each tool the amounts it had at the press, and the status line says so.
-  previousDelta = currentPoint = Vec3();
+  previousDelta = drag.vector = Vec3();
   ComputeTransform();
-  drag.End();
   std::string text = "<" + ReferenceName() + "> ";
   FormatStatus(text);
   ShowStatusText(text);
@@ -187,26 +145,14 @@ void CTransformTool::EndDrag() {
   RedrawAllViews();
 }
 
-void CTransformTool::PlaneStart(int x, int y) {
-  PointAxis(startPoint, depthAxis) = 0.0f;
-  ScreenToPlanePoint(depthAxis, static_cast<float>(x), static_cast<float>(y), startPoint);
-  startPoint = SnapToGrid(startPoint, SnapStep(1));
-}
-
-void CTransformTool::PlanePoint(int x, int y) {
-  PointAxis(currentPoint, depthAxis) = 0.0f;
-  ScreenToPlanePoint(depthAxis, static_cast<float>(x), static_cast<float>(y), currentPoint);
-}
-
 void CTransformTool::OnMouseMove(uint32_t, int x, int y) {
-  if (dragKind == 0 || !g_currentCamera) return;
-  drag.Follow(x, y);
+  if (!drag.Running() || !g_currentCamera) return;
   PrepareCurrentView();
-  TrackPoint(x, y);
-  const Vec3 delta = SnapToGrid(SubtractVec3(currentPoint, startPoint), SnapStep(1));
-  currentPoint = delta;
+  drag.Track(x, y);
+  if (drag.kind == 4) constraintAxis = drag.constraint;
+  const Vec3 delta = drag.vector;
   if (!PointsDiffer(delta, previousDelta)) return;
-  const bool wireFrame = RenderMode() < kRenderFastShading;
+  const bool wireFrame = CurrentRenderMode() < kRenderFastShading;
   if (wireFrame) RefreshAllViews(kRefreshToggle);
   previousDelta = delta;
   ComputeTransform();
@@ -224,24 +170,8 @@ void CTransformTool::OnMouseMove(uint32_t, int x, int y) {
 
 void CTransformTool::DrawFeedback(uint32_t state) {
   // A drag taken back with Escape shows nothing more while the button is still held.
-  if (!state || dragKind == 0) return;
-  const Vec3 end = AddVec3(startPoint, previousDelta);
-  DrawFeedbackMarker(startPoint);
-  DrawFeedbackMarker(end);
-  DrawFeedbackLine(startPoint, end);
-  const int mode = RenderMode();
-  if (mode >= kRenderFastShading) return;
-  // The objects as they stand now, picked ones in the feedback pen.
-  const uint32_t pickColour = g_settings.ColorPick;
-  g_settings.ColorPick = g_drawContext.pen.colour;
-  const int drawMode = mode == 0 ? -10 : mode;
-  for (CSceneObject* object = ObjectListHead(); object; object = object->next) {
-    if (object->state != kStateShown && object->state != kStatePicked) continue;
-    if (!OnEditableShownLayer(object)) continue;
-    if (object->state == kStatePicked) object->Draw(drawMode);
-    else DrawIfCvsPicked(object, drawMode);
-  }
-  g_settings.ColorPick = pickColour;
+  if (!state || !drag.Running()) return;
+  DrawMovingFeedback(drag.start, AddVec3(drag.start, previousDelta), kTransformRules);
 }
 
 void CTransformTool::Undo() {
@@ -259,22 +189,17 @@ void CTransformTool::Redo() {
 void CMoveTool::BeginLeftDrag(int x, int y) {
   earlierMovement = AddVec3(earlierMovement, movement);
   movement = Vec3();
-  SnapConstrainedPoint(startPoint, x, y, 1);
+  drag.PressConstrained(1, x, y, 1);
 }
 
 void CMoveTool::BeginRightDrag(int x, int y) {
   earlierMovement = AddVec3(earlierMovement, movement);
   movement = Vec3();
-  PlaneStart(x, y);
-}
-
-void CMoveTool::TrackPoint(int x, int y) {
-  if (dragKind == 1) SnapConstrainedPoint(currentPoint, x, y, 0);
-  else PlanePoint(x, y);
+  drag.PressRight(x, y);
 }
 
 void CMoveTool::ComputeTransform() {
-  movement = currentPoint;
+  movement = drag.vector;
   matrix = kIdentityMatrix;
   matrix[12] = movement.x;
   matrix[13] = movement.y;
@@ -301,23 +226,21 @@ void CSizeTool::FoldFactors() {
 
 void CSizeTool::BeginLeftDrag(int x, int y) {
   FoldFactors();
-  SnapConstrainedPoint(startPoint, x, y, 2);
+  drag.PressConstrained(1, x, y, 2);
   mode = 1;
 }
 
 void CSizeTool::BeginRightDrag(int x, int y) {
   FoldFactors();
-  SnapConstrainedPoint(startPoint, x, y, 2);
+  drag.PressConstrained(2, x, y, 2);
   mode = 2;
 }
 
-void CSizeTool::TrackPoint(int x, int y) { constraintAxis = SnapConstrainedPoint(currentPoint, x, y, 0); }
-
 void CSizeTool::ComputeTransform() {
   const int a = AxisOf(constraintAxis);
-  const float r = PointAxis(startPoint, a);
+  const float r = PointAxis(drag.start, a);
   if (std::fabs(static_cast<double>(r)) < GridStep()) return;
-  const float f = std::fabs((r + PointAxis(currentPoint, a)) / r);
+  const float f = std::fabs((r + PointAxis(drag.vector, a)) / r);
   matrix = kIdentityMatrix;
   if (mode == 1) {
     for (int i = 0; i < 3; ++i) {
@@ -346,35 +269,32 @@ void CSizeTool::FormatStatus(std::string& text) {
 void CFlipTool::BeginLeftDrag(int x, int y) {
   runningAngle += angle;
   angle = 0.0f;
-  SnapConstrainedPoint(startPoint, x, y, 1);
+  drag.PressConstrained(1, x, y, 1);
 }
 
 void CFlipTool::BeginRightDrag(int x, int y) {
   lastAxis = -1;
   angle = 0.0f;
   runningAngle = 0.0f;
-  PlaneStart(x, y);
-}
-
-void CFlipTool::TrackPoint(int x, int y) {
-  if (dragKind == 1) constraintAxis = SnapConstrainedPoint(currentPoint, x, y, 0);
-  else PlanePoint(x, y);
+  drag.PressRight(x, y);
 }
 
 void CFlipTool::ComputeTransform() {
+  const int depthAxis = drag.depthAxis;
   const int i1 = (depthAxis + 1) % 3, i2 = (depthAxis + 2) % 3;
   float angles[3] = {0.0f, 0.0f, 0.0f};
-  if (depthSign > 0) {
-    angles[i2] = PointAxis(currentPoint, i1);
-    angles[i1] = -PointAxis(currentPoint, i2);
+  const Vec3 delta = drag.vector;
+  if (drag.depthSign > 0) {
+    angles[i2] = PointAxis(delta, i1);
+    angles[i1] = -PointAxis(delta, i2);
   } else {
-    angles[i2] = -PointAxis(currentPoint, i1);
-    angles[i1] = PointAxis(currentPoint, i2);
+    angles[i2] = -PointAxis(delta, i1);
+    angles[i1] = PointAxis(delta, i2);
   }
   const float scale = static_cast<float>(0.5 / GridStep());
   angles[i1] *= scale;
   angles[i2] *= scale;
-  if (dragKind == 1) {
+  if (drag.Button() == 1) {
     angle = AxisOf(constraintAxis) == i1 ? angles[i2] : angles[i1];
   } else {
     angle = angles[i1];
@@ -388,7 +308,8 @@ void CFlipTool::ComputeTransform() {
 void CFlipTool::FormatStatus(std::string& text) {
   char buffer[256];
   const std::string name = GetUIString(10054);
-  if (dragKind == 2) {
+  const int depthAxis = drag.depthAxis;
+  if (drag.Button() == 2) {
     const int i1 = (depthAxis + 1) % 3, i2 = (depthAxis + 2) % 3;
     std::snprintf(buffer, sizeof buffer, "%s...   %c  %.3g   %c  %.3g", name.c_str(), AxisLetter(i2), runningAngle,
                   AxisLetter(i1), angle);
@@ -409,25 +330,28 @@ void CFlipTool::FormatStatus(std::string& text) {
 
 // --- Roll
 
-void CRollTool::BeginLeftDrag(int x, int y) {
-  if (depthAxis != lastAxis) {
-    lastAxis = depthAxis;
+void CRollTool::BeginLeftDrag(int x, int y) { Begin(1, x, y); }
+
+void CRollTool::BeginRightDrag(int x, int y) { Begin(2, x, y); }
+
+void CRollTool::Begin(int button, int x, int y) {
+  drag.PressConstrained(button, x, y, 2);
+  if (drag.depthAxis != lastAxis) {
+    lastAxis = drag.depthAxis;
     runningAngle = 0.0f;
   } else {
     runningAngle += angle;
   }
   angle = 0.0f;
-  SnapConstrainedPoint(startPoint, x, y, 2);
 }
-
-void CRollTool::TrackPoint(int x, int y) { constraintAxis = SnapConstrainedPoint(currentPoint, x, y, 0); }
 
 void CRollTool::ComputeTransform() {
   const int a = AxisOf(constraintAxis);
   const int i1 = (a + 1) % 3, i2 = (a + 2) % 3;
-  const float d = PointAxis(currentPoint, a);
+  const int depthAxis = drag.depthAxis;
+  const float d = PointAxis(drag.vector, a);
   const bool forward =
-      (depthAxis == i1 && PointAxis(startPoint, i2) > 0.0f) || (depthAxis == i2 && PointAxis(startPoint, i1) < 0.0f);
+      (depthAxis == i1 && PointAxis(drag.start, i2) > 0.0f) || (depthAxis == i2 && PointAxis(drag.start, i1) < 0.0f);
   const float t = forward ? d : -d;
   angle = static_cast<float>(t * 0.5 / GridStep());
   float angles[3] = {0.0f, 0.0f, 0.0f};
@@ -439,7 +363,7 @@ void CRollTool::FormatStatus(std::string& text) {
   if (undoCount != 0) runningAngle = 0.0f;
   char buffer[256];
   std::snprintf(buffer, sizeof buffer, "%s...   %c   %.3g    <--    %.3g", GetUIString(10053).c_str(),
-                AxisLetter(lastAxis < 0 ? depthAxis : lastAxis), runningAngle + angle, angle);
+                AxisLetter(lastAxis < 0 ? drag.depthAxis : lastAxis), runningAngle + angle, angle);
   text += buffer;
 }
 

@@ -3,8 +3,10 @@
 // drag so far and applies the transform of the whole drag, so one drag is one undo step. The
 // transform acts about the world origin or, with Object Axis on, about each object's own axis frame.
 //
-// Drags run through a ToolDrag member: the dragging flag, a release the view takes as navigation
-// (TAB held) and Undo or Redo pressed mid-drag follow the kit's rules (tools/tool_drags.h).
+// Drags run through a VectorDrag member: the dragging flag, a release the view takes as navigation
+// (TAB held) and Undo or Redo pressed mid-drag follow the kit's rules (tools/tool_drags.h). Its
+// start, its snapped vector and the view's depth axis at the press are the transforms' too; what
+// moves is gathered by the moving set's rules (tools/moving_set.h).
 #pragma once
 
 #include <cstdint>
@@ -39,11 +41,10 @@ class CTransformTool : public CInteractiveTool {
 
   // The release of a drag: the dragging flag goes, every view is drawn again.
   virtual void EndDrag();
+  // Begin the drag of the button (drag.Press...).
   virtual void BeginLeftDrag(int x, int y) = 0;
   virtual void BeginRightDrag(int x, int y) = 0;
-  // Sets the current point from the mouse.
-  virtual void TrackPoint(int x, int y) = 0;
-  // Sets the matrix from the snapped delta in the current point.
+  // Sets the matrix from the snapped delta, drag.vector.
   virtual void ComputeTransform() = 0;
   // Appends the tool's part of the status line.
   virtual void FormatStatus(std::string& text) = 0;
@@ -51,23 +52,12 @@ class CTransformTool : public CInteractiveTool {
   // The name of the reference in the status line ("World Origin" or "Object Axis").
   std::string ReferenceName() const;
 
-  int dragKind = 0;   // 0 none, 1 left drag, 2 right drag
   int reference = 0;  // 0 world origin, 1 object axis
   Matrix4 matrix = kIdentityMatrix;
-  Vec3 startPoint;
-  Vec3 currentPoint;  // after each move, the snapped delta
   Vec3 previousDelta;
-  int depthAxis = 2;
-  int depthSign = 1;
-  int constraintAxis = 0;
-  int undoCount = 0;  // +1 per Undo, -1 per Redo through the tool since the last move
-  ToolDrag drag{this};
-
- protected:
-  // The start of a right drag: in the plane across the depth axis through the origin, snapped.
-  void PlaneStart(int x, int y);
-  // The plane point under the mouse across the depth axis.
-  void PlanePoint(int x, int y);
+  int constraintAxis = 0;  // the axis memory after the last move of a drag that keeps one
+  int undoCount = 0;       // +1 per Undo, -1 per Redo through the tool since the last move
+  VectorDrag drag{this};
 
  private:
   void Press(int kind, int x, int y);
@@ -80,7 +70,6 @@ class CMoveTool : public CTransformTool {
   int CommandId() override { return 5000; }
   void BeginLeftDrag(int x, int y) override;
   void BeginRightDrag(int x, int y) override;
-  void TrackPoint(int x, int y) override;
   void ComputeTransform() override;
   void FormatStatus(std::string& text) override;
 
@@ -94,7 +83,6 @@ class CSizeTool : public CTransformTool {
   int CommandId() override { return 5001; }
   void BeginLeftDrag(int x, int y) override;
   void BeginRightDrag(int x, int y) override;
-  void TrackPoint(int x, int y) override;
   void ComputeTransform() override;
   void FormatStatus(std::string& text) override;
 
@@ -112,7 +100,6 @@ class CFlipTool : public CTransformTool {
   int CommandId() override { return 5002; }
   void BeginLeftDrag(int x, int y) override;
   void BeginRightDrag(int x, int y) override;
-  void TrackPoint(int x, int y) override;
   void ComputeTransform() override;
   void FormatStatus(std::string& text) override;
 
@@ -126,14 +113,17 @@ class CRollTool : public CTransformTool {
   CRollTool(const ToolKey& key, int reference) : CTransformTool(key, reference) {}
   int CommandId() override { return 5003; }
   void BeginLeftDrag(int x, int y) override;
-  void BeginRightDrag(int x, int y) override { BeginLeftDrag(x, y); }
-  void TrackPoint(int x, int y) override;
+  void BeginRightDrag(int x, int y) override;
   void ComputeTransform() override;
   void FormatStatus(std::string& text) override;
 
   int lastAxis = -1;
   float angle = 0.0f;
   float runningAngle = 0.0f;
+
+ private:
+  // Either button: a drag with the axis memory.
+  void Begin(int button, int x, int y);
 };
 
 // kind 1 Move, 2 Size, 3 Flip, 4 Roll; reference as g_transformReference (0 or 2). The tool becomes
@@ -155,6 +145,3 @@ void ApplyTransformToPicked(int objectAxis, const Matrix4& m, int copies);
 Matrix4 EulerRotation(float ax, float ay, float az);
 // The matrix that acts in the object's own frame: inverse(A) x M x A.
 Matrix4 InObjectFrame(const CSceneObject* object, const Matrix4& m);
-// Draws an unpicked point-list object that has a picked control point (a Boolean object: its shown
-// children).
-void DrawIfCvsPicked(CSceneObject* object, int mode);

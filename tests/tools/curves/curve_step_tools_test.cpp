@@ -51,14 +51,14 @@ class CurveStepToolsTest : public InputViewTest {
     ASSERT_EQ(app->backend.messageBoxTexts.size(), 1u);
     EXPECT_EQ(app->backend.messageBoxTexts[0], "Please enter an integer between 2 and 10000.");
     EXPECT_TRUE(shell->postedCommands.empty());
-    EXPECT_EQ(g_toolParametersConfirmed, 0);
+    EXPECT_EQ(g_toolParameters.Confirmed(), 0);
     EXPECT_EQ(Open(d->TemplateId()), d);
   }
 };
 
 TEST_F(CurveStepToolsTest, ExtendOpensItsDialogThenBuildsTheCopiesAfterOk) {
   ASSERT_TRUE(ConfirmExtend("3"));
-  EXPECT_EQ(g_toolParametersConfirmed, 1);
+  EXPECT_EQ(g_toolParameters.Confirmed(), 1);
   Command(7005);  // the second run
   ASSERT_NE(Tool(), nullptr);
   EXPECT_EQ(Tool()->CommandId(), 7005);
@@ -73,6 +73,16 @@ TEST_F(CurveStepToolsTest, ExtendOpensItsDialogThenBuildsTheCopiesAfterOk) {
     EXPECT_NEAR(got[i].x, want[i].x, 1e-5) << i;
     EXPECT_NEAR(got[i].y, want[i].y, 1e-5) << i;
   }
+}
+
+// The values an Extend OK confirmed are Extend's: a Revolve run opens its own dialog and the values
+// wait no more.
+TEST_F(CurveStepToolsTest, ARevolveRunDoesNotTakeTheValuesOfAnExtendOk) {
+  ASSERT_TRUE(ConfirmExtend("3"));
+  Command(7006);
+  EXPECT_NE(Open(kRevolveDialogId), nullptr);
+  EXPECT_EQ(g_toolParameters.Confirmed(), 0);
+  EXPECT_EQ(g_commandTool.get(), dynamic_cast<CInteractiveTool*>(g_toolParameters.OpenDialog()));
 }
 
 // Counts outside 2 to 10000, of the Extend and the Revolve dialog alike, get the range message with
@@ -98,7 +108,7 @@ TEST_F(CurveStepToolsTest, ARefusedCountGivesItsRangeAndTheDialogStays) {
     if (c.dialog == kRevolveDialogId) Play(d, DialogAction::kClick, kRevolveFullId);  // off: the count as typed
     Play(d, DialogAction::kText, c.edit, c.count);
     ExpectCountRefusedOnOk(d);
-    EXPECT_EQ(g_commandTool.get(), dynamic_cast<CInteractiveTool*>(g_toolParameterDialog));
+    EXPECT_EQ(g_commandTool.get(), dynamic_cast<CInteractiveTool*>(g_toolParameters.OpenDialog()));
     Play(d, DialogAction::kClick, kIdCancel);
     Command(3600);
   }
@@ -113,9 +123,9 @@ TEST_F(CurveStepToolsTest, ARefusedTextPostsNothingAndTheDialogStaysForCorrectio
   app->backend.messageBoxAnswers = {kIdOk};
   Play(d, DialogAction::kClick, kIdOk);
   EXPECT_TRUE(shell->postedCommands.empty());
-  EXPECT_EQ(g_toolParametersConfirmed, 0);
+  EXPECT_EQ(g_toolParameters.Confirmed(), 0);
   EXPECT_EQ(Open(kExtendDialogId), d);
-  EXPECT_EQ(g_commandTool.get(), dynamic_cast<CInteractiveTool*>(g_toolParameterDialog));
+  EXPECT_EQ(g_commandTool.get(), dynamic_cast<CInteractiveTool*>(g_toolParameters.OpenDialog()));
 }
 
 // "<" reads the three edits whole: "2x" brings the message, and the entry and its texts stay.
@@ -275,7 +285,7 @@ TEST_F(CurveStepToolsTest, AnExtendDragShowsTheVectorInTheEditsAndCancelEndsTheD
   EXPECT_EQ(d->GetItemText(kExtendFirstEditId + 1), "2");
 
   Play(d, DialogAction::kClick, kIdCancel);
-  EXPECT_EQ(g_toolParameterDialog, nullptr);
+  EXPECT_EQ(g_toolParameters.OpenDialog(), nullptr);
   ASSERT_EQ(shell->postedCommands.back(), 3600);  // Pick, whose tool ends the dialog's
   Command(3600);
   EXPECT_EQ(g_commandTool, nullptr);

@@ -159,4 +159,28 @@ TEST_F(ZoomStateTest, TheZoomBoxGoesBackWithTheProgramsReset) {
   EXPECT_EQ(g_zoomBoxTool.halfSize[0], 0);
 }
 
+TEST_F(ZoomStateTest, TheInputToolsGoBackWithTheProgramsReset) {
+  Vec3 vector, point;
+  StartVectorInput(&vector, 4711, 1);
+  StartCrossHairInput(&point, 4712);
+  // Both as if a drag had been cut off by a test's end.
+  g_vectorInputTool.drag.Begin(2, 10, 10);
+  g_vectorInputTool.drag.kind = 2;
+  g_crossHairTool.drag.Begin(1, 10, 10);
+  g_crossHairTool.point = Vec3(1, 2, 3);
+  ResetProgramState();
+  for (CInteractiveTool* tool : {static_cast<CInteractiveTool*>(&g_vectorInputTool),
+                                 static_cast<CInteractiveTool*>(&g_crossHairTool)})
+    EXPECT_EQ(tool->runningDrag, nullptr);
+  EXPECT_FALSE(g_vectorInputTool.drag.Running());
+  EXPECT_EQ(g_vectorInputTool.command, 0);
+  EXPECT_EQ(g_vectorInputTool.mode, 0);
+  EXPECT_EQ(g_vectorInputTool.output, nullptr);
+  EXPECT_EQ(g_vectorInputTool.drag.kind, 0);
+  EXPECT_FALSE(g_crossHairTool.drag.Running());
+  EXPECT_EQ(g_crossHairTool.command, 0);
+  EXPECT_EQ(g_crossHairTool.output, nullptr);
+  EXPECT_FALSE(PointsDiffer(g_crossHairTool.point, Vec3()));
+}
+
 }  // namespace

@@ -163,13 +163,13 @@ TEST_F(TransformToolTest, OnlyTheReleaseOfTheDragsOwnButtonEndsIt) {
   mouse.Press({260, 250}, 0, Button::kRight);
   mouse.Release({260, 250}, 0, Button::kRight);
   app->RunUntilIdle();
-  EXPECT_EQ(Tool()->dragKind, 1);
+  EXPECT_EQ(Tool()->drag.Button(), 1);
   mouse.Move({270, 250});
   app->RunUntilIdle();
   ExpectPoint(line->points[0], 2, 0, 0);
   mouse.Release({270, 250});
   app->RunUntilIdle();
-  EXPECT_EQ(Tool()->dragKind, 0);
+  EXPECT_EQ(Tool()->drag.Button(), 0);
   Command(kUndo);  // still one step
   ExpectPoint(line->points[0], 0, 0, 0);
 }
@@ -245,7 +245,7 @@ TEST_F(TransformToolTest, AReleaseWithTabHeldEndsTheDragAndTheNextDragWorks) {
   app->RunUntilIdle();
   mouse.KeyUp(kVkTab);
   app->RunUntilIdle();
-  EXPECT_EQ(Tool()->dragKind, 0);
+  EXPECT_EQ(Tool()->drag.Button(), 0);
   EXPECT_EQ(g_drawContext.dragging, 0);
   ExpectPoint(line->points[0], 2, 0, 0);
   mouse.Drag({{270, 250}, {280, 250}});
