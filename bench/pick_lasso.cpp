@@ -5,8 +5,8 @@
 //
 // The same release over the benchmark design at a jeweller's scale, control points shown
 // (BM_ShiftLassoReleaseAtScale, arguments nets and points a side: 1250 nets of 20 x 20 and 200 of
-// 50 x 50, 500,000 points each), reported without a bound (the release tests every point against
-// the lasso and saves a copy of every net).
+// 50 x 50, 500,000 points each), bounded at a tenth of a second (the lasso keeps, for each pixel row,
+// where its edges cross, so that a point is not tested against every edge).
 //
 // ORVANITE_BENCH_SHORT=1 uses 5 surfaces.
 #include <benchmark/benchmark.h>
@@ -106,12 +106,14 @@ void ShiftLassoRelease(benchmark::State& state, int scaleNets, int scaleSide) {
 void BM_ShiftLassoRelease(benchmark::State& state) { ShiftLassoRelease(state, 0, 0); }
 void BM_ShiftLassoReleaseAtScale(benchmark::State& state) {
   ShiftLassoRelease(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  bench_support::SetBound(state, 100.0);
 }
 BENCHMARK(BM_ShiftLassoRelease)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShiftLassoReleaseAtScale)
     ->ArgNames({"nets", "side"})
     ->Args({1250, 20})
     ->Args({200, 50})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(bench_support::kBoundedMinSeconds);
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "tools/cv_picks.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include "model/group_object.h"
 #include "model/scene_model.h"
@@ -61,12 +64,59 @@ void PickCvsInRect(CSceneObject* object, int left, int top, int right, int botto
   PickCvs(object, matrix, layer, toggle, [&](const Vec3& q) { return l <= q.x && q.x <= r && t <= q.y && q.y <= b; });
 }
 
-void PickCvsInLasso(CSceneObject* object, int count, const float* points, int left, int top, int right, int bottom,
-                    const Matrix4& matrix, int layer, int toggle) {
+void PickCvsInLasso(CSceneObject* object, PickLasso& lasso, const Matrix4& matrix, int layer, int toggle) {
   if (!toggle) return;
-  PickCvs(object, matrix, layer, toggle, [&](const Vec3& q) {
-    return PointInPickLasso(TruncatePixel(q.x), TruncatePixel(q.y), count, points, left, top, right, bottom) != 0;
-  });
+  PickCvs(object, matrix, layer, toggle,
+          [&](const Vec3& q) { return lasso.Contains(TruncatePixel(q.x), TruncatePixel(q.y)) != 0; });
+}
+
+namespace {
+
+// Taller boxes than this test each pixel round every edge rather than keep their rows.
+constexpr int64_t kMostLassoRows = 1 << 16;
+
+}  // namespace
+
+PickLasso::PickLasso(int count, const float* points, int left, int top, int right, int bottom)
+    : count_(count), points_(points), left_(left), top_(top), right_(right), bottom_(bottom) {
+  const int64_t rows = int64_t{bottom} - top + 1;
+  if (count > 0 && points && rows > 0 && rows <= kMostLassoRows) {
+    rows_.resize(static_cast<size_t>(rows));
+    made_.assign(static_cast<size_t>(rows), 0);
+  }
+}
+
+// An edge that crosses the row counts for a pixel left of both its ends or left of where it meets the
+// row: for the pixel at fx, fx < max(both ends' least x, the meeting x), a value that does not depend
+// on fx. A value that is not a number never counts.
+const std::vector<float>& PickLasso::Row(int y) {
+  const size_t index = static_cast<size_t>(y - top_);
+  std::vector<float>& row = rows_[index];
+  if (made_[index]) return row;
+  made_[index] = 1;
+  const float fy = static_cast<float>(y);
+  const float never = -std::numeric_limits<float>::infinity();
+  float px = points_[3 * (count_ - 1)], py = points_[3 * (count_ - 1) + 1];
+  for (int i = 0; i < count_; ++i) {
+    const float cx = points_[3 * i], cy = points_[3 * i + 1];
+    if ((py > fy) != (cy > fy)) {
+      const float ends = std::isnan(px) || std::isnan(cx) ? never : std::min(px, cx);
+      const float meets = ((py - fy) * cx + (fy - cy) * px) / (py - cy);
+      row.push_back(meets > ends ? meets : ends);
+    }
+    px = cx;
+    py = cy;
+  }
+  std::sort(row.begin(), row.end());
+  return row;
+}
+
+int PickLasso::Contains(int x, int y) {
+  if (rows_.empty()) return PointInPickLasso(x, y, count_, points_, left_, top_, right_, bottom_);
+  if (x < left_ || y < top_ || x > right_ || y > bottom_) return 0;
+  const std::vector<float>& row = Row(y);
+  const auto right = std::upper_bound(row.begin(), row.end(), static_cast<float>(x));
+  return (row.end() - right) % 2 == 0 ? 0 : 1;
 }
 
 int PointInPickLasso(int x, int y, int count, const float* points, int left, int top, int right, int bottom) {

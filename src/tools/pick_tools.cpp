@@ -168,9 +168,8 @@ void CPickTool::LassoPick(uint32_t flags) {
     bottom = std::max(bottom, y);
   }
   const Matrix4 composed = GetComposedMatrix();
-  ForEachCvCandidate([&](CSceneObject* object) {
-    PickCvsInLasso(object, count, lasso.points.data(), left, top, right, bottom, composed, object->layer, 1);
-  });
+  PickLasso prepared(count, lasso.points.data(), left, top, right, bottom);
+  ForEachCvCandidate([&](CSceneObject* object) { PickCvsInLasso(object, prepared, composed, object->layer, 1); });
   lasso.Clear();
   RefreshAllViews(kRefreshSaveAndShow);
   RedrawAllViews();

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "app/settings.h"
 #include "model/tline_object.h"
@@ -263,6 +267,58 @@ TEST(PointInPickLasso, EvenOddWithTheBoxFirst) {
     EXPECT_EQ(PointInPickLasso(c.x, c.y, c.count, c.points, c.box[0], c.box[1], c.box[2], c.box[3]), c.expected)
         << c.name;
   }
+}
+
+// The prepared lasso answers every pixel as the walk round every edge does: lassos drawn by a hand
+// (fractional and whole points, repeated points, level and upright edges), a box smaller than the
+// lasso, a point that is not a number, and a box too tall to keep its rows.
+TEST(PickLasso, AnswersEveryPixelAsTheWalkRoundEveryEdge) {
+  std::mt19937 random(51);
+  std::uniform_real_distribution<float> coordinate(-5.0f, 45.0f);
+  std::uniform_int_distribution<int> whole(-5, 45);
+  struct Lasso {
+    std::string name;
+    std::vector<float> points;
+    int box[4];
+  };
+  std::vector<Lasso> lassos;
+  for (int n : {1, 2, 3, 7, 40, 300}) {
+    for (int kind = 0; kind < 3; ++kind) {
+      Lasso lasso{"points " + std::to_string(n) + " kind " + std::to_string(kind), {}, {-8, -8, 48, 48}};
+      for (int i = 0; i < n; ++i) {
+        float x = kind == 1 ? static_cast<float>(whole(random)) : coordinate(random);
+        float y = kind == 1 ? static_cast<float>(whole(random)) : coordinate(random);
+        if (kind == 2 && i > 0 && i % 3 != 0) {  // level, upright and repeated steps
+          x = i % 3 == 1 ? lasso.points[3 * (i - 1)] : x;
+          y = i % 3 == 2 ? lasso.points[3 * (i - 1) + 1] : y;
+        }
+        lasso.points.insert(lasso.points.end(), {x, y, 0.0f});
+      }
+      lassos.push_back(lasso);
+    }
+  }
+  lassos.push_back({"a smaller box", lassos.back().points, {3, 10, 30, 20}});
+  Lasso withNan = lassos[10];
+  withNan.name = "a point not a number";
+  withNan.points[3] = std::numeric_limits<float>::quiet_NaN();
+  withNan.points[10] = std::numeric_limits<float>::quiet_NaN();
+  lassos.push_back(withNan);
+  for (Lasso& lasso : lassos) {
+    const int count = static_cast<int>(lasso.points.size() / 3);
+    const int* box = lasso.box;
+    PickLasso prepared(count, lasso.points.data(), box[0], box[1], box[2], box[3]);
+    int differ = 0;
+    for (int y = -10; y <= 50; ++y)
+      for (int x = -10; x <= 50; ++x)
+        differ += prepared.Contains(x, y) !=
+                  PointInPickLasso(x, y, count, lasso.points.data(), box[0], box[1], box[2], box[3]);
+    EXPECT_EQ(differ, 0) << lasso.name;
+  }
+  const float tall[] = {0, -1e6f, 0, 10, 1e6f, 0, -10, 1e6f, 0};
+  PickLasso prepared(3, tall, -10, -1000000, 10, 1000000);
+  for (int y : {-999999, -5, 0, 7, 999999})
+    for (int x : {-9, -1, 0, 3, 9})
+      EXPECT_EQ(prepared.Contains(x, y), PointInPickLasso(x, y, 3, tall, -10, -1000000, 10, 1000000)) << x << " " << y;
 }
 
 }  // namespace
