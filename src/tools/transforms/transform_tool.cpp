@@ -10,11 +10,11 @@
 #include "model/scene_model.h"
 #include "model/scene_object.h"
 #include "platform/program_state.h"
-#include "tools/current_view.h"
-#include "tools/moving_set.h"
-#include "tools/snapping.h"
-#include "tools/tool_feedback.h"
-#include "tools/tool_services.h"
+#include "tools/kit/current_view.h"
+#include "tools/kit/moving_set.h"
+#include "tools/kit/snapping.h"
+#include "tools/kit/tool_feedback.h"
+#include "tools/kit/tool_services.h"
 #include "view/view_camera.h"
 
 int g_transformToolRunning = 0;

@@ -4,17 +4,17 @@
 // transform acts about the world origin or, with Object Axis on, about each object's own axis frame.
 //
 // Drags run through a VectorDrag member: the dragging flag, a release the view takes as navigation
-// (TAB held) and Undo or Redo pressed mid-drag follow the kit's rules (tools/tool_drags.h). Its
+// (TAB held) and Undo or Redo pressed mid-drag follow the kit's rules (tools/kit/tool_drags.h). Its
 // start, its snapped vector and the view's depth axis at the press are the transforms' too; what
-// moves is gathered by the moving set's rules (tools/moving_set.h).
+// moves is gathered by the moving set's rules (tools/kit/moving_set.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "kernel/vector_math.h"
-#include "tools/interactive_tool.h"
-#include "tools/tool_drags.h"
+#include "tools/kit/interactive_tool.h"
+#include "tools/kit/tool_drags.h"
 
 class CSceneObject;
 
