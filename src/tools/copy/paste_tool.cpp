@@ -16,7 +16,6 @@
 #include "tools/kit/moving_set.h"
 #include "tools/kit/snapping.h"
 #include "tools/kit/tool_feedback.h"
-#include "tools/transforms/transform_tool.h"
 #include "view/current_view.h"
 #include "view/draw_context.h"
 #include "view/opengl_shading.h"

@@ -141,7 +141,5 @@ void ObjectAxisCommand();
 // and transformed by M (about its axis frame with objectAxis), whole when picked, else only its
 // picked control points. copies > 0: copies - 1 copies of each picked object, the k-th by M^k.
 void ApplyTransformToPicked(int objectAxis, const Matrix4& m, int copies);
-// Rotation by radians: about z first, then y, then x (points are row vectors).
-Matrix4 EulerRotation(float ax, float ay, float az);
 // The matrix that acts in the object's own frame: inverse(A) x M x A.
 Matrix4 InObjectFrame(const CSceneObject* object, const Matrix4& m);
