@@ -13,7 +13,7 @@
 
 #include "model/scene_model.h"
 #include "model/surface_object.h"
-#include "tools/current_view.h"
+#include "tools/kit/current_view.h"
 #include "view/view_camera.h"
 
 namespace bench_support {

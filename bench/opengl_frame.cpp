@@ -25,7 +25,7 @@
 #include "model/type_registry.h"
 #include "platform/gl_context.h"
 #include "platform/program_state.h"
-#include "tools/current_view.h"
+#include "tools/kit/current_view.h"
 #include "view/draw_context.h"
 #include "view/opengl_shading.h"
 #include "view/view_renderer.h"

@@ -18,9 +18,9 @@
 #include "model/object_list.h"
 #include "model/scene_model.h"
 #include "model/surface_object.h"
-#include "tools/current_view.h"
-#include "tools/pick_tools.h"
-#include "tools/tool_services.h"
+#include "tools/kit/current_view.h"
+#include "tools/input/pick_tools.h"
+#include "tools/kit/tool_services.h"
 #include "view/view_camera.h"
 #include "benchmark_design.h"
 

@@ -24,7 +24,7 @@
 #include "platform/process.h"
 #include "render/csg_scene.h"
 #include "render/span_csg.h"
-#include "tools/current_view.h"
+#include "tools/kit/current_view.h"
 #include "view/view_camera.h"
 
 namespace {

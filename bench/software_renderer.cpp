@@ -28,7 +28,7 @@
 #include "view/background_image.h"
 #include "render/software_renderer.h"
 #include "render/span_csg.h"
-#include "tools/current_view.h"
+#include "tools/kit/current_view.h"
 #include "view/draw_context.h"
 #include "view/view_camera.h"
 

@@ -17,7 +17,7 @@
 #include "model/object_list.h"
 #include "model/scene_model.h"
 #include "model/surface_object.h"
-#include "tools/current_view.h"
+#include "tools/kit/current_view.h"
 #include "tools/surfaces/offset_surface.h"
 #include "tools/surfaces/surface_divide.h"
 #include "top_view_design.h"

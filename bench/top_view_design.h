@@ -7,7 +7,7 @@
 #include "model/object_list.h"
 #include "model/scene_model.h"
 #include "support/view_designs.h"
-#include "tools/current_view.h"
+#include "tools/kit/current_view.h"
 #include "view/draw_context.h"
 #include "view/orva_view.h"
 

@@ -22,7 +22,7 @@
 #include "model/curve_object.h"
 #include "model/object_list.h"
 #include "model/surface_object.h"
-#include "tools/current_view.h"
+#include "tools/kit/current_view.h"
 #include "view/draw_context.h"
 #include "view/orva_view.h"
 #include "view/view_renderer.h"

@@ -23,7 +23,7 @@
 #include "model/type_registry.h"
 #include "platform/canvas.h"
 #include "platform/device_context.h"
-#include "tools/current_view.h"
+#include "tools/kit/current_view.h"
 #include "view/draw_context.h"
 #include "view/view_camera.h"
 

@@ -10,7 +10,7 @@
 #include "model/object_list.h"
 #include "platform/fonts.h"
 #include "tools/curves/text_to_curves.h"
-#include "tools/view_frame.h"
+#include "tools/kit/view_frame.h"
 #include "view/view_camera.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

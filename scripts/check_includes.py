@@ -47,12 +47,12 @@ ALLOWED_UPWARD = {
     "manufacturing/slicing.h",  # the bridges hand outside programs the sliced model as STL
     "manufacturing/slice_commands.h",  # the bridges run Cut into Slices with a machine fixed
     "render/software_renderer.h",  # the shaded views the view renderer hands to the renderer
-    "tools/box_pick_tool.h", # the machining box the NC dialog lets the user pick in the views
-    "tools/facet_commands.h",  # Extend to Solid, which the output side's dialog runs
-    "tools/interactive_tool.h",  # the active tool that a view's input and feedback go to
-    "tools/point_input.h",   # the vector input that a dialog's Setup hands over to
-    "tools/tool_services.h", # undo, redraws, the base tool
-    "tools/tool_dialog.h",   # modeless dialogs that are the base tool (the slice viewer)
+    "tools/copy/facet_commands.h",   # Extend to Solid, which the output side's dialog runs
+    "tools/input/box_pick_tool.h",   # the machining box the NC dialog lets the user pick in the views
+    "tools/input/point_input.h",     # the vector input that a dialog's Setup hands over to
+    "tools/kit/interactive_tool.h",  # the active tool that a view's input and feedback go to
+    "tools/kit/tool_dialog.h",       # modeless dialogs that are the base tool (the slice viewer)
+    "tools/kit/tool_services.h",     # undo, redraws, the base tool
     "view/current_view.h",   # the current camera, whose model records new objects and picks, and its class
     "view/draw_context.h",   # the draw and pick layer that objects draw through
     "view/wire_frames.h",    # the wire frames that curves, surfaces and meshes draw as

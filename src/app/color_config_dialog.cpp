@@ -3,7 +3,7 @@
 #include "app/dialog_texts.h"
 #include "app/settings.h"
 #include "platform/dialog_kit.h"
-#include "tools/tool_services.h"
+#include "tools/kit/tool_services.h"
 
 DialogTemplate ColorConfigDialogTemplate() {
   DialogTemplate t;

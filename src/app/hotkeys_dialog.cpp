@@ -14,7 +14,7 @@
 #include "platform/program_state.h"
 #include "platform/menu.h"
 #include "platform/utf8.h"
-#include "tools/tool_services.h"
+#include "tools/kit/tool_services.h"
 
 std::vector<HotkeyEntry> g_workingHotkeys;
 int g_workingHotkeyCount = 0;

@@ -11,8 +11,8 @@
 #include "model/object_list.h"
 #include "model/record_stream.h"
 #include "model/scene_model.h"
-#include "tools/cv_picks.h"
-#include "tools/tool_services.h"
+#include "tools/kit/cv_picks.h"
+#include "tools/kit/tool_services.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/shell_paths.h"
 #include "render/material_preview.h"
 #include "render/render_material.h"
-#include "tools/tool_services.h"
+#include "tools/kit/tool_services.h"
 
 std::string g_currentMaterial = "Gold";
 

@@ -13,7 +13,7 @@
 
 #include "app/color_swatch_button.h"
 #include "platform/dialog.h"
-#include "tools/interactive_tool.h"
+#include "tools/kit/interactive_tool.h"
 
 class CSceneObject;
 

@@ -16,7 +16,7 @@
 #include "platform/image24.h"
 #include "platform/dialog_kit.h"
 #include "platform/utf8.h"
-#include "tools/tool_services.h"
+#include "tools/kit/tool_services.h"
 #include "view/bmp_file.h"
 
 namespace {

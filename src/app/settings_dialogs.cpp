@@ -7,8 +7,8 @@
 #include "app/settings.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialog_kit.h"
-#include "tools/current_view.h"
-#include "tools/tool_services.h"
+#include "tools/kit/current_view.h"
+#include "tools/kit/tool_services.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/program_state.h"
 #include "platform/safe_file.h"
 #include "platform/shell_paths.h"
-#include "tools/tool_services.h"
+#include "tools/kit/tool_services.h"
 #include "view/bmp_file.h"
 
 std::string g_statusText;

@@ -1,12 +1,12 @@
 // The view's command map as data: one row per command the view receives (its handler's form and its
 // worker) and one row per check mark, put into every view's command map by one dispatcher. The rows
-// of the tools come from their families (tools/command_rows.h says how a row runs); the application's
+// of the tools come from their families (tools/kit/command_rows.h says how a row runs); the application's
 // own, the views' and those of the output side stand here.
 #pragma once
 
 #include <span>
 
-#include "tools/command_rows.h"
+#include "tools/kit/command_rows.h"
 
 // What a check mark shows: the receiving view's render mode or orientation equal to the value, fine
 // snapping on, or a transform reference other than the world origin.

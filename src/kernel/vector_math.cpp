@@ -109,3 +109,33 @@ Matrix4 AxisRotationMatrix(double angle, int i) {
   r[4 * k + j] = -s;
   return r;
 }
+
+Matrix4 EulerRotation(float ax, float ay, float az) {
+  Matrix4 r = kIdentityMatrix;
+  if (az != 0.0f) {
+    const float c = std::cos(az), s = std::sin(az);
+    r[0] = c;
+    r[5] = c;
+    r[1] = s;
+    r[4] = -s;
+  }
+  if (ay != 0.0f) {
+    Matrix4 y = kIdentityMatrix;
+    const float c = std::cos(ay), s = std::sin(ay);
+    y[0] = c;
+    y[10] = c;
+    y[8] = s;
+    y[2] = -s;
+    r = MultiplyMatrix4(r, y);
+  }
+  if (ax != 0.0f) {
+    Matrix4 x = kIdentityMatrix;
+    const float c = std::cos(ax), s = std::sin(ax);
+    x[5] = c;
+    x[10] = c;
+    x[6] = s;
+    x[9] = -s;
+    r = MultiplyMatrix4(r, x);
+  }
+  return r;
+}

@@ -65,6 +65,8 @@ bool EqualVec3(Vec3 a, Vec3 b);
 // The rotation by `angle` (radians) about world axis i (0 to 2), for row vectors; cosine and sine in
 // double, stored in single precision.
 Matrix4 AxisRotationMatrix(double angle, int i);
+// Rotation by radians: about z first, then y, then x (points are row vectors).
+Matrix4 EulerRotation(float ax, float ay, float az);
 inline float DotVec3(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 // True when no coordinate is infinite or not a number.
 inline bool IsFiniteVec3(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }

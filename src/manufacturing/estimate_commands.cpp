@@ -11,9 +11,9 @@
 #include "manufacturing/estimates.h"
 #include "platform/dialog_kit.h"
 #include "platform/program_state.h"
-#include "tools/facet_commands.h"
-#include "tools/point_input.h"
-#include "tools/tool_services.h"
+#include "tools/copy/facet_commands.h"
+#include "tools/input/point_input.h"
+#include "tools/kit/tool_services.h"
 
 float g_circleDiameter = 1.0f;
 

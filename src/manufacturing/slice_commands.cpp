@@ -16,7 +16,7 @@
 #include "platform/program_state.h"
 #include "platform/safe_file.h"
 #include "platform/shell_paths.h"
-#include "tools/tool_services.h"
+#include "tools/kit/tool_services.h"
 
 const char* const kSliceMachineNames[kSliceMachineCount] = {
     "Solidscape", "3D Systems Viper", "3D Systems Invision HR", "EnvisionTec Perfactory", "OBJET Eden System",

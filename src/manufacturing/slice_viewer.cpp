@@ -9,7 +9,7 @@
 #include "manufacturing/slc_file.h"
 #include "platform/canvas.h"
 #include "platform/program_state.h"
-#include "tools/interactive_tool.h"
+#include "tools/kit/interactive_tool.h"
 #include "view/current_view.h"
 #include "view/draw_context.h"
 #include "view/view_camera.h"

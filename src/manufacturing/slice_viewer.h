@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/tool_dialog.h"
+#include "tools/kit/tool_dialog.h"
 
 // The file the viewer opens: "orva" at start-up, then the file the slicing command wrote last or the
 // one opened in the viewer.

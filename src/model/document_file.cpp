@@ -14,7 +14,7 @@
 #include "model/scene_object.h"
 #include "model/type_registry.h"
 #include "platform/safe_file.h"
-#include "tools/tool_services.h"
+#include "tools/kit/tool_services.h"
 
 const char kDocumentSignature[17] = "QUILLERNSIGN0100";
 const char kViewerMagic[19] = "OrvaniteViewer0100";

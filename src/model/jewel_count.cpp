@@ -12,7 +12,7 @@
 #include "model/group_object.h"
 #include "model/jewel_object.h"
 #include "model/object_list.h"
-#include "tools/tool_services.h"
+#include "tools/kit/tool_services.h"
 
 namespace {
 

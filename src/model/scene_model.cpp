@@ -7,7 +7,7 @@
 #include "model/group_object.h"
 #include "model/object_list.h"
 #include "model/scene_object.h"
-#include "tools/tool_services.h"
+#include "tools/kit/tool_services.h"
 #include "view/current_view.h"
 
 bool UndoKindKeepsLiveObject(int kind) {

@@ -13,7 +13,7 @@
 #include "app/progress.h"
 #include "view/background_image.h"
 #include "render/software_renderer.h"
-#include "tools/tool_services.h"
+#include "tools/kit/tool_services.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "model/scene_object.h"
 #include "model/surface_object.h"
 #include "platform/program_state.h"
-#include "tools/interactive_tool.h"
+#include "tools/kit/interactive_tool.h"
 #include "view/draw_caches.h"
 #include "view/draw_context.h"
 #include "view/view_camera.h"

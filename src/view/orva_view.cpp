@@ -6,7 +6,7 @@
 #include "model/scene_model.h"
 #include "platform/framework.h"
 #include "platform/program_state.h"
-#include "tools/interactive_tool.h"
+#include "tools/kit/interactive_tool.h"
 #include "view/background_image.h"
 #include "view/draw_context.h"
 #include "view/opengl_shading.h"

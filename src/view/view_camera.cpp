@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/interactive_tool.h"
+#include "tools/kit/interactive_tool.h"
 #include "view/current_view.h"
 #include "view/draw_context.h"
 #include "view/view_renderer.h"

@@ -1,5 +1,5 @@
 // The camera part of a view window: the world-to-view matrix, the viewport, the zoom and the model
-// (the document's scene model) that the view shows. The current camera (tools/current_view.h)
+// (the document's scene model) that the view shows. The current camera (view/current_view.h)
 // chooses the model that receives undo entries and the view in which the tools pick.
 // The camera also routes the view's mouse input to the active tool and redraws the tools' feedback
 // over a saved image of the scene (Refresh), so that tools never erase what they drew.

@@ -8,7 +8,7 @@
 #include "platform/fonts.h"
 #include "platform/framework.h"
 #include "platform/program_state.h"
-#include "tools/interactive_tool.h"
+#include "tools/kit/interactive_tool.h"
 #include "view/draw_context.h"
 #include "view/orva_view.h"
 

@@ -18,7 +18,7 @@
 #include "model/scene_model.h"
 #include "support/headless_app.h"
 #include "support/test_paths.h"
-#include "tools/tool_services.h"
+#include "tools/kit/tool_services.h"
 
 namespace {
 

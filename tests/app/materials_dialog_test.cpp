@@ -30,8 +30,8 @@
 #include "support/headless_app.h"
 #include "support/test_paths.h"
 #include "support/write_failure.h"
-#include "tools/interactive_tool.h"
-#include "tools/tool_services.h"
+#include "tools/kit/interactive_tool.h"
+#include "tools/kit/tool_services.h"
 #include "view/background_image.h"
 #include "view/bmp_file.h"
 

@@ -24,7 +24,7 @@
 #include "support/headless_app.h"
 #include "support/peer_programs.h"
 #include "support/test_paths.h"
-#include "tools/tool_services.h"
+#include "tools/kit/tool_services.h"
 #include "view/bmp_file.h"
 
 namespace fs = std::filesystem;

@@ -13,9 +13,9 @@
 #include "platform/messages.h"
 #include "running_program.h"
 #include "support/headless_app.h"
-#include "tools/box_pick_tool.h"
-#include "tools/current_view.h"
-#include "tools/interactive_tool.h"
+#include "tools/input/box_pick_tool.h"
+#include "tools/kit/current_view.h"
+#include "tools/kit/interactive_tool.h"
 #include "view/draw_context.h"
 #include "view/orva_view.h"
 

@@ -26,10 +26,10 @@
 #include "model/type_registry.h"
 #include "support/headless_app.h"
 #include "support/test_paths.h"
-#include "tools/interactive_tool.h"
-#include "tools/pick_tools.h"
-#include "tools/snapping.h"
-#include "tools/tool_services.h"
+#include "tools/kit/interactive_tool.h"
+#include "tools/input/pick_tools.h"
+#include "tools/kit/snapping.h"
+#include "tools/kit/tool_services.h"
 #include "view/orva_view.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "model/curve_object.h"
 #include "model/facet_object.h"
 #include "model/model_test_support.h"
-#include "tools/tool_services.h"
+#include "tools/kit/tool_services.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "platform/program_state.h"
 #include "support/peer_programs.h"
 #include "support/test_paths.h"
-#include "tools/current_view.h"
+#include "tools/kit/current_view.h"
 #include "tools/mapping/project_map.h"
 #include "tools/mapping/uv_map.h"
 #include "view/view_camera.h"

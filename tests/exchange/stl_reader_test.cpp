@@ -20,7 +20,7 @@
 #include "model/facet_object.h"
 #include "model/model_test_support.h"
 #include "support/peer_programs.h"
-#include "tools/tool_services.h"
+#include "tools/kit/tool_services.h"
 
 namespace {
 

@@ -24,7 +24,7 @@ CASES = [
     ("app/planted.cpp", '#include "model/scene_object.h"', True),
     ("platform/qt/planted.cpp", "#include <QWidget>", True),
     # The tools' families are the tools' layer: they use the kit and the layers below, nothing above.
-    ("tools/curves/planted.cpp", '#include "tools/interactive_tool.h"', True),
+    ("tools/curves/planted.cpp", '#include "tools/kit/interactive_tool.h"', True),
     ("tools/mapping/planted.cpp", '#include "model/object_list.h"', True),
     ("tools/deform/planted.cpp", '#include "app/menus.h"', False),
     ("model/planted.cpp", '#include "tools/transforms/planted.h"', False),

@@ -14,8 +14,8 @@
 #include "platform/messages.h"
 #include "slc_support.h"
 #include "support/test_paths.h"
-#include "tools/box_pick_tool.h"
-#include "tools/interactive_tool.h"
+#include "tools/input/box_pick_tool.h"
+#include "tools/kit/interactive_tool.h"
 #include "view/draw_context.h"
 #include "support/write_failure.h"
 

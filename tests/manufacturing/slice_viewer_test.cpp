@@ -8,7 +8,7 @@
 #include "app/ui_strings.h"
 #include "manufacturing/slice_viewer.h"
 #include "support/headless_app.h"
-#include "tools/tool_services.h"
+#include "tools/kit/tool_services.h"
 #include "manufacturing/slicing.h"
 #include "view/draw_context.h"
 #include "manufacturing/slc_support.h"

@@ -17,7 +17,7 @@
 #include "model/object_list.h"
 #include "platform/canvas.h"
 #include "platform/device_context.h"
-#include "tools/current_view.h"
+#include "tools/kit/current_view.h"
 #include "view/draw_context.h"
 #include "view/view_camera.h"
 #include "model/material_names.h"

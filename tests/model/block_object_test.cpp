@@ -7,7 +7,7 @@
 #include "model/block_makers.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
-#include "tools/current_view.h"
+#include "tools/kit/current_view.h"
 #include "view/view_camera.h"
 #include "model/surface_object.h"
 #include "placed_test_support.h"

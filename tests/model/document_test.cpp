@@ -24,7 +24,7 @@
 #include "model/jewel_object.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
-#include "tools/current_view.h"
+#include "tools/kit/current_view.h"
 #include "tools/transforms/boolean_commands.h"
 #include "view/view_camera.h"
 #include "model/surface_object.h"

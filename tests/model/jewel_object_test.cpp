@@ -10,7 +10,7 @@
 #include "model/object_list.h"
 #include "model/record_stream.h"
 #include "model/scene_model.h"
-#include "tools/current_view.h"
+#include "tools/kit/current_view.h"
 #include "view/view_camera.h"
 #include "placed_test_support.h"
 

@@ -20,7 +20,7 @@
 #include "model/scene_model.h"
 #include "model/scene_object.h"
 #include "model/type_registry.h"
-#include "tools/current_view.h"
+#include "tools/kit/current_view.h"
 #include "view/draw_context.h"
 #include "view/view_camera.h"
 

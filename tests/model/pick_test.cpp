@@ -11,8 +11,8 @@
 #include "model/scene_model.h"
 #include "model/tline_object.h"
 #include "model_test_support.h"
-#include "tools/current_view.h"
-#include "tools/tool_services.h"
+#include "tools/kit/current_view.h"
+#include "tools/kit/tool_services.h"
 #include "view/view_camera.h"
 
 namespace {

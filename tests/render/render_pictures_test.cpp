@@ -26,7 +26,7 @@
 #include "render/software_renderer.h"
 #include "render/span_csg.h"
 #include "support/test_paths.h"
-#include "tools/current_view.h"
+#include "tools/kit/current_view.h"
 #include "view/draw_context.h"
 #include "view/view_camera.h"
 

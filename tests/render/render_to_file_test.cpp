@@ -22,7 +22,7 @@
 #include "render/span_csg.h"
 #include "support/headless_app.h"
 #include "support/test_paths.h"
-#include "tools/current_view.h"
+#include "tools/kit/current_view.h"
 #include "view/bmp_file.h"
 #include "view/view_camera.h"
 #include "support/write_failure.h"

@@ -12,7 +12,7 @@
 #include "bmp_test_files.h"
 #include "support/test_paths.h"
 #include "platform/gl_context.h"
-#include "tools/background_image_dialog.h"
+#include "app/background_image_dialog.h"
 #include "view/background_image.h"
 #include "view/orva_view.h"
 #include "view_window_fixture.h"

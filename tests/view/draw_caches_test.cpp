@@ -22,7 +22,7 @@
 #include "platform/gl_context.h"
 #include "support/test_paths.h"
 #include "support/view_designs.h"
-#include "tools/current_view.h"
+#include "tools/kit/current_view.h"
 #include "view/draw_caches.h"
 #include "view/draw_context.h"
 #include "view/view_renderer.h"

@@ -20,7 +20,7 @@
 #include "platform/gl_context.h"
 #include "support/test_paths.h"
 #include "support/view_designs.h"
-#include "tools/current_view.h"
+#include "tools/kit/current_view.h"
 #include "view/depth_buffer.h"
 #include "view/draw_context.h"
 #include "view/opengl_shading.h"

@@ -2,10 +2,10 @@
 
 #include <array>
 
+#include "tools/copy/facet_commands.h"
 #include "tools/copy/jewel_command.h"
 #include "tools/copy/paste_tool.h"
 #include "tools/copy/symmetric_copies.h"
-#include "tools/facet_commands.h"
 
 namespace {
 

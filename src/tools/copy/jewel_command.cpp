@@ -17,7 +17,7 @@
 #include "model/object_list.h"
 #include "platform/device_context.h"
 #include "platform/dialog_kit.h"
-#include "tools/tool_services.h"
+#include "tools/kit/tool_services.h"
 #include "view/current_view.h"
 #include "view/draw_context.h"
 

@@ -15,8 +15,8 @@
 
 #include "kernel/vector_math.h"
 #include "model/placed_object.h"
-#include "tools/interactive_tool.h"
-#include "tools/tool_drags.h"
+#include "tools/kit/interactive_tool.h"
+#include "tools/kit/tool_drags.h"
 
 // The state of a drop's objects while a drag moves, sizes or turns them.
 constexpr int32_t kStateDragged = 9999;

@@ -9,9 +9,9 @@
 #include "model/scene_object.h"
 #include "platform/program_state.h"
 #include "tools/curves/tool_parameter_dialogs.h"
+#include "tools/kit/tool_services.h"
+#include "tools/kit/view_frame.h"
 #include "tools/surfaces/surface_nets.h"
-#include "tools/tool_services.h"
-#include "tools/view_frame.h"
 #include "view/current_view.h"
 
 CopyStepMemory g_copyStepMemory;

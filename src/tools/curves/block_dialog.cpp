@@ -3,8 +3,8 @@
 #include "app/dialog_texts.h"
 #include "model/block_makers.h"
 #include "platform/program_state.h"
-#include "tools/tool_services.h"
-#include "tools/view_frame.h"
+#include "tools/kit/tool_services.h"
+#include "tools/kit/view_frame.h"
 #include "view/current_view.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "platform/canvas.h"
 #include "manufacturing/estimate_commands.h"
 #include "tools/curves/curve_makers.h"
-#include "tools/tool_services.h"
-#include "tools/view_frame.h"
+#include "tools/kit/tool_services.h"
+#include "tools/kit/view_frame.h"
 #include "view/current_view.h"
 
 float g_lineAngle = 0.0f;

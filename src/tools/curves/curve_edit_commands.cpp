@@ -16,10 +16,10 @@
 #include "model/scene_model.h"
 #include "model/scene_object.h"
 #include "platform/program_state.h"
-#include "tools/current_view.h"
 #include "tools/curves/curve_input_tool.h"
-#include "tools/input/pick_callback_tool.h"
-#include "tools/tool_services.h"
+#include "tools/kit/current_view.h"
+#include "tools/kit/pick_callback_tool.h"
+#include "tools/kit/tool_services.h"
 #include "view/current_view.h"
 #include "view/view_camera.h"
 

@@ -3,7 +3,7 @@
 #include "app/dialog_texts.h"
 #include "platform/program_state.h"
 #include "tools/curves/curve_edit_commands.h"
-#include "tools/tool_services.h"
+#include "tools/kit/tool_services.h"
 
 namespace {
 

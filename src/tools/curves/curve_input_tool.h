@@ -12,8 +12,8 @@
 
 #include "kernel/vector_math.h"
 #include "model/curve_object.h"
-#include "tools/interactive_tool.h"
-#include "tools/tool_drags.h"
+#include "tools/kit/interactive_tool.h"
+#include "tools/kit/tool_drags.h"
 
 // 1 while a curve input tool is the base tool: Close and Open act on its curve then. Set by the tool's
 // constructor, cleared when it leaves its slot.

@@ -6,7 +6,7 @@
 
 #include "model/curve_object.h"
 #include "model/object_list.h"
-#include "tools/view_frame.h"
+#include "tools/kit/view_frame.h"
 #include "view/current_view.h"
 
 namespace {

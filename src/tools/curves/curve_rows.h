@@ -4,6 +4,6 @@
 
 #include <span>
 
-#include "tools/command_rows.h"
+#include "tools/kit/command_rows.h"
 
 std::span<const ViewCommandRow> CurveRows();

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "model/curve_object.h"
-#include "tools/interactive_tool.h"
-#include "tools/tool_drags.h"
+#include "tools/kit/interactive_tool.h"
+#include "tools/kit/tool_drags.h"
 
 class CSketchTool : public CInteractiveTool {
  public:

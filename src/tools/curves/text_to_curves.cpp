@@ -14,8 +14,8 @@
 #include "platform/program_state.h"
 #include "platform/utf8.h"
 #include "tools/curves/block_dialog.h"
-#include "tools/tool_services.h"
-#include "tools/view_frame.h"
+#include "tools/kit/tool_services.h"
+#include "tools/kit/view_frame.h"
 #include "view/current_view.h"
 
 FontDescription g_textLogFont;

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "kernel/vector_math.h"
-#include "tools/tool_dialog.h"
-#include "tools/tool_drags.h"
+#include "tools/kit/tool_dialog.h"
+#include "tools/kit/tool_drags.h"
 
 enum : int {
   kExtendDialogId = 209,

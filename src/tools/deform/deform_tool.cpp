@@ -10,9 +10,9 @@
 #include "model/scene_model.h"
 #include "model/scene_object.h"
 #include "platform/messages.h"
-#include "tools/current_view.h"
-#include "tools/tool_feedback.h"
-#include "tools/view_frame.h"
+#include "tools/kit/current_view.h"
+#include "tools/kit/tool_feedback.h"
+#include "tools/kit/view_frame.h"
 #include "view/view_camera.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include <cstdint>
 
 #include "kernel/vector_math.h"
-#include "tools/interactive_tool.h"
-#include "tools/moving_set.h"
-#include "tools/tool_drags.h"
+#include "tools/kit/interactive_tool.h"
+#include "tools/kit/moving_set.h"
+#include "tools/kit/tool_drags.h"
 
 class CDeformTool : public CInteractiveTool {
  public:

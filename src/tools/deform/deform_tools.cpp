@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "tools/interactive_tool.h"
+#include "tools/kit/interactive_tool.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "tools/edit/edit_commands.h"
-#include "tools/tool_services.h"
+#include "tools/kit/tool_services.h"
 
 namespace {
 

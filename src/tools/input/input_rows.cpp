@@ -3,10 +3,10 @@
 #include <array>
 
 #include "tools/input/measure_tool.h"
+#include "tools/input/pick_tools.h"
 #include "tools/input/tline_tool.h"
 #include "tools/input/zoom_tools.h"
-#include "tools/pick_tools.h"
-#include "tools/tool_services.h"
+#include "tools/kit/tool_services.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "kernel/vector_math.h"
-#include "tools/interactive_tool.h"
-#include "tools/tool_drags.h"
+#include "tools/kit/interactive_tool.h"
+#include "tools/kit/tool_drags.h"
 
 class CMeasureTool : public CInteractiveTool {
  public:

@@ -6,9 +6,9 @@
 #include "model/object_list.h"
 #include "model/scene_model.h"
 #include "platform/messages.h"
-#include "tools/current_view.h"
-#include "tools/snapping.h"
-#include "tools/tool_feedback.h"
+#include "tools/kit/current_view.h"
+#include "tools/kit/snapping.h"
+#include "tools/kit/tool_feedback.h"
 #include "view/view_camera.h"
 
 void TLineCommand() { InstallBaseTool(MakeTool<CTLineTool>()); }

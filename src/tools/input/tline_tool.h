@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "model/tline_object.h"
-#include "tools/interactive_tool.h"
-#include "tools/tool_drags.h"
+#include "tools/kit/interactive_tool.h"
+#include "tools/kit/tool_drags.h"
 
 class CTLineTool : public CInteractiveTool {
  public:

@@ -8,8 +8,8 @@
 #include "model/scene_object.h"
 #include "platform/messages.h"
 #include "platform/program_state.h"
-#include "tools/current_view.h"
-#include "tools/tool_feedback.h"
+#include "tools/kit/current_view.h"
+#include "tools/kit/tool_feedback.h"
 #include "view/orva_view.h"
 #include "view/view_camera.h"
 

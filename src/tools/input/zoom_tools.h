@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "tools/interactive_tool.h"
-#include "tools/tool_drags.h"
+#include "tools/kit/interactive_tool.h"
+#include "tools/kit/tool_drags.h"
 
 class CZoomBoxTool : public CInteractiveTool {
  public:

@@ -8,11 +8,11 @@
 #include "model/scene_object.h"
 #include "platform/dialog_kit.h"
 #include "platform/program_state.h"
-#include "tools/box_pick_tool.h"
+#include "tools/input/box_pick_tool.h"
+#include "tools/input/point_input.h"
+#include "tools/kit/tool_services.h"
 #include "tools/mapping/project_map.h"
 #include "tools/mapping/uv_map.h"
-#include "tools/point_input.h"
-#include "tools/tool_services.h"
 
 Vec3 g_uvCornerA(0, 0, 0), g_uvCornerB(10, 10, 10);
 Vec3 g_projectDirection(0, 1, 0);

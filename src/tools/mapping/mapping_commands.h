@@ -6,7 +6,7 @@
 
 #include "kernel/vector_math.h"
 #include "platform/dialog.h"
-#include "tools/input/pick_callback_tool.h"
+#include "tools/kit/pick_callback_tool.h"
 
 inline constexpr int kCmdUvMap = 6100;
 inline constexpr int kCmdProjectMap = 6101;

@@ -12,10 +12,10 @@
 #include "model/scene_object.h"
 #include "model/surface_object.h"
 #include "platform/program_state.h"
-#include "tools/current_view.h"
-#include "tools/input/pick_callback_tool.h"
+#include "tools/kit/current_view.h"
+#include "tools/kit/pick_callback_tool.h"
+#include "tools/kit/view_frame.h"
 #include "tools/mapping/mapping_records.h"
-#include "tools/view_frame.h"
 
 int32_t g_projectReverse = 0;
 int32_t g_projectJustTouch = 0;

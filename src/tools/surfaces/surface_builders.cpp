@@ -9,10 +9,10 @@
 #include "model/surface_object.h"
 #include "platform/program_state.h"
 #include "tools/curves/tool_parameter_dialogs.h"
+#include "tools/kit/tool_services.h"
+#include "tools/kit/view_frame.h"
 #include "tools/surfaces/surface_nets.h"
-#include "tools/tool_services.h"
 #include "tools/transforms/transform_dialog.h"
-#include "tools/view_frame.h"
 #include "view/current_view.h"
 
 int g_extendCount = 2;

@@ -5,9 +5,9 @@
 #include "app/dialog_texts.h"
 #include "platform/dialog_kit.h"
 #include "platform/program_state.h"
+#include "tools/kit/tool_services.h"
 #include "tools/surfaces/offset_surface.h"
 #include "tools/surfaces/surface_divide.h"
-#include "tools/tool_services.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "model/surface_object.h"
 #include "platform/dialog_template.h"
 #include "platform/messages.h"
-#include "tools/current_view.h"
+#include "tools/kit/current_view.h"
 #include "tools/surfaces/surface_nets.h"
 #include "view/draw_context.h"
 #include "view/view_camera.h"

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "kernel/vector_math.h"
-#include "tools/tool_dialog.h"
+#include "tools/kit/tool_dialog.h"
 
 class CSceneModel;
 class CSceneObject;

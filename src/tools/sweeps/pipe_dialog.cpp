@@ -3,8 +3,8 @@
 #include "app/dialog_texts.h"
 #include "app/ui_strings.h"
 #include "platform/dialog_kit.h"
+#include "tools/kit/tool_services.h"
 #include "tools/sweeps/pipe_surface.h"
-#include "tools/tool_services.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "model/scene_object.h"
 #include "model/surface_object.h"
 #include "platform/program_state.h"
-#include "tools/current_view.h"
+#include "tools/kit/current_view.h"
+#include "tools/kit/tool_services.h"
 #include "tools/surfaces/surface_nets.h"
 #include "tools/sweeps/default_section.h"
-#include "tools/tool_services.h"
 #include "view/current_view.h"
 
 CCurveObject* g_pipeSection1 = nullptr;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "tools/interactive_tool.h"
+#include "tools/kit/interactive_tool.h"
 
 class CCurveObject;
 

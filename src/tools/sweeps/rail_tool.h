@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kernel/vector_math.h"
-#include "tools/interactive_tool.h"
+#include "tools/kit/interactive_tool.h"
 
 class CCurveObject;
 class CSurfaceObject;

@@ -3,9 +3,9 @@
 #include "model/object_list.h"
 #include "model/scene_model.h"
 #include "model/scene_object.h"
-#include "tools/tool_services.h"
+#include "tools/kit/tool_services.h"
+#include "tools/kit/view_frame.h"
 #include "tools/transforms/transform_tool.h"
-#include "tools/view_frame.h"
 #include "view/current_view.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "tools/transforms/transform_dialog.h"
 
 #include "app/dialog_texts.h"
-#include "tools/tool_services.h"
+#include "tools/kit/tool_services.h"
+#include "tools/kit/view_frame.h"
 #include "tools/transforms/transform_tool.h"
-#include "tools/view_frame.h"
 #include "view/current_view.h"
 
 RunDialog<CTransformDialog, StateLayer::kTools> g_transformDialog;

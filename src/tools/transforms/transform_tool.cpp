@@ -10,11 +10,11 @@
 #include "model/scene_model.h"
 #include "model/scene_object.h"
 #include "platform/program_state.h"
-#include "tools/current_view.h"
-#include "tools/moving_set.h"
-#include "tools/snapping.h"
-#include "tools/tool_feedback.h"
-#include "tools/tool_services.h"
+#include "tools/kit/current_view.h"
+#include "tools/kit/moving_set.h"
+#include "tools/kit/snapping.h"
+#include "tools/kit/tool_feedback.h"
+#include "tools/kit/tool_services.h"
 #include "view/view_camera.h"
 
 int g_transformToolRunning = 0;
@@ -63,36 +63,6 @@ void ApplyTransformToPicked(int objectAxis, const Matrix4& m, int copies) {
     }
     power = MultiplyMatrix4(power, m);
   }
-}
-
-Matrix4 EulerRotation(float ax, float ay, float az) {
-  Matrix4 r = kIdentityMatrix;
-  if (az != 0.0f) {
-    const float c = std::cos(az), s = std::sin(az);
-    r[0] = c;
-    r[5] = c;
-    r[1] = s;
-    r[4] = -s;
-  }
-  if (ay != 0.0f) {
-    Matrix4 y = kIdentityMatrix;
-    const float c = std::cos(ay), s = std::sin(ay);
-    y[0] = c;
-    y[10] = c;
-    y[8] = s;
-    y[2] = -s;
-    r = MultiplyMatrix4(r, y);
-  }
-  if (ax != 0.0f) {
-    Matrix4 x = kIdentityMatrix;
-    const float c = std::cos(ax), s = std::sin(ax);
-    x[5] = c;
-    x[10] = c;
-    x[6] = s;
-    x[9] = -s;
-    r = MultiplyMatrix4(r, x);
-  }
-  return r;
 }
 
 // --- The tool

@@ -4,17 +4,17 @@
 // transform acts about the world origin or, with Object Axis on, about each object's own axis frame.
 //
 // Drags run through a VectorDrag member: the dragging flag, a release the view takes as navigation
-// (TAB held) and Undo or Redo pressed mid-drag follow the kit's rules (tools/tool_drags.h). Its
+// (TAB held) and Undo or Redo pressed mid-drag follow the kit's rules (tools/kit/tool_drags.h). Its
 // start, its snapped vector and the view's depth axis at the press are the transforms' too; what
-// moves is gathered by the moving set's rules (tools/moving_set.h).
+// moves is gathered by the moving set's rules (tools/kit/moving_set.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "kernel/vector_math.h"
-#include "tools/interactive_tool.h"
-#include "tools/tool_drags.h"
+#include "tools/kit/interactive_tool.h"
+#include "tools/kit/tool_drags.h"
 
 class CSceneObject;
 
@@ -141,7 +141,5 @@ void ObjectAxisCommand();
 // and transformed by M (about its axis frame with objectAxis), whole when picked, else only its
 // picked control points. copies > 0: copies - 1 copies of each picked object, the k-th by M^k.
 void ApplyTransformToPicked(int objectAxis, const Matrix4& m, int copies);
-// Rotation by radians: about z first, then y, then x (points are row vectors).
-Matrix4 EulerRotation(float ax, float ay, float az);
 // The matrix that acts in the object's own frame: inverse(A) x M x A.
 Matrix4 InObjectFrame(const CSceneObject* object, const Matrix4& m);

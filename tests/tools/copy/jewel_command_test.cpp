@@ -15,7 +15,7 @@
 #include "model/jewel_object.h"
 #include "model/material_names.h"
 #include "support/test_paths.h"
-#include "tools/pick_tools.h"
+#include "tools/input/pick_tools.h"
 #include "tools/tool_in_view.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "tools/copy/symmetric_copies.h"
 #include "tools/curves/tool_parameter_dialogs.h"
 #include "tools/input/input_view_fixture.h"
-#include "tools/tool_services.h"
+#include "tools/kit/tool_services.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "tools/curves/curve_edit_dialogs.h"
 #include "tools/curves/curve_input_tool.h"
 #include "tools/input/input_view_fixture.h"
-#include "tools/input/pick_callback_tool.h"
-#include "tools/pick_tools.h"
+#include "tools/kit/pick_callback_tool.h"
+#include "tools/input/pick_tools.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "model/curve_object.h"
 #include "tools/curves/curve_dialogs.h"
 #include "tools/curves/curve_makers.h"
-#include "tools/view_frame.h"
+#include "tools/kit/view_frame.h"
 #include "tools/input/input_view_fixture.h"
 #include "view/current_view.h"
 

@@ -16,7 +16,7 @@
 #include "support/test_paths.h"
 #include "tools/curves/curve_edit_commands.h"
 #include "tools/curves/curve_makers.h"
-#include "tools/view_frame.h"
+#include "tools/kit/view_frame.h"
 #include "occt_curves.h"
 #include "tools/input/input_view_fixture.h"
 

@@ -13,7 +13,7 @@
 #include "model/object_list.h"
 #include "tools/curves/block_dialog.h"
 #include "tools/curves/text_to_curves.h"
-#include "tools/view_frame.h"
+#include "tools/kit/view_frame.h"
 #include "tools/input/input_view_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/canvas.h"
 #include "deform_view_fixture.h"
 #include "tools/deform/deform_tools.h"
-#include "tools/pick_tools.h"
+#include "tools/input/pick_tools.h"
 
 namespace {
 

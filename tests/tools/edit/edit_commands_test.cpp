@@ -16,7 +16,7 @@
 #include "model/tline_object.h"
 #include "platform/messages.h"
 #include "tools/edit/edit_commands.h"
-#include "tools/pick_tools.h"
+#include "tools/input/pick_tools.h"
 #include "tools/tool_in_view.h"
 #include "view/draw_context.h"
 

@@ -11,7 +11,7 @@
 #include "input_view_fixture.h"
 #include "model/facet_object.h"
 #include "tools/input/measure_tool.h"
-#include "tools/pick_tools.h"
+#include "tools/input/pick_tools.h"
 #include "view/opengl_shading.h"
 
 namespace {

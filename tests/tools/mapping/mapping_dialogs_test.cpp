@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "mapping_fixture.h"
-#include "tools/box_pick_tool.h"
-#include "tools/input/pick_callback_tool.h"
+#include "tools/input/box_pick_tool.h"
+#include "tools/input/point_input.h"
+#include "tools/kit/pick_callback_tool.h"
 #include "tools/mapping/mapping_commands.h"
 #include "tools/mapping/uv_map.h"
-#include "tools/point_input.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "mapping_fixture.h"
 #include "model/jewel_object.h"
+#include "tools/input/pick_tools.h"
 #include "tools/mapping/mapping_commands.h"
 #include "tools/mapping/project_map.h"
-#include "tools/pick_tools.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "model/surface_object.h"
 #include "platform/headless/headless_dialogs.h"
 #include "support/test_paths.h"
-#include "tools/pick_tools.h"
+#include "tools/input/pick_tools.h"
 #include "tools/surfaces/surface_nets.h"
 #include "tools/sweeps/loft_tool.h"
 #include "tools/tool_in_view.h"

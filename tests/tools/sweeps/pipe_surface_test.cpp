@@ -11,7 +11,7 @@
 #include "kernel/vector_math.h"
 #include "model/scene_model.h"
 #include "pipe_fixture.h"
-#include "tools/interactive_tool.h"
+#include "tools/kit/interactive_tool.h"
 #include "tools/sweeps/pipe_surface.h"
 
 namespace {

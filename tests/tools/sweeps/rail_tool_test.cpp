@@ -11,7 +11,7 @@
 
 #include "model/scene_model.h"
 #include "rail_fixture.h"
-#include "tools/interactive_tool.h"
+#include "tools/kit/interactive_tool.h"
 
 using namespace railtest;
 
