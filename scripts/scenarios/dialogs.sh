@@ -96,7 +96,8 @@ menu "&File" "&Configuration" "&Hotkeys"
 wait_window "^Hotkeys$" || fail "File > Configuration > Hotkeys showed no dialog"
 # The list (the dialog's upper part, inside its frame) in two columns: the "|" of the lines stand
 # one over the other as a rule, keys left of it on some lines, the commands right of it on most,
-# inside the list's width.
+# inside the list's width. The rule stands in one column: every row that holds ink of a line holds
+# ink of the rule, whether the line has Ctrl, a key or no binding.
 columns() {
   /usr/bin/python3 - "$X" "$Y" "$WIDTH" "$HEIGHT" "$1" <<'PY'
 import subprocess, sys
@@ -114,12 +115,17 @@ lines = dark.any(axis=1)
 inked = max(1, int(lines.sum()))
 right = dark[:, rule + 6:].any(axis=1).sum() / inked
 left = dark[:, :max(1, rule - 6)].any(axis=1).sum() / inked
+# Rows with ink away from the rule (the lines' own texts) and, of those, the share with the rule's ink.
+texts = np.concatenate([dark[:, :max(1, rule - 2)], dark[:, rule + 3:]], axis=1).any(axis=1)
+ruled = dark[:, max(0, rule - 1):rule + 2].any(axis=1)
+aligned = (texts & ruled).sum() / max(1, int(texts.sum()))
 print(f"  the rule at {rule} px of the list covers {cover[rule]:.0%} of its height; "
-      f"text right of it on {right:.0%} of the inked rows, left of it on {left:.0%}")
-sys.exit(0 if cover[rule] >= 0.4 and right >= 0.5 and left >= 0.05 else 1)
+      f"text right of it on {right:.0%} of the inked rows, left of it on {left:.0%}; "
+      f"the rule's ink on {aligned:.0%} of the rows of text")
+sys.exit(0 if cover[rule] >= 0.4 and right >= 0.5 and left >= 0.05 and aligned >= 0.95 else 1)
 PY
 }
-wait_for 30 hotkeys columns || fail "the Hotkeys list does not stand in two columns"
+wait_for 30 hotkeys columns || fail "the Hotkeys list does not stand in two columns, its rule in one"
 press Escape
 wait_window_gone "^Hotkeys$" 30 || fail "Escape left the Hotkeys dialog open"
 

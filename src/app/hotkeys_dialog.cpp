@@ -56,6 +56,11 @@ HotkeyEntry FirstBinding(const std::vector<HotkeyEntry>& table, int command) {
 
 std::string Tabs(size_t n) { return std::string(n, '\t'); }
 
+// The width of a piece of a line of the list in the list's font, as the list measures it.
+TextWidthFn ListTextWidth(const Dialog& d) {
+  return [font = d.ControlFont(kHotkeyListId)](std::string_view text) { return PlainTextWidth(text, font); };
+}
+
 // The text list is 8-bit text: one byte per character, "?" for what a byte cannot hold, and each
 // line ends in CR LF.
 std::string ToTextFileBytes(const std::string& text) {
@@ -97,12 +102,33 @@ int CountMenuCommands(const Menu& menu) {
   return count;
 }
 
-std::string HotkeyListLine(const HotkeyEntry& row, const std::string& path) {
-  std::string line = (row.flags & kAccelControl) ? "Ctrl\t" : "\t\t";
-  line += (row.flags & kAccelShift) ? " Shift\t\t" : "\t\t\t";
-  if (row.key < kKeyCount) line += std::string(g_keyNames[row.key]) + g_keyNamePadding[row.key];
-  else line += "\t\t\t";
-  return line + "\t|\t" + path;
+namespace {
+// The stops a text starting at a stop covers before the tab after it: a tab goes to the next stop.
+int StopsCovered(const TextWidthFn& width, std::string_view text, int stopPixels) {
+  return width(text) / std::max(1, stopPixels);
+}
+// The text and the tabs that take the pen from its column at stop `at` to the next column at `next`.
+std::string Padded(const TextWidthFn& width, std::string_view text, int at, int next, int stopPixels) {
+  return std::string(text) + Tabs(static_cast<size_t>(std::max(1, next - at - StopsCovered(width, text, stopPixels))));
+}
+}  // namespace
+
+HotkeyListColumns MeasureHotkeyListColumns(const TextWidthFn& width, int stopPixels) {
+  int widestKey = 0;
+  for (const char* name : g_keyNames) widestKey = std::max(widestKey, StopsCovered(width, name, stopPixels));
+  HotkeyListColumns c;
+  c.shift = std::max(2, StopsCovered(width, "Ctrl", stopPixels) + 1);
+  c.key = c.shift + std::max(3, StopsCovered(width, " Shift", stopPixels) + 1);
+  c.rule = c.key + std::max(4, widestKey + 1);
+  return c;
+}
+
+std::string HotkeyListLine(const HotkeyEntry& row, const std::string& path, const HotkeyListColumns& columns,
+                           const TextWidthFn& width, int stopPixels) {
+  std::string line = Padded(width, (row.flags & kAccelControl) ? "Ctrl" : "", 0, columns.shift, stopPixels);
+  line += Padded(width, (row.flags & kAccelShift) ? " Shift" : "", columns.shift, columns.key, stopPixels);
+  line += Padded(width, row.key < kKeyCount ? g_keyNames[row.key] : "", columns.key, columns.rule, stopPixels);
+  return line + "|\t" + path;
 }
 
 // ---- The Hotkey dialog
@@ -181,6 +207,8 @@ bool CHotkeysDialog::OnInitDialog() {
                   {kRemoveHotkeyId, 31604}, {kLoadHotkeyFileId, 31605}, {kSaveHotkeyFileId, 31606},
                   {kSaveHotkeysAsTextId, 31607}, {kIdOk, 1}, {kIdCancel, 2}});
   SetTabStops(kHotkeyListId, {10});
+  stopPixels_ = DialogUnitsToPixelsX(DefaultDialogBaseUnits(), 10);
+  columns_ = MeasureHotkeyListColumns(ListTextWidth(*this), stopPixels_);
 
   g_workingHotkeys.clear();
   paths_.clear();
@@ -205,14 +233,13 @@ void CHotkeysDialog::ListMenuCommands(const Menu& menu, const std::string& prefi
       HotkeyEntry row = FirstBinding(g_activeHotkeys, menu.GetItemId(pos));
       g_workingHotkeys.push_back(row);
       paths_.push_back(path);
-      AddString(kHotkeyListId, HotkeyListLine(row, path));
+      AddString(kHotkeyListId, LineOf(row, path));
     }
     if (pos == 0) {
       // The rest of the menu stands indented under its first line instead of repeating the path:
       // the prefix as wide as the list draws it, in tab stops.
-      const int w = (DefaultDialogBaseUnits().x * 10) / 4;
-      const int width = TabbedTextWidth(prefix, w, ControlFont(kHotkeyListId));
-      prefix = Tabs(static_cast<size_t>(width / w));
+      const int width = TabbedTextWidth(prefix, stopPixels_, ControlFont(kHotkeyListId));
+      prefix = Tabs(static_cast<size_t>(width / stopPixels_));
     }
   }
 }
@@ -236,10 +263,14 @@ void CHotkeysDialog::WriteMenuHotkeys(const Menu& menu, std::string& out, const 
   }
 }
 
+std::string CHotkeysDialog::LineOf(const HotkeyEntry& row, const std::string& path) const {
+  return HotkeyListLine(row, path, columns_, ListTextWidth(*this), stopPixels_);
+}
+
 void CHotkeysDialog::RebuildLine(int row, bool select) {
   DeleteString(kHotkeyListId, row);
-  InsertString(kHotkeyListId, row, HotkeyListLine(g_workingHotkeys[static_cast<size_t>(row)],
-                                                  paths_[static_cast<size_t>(row)]));
+  InsertString(kHotkeyListId, row,
+               LineOf(g_workingHotkeys[static_cast<size_t>(row)], paths_[static_cast<size_t>(row)]));
   if (select) SetCurSel(kHotkeyListId, row);
 }
 

@@ -4,6 +4,7 @@
 // set the bindings in force, shows them in the menus and writes "hotkeys"; Cancel discards the edits.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,8 +42,23 @@ extern int g_workingHotkeyCount;
 std::string CleanMenuLabel(std::string_view text);
 // The number of lines the list gets for the menu and its submenus.
 int CountMenuCommands(const Menu& menu);
-// One line of the list: the Ctrl, Shift and key columns, "\t|\t" and the command's path.
-std::string HotkeyListLine(const HotkeyEntry& row, const std::string& path);
+// Where the list's columns start, in tab stops: Shift, the key and the rule "|" (Ctrl at the first).
+// The table's widths (2, 3 and 4 stops, the key's padding and the tab before the rule) hold where
+// each column's texts fit them in the list's font; a column whose widest text would reach past the
+// next column in that font takes as many stops more as it needs, so the rule stands in one place on
+// every line whatever the font.
+struct HotkeyListColumns {
+  int shift = 2;
+  int key = 5;
+  int rule = 9;
+};
+using TextWidthFn = std::function<int(std::string_view)>;
+HotkeyListColumns MeasureHotkeyListColumns(const TextWidthFn& width, int stopPixels);
+// One line of the list: the Ctrl, Shift and key columns each padded with tabs to the next column (in
+// the font the table was laid out for: "Ctrl\t", " Shift\t\t" and the key's padding), "\t|\t" and the
+// command's path.
+std::string HotkeyListLine(const HotkeyEntry& row, const std::string& path, const HotkeyListColumns& columns,
+                           const TextWidthFn& width, int stopPixels);
 
 // Picks Ctrl, Shift and the key of one binding.
 class CHotkeyDialog : public Dialog {
@@ -78,6 +94,11 @@ class CHotkeysDialog : public Dialog {
  private:
   // The line of row `row` built again from the row and its path, in the same place.
   void RebuildLine(int row, bool select);
+  // The line of a row with its path, in the list's font.
+  std::string LineOf(const HotkeyEntry& row, const std::string& path) const;
+  // The list's tab stop in pixels and its columns in that font.
+  int stopPixels_ = 20;
+  HotkeyListColumns columns_;
   // The command path of each row: lines are rebuilt from it, never from the list text (whose key
   // column may itself hold a "|").
   std::vector<std::string> paths_;

@@ -63,23 +63,42 @@ FontDescription TemplateFont(const DialogTemplate& t) {
   return f;
 }
 
-int TabbedTextWidth(const std::string& text, int tabStopPixels, const FontDescription& font) {
-  Font* f = GetCachedFont(font);
-  auto width = [&](std::string_view piece) {
-    if (f != nullptr) return f->TextWidth(piece);
-    return static_cast<int>(DecodeUtf8(piece).size()) * 6;
+TabbedLayout LayOutTabbedText(std::string_view text, const std::vector<int>& stopPixels,
+                              const std::function<int(std::string_view)>& pieceWidth) {
+  std::vector<int> stops;
+  for (int stop : stopPixels)
+    if (stop > 0 && (stops.empty() || stop > stops.back())) stops.push_back(stop);
+  if (stops.empty()) stops.push_back(DialogUnitsToPixelsX(DefaultDialogBaseUnits(), 32));
+  const int last = stops.back();
+  const int repeat = stops.size() == 1 ? last : std::max(1, last - stops[stops.size() - 2]);
+  auto nextStop = [&](int pen) {
+    for (int stop : stops)
+      if (stop > pen) return stop;
+    return last + ((pen - last) / repeat + 1) * repeat;
   };
-  int stop = tabStopPixels;
-  if (stop <= 0) stop = 8 * (f != nullptr ? std::max(1, width("x")) : 6);
+  TabbedLayout layout;
   int pen = 0;
   size_t start = 0;
   for (size_t i = 0; i <= text.size(); ++i) {
     if (i < text.size() && text[i] != '\t') continue;
-    pen += width(std::string_view(text).substr(start, i - start));
-    if (i < text.size()) pen = (pen / stop + 1) * stop;
+    layout.starts.push_back(pen);
+    pen += pieceWidth(text.substr(start, i - start));
+    if (i < text.size()) pen = nextStop(pen);
     start = i + 1;
   }
-  return pen;
+  layout.end = pen;
+  return layout;
+}
+
+int PlainTextWidth(std::string_view text, const FontDescription& font) {
+  if (Font* f = GetCachedFont(font)) return f->TextWidth(text);
+  return static_cast<int>(DecodeUtf8(text).size()) * 6;
+}
+
+int TabbedTextWidth(const std::string& text, int tabStopPixels, const FontDescription& font) {
+  std::vector<int> stops;
+  if (tabStopPixels > 0) stops.push_back(tabStopPixels);
+  return LayOutTabbedText(text, stops, [&](std::string_view piece) { return PlainTextWidth(piece, font); }).end;
 }
 
 void RegisterDialogImage(int id, Canvas image) { Images()[id] = std::move(image); }

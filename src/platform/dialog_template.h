@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -103,9 +105,21 @@ Rect DialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int cx, int
 int DialogUnitsToPixelsX(const DialogBaseUnits& units, int dlu);
 int DialogUnitsToPixelsY(const DialogBaseUnits& units, int dlu);
 
-// The width in pixels of a line of text drawn with tab stops every `tabStopPixels` pixels in the font
-// (a tab moves to the next stop after the pen; 0 or less: stops every 8 average character widths).
+// A line of text laid out at tab stops: where each tab-separated piece starts, in pixels from the
+// line's start, and the pen after the last piece. A tab moves the pen to the next stop after it. One
+// stop repeats at its distance; more are the places of the tabs in turn, then the distance of the
+// last two repeated; none: a stop every 32 of the desktop's base units.
+struct TabbedLayout {
+  std::vector<int> starts;
+  int end = 0;
+};
+TabbedLayout LayOutTabbedText(std::string_view text, const std::vector<int>& stopPixels,
+                              const std::function<int(std::string_view)>& pieceWidth);
+// The width in pixels of a line drawn with tab stops every `tabStopPixels` pixels in the font (0 or
+// less: the default stops above). The list boxes draw their lines by this same measure.
 int TabbedTextWidth(const std::string& text, int tabStopPixels, const FontDescription& font);
+// The width of a piece of text (no tabs) in the font, by the measure above.
+int PlainTextWidth(std::string_view text, const FontDescription& font);
 // The family the program's dialogs (and the toolkit's) draw in, whatever sans the desktop prefers:
 // their layout and the tab stops of their lists are those of this one font on every machine. The
 // set-up installs it.

@@ -43,6 +43,73 @@ std::unique_ptr<Menu> Popup(std::vector<std::pair<int, std::string>> items) {
   return menu;
 }
 
+// The widths of the font the table was laid out for (a stop of 20 pixels: "Ctrl", " Shift" and "F10"
+// between one and two stops, "Space" between two and three, "CapsLock" between three and four, one
+// character under one), and fonts narrower and wider than it.
+int DesignWidth(std::string_view text) {
+  for (int key = 0; key < kKeyCount; ++key)
+    if (text == g_keyNames[key]) return 20 * (3 - static_cast<int>(std::string_view(g_keyNamePadding[key]).size())) + 5;
+  return text.empty() ? 0 : 25;
+}
+
+}  // namespace
+
+// The list's columns: lines in the table's own form where the font fits it, and in any font the Ctrl,
+// Shift and key texts and the rule "|" each start in one place on every line, for every key.
+TEST(HotkeyListLineTest, TheColumnsStandInOnePlaceWhateverTheFont) {
+  const int stop = 20;
+  const HotkeyListColumns design = MeasureHotkeyListColumns(DesignWidth, stop);
+  EXPECT_EQ(design.shift, 2);
+  EXPECT_EQ(design.key, 5);
+  EXPECT_EQ(design.rule, 9);
+  const uint16_t f10 = 77, capsLock = 82;
+  EXPECT_EQ(HotkeyListLine({kAccelControl | kAccelShift, f10, 1}, "File", design, DesignWidth, stop),
+            "Ctrl\t Shift\t\tF10\t\t\t|\tFile");
+  EXPECT_EQ(HotkeyListLine({kAccelShift, capsLock, 1}, "File", design, DesignWidth, stop),
+            "\t\t Shift\t\tCapsLock\t|\tFile");
+  EXPECT_EQ(HotkeyListLine({0, kNoKey, 1}, "File", design, DesignWidth, stop), kUnbound + "File");
+
+  const FontDescription listFont = TemplateFont(HotkeysDialogTemplate());
+  const std::pair<const char*, TextWidthFn> fonts[] = {
+      {"the table's", DesignWidth},
+      {"narrow", [](std::string_view t) { return static_cast<int>(t.size()) * 3; }},
+      {"wide", [](std::string_view t) { return static_cast<int>(t.size()) * 11; }},
+      {"the list's", [&](std::string_view t) { return PlainTextWidth(t, listFont); }},
+  };
+  for (const auto& [name, width] : fonts) {
+    const HotkeyListColumns columns = MeasureHotkeyListColumns(width, stop);
+    for (int flags : {0, int{kAccelControl}, int{kAccelShift}, kAccelControl | kAccelShift}) {
+      for (int key = 0; key <= kKeyCount; ++key) {
+        const HotkeyEntry row{static_cast<uint8_t>(flags), key < kKeyCount ? static_cast<uint16_t>(key) : kNoKey, 1};
+        const std::string line = HotkeyListLine(row, "Edit", columns, width, stop);
+        const TabbedLayout layout = LayOutTabbedText(line, {stop}, width);
+        std::vector<std::string> pieces;
+        size_t from = 0;
+        for (size_t at; (at = line.find('\t', from)) != std::string::npos; from = at + 1)
+          pieces.push_back(line.substr(from, at - from));
+        pieces.push_back(line.substr(from));
+        ASSERT_EQ(pieces.size(), layout.starts.size());
+        auto startOf = [&](std::string_view piece) {  // the last such piece: the rule, not the key "|"
+          for (size_t i = pieces.size(); i-- > 0;)
+            if (pieces[i] == piece) return layout.starts[i];
+          return -1;
+        };
+        const std::string what = std::string(name) + " font: " + line;
+        EXPECT_EQ(startOf("|"), columns.rule * stop) << what;
+        EXPECT_EQ(startOf("Edit"), (columns.rule + 1) * stop) << what;
+        if (flags & kAccelShift) {
+          EXPECT_EQ(startOf(" Shift"), columns.shift * stop) << what;
+        }
+        if (key < kKeyCount && std::string_view(g_keyNames[key]) != "|") {
+          EXPECT_EQ(startOf(g_keyNames[key]), columns.key * stop) << what;
+        }
+      }
+    }
+  }
+}
+
+namespace {
+
 class HotkeysDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -458,6 +458,30 @@ TEST_F(DialogTest, ListsTreesAndImageLists) {
   d.DestroyDialog();
 }
 
+// Where the pieces of a tabbed line start: one stop repeats; several are the tabs' places in turn, then
+// the distance of the last two; none is a stop every 32 base units.
+TEST(DialogUnitsTest, TabbedLinesLayOutPiecesAtTheStops) {
+  auto five = [](std::string_view piece) { return static_cast<int>(piece.size()) * 5; };
+  struct Case {
+    const char* line;
+    std::vector<int> stops;
+    std::vector<int> starts;
+    int end;
+  } cases[] = {
+      {"ab\tc", {20}, {0, 20}, 25},
+      {"abcd\tc", {20}, {0, 40}, 45},  // a piece ending on a stop goes on to the next
+      {"\t\tx", {20}, {0, 20, 40}, 45},
+      {"a\tb\tc\td", {10, 30, 40}, {0, 10, 30, 40}, 45},
+      {"a\tb\tc\td\te", {10, 30, 40}, {0, 10, 30, 40, 50}, 55},  // beyond the last: every 10
+      {"a\tb", {}, {0, 64}, 69},
+  };
+  for (const Case& c : cases) {
+    const TabbedLayout layout = LayOutTabbedText(c.line, c.stops, five);
+    EXPECT_EQ(layout.starts, c.starts) << c.line;
+    EXPECT_EQ(layout.end, c.end) << c.line;
+  }
+}
+
 TEST(DialogUnitsTest, BaseUnitsAndTabbedTextWidth) {
   DialogTemplate t;
   DialogBaseUnits u = TemplateBaseUnits(t);

@@ -129,7 +129,9 @@ TEST_F(QtDialogLayoutTest, ALabelGetsTheWidthItsTextNeeds) {
 }
 
 // A list's lines stand at its tab stops, set while the dialog opens, counted in the desktop's base
-// units as the program pads its lines (the Hotkeys list's key and command columns).
+// units, and their pieces are measured as the program measures the lines it pads with tabs (the
+// Hotkeys list's columns): a word that the program finds a whole stop wide sends its tab on to the
+// next stop, whatever the toolkit's own rounding makes of it.
 TEST_F(QtDialogLayoutTest, ListLinesWithTabsDrawAtTheListsTabStops) {
   DialogTemplate t;
   t.id = 902;
@@ -137,15 +139,18 @@ TEST_F(QtDialogLayoutTest, ListLinesWithTabsDrawAtTheListsTabStops) {
   t.cx = 200;
   t.cy = 100;
   t.Add(ControlKind::kListBox, 1401, "", 0, 0, 200, 100, kStyleBorder);
+  const std::vector<std::string> lines = {"(the current line, drawn selected)", "\tI", "\t\t\tI", "Shift\tI",
+                                          "Ctrl\tI", "CapsLock\tI"};
   struct TabsDialog : Dialog {
-    explicit TabsDialog(DialogTemplate t) : Dialog(std::move(t)) {}
+    TabsDialog(DialogTemplate t, const std::vector<std::string>& lines) : Dialog(std::move(t)), lines_(lines) {}
     bool OnInitDialog() override {
       SetTabStops(1401, {10});  // every 20 pixels
-      for (const char* line : {"(the current line, drawn selected)", "\tI", "\t\t\tI", "Shift\tI"}) AddString(1401, line);
+      for (const std::string& line : lines_) AddString(1401, line);
       return Dialog::OnInitDialog();
     }
+    std::vector<std::string> lines_;
   };
-  TabsDialog d(t);
+  TabsDialog d(t, lines);
   ASSERT_TRUE(d.CreateModeless());
   QApplication::processEvents();
   auto* list = qobject_cast<QListWidget*>(QtDialogBackend::ControlWidget(*d.Control(1401)));
@@ -163,9 +168,13 @@ TEST_F(QtDialogLayoutTest, ListLinesWithTabsDrawAtTheListsTabStops) {
   const int stop = 20, margin = 2;
   EXPECT_NEAR(inkFrom(1, 0), margin + stop, 3);
   EXPECT_NEAR(inkFrom(2, 0), margin + 3 * stop, 3);
-  // A tab after text goes to the next stop after the pen.
-  const int word = list->fontMetrics().horizontalAdvance("Shift");
-  EXPECT_NEAR(inkFrom(3, margin + word + 1), margin + (word / stop + 1) * stop, 3);
+  // A tab after text goes to the next stop after the pen, the text measured in the list's font.
+  const FontDescription font = d.ControlFont(1401);
+  for (int row = 3; row < static_cast<int>(lines.size()); ++row) {
+    const std::string& line = lines[static_cast<size_t>(row)];
+    const int word = PlainTextWidth(line.substr(0, line.find('\t')), font);
+    EXPECT_NEAR(inkFrom(row, margin + word + 1), margin + (word / stop + 1) * stop, 3) << line;
+  }
   d.DestroyDialog();
 }
 

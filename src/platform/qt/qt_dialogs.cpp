@@ -111,44 +111,50 @@ class SwatchButton : public QPushButton {
 
 // List lines drawn with the list's tab stops: one stop is a distance repeated along the line, more are
 // the places of the tabs in turn (then the distance of the last). The stops count in the desktop's
-// base units, as the program measures the lines it pads with tabs; none gives a stop every 8 average
-// characters.
+// base units, and the pieces between the tabs are measured as the program measures the lines it pads
+// with tabs, so a column it lines up stands in one place on every line, whatever the toolkit's own
+// rounding of the glyphs would make of it.
 class TabbedDelegate : public QStyledItemDelegate {
  public:
-  explicit TabbedDelegate(QObject* parent) : QStyledItemDelegate(parent) { SetTabStops({}); }
-  void SetTabStops(const std::vector<int>& dialogUnits) {
+  explicit TabbedDelegate(QObject* parent) : QStyledItemDelegate(parent) { SetTabStops({}, std::nullopt); }
+  void SetTabStops(const std::vector<int>& dialogUnits, std::optional<FontDescription> font) {
     const DialogBaseUnits units = DefaultDialogBaseUnits();
     stops_.clear();
     for (int dlu : dialogUnits)
       if (dlu > 0) stops_.push_back(DialogUnitsToPixelsX(units, dlu));
-    if (stops_.empty()) stops_.push_back(DialogUnitsToPixelsX(units, 32));
+    font_ = std::move(font);
   }
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem o = option;
     initStyleOption(&o, index);
-    QString text = o.text;
+    const QString text = o.text;
     o.text.clear();
     QStyle* style = o.widget ? o.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
+    const QFontMetrics metrics(o.font);
+    const bool measured = font_ && GetCachedFont(*font_) != nullptr;
+    const std::string line = text.toStdString();
+    const TabbedLayout layout = LayOutTabbedText(line, stops_, [&](std::string_view piece) {
+      return measured ? PlainTextWidth(piece, *font_)
+                      : metrics.horizontalAdvance(QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())));
+    });
     QTextOption to;
-    if (stops_.size() == 1) {
-      to.setTabStopDistance(stops_.front());
-    } else {
-      QList<QTextOption::Tab> tabs;
-      for (int stop : stops_) tabs.append(QTextOption::Tab(stop, QTextOption::LeftTab));
-      to.setTabs(tabs);
-      to.setTabStopDistance(stops_.back() - stops_[stops_.size() - 2]);
-    }
     to.setWrapMode(QTextOption::NoWrap);
     p->save();
     p->setPen(o.palette.color((o.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
-    p->drawText(QRectF(o.rect.adjusted(kTextMargin, 0, 0, 0)), text, to);
+    const QStringList pieces = text.split('\t');
+    for (qsizetype i = 0; i < pieces.size() && i < static_cast<qsizetype>(layout.starts.size()); ++i) {
+      if (pieces[i].isEmpty()) continue;
+      const int x = kTextMargin + layout.starts[static_cast<size_t>(i)];
+      p->drawText(QRectF(o.rect.adjusted(x, 0, 0, 0)), pieces[i], to);
+    }
     p->restore();
   }
   static constexpr int kTextMargin = 2;
 
  private:
   std::vector<int> stops_;
+  std::optional<FontDescription> font_;
 };
 
 // The toolkit's form of a font; no face name is the desktop's own.
@@ -598,7 +604,7 @@ void QtDialogBackend::Sync(Dialog& d, DialogControl& c) {
       }
       if (c.Kind() == ControlKind::kListView && c.imageWidth > 0) list->setIconSize(QSize(c.imageWidth, c.imageHeight));
       if (auto* tabbed = dynamic_cast<TabbedDelegate*>(list->itemDelegate())) {
-        tabbed->SetTabStops(c.tabStops);
+        tabbed->SetTabStops(c.tabStops, d.ControlFont(c.tmpl.id));
         list->viewport()->update();
       }
       if (c.Kind() == ControlKind::kListBox && (c.tmpl.style & kStyleMultiColumn) && c.columnWidth > 0)
