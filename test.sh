@@ -20,7 +20,10 @@ build_and_test() {
   ctest --preset "$preset" -j "$JOBS" || return 1
 }
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+# The leak check's stop-the-world tracer reads a bogus dynamic-TLS range for the main thread once the
+# GL driver (loaded with dlopen) has its TLS, and then crashes at exit now and then: the block
+# tracking of __tls_get_addr stays off.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
