@@ -53,6 +53,8 @@ struct FrameState {
 };
 FrameState g_frame;
 
+ShadedMeshSink g_meshSink = nullptr;
+
 std::string g_pendingFailure;
 
 void SetDiffuse(uint32_t colour) {
@@ -202,6 +204,10 @@ void DrawKeptSurfaceGL(KeptShadedMesh& kept, const Vec3* grid, int32_t nR, int32
                        int32_t vLevel, int32_t sign) {
   const KeptShadedMesh& mesh = ShadedMesh(kept, grid, nR, nC, uLevel, vLevel, sign);
   if (mesh.triangles.empty()) return;
+  if (g_meshSink) {
+    g_meshSink(mesh);
+    return;
+  }
   glVertexPointer(3, GL_FLOAT, sizeof(Vec3), mesh.points.data());
   glNormalPointer(GL_FLOAT, sizeof(Vec3), mesh.normals.data());
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.triangles.size()), GL_UNSIGNED_INT, mesh.triangles.data());
@@ -392,19 +398,7 @@ bool RenderOpenGL(DeviceContext* dc) {
     g_drawContext.glImageMode = 0;
   }
 
-  CSceneObject* cursor = nullptr;
-  while (CSceneObject* object = NextObject(&cursor, -1, 0)) {
-    if (!IsDrawnInFrame(object)) continue;
-    SetDiffuse(object->state == kStatePicked ? g_settings.ColorPick : (IsLayerIndex(object->layer) ? g_layerColors[object->layer] : 0u));
-    DrawObjectGL(object);
-  }
-  if (g_drawContext.dragList) {
-    glPushMatrix();
-    glMultMatrixf(g_drawContext.dragMatrix.m);
-    SetDiffuse(g_settings.ColorPick);
-    for (CSceneObject* object = g_drawContext.dragList; object; object = object->next) DrawObjectGL(object);
-    glPopMatrix();
-  }
+  DrawShadedObjectsGL();
   glFinish();
   glFlush();
   g_frame.active = false;
@@ -420,6 +414,24 @@ bool RenderOpenGL(DeviceContext* dc) {
   }
   return true;
 }
+
+void DrawShadedObjectsGL() {
+  CSceneObject* cursor = nullptr;
+  while (CSceneObject* object = NextObject(&cursor, -1, 0)) {
+    if (!IsDrawnInFrame(object)) continue;
+    SetDiffuse(object->state == kStatePicked ? g_settings.ColorPick : (IsLayerIndex(object->layer) ? g_layerColors[object->layer] : 0u));
+    DrawObjectGL(object);
+  }
+  if (g_drawContext.dragList) {
+    glPushMatrix();
+    glMultMatrixf(g_drawContext.dragMatrix.m);
+    SetDiffuse(g_settings.ColorPick);
+    for (CSceneObject* object = g_drawContext.dragList; object; object = object->next) DrawObjectGL(object);
+    glPopMatrix();
+  }
+}
+
+void SetShadedMeshSinkForBenchmarks(ShadedMeshSink sink) { g_meshSink = sink; }
 
 void DrawObjectGL(CSceneObject* object) {
   if (!object) return;
@@ -575,6 +587,7 @@ void ResetOpenGLShading() {
   g_depthReadback = 0;
   g_pendingFailure.clear();
   g_frame = FrameState();
+  g_meshSink = nullptr;
 }
 
 void LoseKeptGLContextsForTests() {
