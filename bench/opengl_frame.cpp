@@ -10,6 +10,9 @@
 // OpenGL's place (the frame's other calls are state changes), so Mesa's vertex and rasteriser work is
 // left out; `triangles` counts what the sink was given. Bounded at 3 ms at 200 nets of 20 x 20 (at
 // 50 x 50 the exact meshes pass the kept-tessellation limit, and what is past it is made every frame).
+// BM_DragFrameAtScale is a whole frame of a TAB turn (the view turned by a degree a frame, the
+// dragging flag up), whose surfaces come from a drag's coarse meshes. Bounded at 100 ms at 200 nets of
+// 20 x 20; at 50 x 50 the coarse meshes are at level 1 already, a quad per span of the net.
 //
 // Counters (milliseconds per frame, measured apart from the frame on the same view): `context` is a
 // bare frame on a context kept from frame to frame (made current, cleared, read back), as the frames
@@ -122,6 +125,24 @@ void BM_OwnPartAtScale(benchmark::State& state) {
   EndShadedDesignView(view);
 }
 
+void BM_DragFrameAtScale(benchmark::State& state) {
+  const int nets = static_cast<int>(state.range(0));
+  CSceneModel model;
+  auto view = ShadedDesignView(nets, static_cast<int>(state.range(1)));
+  g_drawContext.dragging = kDragRunning;
+  view->ApplyProjection();
+  DrawView();  // the drag's first frame makes the coarse meshes
+  for (auto _ : state) {
+    view->RotateDegrees(1.0f, 1);
+    view->ApplyProjection();
+    DrawView();
+    benchmark::DoNotOptimize(view->GetCanvas()->Data());
+  }
+  g_drawContext.dragging = 0;
+  if (nets == 200 && state.range(1) == 20) bench_support::SetBound(state, 100.0);
+  EndShadedDesignView(view);
+}
+
 // scaleNets > 0: the benchmark design of that many nets of scaleSide points a side.
 void ShadedFrame(benchmark::State& state, bool ring, bool readback, int scaleNets = 0, int scaleSide = 0) {
   ResetProgramState();
@@ -188,6 +209,12 @@ BENCHMARK(BM_DesignFrameAtScale)
     ->Args({2000, 6})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OwnPartAtScale)
+    ->ArgNames({"nets", "side"})
+    ->Args({200, 20})
+    ->Args({200, 50})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(bench_support::kBoundedMinSeconds);
+BENCHMARK(BM_DragFrameAtScale)
     ->ArgNames({"nets", "side"})
     ->Args({200, 20})
     ->Args({200, 50})

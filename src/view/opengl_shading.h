@@ -23,6 +23,16 @@ extern int32_t g_depthReadback;
 // OpenGL could not give a context: nothing was drawn and the caller shows its wire frame instead.
 bool RenderOpenGL(DeviceContext* dc);
 
+// While a drag of a tool or of TAB navigation runs (the draw layer's dragging flag is kDragRunning),
+// a frame draws every surface from a coarser mesh of its own, kept apart from the exact one: the
+// levels lowered (never below 1) until a quad spans about two pixels along the control net's polygon
+// on screen, a pixel or two of the surface (block sides and meshes stay as they are). The view then shows a coarse picture
+// (CViewCamera::coarsePicture) until its next frame. When the drag ends, EndCoarsePictures posts
+// kMsgExactPicture to every view that drew a coarse frame during it; a view that still shows one
+// then draws its exact picture (one that has drawn an exact frame meanwhile does nothing).
+void EndCoarsePictures();
+constexpr uint32_t kMsgExactPicture = kMsgUser + 0x7F1;
+
 // The objects of a frame (the shown ones, then the dragged ones under the drag matrix) on the current
 // context, as RenderOpenGL draws them between its clear and its read-back.
 void DrawShadedObjectsGL();
