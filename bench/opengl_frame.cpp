@@ -5,6 +5,15 @@
 // 20 x 20 and of 50 x 50, 2000 of 6 x 6), where Mesa's software rasteriser takes most of the frame
 // (reported without a bound; the short run draws a tenth of the nets).
 //
+// BM_OwnPartAtScale times the program's own part of such a frame alone: the walk over the objects
+// with their kept meshes and the calls that hand the meshes over, with the meshes going to a sink in
+// OpenGL's place (the frame's other calls are state changes), so Mesa's vertex and rasteriser work is
+// left out; `triangles` counts what the sink was given. Bounded at 3 ms at 200 nets of 20 x 20 (at
+// 50 x 50 the exact meshes pass the kept-tessellation limit, and what is past it is made every frame).
+// BM_DragFrameAtScale is a whole frame of a TAB turn (the view turned by a degree a frame, the
+// dragging flag up), whose surfaces come from a drag's coarse meshes. Bounded at 100 ms at 200 nets of
+// 20 x 20; at 50 x 50 the coarse meshes are at level 1 already, a quad per span of the net.
+//
 // Counters (milliseconds per frame, measured apart from the frame on the same view): `context` is a
 // bare frame on a context kept from frame to frame (made current, cleared, read back), as the frames
 // keep theirs; `tessellation` the grids and lattices of every surface made afresh, which a frame pays
@@ -26,6 +35,7 @@
 #include "platform/gl_context.h"
 #include "platform/program_state.h"
 #include "tools/kit/current_view.h"
+#include "view/draw_caches.h"
 #include "view/draw_context.h"
 #include "view/opengl_shading.h"
 #include "view/view_renderer.h"
@@ -64,6 +74,73 @@ double TessellationMilliseconds() {
     benchmark::DoNotOptimize(points.get());
   }
   return Milliseconds(Clock::now() - start);
+}
+
+// The benchmark design of that many nets (a tenth in the short run) shown in a view of the frame's size
+// in Fast Shading, the view the drawing target.
+std::unique_ptr<COrvaView> ShadedDesignView(int nets, int side) {
+  ResetProgramState();
+  RegisterObjectFactories();
+  bench_support::BuildBenchmarkDesign(Short() ? nets / 10 : nets, side, (Short() ? nets / 10 : nets) / 4);
+  const int w = Short() ? 256 : 1024, h = Short() ? 192 : 768;
+  auto view = MakeView(0, w, h);
+  view->renderMode = 100;
+  ResizeDepthBuffer(view->depthBuffer, w, h);
+  SetDrawView(view.get());
+  view->MakeCurrent();
+  return view;
+}
+
+void EndShadedDesignView(std::unique_ptr<COrvaView>& view) {
+  SetDrawView(nullptr);
+  view.reset();
+  ResetProgramState();
+}
+
+size_t g_sunkTriangles = 0;
+void CountMesh(const KeptShadedMesh& mesh) { g_sunkTriangles += mesh.triangles.size() / 3; }
+
+void BM_OwnPartAtScale(benchmark::State& state) {
+  const int nets = static_cast<int>(state.range(0));
+  CSceneModel model;
+  auto view = ShadedDesignView(nets, static_cast<int>(state.range(1)));
+  // The first frame makes and keeps every mesh, as any frame after a change does for what changed.
+  view->ApplyProjection();
+  DrawView();
+  std::unique_ptr<OffscreenGLContext> gl = OffscreenGLContext::Create(view->viewport[2], view->viewport[3]);
+  if (!gl) {
+    state.SkipWithError("no OpenGL");
+    return;
+  }
+  SetShadedMeshSinkForBenchmarks(CountMesh);
+  for (auto _ : state) {
+    g_sunkTriangles = 0;
+    view->ApplyProjection();
+    DrawShadedObjectsGL();
+  }
+  SetShadedMeshSinkForBenchmarks(nullptr);
+  state.counters["triangles"] = static_cast<double>(g_sunkTriangles);
+  if (nets == 200 && state.range(1) == 20) bench_support::SetBound(state, 3.0);
+  gl.reset();
+  EndShadedDesignView(view);
+}
+
+void BM_DragFrameAtScale(benchmark::State& state) {
+  const int nets = static_cast<int>(state.range(0));
+  CSceneModel model;
+  auto view = ShadedDesignView(nets, static_cast<int>(state.range(1)));
+  g_drawContext.dragging = kDragRunning;
+  view->ApplyProjection();
+  DrawView();  // the drag's first frame makes the coarse meshes
+  for (auto _ : state) {
+    view->RotateDegrees(1.0f, 1);
+    view->ApplyProjection();
+    DrawView();
+    benchmark::DoNotOptimize(view->GetCanvas()->Data());
+  }
+  g_drawContext.dragging = 0;
+  if (nets == 200 && state.range(1) == 20) bench_support::SetBound(state, 100.0);
+  EndShadedDesignView(view);
 }
 
 // scaleNets > 0: the benchmark design of that many nets of scaleSide points a side.
@@ -131,5 +208,17 @@ BENCHMARK(BM_DesignFrameAtScale)
     ->Args({200, 50})
     ->Args({2000, 6})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OwnPartAtScale)
+    ->ArgNames({"nets", "side"})
+    ->Args({200, 20})
+    ->Args({200, 50})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(bench_support::kBoundedMinSeconds);
+BENCHMARK(BM_DragFrameAtScale)
+    ->ArgNames({"nets", "side"})
+    ->Args({200, 20})
+    ->Args({200, 50})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(bench_support::kBoundedMinSeconds);
 
 }  // namespace

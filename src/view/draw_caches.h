@@ -1,6 +1,6 @@
 // The tessellations the views keep per surface between frames: the normal wire frame's iso-curves,
-// the mesh wire frame's lattice and the Fast Shading frame's lit quad mesh. Each remembers the padded grid and levels it was made from and is
-// made again whenever they differ from what the surface gives now (compared bit for bit), so a kept
+// the mesh wire frame's lattice and the Fast Shading frame's lit quad mesh (and a drag's coarser
+// one). Each remembers the padded grid and levels it was made from and is made again whenever they differ from what the surface gives now (compared bit for bit), so a kept
 // tessellation is always the one a fresh frame would make. All kept tessellations together hold at
 // most kMostKeptTessellationBytes; past that a surface's tessellation is made for the one draw only.
 #pragma once
@@ -129,6 +129,7 @@ struct SurfaceDrawCache : ObjectDrawCache {
   KeptIsoCurves iso[kIsoCurveLevelPairs];
   KeptLattice wire;
   KeptShadedMesh shaded;
+  KeptShadedMesh coarseShaded;  // a drag's frames (view/opengl_shading.h)
 };
 
 // The object's surface cache, made on first use (an object's cache of another kind is replaced).

@@ -38,6 +38,11 @@ struct DrawPen {
   uint32_t colour = 0;
 };
 
+// The draw layer's dragging flag: a drag of a tool or of TAB navigation runs (Fast Shading may draw
+// it coarser, the exact picture follows its end), or the frame of one wheel step is drawn.
+constexpr int32_t kDragRunning = 1;
+constexpr int32_t kWheelStep = 2;
+
 struct DrawContext {
   int32_t vertexCount = 0;
   int32_t primitiveMode = 0;  // 0 markers, 1 open polyline, 2 closed polyline, other: only counted
@@ -53,7 +58,7 @@ struct DrawContext {
   uint16_t pickMode = 0;
   uint16_t candidateHit = 0;
   CSceneObject* dragList = nullptr;
-  int32_t dragging = 0;
+  int32_t dragging = 0;  // kDragRunning or kWheelStep while the views draw their quick pictures
   float firstVertex[3] = {0, 0, 0};
   Matrix4 viewportMatrix;
   Matrix4 modelMatrix;

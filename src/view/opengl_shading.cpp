@@ -4,6 +4,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -46,12 +47,23 @@ constexpr int kMostSamplesPerDirection = 256;
 // window pixel can be found again in model space.
 struct FrameState {
   bool active = false;
+  bool coarse = false;  // a drag's frame: surfaces from their coarse meshes
   int width = 0;
   int height = 0;
   float zoom = 1.0f;  // zoomScale / halfSize
+  Matrix4 worldToView;
   Matrix4 viewToWorld;
 };
 FrameState g_frame;
+
+ShadedMeshSink g_meshSink = nullptr;
+
+// The views that drew a coarse frame since the last drag ended, by window serial.
+std::vector<uint64_t> g_coarseViews;
+
+// A coarse frame's quads are at least this many pixels along each direction of the control net (the
+// net's polygon is measured, which is at least as long as the surface's own curves).
+constexpr float kCoarseQuadPixels = 2.0f;
 
 std::string g_pendingFailure;
 
@@ -202,21 +214,61 @@ void DrawKeptSurfaceGL(KeptShadedMesh& kept, const Vec3* grid, int32_t nR, int32
                        int32_t vLevel, int32_t sign) {
   const KeptShadedMesh& mesh = ShadedMesh(kept, grid, nR, nC, uLevel, vLevel, sign);
   if (mesh.triangles.empty()) return;
+  if (g_meshSink) {
+    g_meshSink(mesh);
+    return;
+  }
   glVertexPointer(3, GL_FLOAT, sizeof(Vec3), mesh.points.data());
   glNormalPointer(GL_FLOAT, sizeof(Vec3), mesh.normals.data());
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.triangles.size()), GL_UNSIGNED_INT, mesh.triangles.data());
 }
 
+// The levels of a coarse frame: the exact levels lowered (never below 1) until a quad spans at least
+// kCoarseQuadPixels along the longest row and the longest column of the padded grid on screen.
+void CoarseLevels(const Vec3* grid, int32_t nR, int32_t nC, int32_t& uLevel, int32_t& vLevel) {
+  const float pixels = static_cast<float>(g_frame.height) * 0.5f * g_frame.zoom;  // per view unit
+  std::vector<float> x(static_cast<size_t>(nR) * nC), y(x.size());
+  const float* m = g_frame.worldToView.m;
+  for (size_t k = 0; k < x.size(); ++k) {
+    const Vec3 p = grid[k];
+    x[k] = (m[0] * p.x + m[4] * p.y + m[8] * p.z) * pixels;
+    y[k] = (m[1] * p.x + m[5] * p.y + m[9] * p.z) * pixels;
+  }
+  auto along = [&](size_t at, size_t step, int32_t count) {
+    float length = 0;
+    for (int32_t i = 1; i < count; ++i, at += step)
+      length += std::hypot(x[at + step] - x[at], y[at + step] - y[at]);
+    return length;
+  };
+  float uLength = 0, vLength = 0;
+  for (int32_t j = 0; j < nC; ++j) uLength = std::max(uLength, along(static_cast<size_t>(j), static_cast<size_t>(nC), nR));
+  for (int32_t i = 0; i < nR; ++i) vLength = std::max(vLength, along(static_cast<size_t>(i) * nC, 1, nC));
+  auto lower = [](int32_t level, float length, int32_t spans) {
+    const float most = length / (static_cast<float>(spans) * kCoarseQuadPixels);
+    if (level <= 1 || !(most >= 1.0f)) return std::min(level, 1);  // also a length that is no number
+    return most >= static_cast<float>(level) ? level : static_cast<int32_t>(most);
+  };
+  uLevel = lower(uLevel, uLength, nR - 3);
+  vLevel = lower(vLevel, vLength, nC - 3);
+}
+
 void DrawSurfaceObjectGL(const CSurfaceObject& surface) {
   if (surface.rows < 2 || surface.cols < 2 || surface.pointCount() < surface.rows * surface.cols) return;
-  const int32_t uLevel = ShadedSurfaceLevel(surface.uLevel, surface.rows);
-  const int32_t vLevel = ShadedSurfaceLevel(surface.vLevel, surface.cols);
+  int32_t uLevel = ShadedSurfaceLevel(surface.uLevel, surface.rows);
+  int32_t vLevel = ShadedSurfaceLevel(surface.vLevel, surface.cols);
   std::unique_ptr<Vec3[]> grid;
   int32_t nR = 0, nC = 0;
   BuildSurfaceGrid(surface.points.data(), surface.rows, surface.cols, surface.uStartFree, surface.uEndFree,
                    surface.uClosed, surface.vStartFree, surface.vEndFree, surface.vClosed, grid, nR, nC);
   if (!grid) return;
-  DrawKeptSurfaceGL(SurfaceCacheOf(surface).shaded, grid.get(), nR, nC, uLevel, vLevel, surface.normalSign);
+  // A drag's frame has a mesh of its own, so that the exact one is still kept when the drag ends.
+  SurfaceDrawCache& cache = SurfaceCacheOf(surface);
+  KeptShadedMesh* kept = &cache.shaded;
+  if (g_frame.coarse && nR >= 4 && nC >= 4) {
+    CoarseLevels(grid.get(), nR, nC, uLevel, vLevel);
+    kept = &cache.coarseShaded;
+  }
+  DrawKeptSurfaceGL(*kept, grid.get(), nR, nC, uLevel, vLevel, surface.normalSign);
   // A tube gets its two ends filled; a surface closed both ways, or open both ways, has none.
   if (surface.vClosed && !surface.uClosed) {
     DrawSurfaceCapGL(grid.get(), nR, nC, true, false, vLevel, surface.normalSign);
@@ -382,9 +434,11 @@ bool RenderOpenGL(DeviceContext* dc) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   g_frame.active = true;
+  g_frame.coarse = g_drawContext.dragging == kDragRunning;
   g_frame.width = w;
   g_frame.height = h;
   g_frame.zoom = z;
+  g_frame.worldToView = cam->worldToView;
   g_frame.viewToWorld = InvertMatrix4(cam->worldToView, 4);
   if (HasBackgroundImage()) {
     g_drawContext.glImageMode = 1;
@@ -392,6 +446,30 @@ bool RenderOpenGL(DeviceContext* dc) {
     g_drawContext.glImageMode = 0;
   }
 
+  DrawShadedObjectsGL();
+  glFinish();
+  glFlush();
+  g_frame.active = false;
+  if (g_frame.coarse) {
+    cam->coarsePicture = true;
+    if (auto* view = dynamic_cast<COrvaView*>(cam))
+      if (std::find(g_coarseViews.begin(), g_coarseViews.end(), view->Serial()) == g_coarseViews.end())
+        g_coarseViews.push_back(view->Serial());
+  }
+
+  if (dc && dc->GetCanvas()) {
+    Canvas& frame = frameContext.picture();
+    context->ReadColour(frame);
+    dc->CopyFrom(cam->viewport[0], cam->viewport[1], w, h, frame, 0, 0);
+  }
+  if (g_depthReadback && !g_drawContext.dragList) {
+    COrvaView* view = dynamic_cast<COrvaView*>(cam);
+    if (view) ReadBackDepth(*context, view->depthBuffer, static_cast<float>(h), z);
+  }
+  return true;
+}
+
+void DrawShadedObjectsGL() {
   CSceneObject* cursor = nullptr;
   while (CSceneObject* object = NextObject(&cursor, -1, 0)) {
     if (!IsDrawnInFrame(object)) continue;
@@ -405,20 +483,14 @@ bool RenderOpenGL(DeviceContext* dc) {
     for (CSceneObject* object = g_drawContext.dragList; object; object = object->next) DrawObjectGL(object);
     glPopMatrix();
   }
-  glFinish();
-  glFlush();
-  g_frame.active = false;
+}
 
-  if (dc && dc->GetCanvas()) {
-    Canvas& frame = frameContext.picture();
-    context->ReadColour(frame);
-    dc->CopyFrom(cam->viewport[0], cam->viewport[1], w, h, frame, 0, 0);
-  }
-  if (g_depthReadback && !g_drawContext.dragList) {
-    COrvaView* view = dynamic_cast<COrvaView*>(cam);
-    if (view) ReadBackDepth(*context, view->depthBuffer, static_cast<float>(h), z);
-  }
-  return true;
+void SetShadedMeshSinkForBenchmarks(ShadedMeshSink sink) { g_meshSink = sink; }
+
+void EndCoarsePictures() {
+  for (const uint64_t serial : g_coarseViews)
+    if (auto* view = dynamic_cast<COrvaView*>(Window::FromSerial(serial))) view->Post(kMsgExactPicture);
+  g_coarseViews.clear();
 }
 
 void DrawObjectGL(CSceneObject* object) {
@@ -575,6 +647,8 @@ void ResetOpenGLShading() {
   g_depthReadback = 0;
   g_pendingFailure.clear();
   g_frame = FrameState();
+  g_meshSink = nullptr;
+  g_coarseViews.clear();
 }
 
 void LoseKeptGLContextsForTests() {

@@ -14,6 +14,7 @@
 
 class CSceneObject;
 class DeviceContext;
+struct KeptShadedMesh;
 
 // Set while the Cut & Paste tool runs: the frame then copies its depth into the view's depth buffer.
 extern int32_t g_depthReadback;
@@ -21,6 +22,25 @@ extern int32_t g_depthReadback;
 // One frame into the window of the current camera's view through the device context. False when
 // OpenGL could not give a context: nothing was drawn and the caller shows its wire frame instead.
 bool RenderOpenGL(DeviceContext* dc);
+
+// While a drag of a tool or of TAB navigation runs (the draw layer's dragging flag is kDragRunning),
+// a frame draws every surface from a coarser mesh of its own, kept apart from the exact one: the
+// levels lowered (never below 1) until a quad spans about two pixels along the control net's polygon
+// on screen, a pixel or two of the surface (block sides and meshes stay as they are). The view then shows a coarse picture
+// (CViewCamera::coarsePicture) until its next frame. When the drag ends, EndCoarsePictures posts
+// kMsgExactPicture to every view that drew a coarse frame during it; a view that still shows one
+// then draws its exact picture (one that has drawn an exact frame meanwhile does nothing).
+void EndCoarsePictures();
+constexpr uint32_t kMsgExactPicture = kMsgUser + 0x7F1;
+
+// The objects of a frame (the shown ones, then the dragged ones under the drag matrix) on the current
+// context, as RenderOpenGL draws them between its clear and its read-back.
+void DrawShadedObjectsGL();
+// Where the surfaces' kept meshes go: to OpenGL (null, the default), or, for a benchmark that times
+// the program's own part of a frame apart from the rasteriser's, to a function that takes each mesh
+// in OpenGL's place.
+using ShadedMeshSink = void (*)(const KeptShadedMesh& mesh);
+void SetShadedMeshSinkForBenchmarks(ShadedMeshSink sink);
 
 // A surface's u or v level as the frame samples it: lowered while it is above 1 and the samples of
 // the direction (level x rows or columns of the net) exceed 256.

@@ -166,6 +166,13 @@ bool COrvaView::OnMessage(const Message& msg, int64_t& result) {
     case kMsgOpenGLFailure:
       ShowPendingOpenGLFailure();
       return true;
+    case kMsgExactPicture:
+      if (coarsePicture) {
+        COrvaView* previous = SetDrawView(this);
+        Redraw();
+        if (previous) SetDrawView(previous);
+      }
+      return true;
     case kMsgEraseBackground:
       // The renderer paints every pixel.
       result = 0;

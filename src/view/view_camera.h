@@ -105,6 +105,7 @@ class CViewCamera {
   int32_t orientation = 0;  // 0 3-D, 1 front, 2 right, 3 top, 4 back, 5 left, 6 bottom
   int32_t feedbackState = 0;
   int32_t mouseButtons = 0;  // bit 0 left, bit 1 right button down
+  bool coarsePicture = false;  // the last frame was a drag's coarse Fast Shading (view/opengl_shading.h)
   int32_t renderMode = 0;  // 10 quick, 0 normal, 20 mesh wire frame; kRenderFastShading and above shaded
 
  private:

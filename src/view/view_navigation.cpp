@@ -10,6 +10,7 @@
 #include "platform/program_state.h"
 #include "tools/kit/interactive_tool.h"
 #include "view/draw_context.h"
+#include "view/opengl_shading.h"
 #include "view/orva_view.h"
 
 int g_navigationFlags = 0;
@@ -106,6 +107,8 @@ void COrvaView::OnButtonUp(int bit, uint32_t flags, int x, int y) {
       Redraw();
     }
     mouseButtons = buttons & ~bit;
+    // Fast Shading drew the drag's frames coarse: the exact picture comes back now.
+    EndCoarsePictures();
   } else if (bit == 1) {
     CViewCamera::OnLButtonUp(flags, x, y);
   } else {
@@ -160,7 +163,7 @@ void COrvaView::OnMouseMove(uint32_t flags, int x, int y) {
     const float t = std::fabs(vx) > std::fabs(vy) ? vx : -vy;
     ScaleZoom(std::pow(1.1f, t));
   }
-  NavigationRedraw(1);
+  NavigationRedraw(kDragRunning);
   g_navigationAnchor[0] = x;
   g_navigationAnchor[1] = y;
 }
@@ -178,7 +181,7 @@ void COrvaView::OnMouseWheel(uint32_t flags, int delta) {
     for (int i = 0; i < std::abs(n); ++i) factor *= 1.1f;
     ScaleZoom(n >= 0 ? factor : 1.0f / factor);
   }
-  g_drawContext.dragging = renderMode <= 100 ? 1 : 0;
+  g_drawContext.dragging = renderMode <= 100 ? kWheelStep : 0;
   Redraw();
   g_drawContext.dragging = 0;
   g_wheelDelta = 0;

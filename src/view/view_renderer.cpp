@@ -108,6 +108,7 @@ void DrawView() {
   if (cam->dirtyRectSet == 1 && (cam->dirtyRect[0] >= cam->dirtyRect[2] || cam->dirtyRect[1] >= cam->dirtyRect[3]))
     return;
 
+  cam->coarsePicture = false;  // a coarse frame of Fast Shading says so again
   const bool interacting = UserIsInteracting();
   int m = cam->renderMode;
   if (m > 100 && interacting) m = 100;

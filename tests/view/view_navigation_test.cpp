@@ -10,7 +10,11 @@
 
 #include "app/ui_strings.h"
 #include "support/headless_app.h"
+#include "model/surface_object.h"
 #include "support/view_driver.h"
+#include "tools/kit/tool_drags.h"
+#include "view/current_view.h"
+#include "view/draw_caches.h"
 #include "view/orva_view.h"
 #include "view_test_support.h"
 
@@ -618,7 +622,7 @@ TEST_F(MouseNavigationTest, ReleasingANavigationDragRendersOnlyTheSlowModesAgain
     int mode;
     int redrawsOnRelease;
   };
-  for (const Case c : {Case{0, 0}, Case{400, 1}}) {
+  for (const Case c : {Case{0, 0}, Case{100, 0}, Case{400, 1}}) {
     view->renderMode = c.mode;
     ViewDriver mouse(*app, view);
     mouse.KeyDown(kVkTab);
@@ -629,6 +633,80 @@ TEST_F(MouseNavigationTest, ReleasingANavigationDragRendersOnlyTheSlowModesAgain
     mouse.KeyUp(kVkTab);
     app->RunUntilIdle();
     EXPECT_EQ(probe->draws - before, c.redrawsOnRelease) << c.mode;
+  }
+}
+
+// A base tool whose left drags redraw every view at each move, as a tool that moves objects does, and
+// draw nothing at the release.
+class RedrawingDragTool : public CInteractiveTool {
+ public:
+  explicit RedrawingDragTool(const ToolKey& key) : CInteractiveTool(key, kToolBase) {}
+  void OnLButtonDown(uint32_t, int x, int y) override { drag.Begin(1, x, y); }
+  void OnMouseMove(uint32_t, int, int) override {
+    if (drag.Running()) RedrawAllViews();
+  }
+  void OnLButtonUp(uint32_t, int, int) override { drag.End(); }
+  ToolDrag drag{this};
+};
+
+// A wavy sheet of 20 x 20 points, 6 units a side, facing the front view, at level 8: a jeweller's
+// net, whose exact mesh has quads well under a pixel at this zoom.
+CSurfaceObject* DenseSheet() {
+  auto* s = new CSurfaceObject();
+  s->rows = s->cols = 20;
+  std::vector<Vec3> net;
+  for (int i = 0; i < 20; ++i)
+    for (int j = 0; j < 20; ++j)
+      net.emplace_back(0.3f * static_cast<float>(i) - 3.0f,
+                       std::sin(0.9f * static_cast<float>(i)) * std::cos(0.7f * static_cast<float>(j)),
+                       0.3f * static_cast<float>(j) - 3.0f);
+  s->SetPoints(static_cast<int64_t>(net.size()), net.data());
+  s->uLevel = s->vLevel = 8;
+  return s;
+}
+
+// A tool's drag and a TAB turn in Fast Shading draw their frames from the coarse meshes; once the
+// button is up the exact picture is back, also when the tool draws nothing at its release.
+TEST_F(MouseNavigationTest, FastShadingDragsDrawCoarseFramesAndTheExactPictureComesBack) {
+  MakeTool<RedrawingDragTool>();
+  CSurfaceObject* sheet = DenseSheet();
+  LinkObject(sheet);
+  view->renderMode = 100;
+  // The picture's digest (FNV-1a over its pixels).
+  auto pixels = [&] {
+    const Canvas* canvas = view->GetCanvas();
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t k = 0; k < static_cast<size_t>(canvas->Width()) * canvas->Height(); ++k)
+      hash = (hash ^ canvas->Data()[k]) * 1099511628211ull;
+    return hash;
+  };
+  auto exactPicture = [&] {
+    view->Redraw();
+    return pixels();
+  };
+  const uint64_t still = exactPicture();
+  const size_t exactTriangles = SurfaceCacheOf(*sheet).shaded.triangles.size();
+  ASSERT_GT(exactTriangles, 0u);
+  for (const bool tab : {false, true}) {
+    ViewDriver mouse(*app, view);
+    if (tab) mouse.KeyDown(kVkTab);
+    mouse.Press({300, 300});
+    app->RunUntilIdle();
+    mouse.Move({tab ? 301 : 320, 300});  // a TAB turn by a seventh of a degree; the tool moves nothing
+    app->RunUntilIdle();
+    EXPECT_TRUE(view->coarsePicture) << tab;
+    const size_t coarseTriangles = SurfaceCacheOf(*sheet).coarseShaded.triangles.size();
+    EXPECT_GT(coarseTriangles, 0u) << tab;
+    EXPECT_LT(coarseTriangles * 4, exactTriangles) << tab;
+    if (!tab) {
+      EXPECT_NE(pixels(), still);
+    }
+    mouse.Release({tab ? 301 : 320, 300});
+    if (tab) mouse.KeyUp(kVkTab);
+    app->RunUntilIdle();
+    EXPECT_FALSE(view->coarsePicture) << tab;
+    const uint64_t after = pixels();
+    EXPECT_EQ(after, tab ? exactPicture() : still) << tab;
   }
 }
 

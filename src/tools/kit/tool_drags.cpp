@@ -9,6 +9,7 @@
 #include "tools/kit/snapping.h"
 #include "tools/kit/tool_feedback.h"
 #include "view/draw_context.h"
+#include "view/opengl_shading.h"
 #include "view/view_camera.h"
 
 namespace {
@@ -28,7 +29,7 @@ void ToolDrag::Begin(int button, int x, int y, Shading shading) {
   lastX_ = x;
   lastY_ = y;
   owner_->runningDrag = this;
-  g_drawContext.dragging = shading == kAnyView || CurrentRenderMode() <= kFastShadingMode ? 1 : 0;
+  g_drawContext.dragging = shading == kAnyView || CurrentRenderMode() <= kFastShadingMode ? kDragRunning : 0;
 }
 
 void ToolDrag::Follow(int x, int y) {
@@ -41,6 +42,7 @@ bool ToolDrag::End() {
   running_ = false;
   if (owner_->runningDrag == this) owner_->runningDrag = nullptr;
   g_drawContext.dragging = 0;
+  EndCoarsePictures();
   return true;
 }
 
