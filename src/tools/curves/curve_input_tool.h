@@ -144,9 +144,6 @@ CExtendCurveTool* CreateRevolveCurveTool(int edit);
 // A world transform as the step in view terms that the transform-curve tool takes.
 Matrix4 ViewStepOfTransform(const Matrix4& world);
 
-// The lowest index of the points that the current view shows within the pick aperture (5 pixels,
-// which it leaves set) of the pixel; -1 when none.
-int FindCurvePointAt(const Vec3* points, int count, int x, int y);
 // The segment of the control polygon at which a click at the pixel inserts a point, or -1.
 int FindInsertPosition(const Vec3* points, int count, int closed, int x, int y);
 
