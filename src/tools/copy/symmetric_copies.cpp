@@ -8,7 +8,7 @@
 #include "model/object_list.h"
 #include "model/scene_object.h"
 #include "platform/program_state.h"
-#include "tools/curves/tool_parameter_dialogs.h"
+#include "tools/kit/tool_parameter_dialogs.h"
 #include "tools/kit/tool_services.h"
 #include "tools/kit/view_frame.h"
 #include "tools/surfaces/surface_nets.h"

@@ -137,7 +137,7 @@ class CExtendCurveTool : public CPointInputTool {
 // The transform-curve tool: `copies` copies under the step `matrix` (view terms), picking a curve to
 // edit first when `edit` is set.
 CExtendCurveTool* CreateTransformCurveTool(int copies, const Matrix4& matrix, int edit);
-// The Extend and Revolve curve tools, from the values of their dialogs (tools/curves/
+// The Extend and Revolve curve tools, from the values of their dialogs (tools/kit/
 // tool_parameter_dialogs.h): null on the first run, which opens the dialog, and for a refused count.
 CExtendCurveTool* CreateExtendCurveTool(int edit);
 CExtendCurveTool* CreateRevolveCurveTool(int edit);

@@ -8,7 +8,7 @@
 #include "model/scene_model.h"
 #include "model/surface_object.h"
 #include "platform/program_state.h"
-#include "tools/curves/tool_parameter_dialogs.h"
+#include "tools/kit/tool_parameter_dialogs.h"
 #include "tools/kit/tool_services.h"
 #include "tools/kit/view_frame.h"
 #include "tools/surfaces/surface_nets.h"

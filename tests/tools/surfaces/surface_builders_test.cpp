@@ -19,8 +19,8 @@
 #include "model/object_list.h"
 #include "model/surface_object.h"
 #include "platform/headless/headless_dialogs.h"
-#include "tools/curves/tool_parameter_dialogs.h"
 #include "tools/input/input_view_fixture.h"
+#include "tools/kit/tool_parameter_dialogs.h"
 #include "tools/surfaces/surface_nets.h"
 #include "tools/transforms/transform_dialog.h"
 

@@ -1,4 +1,4 @@
-#include "tools/curves/tool_parameter_dialogs.h"
+#include "tools/kit/tool_parameter_dialogs.h"
 
 #include <cmath>
 #include <cstdio>
