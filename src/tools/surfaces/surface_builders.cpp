@@ -10,9 +10,9 @@
 #include "platform/program_state.h"
 #include "tools/kit/tool_parameter_dialogs.h"
 #include "tools/kit/tool_services.h"
+#include "tools/kit/transform_dialog.h"
 #include "tools/kit/view_frame.h"
 #include "tools/surfaces/surface_nets.h"
-#include "tools/transforms/transform_dialog.h"
 #include "view/current_view.h"
 
 int g_extendCount = 2;

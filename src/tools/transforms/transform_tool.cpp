@@ -15,6 +15,7 @@
 #include "tools/kit/snapping.h"
 #include "tools/kit/tool_feedback.h"
 #include "tools/kit/tool_services.h"
+#include "tools/kit/transform_dialog.h"
 #include "view/view_camera.h"
 
 int g_transformToolRunning = 0;
@@ -379,4 +380,23 @@ void ObjectAxisCommand() {
     // The status line names the new reference at once, not at the next mouse move.
     ShowTransformToolStatus(*tool);
   }
+}
+
+void ApplyDialogTransform(int operations, int reference, const float numbers[12], int copies) {
+  ApplyTransformToPicked(reference, BuildTransformMatrix(operations, numbers), copies);
+  RedrawAllViews();
+}
+
+void TransformCommand() {
+  CTransformDialog& dialog = g_transformDialog.Get(0);
+  if (dialog.DoModal() != kIdOk) return;
+  ReturnToPickTool();
+  ApplyDialogTransform(dialog.operations, dialog.reference, dialog.numbers, 0);
+}
+
+void TransformCopyCommand() {
+  CTransformDialog& dialog = g_copyTransformDialog.Get(1);
+  if (dialog.DoModal() != kIdOk) return;
+  ReturnToPickTool();
+  ApplyDialogTransform(dialog.operations, dialog.reference, dialog.numbers, dialog.count);
 }

@@ -143,3 +143,11 @@ void ObjectAxisCommand();
 void ApplyTransformToPicked(int objectAxis, const Matrix4& m, int copies);
 // The matrix that acts in the object's own frame: inverse(A) x M x A.
 Matrix4 InObjectFrame(const CSceneObject* object, const Matrix4& m);
+
+// The matrix applied to the picked objects (copies as ApplyTransformToPicked), every view redrawn.
+void ApplyDialogTransform(int operations, int reference, const float numbers[12], int copies);
+
+// Deform > Transform (5105) and Copy > Transform (4010): on OK back to the Pick tool, then the
+// transform (with copies: the count).
+void TransformCommand();
+void TransformCopyCommand();

@@ -21,8 +21,8 @@
 #include "platform/headless/headless_dialogs.h"
 #include "tools/input/input_view_fixture.h"
 #include "tools/kit/tool_parameter_dialogs.h"
+#include "tools/kit/transform_dialog.h"
 #include "tools/surfaces/surface_nets.h"
-#include "tools/transforms/transform_dialog.h"
 
 namespace {
 
