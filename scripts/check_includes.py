@@ -48,9 +48,9 @@ ALLOWED_UPWARD = {
     "manufacturing/slice_commands.h",  # the bridges run Cut into Slices with a machine fixed
     "render/software_renderer.h",  # the shaded views the view renderer hands to the renderer
     "tools/copy/facet_commands.h",   # Extend to Solid, which the output side's dialog runs
-    "tools/input/box_pick_tool.h",   # the machining box the NC dialog lets the user pick in the views
-    "tools/input/point_input.h",     # the vector input that a dialog's Setup hands over to
+    "tools/kit/box_pick_tool.h",     # the machining box the NC dialog lets the user pick in the views
     "tools/kit/interactive_tool.h",  # the active tool that a view's input and feedback go to
+    "tools/kit/point_input.h",       # the vector input that a dialog's Setup hands over to
     "tools/kit/tool_dialog.h",       # modeless dialogs that are the base tool (the slice viewer)
     "tools/kit/tool_services.h",     # undo, redraws, the base tool
     "view/current_view.h",   # the current camera, whose model records new objects and picks, and its class
