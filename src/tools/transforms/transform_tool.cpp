@@ -19,12 +19,16 @@
 #include "view/view_camera.h"
 
 int g_transformToolRunning = 0;
+int g_transformReference = 0;
 
 namespace {
 
 constexpr double kDegreesToRadians = 0.017453292519943295;
 
-void ResetTransformTools() { g_transformToolRunning = 0; }
+void ResetTransformTools() {
+  g_transformToolRunning = 0;
+  g_transformReference = 0;
+}
 [[maybe_unused]] const bool kResetRegistered = RegisterStateReset(StateLayer::kTools, ResetTransformTools);
 
 // The transforms take what lies on a visible and editable layer; a dissolved Boolean moves whole or

@@ -21,6 +21,10 @@ class CSceneObject;
 // 1 while a transform tool is the base tool: set when it is made, cleared when it leaves its slot.
 extern int g_transformToolRunning;
 
+// Where the transforms turn and scale about: 0 the world origin (at start), 2 each object's own axis
+// (Object Axis, whose menu item is checked while it is not 0).
+extern int g_transformReference;
+
 class CTransformTool : public CInteractiveTool {
  public:
   // reference 0: about the world origin, 1: about each object's axis frame.
