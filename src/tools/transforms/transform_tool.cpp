@@ -175,10 +175,7 @@ void CMoveTool::BeginRightDrag(int x, int y) {
 
 void CMoveTool::ComputeTransform() {
   movement = drag.vector;
-  matrix = kIdentityMatrix;
-  matrix[12] = movement.x;
-  matrix[13] = movement.y;
-  matrix[14] = movement.z;
+  matrix = TranslationMatrix(movement);
 }
 
 void CMoveTool::FormatStatus(std::string& text) {
