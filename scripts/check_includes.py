@@ -9,6 +9,8 @@ Rules:
   - Qt headers only in platform/qt/ and main.cpp.
   - every other folder includes the folders below it freely and a folder above it only through the
     service headers named in ALLOWED_UPWARD.
+  - a family of tools (a folder of tools/ other than kit/) includes the kit and its own headers, never
+    a sibling family's: a piece that two families need stands in the kit. The kit includes no family.
 
 Prints every include that breaks a rule and exits with 1 when there is one.
 """
@@ -48,9 +50,9 @@ ALLOWED_UPWARD = {
     "manufacturing/slice_commands.h",  # the bridges run Cut into Slices with a machine fixed
     "render/software_renderer.h",  # the shaded views the view renderer hands to the renderer
     "tools/copy/facet_commands.h",   # Extend to Solid, which the output side's dialog runs
-    "tools/input/box_pick_tool.h",   # the machining box the NC dialog lets the user pick in the views
-    "tools/input/point_input.h",     # the vector input that a dialog's Setup hands over to
+    "tools/kit/box_pick_tool.h",     # the machining box the NC dialog lets the user pick in the views
     "tools/kit/interactive_tool.h",  # the active tool that a view's input and feedback go to
+    "tools/kit/point_input.h",       # the vector input that a dialog's Setup hands over to
     "tools/kit/tool_dialog.h",       # modeless dialogs that are the base tool (the slice viewer)
     "tools/kit/tool_services.h",     # undo, redraws, the base tool
     "view/current_view.h",   # the current camera, whose model records new objects and picks, and its class
@@ -90,6 +92,12 @@ def folder_of(relative):
     return parts[0] if parts[0] in RANKS else None
 
 
+def tool_family(relative):
+    """The folder of tools/ that a path below src/ stands in ("kit" for the kit), or None."""
+    parts = relative.split("/")
+    return parts[1] if len(parts) > 2 and parts[0] == "tools" else None
+
+
 def check_file(root, relative, problems):
     own = folder_of(relative)
     with open(os.path.join(root, relative), encoding="utf-8", errors="replace") as source:
@@ -113,7 +121,16 @@ def check_file(root, relative, problems):
         if other is None or own is None:
             problems.append(where + f'"{name}": a folder the include rules do not know')
             continue
-        if other == own or target in OPEN_TO_ALL or (relative, target) in ALLOWED_FILES:
+        if (relative, target) in ALLOWED_FILES:
+            continue
+        if own == "tools" and other == "tools":
+            family, theirs = tool_family(relative), tool_family(target)
+            if family == "kit" and theirs not in (None, "kit"):
+                problems.append(where + f'the kit includes "{name}" of the family tools/{theirs}/')
+            elif family not in (None, "kit") and theirs not in (None, "kit", family):
+                problems.append(where + f'tools/{family}/ includes "{name}" of the sibling family tools/{theirs}/')
+            continue
+        if other == own or target in OPEN_TO_ALL:
             continue
         if own in CLOSED:
             if other not in CLOSED[own]:

@@ -11,8 +11,8 @@
 #include "app/shell.h"
 #include "platform/dialog.h"
 #include "platform/dialog_kit.h"
-#include "tools/input/point_input.h"
 #include "tools/kit/current_view.h"
+#include "tools/kit/point_input.h"
 #include "tools/kit/view_frame.h"
 #include "view/background_image.h"
 

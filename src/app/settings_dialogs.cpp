@@ -7,8 +7,7 @@
 #include "app/settings.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialog_kit.h"
-#include "tools/kit/current_view.h"
-#include "tools/kit/tool_services.h"
+#include "view/current_view.h"
 
 namespace {
 
@@ -116,6 +115,11 @@ void DirectoriesDialog::DoDataExchange(DataExchange& dx) {
 
 void DirectoriesDialog::OnBrowseDatabase() { BrowseInto(*this, kDatabaseEditId); }
 void DirectoriesDialog::OnBrowseMaterial() { BrowseInto(*this, kMaterialEditId); }
+
+void ApplyGridSetting(bool gridOn, float spacing) {
+  g_gridSpacing = gridOn ? spacing : 0.0f;
+  RedrawAllViews();
+}
 
 void GridSettingCommand() {
   CGridSettingDialog& dialog = g_gridSettingDialog.Get();

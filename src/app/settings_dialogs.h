@@ -55,6 +55,9 @@ class DirectoriesDialog : public Dialog {
   void OnBrowseMaterial();
 };
 
+// The grid of the wire-frame views: `spacing` apart, or none (spacing 0) when the grid is off; every
+// view is redrawn.
+void ApplyGridSetting(bool gridOn, float spacing);
 void GridSettingCommand();
 void ZoomCalibrationCommand();
 void DirectoriesCommand();

@@ -35,6 +35,7 @@
 #include "tools/surfaces/surface_rows.h"
 #include "tools/sweeps/sweep_rows.h"
 #include "tools/transforms/transform_rows.h"
+#include "tools/transforms/transform_tool.h"
 #include "view/background_image.h"
 #include "view/orva_view.h"
 

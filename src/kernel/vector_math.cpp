@@ -97,6 +97,14 @@ Matrix4 InvertMatrix4(const Matrix4& m, int n) {
   return out;
 }
 
+Matrix4 TranslationMatrix(Vec3 v) {
+  Matrix4 t = kIdentityMatrix;
+  t[12] = v.x;
+  t[13] = v.y;
+  t[14] = v.z;
+  return t;
+}
+
 Matrix4 AxisRotationMatrix(double angle, int i) {
   Matrix4 r = kIdentityMatrix;
   const int j = (i + 1) % 3;

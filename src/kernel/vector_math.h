@@ -62,6 +62,8 @@ inline Vec3 CrossVec3(Vec3 a, Vec3 b) {
 inline Vec3 AddToVec3(Vec3& a, Vec3 b) { return a = AddVec3(a, b); }
 inline Vec3 SubtractFromVec3(Vec3& a, Vec3 b) { return a = SubtractVec3(a, b); }
 bool EqualVec3(Vec3 a, Vec3 b);
+// The move by v (row vectors: the identity with v in row 3).
+Matrix4 TranslationMatrix(Vec3 v);
 // The rotation by `angle` (radians) about world axis i (0 to 2), for row vectors; cosine and sine in
 // double, stored in single precision.
 Matrix4 AxisRotationMatrix(double angle, int i);

@@ -12,7 +12,7 @@
 #include "platform/dialog_kit.h"
 #include "platform/program_state.h"
 #include "tools/copy/facet_commands.h"
-#include "tools/input/point_input.h"
+#include "tools/kit/point_input.h"
 #include "tools/kit/tool_services.h"
 
 float g_circleDiameter = 1.0f;

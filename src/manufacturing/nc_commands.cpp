@@ -13,7 +13,7 @@
 #include "platform/dialog_kit.h"
 #include "platform/program_state.h"
 #include "platform/safe_file.h"
-#include "tools/input/box_pick_tool.h"
+#include "tools/kit/box_pick_tool.h"
 #include "tools/kit/tool_services.h"
 
 Vec3 g_ncBoxCorner1(-10, -10, -10), g_ncBoxCorner2(10, 10, 10);

@@ -13,7 +13,7 @@
 #include "platform/messages.h"
 #include "running_program.h"
 #include "support/headless_app.h"
-#include "tools/input/box_pick_tool.h"
+#include "tools/kit/box_pick_tool.h"
 #include "tools/kit/current_view.h"
 #include "tools/kit/interactive_tool.h"
 #include "view/draw_context.h"

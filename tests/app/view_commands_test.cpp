@@ -12,11 +12,11 @@
 #include <set>
 #include <utility>
 
+#include "app/language_command.h"
 #include "app/main_frame.h"
 #include "app/menus.h"
 #include "app/orva_app.h"
 #include "app/settings.h"
-#include "app/language_command.h"
 #include "app/shell.h"
 #include "app/ui_strings.h"
 #include "language_test_files.h"
@@ -26,10 +26,11 @@
 #include "model/type_registry.h"
 #include "support/headless_app.h"
 #include "support/test_paths.h"
-#include "tools/kit/interactive_tool.h"
 #include "tools/input/pick_tools.h"
+#include "tools/kit/interactive_tool.h"
 #include "tools/kit/snapping.h"
 #include "tools/kit/tool_services.h"
+#include "tools/transforms/transform_tool.h"
 #include "view/orva_view.h"
 
 namespace {

@@ -27,6 +27,10 @@ CASES = [
     ("tools/curves/planted.cpp", '#include "tools/kit/interactive_tool.h"', True),
     ("tools/mapping/planted.cpp", '#include "model/object_list.h"', True),
     ("tools/deform/planted.cpp", '#include "app/menus.h"', False),
+    # A family includes the kit and its own headers, never a sibling family's; the kit no family's.
+    ("tools/sweeps/planted.cpp", '#include "tools/sweeps/sweep_rows.h"', True),
+    ("tools/sweeps/planted.cpp", '#include "tools/surfaces/surface_rows.h"', False),
+    ("tools/kit/planted.cpp", '#include "tools/input/pick_tools.h"', False),
     ("model/planted.cpp", '#include "tools/transforms/planted.h"', False),
 ]
 

@@ -14,10 +14,10 @@
 #include "platform/messages.h"
 #include "slc_support.h"
 #include "support/test_paths.h"
-#include "tools/input/box_pick_tool.h"
+#include "support/write_failure.h"
+#include "tools/kit/box_pick_tool.h"
 #include "tools/kit/interactive_tool.h"
 #include "view/draw_context.h"
-#include "support/write_failure.h"
 
 using command_test::CommandTest;
 

@@ -6,8 +6,8 @@
 #include "model/facet_object.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
+#include "model/surface_nets.h"
 #include "tools/kit/tool_services.h"
-#include "tools/surfaces/surface_nets.h"
 
 CFacetObject* ExtendFacetToSolid(CFacetObject* source, Vec3 v) {
   CFacetObject* mesh = AddNewObject(std::make_unique<CFacetObject>());

@@ -131,10 +131,7 @@ void CCutPasteTool::FollowCursor(int x, int y) {
   if (CurrentRenderMode() < kRenderFastShading) {
     Vec3 p(dragMatrix[12], dragMatrix[13], dragMatrix[14]);
     SnapViewPoint(p, sx, sy);
-    dragMatrix = kIdentityMatrix;
-    dragMatrix[12] = p.x;
-    dragMatrix[13] = p.y;
-    dragMatrix[14] = p.z;
+    dragMatrix = TranslationMatrix(p);
   } else {
     SurfaceFrameAtScreenPoint(dragMatrix, sx, sy);
   }

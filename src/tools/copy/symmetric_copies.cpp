@@ -7,11 +7,11 @@
 #include "app/ui_strings.h"
 #include "model/object_list.h"
 #include "model/scene_object.h"
+#include "model/surface_nets.h"
 #include "platform/program_state.h"
-#include "tools/curves/tool_parameter_dialogs.h"
+#include "tools/kit/tool_parameter_dialogs.h"
 #include "tools/kit/tool_services.h"
 #include "tools/kit/view_frame.h"
-#include "tools/surfaces/surface_nets.h"
 #include "view/current_view.h"
 
 CopyStepMemory g_copyStepMemory;

@@ -18,6 +18,7 @@
 #include "platform/program_state.h"
 #include "tools/curves/curve_input_tool.h"
 #include "tools/kit/current_view.h"
+#include "tools/kit/cv_picks.h"
 #include "tools/kit/pick_callback_tool.h"
 #include "tools/kit/tool_services.h"
 #include "view/current_view.h"

@@ -9,12 +9,13 @@
 #include "platform/messages.h"
 #include "platform/program_state.h"
 #include "tools/kit/current_view.h"
-#include "tools/curves/tool_parameter_dialogs.h"
+#include "tools/kit/cv_picks.h"
 #include "tools/kit/snapping.h"
 #include "tools/kit/tool_feedback.h"
+#include "tools/kit/tool_parameter_dialogs.h"
 #include "tools/kit/tool_services.h"
+#include "tools/kit/transform_dialog.h"
 #include "tools/kit/view_frame.h"
-#include "tools/transforms/transform_dialog.h"
 #include "view/current_view.h"
 #include "view/draw_context.h"
 #include "view/view_camera.h"
@@ -56,19 +57,6 @@ float Length(Vec3 a, Vec3 b) {
 }
 
 }  // namespace
-
-int FindCurvePointAt(const Vec3* points, int count, int x, int y) {
-  PrepareCurrentView();
-  SetPickAperture(5);
-  const float aperture = 5.0f;
-  Matrix4 composed = GetComposedMatrix();
-  for (int i = 0; i < count; ++i) {
-    Vec3 q = TransformPoint(points[i], composed);
-    if (std::fabs(q.x - static_cast<float>(x)) <= aperture && std::fabs(q.y - static_cast<float>(y)) <= aperture)
-      return i;
-  }
-  return -1;
-}
 
 int FindInsertPosition(const Vec3* points, int n, int closed, int x, int y) {
   if (n < 2) return -1;

@@ -137,16 +137,13 @@ class CExtendCurveTool : public CPointInputTool {
 // The transform-curve tool: `copies` copies under the step `matrix` (view terms), picking a curve to
 // edit first when `edit` is set.
 CExtendCurveTool* CreateTransformCurveTool(int copies, const Matrix4& matrix, int edit);
-// The Extend and Revolve curve tools, from the values of their dialogs (tools/curves/
+// The Extend and Revolve curve tools, from the values of their dialogs (tools/kit/
 // tool_parameter_dialogs.h): null on the first run, which opens the dialog, and for a refused count.
 CExtendCurveTool* CreateExtendCurveTool(int edit);
 CExtendCurveTool* CreateRevolveCurveTool(int edit);
 // A world transform as the step in view terms that the transform-curve tool takes.
 Matrix4 ViewStepOfTransform(const Matrix4& world);
 
-// The lowest index of the points that the current view shows within the pick aperture (5 pixels,
-// which it leaves set) of the pixel; -1 when none.
-int FindCurvePointAt(const Vec3* points, int count, int x, int y);
 // The segment of the control polygon at which a click at the pixel inserts a point, or -1.
 int FindInsertPosition(const Vec3* points, int count, int closed, int x, int y);
 

@@ -12,131 +12,104 @@ double BendAmount(double d, double g);   // g <= 10: g^2 d / 2000, above: d / 20
 double SkewAmount(double d, double g);   // g <= 64: g^2 d / 200, above: g d / 200
 double TaperAmount(double d, double g);  // g <= 64: g^2 d / 2000, above: g d / 2000
 
+// What the deformations of the menu share: the command, the UI string of the status line ("%s...",
+// then the amount) and the amount formula. Frames move only their origin; a deformation whose frames
+// turn overrides DeformFrame. The deformation's own constructor runs Init, so that collecting reaches
+// its rules.
+template <int Command, int StatusId, double (*Amount)(double, double)>
+class CMenuDeformTool : public CDeformTool {
+ public:
+  explicit CMenuDeformTool(const ToolKey& key) : CDeformTool(key) {}
+  int CommandId() override { return Command; }
+  void ShowStatus() override { ShowAmountStatus(StatusId); }
+  void DeformFrame(Matrix4 F, Matrix4* p) override { DeformFrameOrigin(F, p); }
+  double AmountFromDrag(double d, double g, double, double) override { return Amount(d, g); }
+};
+
 // Bend: the B axis wrapped around a circle of radius 1/k whose centre lies on A at 1/k; frames
 // turn with the bent material at their origin.
-class CBendTool : public CDeformTool {
+class CBendTool : public CMenuDeformTool<6000, 10061, BendAmount> {
  public:
-  explicit CBendTool(const ToolKey& key) : CDeformTool(key) { Init(); }
-  int CommandId() override { return 6000; }
-  void ShowStatus() override { ShowAmountStatus(10061); }
+  explicit CBendTool(const ToolKey& key) : CMenuDeformTool(key) { Init(); }
   void DeformPoint(Vec3 q, Vec3* p) override;
   void DeformFrame(Matrix4 F, Matrix4* p) override;
-  double AmountFromDrag(double d, double g, double, double) override { return BendAmount(d, g); }
 };
 
 // Bend (Two sides): the bend turned around the A axis: the distance from A in the plane of B and C
 // wraps around the circle; frames turn with the material.
-class CBendTwoSidesTool : public CDeformTool {
+class CBendTwoSidesTool : public CMenuDeformTool<6001, 10062, BendAmount> {
  public:
-  explicit CBendTwoSidesTool(const ToolKey& key) : CDeformTool(key) { Init(); }
-  int CommandId() override { return 6001; }
-  void ShowStatus() override { ShowAmountStatus(10062); }
+  explicit CBendTwoSidesTool(const ToolKey& key) : CMenuDeformTool(key) { Init(); }
   void DeformPoint(Vec3 q, Vec3* p) override;
   void DeformFrame(Matrix4 F, Matrix4* p) override;
-  double AmountFromDrag(double d, double g, double, double) override { return BendAmount(d, g); }
 };
 
 // Taper: A scaled by 1 + k q[b].
-class CTaperTool : public CDeformTool {
+class CTaperTool : public CMenuDeformTool<6002, 10063, TaperAmount> {
  public:
-  explicit CTaperTool(const ToolKey& key) : CDeformTool(key) { Init(); }
-  int CommandId() override { return 6002; }
-  void ShowStatus() override { ShowAmountStatus(10063); }
+  explicit CTaperTool(const ToolKey& key) : CMenuDeformTool(key) { Init(); }
   void DeformPoint(Vec3 q, Vec3* p) override;
-  void DeformFrame(Matrix4 F, Matrix4* p) override { DeformFrameOrigin(F, p); }
-  double AmountFromDrag(double d, double g, double, double) override { return TaperAmount(d, g); }
 };
 
 // Taper (Two sides): A and C scaled by 1 + k q[b].
-class CTaperTwoSidesTool : public CDeformTool {
+class CTaperTwoSidesTool : public CMenuDeformTool<6003, 10064, TaperAmount> {
  public:
-  explicit CTaperTwoSidesTool(const ToolKey& key) : CDeformTool(key) { Init(); }
-  int CommandId() override { return 6003; }
-  void ShowStatus() override { ShowAmountStatus(10064); }
+  explicit CTaperTwoSidesTool(const ToolKey& key) : CMenuDeformTool(key) { Init(); }
   void DeformPoint(Vec3 q, Vec3* p) override;
-  void DeformFrame(Matrix4 F, Matrix4* p) override { DeformFrameOrigin(F, p); }
-  double AmountFromDrag(double d, double g, double, double) override { return TaperAmount(d, g); }
 };
 
 // Scaled Taper: B grows geometrically with base 1 + k, A scaled with it.
-class CScaledTaperTool : public CDeformTool {
+class CScaledTaperTool : public CMenuDeformTool<6004, 10065, TaperAmount> {
  public:
-  explicit CScaledTaperTool(const ToolKey& key) : CDeformTool(key) { Init(); }
-  int CommandId() override { return 6004; }
-  void ShowStatus() override { ShowAmountStatus(10065); }
+  explicit CScaledTaperTool(const ToolKey& key) : CMenuDeformTool(key) { Init(); }
   void DeformPoint(Vec3 q, Vec3* p) override;
-  void DeformFrame(Matrix4 F, Matrix4* p) override { DeformFrameOrigin(F, p); }
-  double AmountFromDrag(double d, double g, double, double) override { return TaperAmount(d, g); }
   // 1 + k must stay positive: the power of a non-positive base has no shape.
   bool AcceptsAmount(double k) const override;
 };
 
 // Scaled Taper (Two sides): as Scaled Taper, C scaled as A.
-class CScaledTaperTwoSidesTool : public CDeformTool {
+class CScaledTaperTwoSidesTool : public CMenuDeformTool<6005, 10066, TaperAmount> {
  public:
-  explicit CScaledTaperTwoSidesTool(const ToolKey& key) : CDeformTool(key) { Init(); }
-  int CommandId() override { return 6005; }
-  void ShowStatus() override { ShowAmountStatus(10066); }
+  explicit CScaledTaperTwoSidesTool(const ToolKey& key) : CMenuDeformTool(key) { Init(); }
   void DeformPoint(Vec3 q, Vec3* p) override;
-  void DeformFrame(Matrix4 F, Matrix4* p) override { DeformFrameOrigin(F, p); }
-  double AmountFromDrag(double d, double g, double, double) override { return TaperAmount(d, g); }
   // 1 + k must stay positive: the power of a non-positive base has no shape.
   bool AcceptsAmount(double k) const override;
 };
 
 // Skew: A shifted by k q[b].
-class CSkewTool : public CDeformTool {
+class CSkewTool : public CMenuDeformTool<6006, 10067, SkewAmount> {
  public:
-  explicit CSkewTool(const ToolKey& key) : CDeformTool(key) { Init(); }
-  int CommandId() override { return 6006; }
-  void ShowStatus() override { ShowAmountStatus(10067); }
+  explicit CSkewTool(const ToolKey& key) : CMenuDeformTool(key) { Init(); }
   void DeformPoint(Vec3 q, Vec3* p) override;
-  void DeformFrame(Matrix4 F, Matrix4* p) override { DeformFrameOrigin(F, p); }
-  double AmountFromDrag(double d, double g, double, double) override { return SkewAmount(d, g); }
 };
 
 // Skew (Two sides): A and C shifted by k q[b].
-class CSkewTwoSidesTool : public CDeformTool {
+class CSkewTwoSidesTool : public CMenuDeformTool<6007, 10068, SkewAmount> {
  public:
-  explicit CSkewTwoSidesTool(const ToolKey& key) : CDeformTool(key) { Init(); }
-  int CommandId() override { return 6007; }
-  void ShowStatus() override { ShowAmountStatus(10068); }
+  explicit CSkewTwoSidesTool(const ToolKey& key) : CMenuDeformTool(key) { Init(); }
   void DeformPoint(Vec3 q, Vec3* p) override;
-  void DeformFrame(Matrix4 F, Matrix4* p) override { DeformFrameOrigin(F, p); }
-  double AmountFromDrag(double d, double g, double, double) override { return SkewAmount(d, g); }
 };
 
 // Twist: turned about B by k q[b].
-class CTwistTool : public CDeformTool {
+class CTwistTool : public CMenuDeformTool<6008, 10069, SkewAmount> {
  public:
-  explicit CTwistTool(const ToolKey& key) : CDeformTool(key) { Init(); }
-  int CommandId() override { return 6008; }
-  void ShowStatus() override { ShowAmountStatus(10069); }
+  explicit CTwistTool(const ToolKey& key) : CMenuDeformTool(key) { Init(); }
   void DeformPoint(Vec3 q, Vec3* p) override;
-  void DeformFrame(Matrix4 F, Matrix4* p) override { DeformFrameOrigin(F, p); }
-  double AmountFromDrag(double d, double g, double, double) override { return SkewAmount(d, g); }
 };
 
 // Skew Twist: A shifted by k q[b] q[c].
-class CSkewTwistTool : public CDeformTool {
+class CSkewTwistTool : public CMenuDeformTool<6009, 10070, TaperAmount> {
  public:
-  explicit CSkewTwistTool(const ToolKey& key) : CDeformTool(key) { Init(); }
-  int CommandId() override { return 6009; }
-  void ShowStatus() override { ShowAmountStatus(10070); }
+  explicit CSkewTwistTool(const ToolKey& key) : CMenuDeformTool(key) { Init(); }
   void DeformPoint(Vec3 q, Vec3* p) override;
-  void DeformFrame(Matrix4 F, Matrix4* p) override { DeformFrameOrigin(F, p); }
-  double AmountFromDrag(double d, double g, double, double) override { return TaperAmount(d, g); }
 };
 
 // Whirl: turned about C by k times the distance from C; frames turn with it.
-class CWhirlTool : public CDeformTool {
+class CWhirlTool : public CMenuDeformTool<6010, 10071, TaperAmount> {
  public:
-  explicit CWhirlTool(const ToolKey& key) : CDeformTool(key) { Init(); }
-  int CommandId() override { return 6010; }
-  void ShowStatus() override { ShowAmountStatus(10071); }
+  explicit CWhirlTool(const ToolKey& key) : CMenuDeformTool(key) { Init(); }
   void DeformPoint(Vec3 q, Vec3* p) override;
   void DeformFrame(Matrix4 F, Matrix4* p) override;
-  double AmountFromDrag(double d, double g, double, double) override { return TaperAmount(d, g); }
 };
 
 // The commands 6000 to 6010: the tool becomes the base tool and shows its status.

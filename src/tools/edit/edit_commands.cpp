@@ -119,6 +119,11 @@ void DeletePicked() {
   }
 }
 
+void UndeleteCommand() {
+  UndeleteLast();
+  RedrawAllViews();
+}
+
 void HidePicked() {
   ForEachObject(kStatePicked, 0, [](CSceneObject* object) { SetState(object, kStateHiddenPicked); });
   RedrawAllViews();

@@ -7,6 +7,9 @@
 // Delete (2000): the earlier deletions go one deletion further back and every picked object is
 // deleted; with nothing picked the ageing is taken back and nothing is redrawn.
 void DeletePicked();
+// Undelete (2001): the objects of the last deletion come back picked, older deletions move one forward, and
+// every view is redrawn.
+void UndeleteCommand();
 // Hide (2002), Unhide (2003), Swap hide (2004).
 void HidePicked();
 void UnhideAll();

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "tools/edit/edit_commands.h"
-#include "tools/kit/tool_services.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/settings.h"
 #include "app/shell.h"
 #include "app/ui_strings.h"
 #include "kernel/polyline_frames.h"
@@ -20,11 +19,6 @@ void ShowPointStatus(float x, float y, float z) {
   std::snprintf(text, sizeof text, "    X %8.4g    Y %8.4g    Z %8.4g", static_cast<double>(x),
                 static_cast<double>(y), static_cast<double>(z));
   ShowStatusText(text);
-}
-
-void ApplyGridSetting(bool gridOn, float spacing) {
-  g_gridSpacing = gridOn ? spacing : 0.0f;
-  RedrawAllViews();
 }
 
 void ShowPointStatus(const Vec3& p) { ShowPointStatus(p.x, p.y, p.z); }

@@ -141,3 +141,16 @@ void DrawCvMarker(float x, float y, float z, int picked, int layer) {
   AddVertex(Vec3(x, y, z));
   EndPrimitive();
 }
+
+int FindCurvePointAt(const Vec3* points, int count, int x, int y) {
+  PrepareCurrentView();
+  SetPickAperture(5);
+  const float aperture = 5.0f;
+  Matrix4 composed = GetComposedMatrix();
+  for (int i = 0; i < count; ++i) {
+    Vec3 q = TransformPoint(points[i], composed);
+    if (std::fabs(q.x - static_cast<float>(x)) <= aperture && std::fabs(q.y - static_cast<float>(y)) <= aperture)
+      return i;
+  }
+  return -1;
+}

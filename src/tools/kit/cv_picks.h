@@ -2,7 +2,8 @@
 // toggling or marking the CVs inside a screen rectangle or lasso, and clearing them. Objects whose CVs
 // take part are the point-list objects with their CVs shown; a Boolean object passes each routine on
 // to its children that are shown or picked (of a subtraction whose subtractors are hidden, only its
-// body).
+// body). Besides, the point of a control polygon under the cursor, which the curve input, the curve
+// edits and the rails take up.
 #pragma once
 
 #include <vector>
@@ -45,3 +46,7 @@ void PickCvsInLasso(CSceneObject* object, PickLasso& lasso, const Matrix4& matri
 int PointInPickLasso(int x, int y, int count, const float* points, int left, int top, int right, int bottom);
 // One CV as a point marker in the pen of its object (picked or the layer's colour).
 void DrawCvMarker(float x, float y, float z, int picked, int layer);
+
+// The lowest index of the points that the current view shows within the pick aperture (5 pixels,
+// which it leaves set) of the pixel; -1 when none.
+int FindCurvePointAt(const Vec3* points, int count, int x, int y);

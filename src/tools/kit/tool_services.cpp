@@ -1,14 +1,11 @@
 #include "tools/kit/tool_services.h"
 
 #include "app/shell.h"
-#include "model/object_list.h"
 #include "model/scene_model.h"
 #include "platform/program_state.h"
 #include "tools/kit/current_view.h"
 #include "tools/kit/interactive_tool.h"
 #include "view/view_camera.h"
-
-int g_transformReference = 0;
 
 int ActiveToolCommandId() {
   CInteractiveTool* tool = GetTool(0);
@@ -18,11 +15,6 @@ int ActiveToolCommandId() {
 void ReturnToPickTool() {
   InstallBaseTool(CreatePickTool());
   SetToolCursor();
-}
-
-void UndeleteCommand() {
-  UndeleteLast();
-  RedrawAllViews();
 }
 
 void DetachToolsFromModel(CSceneModel* model) {
@@ -72,6 +64,4 @@ bool EndToolOutsideItsDesign(CInteractiveTool& tool) {
 
 namespace {
 [[maybe_unused]] const bool kStateResetRegistered = RegisterStateReset(StateLayer::kTools, ResetToolSlots);
-[[maybe_unused]] const bool kTransformReferenceResetRegistered =
-    RegisterStateReset(StateLayer::kTools, [] { g_transformReference = 0; });
 }  // namespace

@@ -19,9 +19,6 @@ void TieToolToCurrentDesign(CInteractiveTool& tool);
 // it ended; the tool's handler then returns at once.
 bool EndToolOutsideItsDesign(CInteractiveTool& tool);
 // RedrawAllViews, which redraws every view of the current model, is the views' (view/current_view.h).
-// The grid of the wire-frame views: `spacing` apart, or none (spacing 0) when the grid is off; every
-// view is redrawn.
-void ApplyGridSetting(bool gridOn, float spacing);
 
 // Shows "Picking..." and creates the default pick tool in object mode; installed as a new base tool
 // while a camera is current, it begins a new undo step on the camera's model. The caller hands the
@@ -32,14 +29,6 @@ CInteractiveTool* CreatePickTool();
 // so that it records nothing, and the camera restored afterwards), otherwise a base tool of that
 // model is unbound from its camera and forgets the model.
 void DetachToolsFromModel(CSceneModel* model);
-
-// Where the transforms turn and scale about: 0 the world origin (at start), 2 each object's own axis
-// (Object Axis, whose menu item is checked while it is not 0).
-extern int g_transformReference;
-
-// Undelete: the objects of the last deletion come back picked, older deletions move one forward, and
-// every view is redrawn.
-void UndeleteCommand();
 
 // Start-up state of the tool slots: all three empty, the base and command tools and every retired
 // tool freed (static override tools are never freed).

@@ -51,14 +51,7 @@ struct ViewFrame {
   }
 
   // The move by a view-signed vector as a world step.
-  Matrix4 MoveStep(Vec3 viewSigned) const {
-    Matrix4 step = kIdentityMatrix;
-    const Vec3 world = FromViewSigned(viewSigned);
-    step[12] = world.x;
-    step[13] = world.y;
-    step[14] = world.z;
-    return step;
-  }
+  Matrix4 MoveStep(Vec3 viewSigned) const { return TranslationMatrix(FromViewSigned(viewSigned)); }
   // A step written in view-signed coordinates (row 3 its move) as the same step on world points, so
   // that a point taken to the view, stepped there and taken back lands where the world step puts it.
   // Only the upper 3 x 4 part is carried; the last column stays (0, 0, 0, 1).

@@ -6,13 +6,13 @@
 #include "model/curve_object.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
+#include "model/surface_nets.h"
 #include "model/surface_object.h"
 #include "platform/program_state.h"
-#include "tools/curves/tool_parameter_dialogs.h"
+#include "tools/kit/tool_parameter_dialogs.h"
 #include "tools/kit/tool_services.h"
+#include "tools/kit/transform_dialog.h"
 #include "tools/kit/view_frame.h"
-#include "tools/surfaces/surface_nets.h"
-#include "tools/transforms/transform_dialog.h"
 #include "view/current_view.h"
 
 int g_extendCount = 2;

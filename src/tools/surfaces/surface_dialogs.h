@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/dialog.h"
-#include "tools/curves/curve_edit_dialogs.h"
+#include "tools/kit/edit_dialogs.h"
 
 enum : int {
   kSurfaceStepDialogId = 247,

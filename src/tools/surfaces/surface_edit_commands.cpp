@@ -7,8 +7,8 @@
 
 #include "model/object_list.h"
 #include "model/scene_model.h"
+#include "model/surface_nets.h"
 #include "model/surface_object.h"
-#include "tools/surfaces/surface_nets.h"
 #include "view/current_view.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include "model/curve_object.h"
 #include "model/object_list.h"
 #include "model/scene_model.h"
+#include "model/surface_nets.h"
 #include "model/surface_object.h"
 #include "platform/dialog_template.h"
 #include "platform/messages.h"
 #include "tools/kit/current_view.h"
-#include "tools/surfaces/surface_nets.h"
 #include "view/draw_context.h"
 #include "view/view_camera.h"
 

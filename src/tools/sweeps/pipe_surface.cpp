@@ -10,11 +10,11 @@
 #include "model/object_list.h"
 #include "model/scene_model.h"
 #include "model/scene_object.h"
+#include "model/surface_nets.h"
 #include "model/surface_object.h"
 #include "platform/program_state.h"
 #include "tools/kit/current_view.h"
 #include "tools/kit/tool_services.h"
-#include "tools/surfaces/surface_nets.h"
 #include "tools/sweeps/default_section.h"
 #include "view/current_view.h"
 

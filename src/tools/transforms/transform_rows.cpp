@@ -4,7 +4,6 @@
 
 #include "tools/transforms/boolean_commands.h"
 #include "tools/transforms/quarter_turns.h"
-#include "tools/transforms/transform_dialog.h"
 #include "tools/transforms/transform_tool.h"
 
 namespace {

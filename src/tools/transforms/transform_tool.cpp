@@ -15,15 +15,20 @@
 #include "tools/kit/snapping.h"
 #include "tools/kit/tool_feedback.h"
 #include "tools/kit/tool_services.h"
+#include "tools/kit/transform_dialog.h"
 #include "view/view_camera.h"
 
 int g_transformToolRunning = 0;
+int g_transformReference = 0;
 
 namespace {
 
 constexpr double kDegreesToRadians = 0.017453292519943295;
 
-void ResetTransformTools() { g_transformToolRunning = 0; }
+void ResetTransformTools() {
+  g_transformToolRunning = 0;
+  g_transformReference = 0;
+}
 [[maybe_unused]] const bool kResetRegistered = RegisterStateReset(StateLayer::kTools, ResetTransformTools);
 
 // The transforms take what lies on a visible and editable layer; a dissolved Boolean moves whole or
@@ -170,10 +175,7 @@ void CMoveTool::BeginRightDrag(int x, int y) {
 
 void CMoveTool::ComputeTransform() {
   movement = drag.vector;
-  matrix = kIdentityMatrix;
-  matrix[12] = movement.x;
-  matrix[13] = movement.y;
-  matrix[14] = movement.z;
+  matrix = TranslationMatrix(movement);
 }
 
 void CMoveTool::FormatStatus(std::string& text) {
@@ -379,4 +381,23 @@ void ObjectAxisCommand() {
     // The status line names the new reference at once, not at the next mouse move.
     ShowTransformToolStatus(*tool);
   }
+}
+
+void ApplyDialogTransform(int operations, int reference, const float numbers[12], int copies) {
+  ApplyTransformToPicked(reference, BuildTransformMatrix(operations, numbers), copies);
+  RedrawAllViews();
+}
+
+void TransformCommand() {
+  CTransformDialog& dialog = g_transformDialog.Get(0);
+  if (dialog.DoModal() != kIdOk) return;
+  ReturnToPickTool();
+  ApplyDialogTransform(dialog.operations, dialog.reference, dialog.numbers, 0);
+}
+
+void TransformCopyCommand() {
+  CTransformDialog& dialog = g_copyTransformDialog.Get(1);
+  if (dialog.DoModal() != kIdOk) return;
+  ReturnToPickTool();
+  ApplyDialogTransform(dialog.operations, dialog.reference, dialog.numbers, dialog.count);
 }

@@ -21,6 +21,10 @@ class CSceneObject;
 // 1 while a transform tool is the base tool: set when it is made, cleared when it leaves its slot.
 extern int g_transformToolRunning;
 
+// Where the transforms turn and scale about: 0 the world origin (at start), 2 each object's own axis
+// (Object Axis, whose menu item is checked while it is not 0).
+extern int g_transformReference;
+
 class CTransformTool : public CInteractiveTool {
  public:
   // reference 0: about the world origin, 1: about each object's axis frame.
@@ -143,3 +147,11 @@ void ObjectAxisCommand();
 void ApplyTransformToPicked(int objectAxis, const Matrix4& m, int copies);
 // The matrix that acts in the object's own frame: inverse(A) x M x A.
 Matrix4 InObjectFrame(const CSceneObject* object, const Matrix4& m);
+
+// The matrix applied to the picked objects (copies as ApplyTransformToPicked), every view redrawn.
+void ApplyDialogTransform(int operations, int reference, const float numbers[12], int copies);
+
+// Deform > Transform (5105) and Copy > Transform (4010): on OK back to the Pick tool, then the
+// transform (with copies: the count).
+void TransformCommand();
+void TransformCopyCommand();

@@ -13,8 +13,8 @@
 #include "model/surface_object.h"
 #include "platform/headless/headless_dialogs.h"
 #include "tools/copy/symmetric_copies.h"
-#include "tools/curves/tool_parameter_dialogs.h"
 #include "tools/input/input_view_fixture.h"
+#include "tools/kit/tool_parameter_dialogs.h"
 #include "tools/kit/tool_services.h"
 
 namespace {

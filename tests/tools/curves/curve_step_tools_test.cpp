@@ -8,8 +8,8 @@
 #include "model/curve_object.h"
 #include "platform/headless/headless_dialogs.h"
 #include "tools/curves/curve_input_tool.h"
-#include "tools/curves/tool_parameter_dialogs.h"
 #include "tools/input/input_view_fixture.h"
+#include "tools/kit/tool_parameter_dialogs.h"
 #include "view/current_view.h"
 
 namespace {

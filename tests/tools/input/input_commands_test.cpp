@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "input_view_fixture.h"
-#include "tools/input/box_pick_tool.h"
 #include "tools/input/measure_tool.h"
 #include "tools/input/tline_tool.h"
 #include "tools/input/zoom_tools.h"
+#include "tools/kit/box_pick_tool.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "input_view_fixture.h"
 #include "model/tline_object.h"
-#include "tools/input/box_pick_tool.h"
-#include "tools/input/point_input.h"
 #include "tools/input/zoom_tools.h"
+#include "tools/kit/box_pick_tool.h"
+#include "tools/kit/point_input.h"
 
 namespace {
 

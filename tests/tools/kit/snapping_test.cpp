@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/input/point_input.h"
+#include "tools/kit/point_input.h"
 #include "tools/kit/snapping.h"
 #include "tools/tool_support.h"
 #include "view/depth_buffer.h"

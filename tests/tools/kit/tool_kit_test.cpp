@@ -10,7 +10,7 @@
 #include "model/facet_object.h"
 #include "tools/copy/facet_commands.h"
 #include "tools/input/pick_tools.h"
-#include "tools/input/point_input.h"
+#include "tools/kit/point_input.h"
 #include "tools/kit/tool_dialog.h"
 #include "tools/tool_in_view.h"
 

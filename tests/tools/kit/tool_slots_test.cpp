@@ -8,7 +8,7 @@
 #include "support/headless_app.h"
 #include "support/test_paths.h"
 #include "tools/input/pick_tools.h"
-#include "tools/input/point_input.h"
+#include "tools/kit/point_input.h"
 #include "tools/kit/tool_dialog.h"
 #include "tools/tool_support.h"
 

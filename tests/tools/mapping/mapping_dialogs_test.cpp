@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "mapping_fixture.h"
-#include "tools/input/box_pick_tool.h"
-#include "tools/input/point_input.h"
+#include "tools/kit/box_pick_tool.h"
 #include "tools/kit/pick_callback_tool.h"
+#include "tools/kit/point_input.h"
 #include "tools/mapping/mapping_commands.h"
 #include "tools/mapping/uv_map.h"
 

@@ -17,12 +17,12 @@
 #include "kernel/bspline.h"
 #include "model/curve_object.h"
 #include "model/object_list.h"
+#include "model/surface_nets.h"
 #include "model/surface_object.h"
 #include "platform/headless/headless_dialogs.h"
-#include "tools/curves/tool_parameter_dialogs.h"
 #include "tools/input/input_view_fixture.h"
-#include "tools/surfaces/surface_nets.h"
-#include "tools/transforms/transform_dialog.h"
+#include "tools/kit/tool_parameter_dialogs.h"
+#include "tools/kit/transform_dialog.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "exchange/mesh_walk.h"
 #include "model/object_list.h"
+#include "model/surface_nets.h"
 #include "model/surface_object.h"
 #include "tools/input/input_view_fixture.h"
-#include "tools/surfaces/surface_nets.h"
 
 namespace {
 

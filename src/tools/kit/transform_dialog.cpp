@@ -1,10 +1,7 @@
-#include "tools/transforms/transform_dialog.h"
+#include "tools/kit/transform_dialog.h"
 
 #include "app/dialog_texts.h"
-#include "tools/kit/tool_services.h"
 #include "tools/kit/view_frame.h"
-#include "tools/transforms/transform_tool.h"
-#include "view/current_view.h"
 
 RunDialog<CTransformDialog, StateLayer::kTools> g_transformDialog;
 RunDialog<CTransformDialog, StateLayer::kTools> g_copyTransformDialog;
@@ -120,23 +117,4 @@ Matrix4 BuildTransformMatrix(int operations, const float numbers[12]) {
     r = EulerRotation(angle.x, angle.y, angle.z);
   }
   return MultiplyMatrix4(MultiplyMatrix4(r, s), t);
-}
-
-void ApplyDialogTransform(int operations, int reference, const float numbers[12], int copies) {
-  ApplyTransformToPicked(reference, BuildTransformMatrix(operations, numbers), copies);
-  RedrawAllViews();
-}
-
-void TransformCommand() {
-  CTransformDialog& dialog = g_transformDialog.Get(0);
-  if (dialog.DoModal() != kIdOk) return;
-  ReturnToPickTool();
-  ApplyDialogTransform(dialog.operations, dialog.reference, dialog.numbers, 0);
-}
-
-void TransformCopyCommand() {
-  CTransformDialog& dialog = g_copyTransformDialog.Get(1);
-  if (dialog.DoModal() != kIdOk) return;
-  ReturnToPickTool();
-  ApplyDialogTransform(dialog.operations, dialog.reference, dialog.numbers, dialog.count);
 }

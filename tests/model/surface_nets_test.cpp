@@ -1,4 +1,4 @@
-#include "tools/surfaces/surface_nets.h"
+#include "model/surface_nets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The box-corner pick tool.
-#include "tools/input/box_pick_tool.h"
+#include "tools/kit/box_pick_tool.h"
 
 #include <algorithm>
 #include <cmath>

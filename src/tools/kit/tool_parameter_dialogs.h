@@ -30,26 +30,39 @@ inline constexpr int kMaxStepCount = 10000;
 // The open Extend or Revolve dialog and whether its OK has given values not yet taken.
 extern ConfirmedToolDialog g_toolParameters;
 
-class CExtendToolDialog : public CToolDialog {
+// What the two dialogs share: the command tool's id while open, the command that OK posts again, OK
+// and Cancel.
+class CParameterToolDialog : public CToolDialog {
+ public:
+  using CToolDialog::CToolDialog;
+  int CommandId() override { return 4005; }
+  // The values first: a refused text leaves the dialog open, nothing posted. Taken, they wait for the
+  // command's second run, which OK posts.
+  void OnOK() override;
+  // The values are dropped and the dialog's tool ends; every view is redrawn.
+  void OnCancel() override;
+  // Double clicks, Undo and Redo in the views do nothing while the dialog is open.
+  void OnLButtonDblClk(uint32_t, int, int) override {}
+  void OnRButtonDblClk(uint32_t, int, int) override {}
+  void Undo() override {}
+  void Redo() override {}
+
+  int commandId = 0;
+};
+
+class CExtendToolDialog : public CParameterToolDialog {
  public:
   explicit CExtendToolDialog(const ToolKey& key);
-  int CommandId() override { return 4005; }
   bool OnInitDialog() override;
   void DoDataExchange(DataExchange& dx) override;
-  void OnOK() override;
-  void OnCancel() override;
   void OnLeave(bool commit) override;
 
-  void OnLButtonDblClk(uint32_t, int, int) override {}
   void OnLButtonDown(uint32_t flags, int x, int y) override;
   void OnLButtonUp(uint32_t flags, int x, int y) override;
-  void OnRButtonDblClk(uint32_t, int, int) override {}
   void OnRButtonDown(uint32_t flags, int x, int y) override;
   void OnRButtonUp(uint32_t flags, int x, int y) override { OnLButtonUp(flags, x, y); }
   void OnMouseMove(uint32_t flags, int x, int y) override;
   void DrawFeedback(uint32_t state) override;
-  void Undo() override {}
-  void Redo() override {}
 
   // The "<" button: Cartesian and polar entry in turn, the edits converted.
   void TogglePolar();
@@ -57,33 +70,25 @@ class CExtendToolDialog : public CToolDialog {
   int count = 2;
   float components[3] = {1.0f, 0.0f, 0.0f};
   int polar = 0;
-  int commandId = 0;
   VectorDrag drag{this};
 
  private:
   void ShowLabels();
 };
 
-class CRevolveToolDialog : public CToolDialog {
+class CRevolveToolDialog : public CParameterToolDialog {
  public:
   explicit CRevolveToolDialog(const ToolKey& key);
-  int CommandId() override { return 4005; }
   bool OnInitDialog() override;
   void DoDataExchange(DataExchange& dx) override;
-  void OnOK() override;
-  void OnCancel() override;
   void OnLeave(bool commit) override;
 
-  void OnLButtonDblClk(uint32_t, int, int) override {}
   void OnLButtonDown(uint32_t flags, int x, int y) override;
   void OnLButtonUp(uint32_t flags, int x, int y) override;
-  void OnRButtonDblClk(uint32_t, int, int) override {}
   void OnRButtonDown(uint32_t, int, int) override {}
   void OnRButtonUp(uint32_t, int, int) override {}
   void OnMouseMove(uint32_t flags, int x, int y) override;
   void DrawFeedback(uint32_t state) override;
-  void Undo() override {}
-  void Redo() override {}
 
   // The Full revolution rule: the number and the degree made to fill the turn.
   void ApplyFullRevolution();
@@ -93,7 +98,6 @@ class CRevolveToolDialog : public CToolDialog {
   int full = 1;
   int clockwise = 0;
   int lastEdited = 2;  // 1 number, 2 degree
-  int commandId = 0;
   float dragRadius = 0.0f;
   float dragStartAngle = 0.0f;  // radians, in the view's signed terms
   ToolDrag drag{this};

@@ -1,4 +1,4 @@
-#include "tools/input/point_input.h"
+#include "tools/kit/point_input.h"
 
 #include "app/shell.h"
 #include "platform/messages.h"

@@ -1,4 +1,4 @@
-#include "tools/curves/tool_parameter_dialogs.h"
+#include "tools/kit/tool_parameter_dialogs.h"
 
 #include <cmath>
 #include <cstdio>
@@ -68,8 +68,21 @@ Vec3 PolarToCartesian(Vec3 p) {
 
 // --- Extend
 
+void CParameterToolDialog::OnOK() {
+  if (!UpdateData(true)) return;
+  g_toolParameters.Confirm();
+  PostCommand(commandId);
+  EndDialog(kIdOk);
+}
+
+void CParameterToolDialog::OnCancel() {
+  g_toolParameters.Drop();
+  CToolDialog::OnCancel();
+  RedrawAllViews();
+}
+
 CExtendToolDialog::CExtendToolDialog(const ToolKey& key)
-    : CToolDialog(key,
+    : CParameterToolDialog(key,
                   [] {
                     DialogTemplate t;
                     t.id = kExtendDialogId;
@@ -129,20 +142,6 @@ void CExtendToolDialog::TogglePolar() {
   v = polar ? CartesianToPolar(v) : PolarToCartesian(v);
   for (int i = 0; i < 3; ++i) SetItemText(kExtendFirstEditId + i, Printed(PointAxis(v, i)));
   ShowLabels();
-}
-
-void CExtendToolDialog::OnOK() {
-  // The values first: a refused text leaves the dialog open, nothing posted.
-  if (!UpdateData(true)) return;
-  g_toolParameters.Confirm();
-  PostCommand(commandId);
-  EndDialog(kIdOk);
-}
-
-void CExtendToolDialog::OnCancel() {
-  g_toolParameters.Drop();
-  CToolDialog::OnCancel();
-  RedrawAllViews();
 }
 
 void CExtendToolDialog::OnLeave(bool commit) {
@@ -226,7 +225,7 @@ int ExtendParameters(int* count, Vec3* vector, Matrix4* step, int commandId, int
 // --- Revolve
 
 CRevolveToolDialog::CRevolveToolDialog(const ToolKey& key)
-    : CToolDialog(key,
+    : CParameterToolDialog(key,
                   [] {
                     DialogTemplate t;
                     t.id = kRevolveDialogId;
@@ -307,19 +306,6 @@ void CRevolveToolDialog::OnDegreeChanged(const std::string& text) {
   updating_ = true;
   SetItemText(kRevolveNumberId, std::to_string(CountOfTurn(d)));
   updating_ = false;
-}
-
-void CRevolveToolDialog::OnOK() {
-  if (!UpdateData(true)) return;
-  g_toolParameters.Confirm();
-  PostCommand(commandId);
-  EndDialog(kIdOk);
-}
-
-void CRevolveToolDialog::OnCancel() {
-  g_toolParameters.Drop();
-  CToolDialog::OnCancel();
-  RedrawAllViews();
 }
 
 void CRevolveToolDialog::OnLeave(bool commit) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tools/input/input_view_fixture.h"
-#include "tools/transforms/transform_dialog.h"
+#include "tools/kit/transform_dialog.h"
 #include "tools/transforms/transform_tool.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/surfaces/surface_nets.h"
+#include "model/surface_nets.h"
 
 #include "model/block_object.h"
 #include "model/curve_object.h"

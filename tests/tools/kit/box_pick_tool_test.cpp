@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/messages.h"
-#include "tools/input/box_pick_tool.h"
+#include "tools/kit/box_pick_tool.h"
 #include "tools/tool_support.h"
 
 namespace {

@@ -62,10 +62,3 @@ extern RunDialog<CTransformDialog, StateLayer::kTools> g_surfaceTransformDialog;
 
 // R x S x T in the current view's axes: rotate, then scale, then move.
 Matrix4 BuildTransformMatrix(int operations, const float numbers[12]);
-// The matrix applied to the picked objects (copies as ApplyTransformToPicked), every view redrawn.
-void ApplyDialogTransform(int operations, int reference, const float numbers[12], int copies);
-
-// Deform > Transform (5105) and Copy > Transform (4010): on OK back to the Pick tool, then the
-// transform (with copies: the count).
-void TransformCommand();
-void TransformCopyCommand();
