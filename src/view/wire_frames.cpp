@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -50,19 +49,37 @@ void DrawPickedPoints(const Vec3* points, const int32_t* flags, int count) {
   SetPenColor(previous);
 }
 
+// The decimal digits of n >= 0 at `out`; returns the end.
+char* PutNumber(char* out, int n) {
+  char digits[12];
+  int k = 0;
+  do {
+    digits[k++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (k > 0) *out++ = digits[--k];
+  return out;
+}
+
 // Labels each run of coincident points at its first point: "i", "i.j" or "i..j".
 void DrawPointNumbers(const Vec3* points, int count) {
   char label[40];
+  BeginStrokeDigitBatch();
   int i = 0;
   while (i < count) {
     int j = i;
     while (j + 1 < count && !PointsDifferBy(points[j + 1], points[i])) ++j;
-    if (j == i) std::snprintf(label, sizeof label, "%d", i);
-    else if (j == i + 1) std::snprintf(label, sizeof label, "%d.%d", i, j);
-    else std::snprintf(label, sizeof label, "%d..%d", i, j);
+    char* end = PutNumber(label, i);
+    if (j > i) {
+      *end++ = '.';
+      if (j > i + 1) *end++ = '.';
+      end = PutNumber(end, j);
+    }
+    *end = '\0';
     DrawStrokeDigits(points[i], label);
     i = j + 1;
   }
+  EndStrokeDigitBatch();
 }
 
 // Levels come from files and commands unchecked; a wire frame draws at most this many samples per
