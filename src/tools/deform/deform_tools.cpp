@@ -1,6 +1,7 @@
 #include "tools/deform/deform_tools.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "tools/kit/interactive_tool.h"
 
@@ -30,8 +31,16 @@ void CBendTool::DeformPoint(Vec3 q, Vec3* p) {
   const double k = amount;
   const double theta = k * Axis(q, axisB);
   const double r = 1.0 / k - Axis(q, axisA);
-  SetAxis(q, axisB, std::sin(theta) * r);
-  SetAxis(q, axisA, (1.0 - std::cos(theta)) * r + Axis(q, axisA));
+  // The points of a net come row by row, many of a row at one B: the sine and cosine of the point
+  // before are taken again for the same angle (the same bits).
+  static thread_local double lastTheta = 0.0, lastSin = 0.0, lastCos = 1.0;
+  if (std::memcmp(&theta, &lastTheta, sizeof theta) != 0) {
+    lastTheta = theta;
+    lastSin = std::sin(theta);
+    lastCos = std::cos(theta);
+  }
+  SetAxis(q, axisB, lastSin * r);
+  SetAxis(q, axisA, (1.0 - lastCos) * r + Axis(q, axisA));
   *p = q;
 }
 
