@@ -1,6 +1,7 @@
 #include "kernel/bspline.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "kernel/kernel_arrays.h"
 #include "platform/program_state.h"
@@ -50,11 +51,65 @@ Vec3 WeightedSum(const float* w, const Vec3* q) {
               ((w[0] * q[0].y + w[1] * q[1].y) + w[2] * q[2].y) + w[3] * q[3].y,
               ((w[0] * q[0].z + w[1] * q[1].z) + w[2] * q[2].z) + w[3] * q[3].z);
 }
+
+// The refinement of a padded polygon of n >= 4 points at level >= 1 (the cache holding its matrices)
+// into `refined`, room for (n - 3) * level + 3 points.
+void SubdivideInto(const Vec3* polygon, int32_t n, int32_t level, Vec3* refined) {
+  const Matrix4* matrices = g_subdivisionMatrices.get();
+  for (int32_t i = 0; i + 3 < n; ++i) {
+    const Vec3* q = polygon + i;
+    const int64_t base = static_cast<int64_t>(i) * level;
+    for (int32_t k = 0; k < level; ++k) refined[base + k] = WeightedSum(&matrices[k].m[0], q);
+    if (i == n - 4) {
+      const Matrix4& last = matrices[level - 1];
+      for (int r = 1; r <= 3; ++r) refined[base + level - 1 + r] = WeightedSum(&last.m[4 * r], q);
+    }
+  }
+}
+
+// The curve points of `count` > 2 refined points into `points`, room for count - 2.
+void SmoothInto(const Vec3* refined, int32_t count, Vec3* points) {
+  for (int32_t i = 0; i < count - 2; ++i) {
+    const Vec3& a = refined[i];
+    const Vec3& b = refined[i + 1];
+    const Vec3& c = refined[i + 2];
+    points[i] = Vec3((a.x + 4.0f * b.x + c.x) * 0.16666667f, (a.y + 4.0f * b.y + c.y) * 0.16666667f,
+                     (a.z + 4.0f * b.z + c.z) * 0.16666667f);
+  }
+}
 }  // namespace
 
 const Matrix4 BsplineBasis = MakeBasis();
 thread_local int32_t g_subdivisionLevel = -1;
 thread_local std::unique_ptr<Matrix4[]> g_subdivisionMatrices;
+
+namespace {
+
+// The size of the padded polygon of n >= 2 points.
+int64_t PaddedCount(int32_t n, int32_t startFree, int32_t endFree, int32_t closed) {
+  if (closed != 0) return static_cast<int64_t>(n) + 3;
+  return static_cast<int64_t>(n) + (startFree == 0 ? 1 : 0) + (endFree == 0 ? 1 : 0);
+}
+
+// The padded polygon of n >= 2 points into `polygon` (room for PaddedCount); returns its size.
+int32_t PadInto(int32_t n, const Vec3* points, int32_t startFree, int32_t endFree, int32_t closed, int32_t stride,
+                Vec3* polygon) {
+  auto at = [&](int32_t k) { return points[static_cast<int64_t>(k) * stride]; };
+  if (closed != 0) {
+    polygon[0] = at(n - 1);
+    for (int32_t k = 0; k < n; ++k) polygon[k + 1] = at(k);
+    polygon[n + 1] = at(0);
+    polygon[n + 2] = at(1);
+    return n + 3;
+  }
+  int32_t out = 0;
+  if (startFree == 0) polygon[out++] = SubtractVec3(Vec3TimesScalar(at(0), 2.0f), at(1));
+  for (int32_t k = 0; k < n; ++k) polygon[out++] = at(k);
+  if (endFree == 0) polygon[out++] = SubtractVec3(Vec3TimesScalar(at(n - 1), 2.0f), at(n - 2));
+  return out;
+}
+
+}  // namespace
 
 void BuildCurveControlPolygon(int32_t n, const Vec3* points, int32_t startFree, int32_t endFree,
                               int32_t closed, int32_t& count, std::unique_ptr<Vec3[]>& polygon,
@@ -62,25 +117,19 @@ void BuildCurveControlPolygon(int32_t n, const Vec3* points, int32_t startFree, 
   count = 0;
   polygon.reset();
   if (n < 2 || points == nullptr || stride < 1) return;
-  auto at = [&](int32_t k) { return points[static_cast<int64_t>(k) * stride]; };
-  if (closed != 0) {
-    polygon = AllocateKernelArray<Vec3>(static_cast<int64_t>(n) + 3);
-    if (!polygon) return;
-    polygon[0] = at(n - 1);
-    for (int32_t k = 0; k < n; ++k) polygon[k + 1] = at(k);
-    polygon[n + 1] = at(0);
-    polygon[n + 2] = at(1);
-    count = n + 3;
-    return;
-  }
-  const int64_t total = static_cast<int64_t>(n) + (startFree == 0 ? 1 : 0) + (endFree == 0 ? 1 : 0);
-  polygon = AllocateKernelArray<Vec3>(total);
+  polygon = AllocateKernelArray<Vec3>(PaddedCount(n, startFree, endFree, closed));
   if (!polygon) return;
-  int32_t out = 0;
-  if (startFree == 0) polygon[out++] = SubtractVec3(Vec3TimesScalar(at(0), 2.0f), at(1));
-  for (int32_t k = 0; k < n; ++k) polygon[out++] = at(k);
-  if (endFree == 0) polygon[out++] = SubtractVec3(Vec3TimesScalar(at(n - 1), 2.0f), at(n - 2));
-  count = out;
+  count = PadInto(n, points, startFree, endFree, closed, stride, polygon.get());
+}
+
+void BuildCurveControlPolygon(int32_t n, const Vec3* points, int32_t startFree, int32_t endFree,
+                              int32_t closed, std::vector<Vec3>& polygon, int32_t stride) {
+  polygon.clear();
+  if (n < 2 || points == nullptr || stride < 1) return;
+  const int64_t total = PaddedCount(n, startFree, endFree, closed);
+  if (!KernelArrayFits(total, sizeof(Vec3))) return;
+  polygon.resize(static_cast<size_t>(total));
+  polygon.resize(static_cast<size_t>(PadInto(n, points, startFree, endFree, closed, stride, polygon.data())));
 }
 
 void SubdivideCurve(const Vec3* polygon, int32_t n, std::unique_ptr<Vec3[]>& refined, int32_t& count,
@@ -93,16 +142,7 @@ void SubdivideCurve(const Vec3* polygon, int32_t n, std::unique_ptr<Vec3[]>& ref
   if (!EnsureSubdivisionMatrices(level)) return;
   refined = AllocateKernelArray<Vec3>(total);
   if (!refined) return;
-  const Matrix4* matrices = g_subdivisionMatrices.get();
-  for (int32_t i = 0; i + 3 < n; ++i) {
-    const Vec3* q = polygon + i;
-    const int64_t base = static_cast<int64_t>(i) * level;
-    for (int32_t k = 0; k < level; ++k) refined[base + k] = WeightedSum(&matrices[k].m[0], q);
-    if (i == n - 4) {
-      const Matrix4& last = matrices[level - 1];
-      for (int r = 1; r <= 3; ++r) refined[base + level - 1 + r] = WeightedSum(&last.m[4 * r], q);
-    }
-  }
+  SubdivideInto(polygon, n, level, refined.get());
   count = static_cast<int32_t>(total);
 }
 
@@ -125,14 +165,27 @@ void ComputeCurvePoints(const Vec3* polygon, int32_t n, std::unique_ptr<Vec3[]>&
   if (refinedCount <= 2) return;
   points = AllocateKernelArray<Vec3>(refinedCount - 2);
   if (!points) return;
-  for (int32_t i = 0; i < refinedCount - 2; ++i) {
-    const Vec3& a = refined[i];
-    const Vec3& b = refined[i + 1];
-    const Vec3& c = refined[i + 2];
-    points[i] = Vec3((a.x + 4.0f * b.x + c.x) * 0.16666667f, (a.y + 4.0f * b.y + c.y) * 0.16666667f,
-                     (a.z + 4.0f * b.z + c.z) * 0.16666667f);
-  }
+  SmoothInto(refined.get(), refinedCount, points.get());
   count = refinedCount - 2;
+}
+
+void AppendCurvePoints(const Vec3* polygon, int32_t n, int32_t level, std::vector<Vec3>& out,
+                       std::vector<Vec3>& scratch) {
+  if (polygon == nullptr) return;
+  const size_t at = out.size();
+  if (level == 0) {
+    if (n - 2 < 1) return;
+    out.insert(out.end(), polygon + 1, polygon + n - 1);
+    return;
+  }
+  if (n < 4 || level < 1) return;
+  const int64_t total = static_cast<int64_t>(n - 3) * level + 3;
+  if (!KernelArrayFits(total, sizeof(Vec3))) return;
+  if (!EnsureSubdivisionMatrices(level)) return;
+  scratch.resize(static_cast<size_t>(total));
+  SubdivideInto(polygon, n, level, scratch.data());
+  out.resize(at + static_cast<size_t>(total - 2));
+  SmoothInto(scratch.data(), static_cast<int32_t>(total), out.data() + at);
 }
 
 namespace {
