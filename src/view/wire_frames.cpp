@@ -115,8 +115,8 @@ void DrawPaddedCurve(const Vec3* points, int n, int stride, int startFree, int e
 void KnotPoints(const Vec3* points, int n, int stride, int startFree, int endFree, int closed, int level,
                 Vec3* knots, size_t knotStride) {
   thread_local std::vector<Vec3> polygon;  // kept from call to call
-  polygon.clear();
   if (level >= 1) BuildCurveControlPolygon(n, points, startFree, endFree, closed, polygon, stride);
+  else polygon.clear();
   const int count = static_cast<int>(polygon.size());
   for (int k = 0; k < n; ++k) {
     Vec3& knot = knots[static_cast<size_t>(k) * knotStride];
