@@ -23,6 +23,36 @@ uint16_t g_pickAperture = 2;
 std::unique_ptr<DeviceContext> g_viewDevice;
 std::vector<RecordedPrimitive>* g_primitiveRecorder = nullptr;
 
+// In a batch of labels (BeginStrokeDigitBatch), where nothing but markers and labels of one colour
+// draw, the marker square drawn last: the same square again paints nothing new.
+struct BatchedMarker {
+  bool open = false;  // a batch is open
+  bool valid = false;
+  DeviceContext* dc = nullptr;
+  Pen pen{};
+  PixelRect clip{};
+  int square[4] = {0, 0, 0, 0};
+};
+BatchedMarker g_batchedMarker;
+
+// Whether the marker square x0, y0, x1, y1 repeats the one before in the batch (else it becomes it).
+bool RepeatsBatchedMarker(DeviceContext* dc, int x0, int y0, int x1, int y1) {
+  BatchedMarker& m = g_batchedMarker;
+  if (!m.open) return false;
+  const Pen& pen = dc->CurrentPen();
+  const PixelRect clip = dc->ClipRect();
+  const int square[4] = {x0, y0, x1, y1};
+  if (m.valid && m.dc == dc && m.pen.colour == pen.colour && m.pen.width == pen.width &&
+      std::memcmp(&m.clip, &clip, sizeof clip) == 0 && std::memcmp(m.square, square, sizeof square) == 0)
+    return true;
+  m.valid = true;
+  m.dc = dc;
+  m.pen = pen;
+  m.clip = clip;
+  std::memcpy(m.square, square, sizeof square);
+  return false;
+}
+
 // Truncates towards zero; values far outside any window are held at a bound, so the conversion
 // stays defined.
 int Truncate(float v) {
@@ -234,7 +264,7 @@ void AddVertex(Vec3 p) {
     // The marker's square as one polyline (the same pixels as the lines one by one).
     const int x0 = ToPixel(q.x - 2), x1 = ToPixel(q.x + 2), y0 = ToPixel(q.y - 2), y1 = ToPixel(q.y + 2);
     const int square[10] = {x0, y0, x1, y0, x1, y1, x0, y1, x0, y0};
-    c.dc->Polyline(square, 5, 2);
+    if (!RepeatsBatchedMarker(c.dc, x0, y0, x1, y1)) c.dc->Polyline(square, 5, 2);
   } else if (c.primitiveMode == 0) {
     DrawMoveTo(q.x - 2, q.y - 2);
     DrawLineTo(q.x + 2, q.y - 2);
@@ -588,6 +618,7 @@ StrokeBatch g_strokeBatch;
 // Start-up state: no batch open, nothing kept, the label matrices to be made.
 void ResetStrokeBatch() {
   g_strokeBatch = StrokeBatch();
+  g_batchedMarker = BatchedMarker();
   g_labelMatrices = LabelMatrices();
 }
 [[maybe_unused]] const bool kStrokeBatchResetRegistered = RegisterStateReset(StateLayer::kView, ResetStrokeBatch);
@@ -847,11 +878,15 @@ bool JoinStrokeBatch(DeviceContext* dc, const char* text, const LabelMatrices& m
 
 }  // namespace
 
-void BeginStrokeDigitBatch() { ++g_strokeBatch.depth; }
+void BeginStrokeDigitBatch() {
+  if (g_strokeBatch.depth++ == 0) g_batchedMarker = BatchedMarker{true};
+}
 
 void EndStrokeDigitBatch() {
   if (g_strokeBatch.depth == 0) return;
-  if (--g_strokeBatch.depth == 0) FlushStrokeBatch();
+  if (--g_strokeBatch.depth > 0) return;
+  FlushStrokeBatch();
+  g_batchedMarker = BatchedMarker();
 }
 
 void DrawStrokeDigits(Vec3 p, const char* text) {

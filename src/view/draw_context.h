@@ -116,7 +116,8 @@ void DrawCurvePolyline(int level, const Vec3* polygon, int count);
 void DrawStrokeDigits(Vec3 p, const char* text);
 // Between these (nested pairs count as one), the labels that DrawStrokeDigits draws on the device
 // are painted together at the end: the same pixels, with the strokes that labels repeat over one
-// another painted once. Nothing else may draw on the device in between.
+// another painted once; a marker square that repeats the one before paints nothing. Nothing but
+// markers and labels of one colour may draw on the device in between.
 void BeginStrokeDigitBatch();
 void EndStrokeDigitBatch();
 // Replaces the pen by a solid pen of that colour; returns the previous colour.

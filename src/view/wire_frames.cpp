@@ -174,8 +174,11 @@ void DrawCurveWireFrame(const CCurveObject& curve, int mode) {
   }
   if (mode == 10) return;
   if (curve.cvsHidden && (mode == 0 || mode == 20 || mode < 0)) return;
+  // The markers and labels in the pen's colour over one another: one batch.
+  BeginStrokeDigitBatch();
   DrawMarkers(points, n);
   DrawPointNumbers(points, n);
+  EndStrokeDigitBatch();
   if (mode != 0 && mode != 20) return;
   DrawPickedPoints(points, curve.pickFlags.data(), n);
 }

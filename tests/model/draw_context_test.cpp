@@ -207,8 +207,8 @@ TEST_F(DrawContextTest, ALatticeIsItsRowAndColumnPolylines) {
   EXPECT_EQ(latticeHits, polylineHits);
 }
 
-// A batch of labels paints what the labels drawn one by one paint, and leaves the layer and the
-// device as they leave them: dense labels (most in the pixel of the one before), labels past the
+// A batch of markers and labels paints what they paint drawn one by one, and leaves the layer and
+// the device as they leave them: dense labels (most in the pixel of the one before), labels past the
 // edge, too long to wait and with characters without glyphs, under a matrix whose label matrix is
 // not exactly the identity, with and without a clip; over several batches in which a drag moves a
 // few labels, then others, as the views draw them again and again.
@@ -240,14 +240,21 @@ TEST_F(DrawContextTest, ABatchOfLabelsPaintsTheLabelsOneByOne) {
         a.SetClipRect({9, 4, 150, 100});
         b.SetClipRect({9, 4, 150, 100});
       }
+      // The markers of the points, then their labels.
+      auto draw = [&] {
+        BeginPrimitive(0);
+        for (const Vec3& p : points) AddVertex(p);
+        EndPrimitive();
+        for (size_t i = 0; i < points.size(); ++i) DrawStrokeDigits(points[i], texts[i].c_str());
+      };
       SetDrawDevice(&a);
       SetPenColor(0xFF0000);
-      for (size_t i = 0; i < points.size(); ++i) DrawStrokeDigits(points[i], texts[i].c_str());
+      draw();
       const DrawContext byOne = g_drawContext;
       SetDrawDevice(&b);
       SetPenColor(0xFF0000);
       BeginStrokeDigitBatch();
-      for (size_t i = 0; i < points.size(); ++i) DrawStrokeDigits(points[i], texts[i].c_str());
+      draw();
       EndStrokeDigitBatch();
       SetDrawDevice(nullptr);
       ASSERT_EQ(std::memcmp(one.Data(), batch.Data(), sizeof(uint32_t) * kW * kH), 0)
