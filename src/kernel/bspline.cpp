@@ -237,9 +237,37 @@ void AppendCurvePoints(const Vec3* polygon, int32_t n, int32_t level, std::vecto
   if (!KernelArrayFits(total, sizeof(Vec3))) return;
   if (!EnsureSubdivisionMatrices(level)) return;
   if (scratch.size() < static_cast<size_t>(total)) scratch.resize(static_cast<size_t>(total));
+#if defined(__SSE2__)
+  // The refined points as they are made, each curve point from the last three of them (the same
+  // sums as SubdivideInto and SmoothInto, without storing the refined polygon).
+  const Matrix4* matrices = g_subdivisionMatrices.get();
+  const __m128 four = _mm_set1_ps(4.0f), sixth = _mm_set1_ps(0.16666667f);
+  Vec3* curve = scratch.data();
+  __m128 r0 = _mm_setzero_ps(), r1 = _mm_setzero_ps();
+  int64_t made = 0;
+  auto refined = [&](__m128 r2) {
+    if (made >= 2) StorePoint(*curve++, _mm_mul_ps(_mm_add_ps(_mm_add_ps(r0, _mm_mul_ps(four, r1)), r2), sixth));
+    r0 = r1;
+    r1 = r2;
+    ++made;
+  };
+  __m128 q[4] = {_mm_setzero_ps(), LoadPoint(polygon[0]), LoadPoint(polygon[1]), LoadPoint(polygon[2])};
+  for (int32_t i = 0; i + 3 < n; ++i) {
+    q[0] = q[1];
+    q[1] = q[2];
+    q[2] = q[3];
+    q[3] = LoadPoint(polygon[i + 3]);
+    for (int32_t k = 0; k < level; ++k) refined(WeightedSum4(&matrices[k].m[0], q));
+    if (i == n - 4) {
+      const Matrix4& last = matrices[level - 1];
+      for (int r = 1; r <= 3; ++r) refined(WeightedSum4(&last.m[4 * r], q));
+    }
+  }
+#else
   SubdivideInto(polygon, n, level, scratch.data());
   // The curve points made in place.
   SmoothInto(scratch.data(), static_cast<int32_t>(total), scratch.data());
+#endif
   out.insert(out.end(), scratch.begin(), scratch.begin() + (total - 2));
 }
 
