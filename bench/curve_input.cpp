@@ -1,9 +1,9 @@
 // A drag step of the curve input tool on an Extend curve of 100 copies of 100 input points in a
 // 1024 x 768 top view in normal wire frame: each mouse move erases the feedback, moves the picked
 // point, rebuilds all 10,000 curve points and draws the feedback again. At most 16 ms per move; also
-// with 100 copies of 1,000 input points (100,000 curve points, argument the input points), where the
-// 100,000 markers and number labels painted one over another take most of the step: at most 100 ms,
-// which the short run drags too.
+// with 100 copies of 1,000 input points (100,000 curve points, argument the input points), where
+// 100,000 markers and number labels are painted one over another: also at most 16 ms, which the
+// short run drags too.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -51,7 +51,7 @@ void BM_DragAPointOfAHundredCopies(benchmark::State& state) {
   }
   view->mouseButtons = 0;
   state.counters["points"] = tool->curve ? tool->curve->pointCount() : 0;
-  bench_support::SetBound(state, inputs <= 100 ? 16.0 : 100.0);
+  bench_support::SetBound(state, 16.0);
   RetireTool(std::move(g_baseTool), false);
   FreeRetiredTools();
 }

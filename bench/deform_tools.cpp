@@ -5,9 +5,9 @@
 // (Pick after the drag: one undo step with a saved copy of every object) should stay under 100 ms.
 //
 // The Bend drag step also over the benchmark design at a jeweller's scale, every net picked
-// (BM_BendMoveAtScale, arguments nets and points a side): at most 16 ms at 125 nets of 20 x 20, which
-// the short run drags too; 200 nets of 50 x 50, whose curves are all made again every move, are
-// reported without a bound.
+// (BM_BendMoveAtScale, arguments nets and points a side): at most 16 ms at 125 nets of 20 x 20 and
+// 33 ms at 200 nets of 50 x 50 (500,000 points, whose curves are all made again every move), which
+// the short run drags too.
 //
 // ORVANITE_BENCH_SHORT=1 uses 5 surfaces.
 #include <benchmark/benchmark.h>
@@ -137,7 +137,7 @@ void BM_BendMoveAtScale(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) tool->OnMouseMove(kMkLButton, 512, (++i % 2) ? 300 : 290);
   state.counters["points"] = tool->moving.deformable.PointCount() + tool->moving.rigid.PointCount();
-  if (nets == 125) bench_support::SetBound(state, 16.0);
+  bench_support::SetBound(state, nets == 125 ? 16.0 : 33.0);
   tool->OnLButtonUp(0, 512, 300);
 }
 BENCHMARK(BM_BendMoveAtScale)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "kernel/vector_math.h"
 
@@ -24,6 +25,10 @@ void ResetKernelState();
 void BuildCurveControlPolygon(int32_t n, const Vec3* points, int32_t startFree, int32_t endFree,
                               int32_t closed, int32_t& count, std::unique_ptr<Vec3[]>& polygon,
                               int32_t stride = 1);
+// The same polygon into a vector, which keeps its room from call to call (empty for what gives
+// count 0 above).
+void BuildCurveControlPolygon(int32_t n, const Vec3* points, int32_t startFree, int32_t endFree,
+                              int32_t closed, std::vector<Vec3>& polygon, int32_t stride = 1);
 
 // Refines a padded polygon of n >= 4 points level >= 1 times per span: (n - 3) * level + 3 points.
 // Anything else, or a size that cannot be allocated, gives count 0 and no array.
@@ -39,3 +44,7 @@ int32_t CappedLevel(int32_t level, int64_t spans, int64_t maxSamples);
 // level >= 1 gives (n - 3) * level + 1 points, a negative level nothing.
 void ComputeCurvePoints(const Vec3* polygon, int32_t n, std::unique_ptr<Vec3[]>& points, int32_t& count,
                         int32_t level);
+// The same curve points appended to `out`, refined in `scratch` (both keep their room from call to
+// call, for callers that make many curves).
+void AppendCurvePoints(const Vec3* polygon, int32_t n, int32_t level, std::vector<Vec3>& out,
+                       std::vector<Vec3>& scratch);

@@ -23,6 +23,36 @@ uint16_t g_pickAperture = 2;
 std::unique_ptr<DeviceContext> g_viewDevice;
 std::vector<RecordedPrimitive>* g_primitiveRecorder = nullptr;
 
+// In a batch of labels (BeginStrokeDigitBatch), where nothing but markers and labels of one colour
+// draw, the marker square drawn last: the same square again paints nothing new.
+struct BatchedMarker {
+  bool open = false;  // a batch is open
+  bool valid = false;
+  DeviceContext* dc = nullptr;
+  Pen pen{};
+  PixelRect clip{};
+  int square[4] = {0, 0, 0, 0};
+};
+BatchedMarker g_batchedMarker;
+
+// Whether the marker square x0, y0, x1, y1 repeats the one before in the batch (else it becomes it).
+bool RepeatsBatchedMarker(DeviceContext* dc, int x0, int y0, int x1, int y1) {
+  BatchedMarker& m = g_batchedMarker;
+  if (!m.open) return false;
+  const Pen& pen = dc->CurrentPen();
+  const PixelRect clip = dc->ClipRect();
+  const int square[4] = {x0, y0, x1, y1};
+  if (m.valid && m.dc == dc && m.pen.colour == pen.colour && m.pen.width == pen.width &&
+      std::memcmp(&m.clip, &clip, sizeof clip) == 0 && std::memcmp(m.square, square, sizeof square) == 0)
+    return true;
+  m.valid = true;
+  m.dc = dc;
+  m.pen = pen;
+  m.clip = clip;
+  std::memcpy(m.square, square, sizeof square);
+  return false;
+}
+
 // Truncates towards zero; values far outside any window are held at a bound, so the conversion
 // stays defined.
 int Truncate(float v) {
@@ -234,7 +264,7 @@ void AddVertex(Vec3 p) {
     // The marker's square as one polyline (the same pixels as the lines one by one).
     const int x0 = ToPixel(q.x - 2), x1 = ToPixel(q.x + 2), y0 = ToPixel(q.y - 2), y1 = ToPixel(q.y + 2);
     const int square[10] = {x0, y0, x1, y0, x1, y1, x0, y1, x0, y0};
-    c.dc->Polyline(square, 5, 2);
+    if (!RepeatsBatchedMarker(c.dc, x0, y0, x1, y1)) c.dc->Polyline(square, 5, 2);
   } else if (c.primitiveMode == 0) {
     DrawMoveTo(q.x - 2, q.y - 2);
     DrawLineTo(q.x + 2, q.y - 2);
@@ -416,39 +446,472 @@ void DrawCurvePolyline(int level, const Vec3* polygon, int count) {
   DrawPolylinePoints(points.get(), n);
 }
 
+namespace {
+
+// The glyph of a character; null for one without.
+const Glyph* GlyphOf(char ch) {
+  if (ch == '.') return &kGlyphs[0];
+  if (ch >= '0' && ch <= '9') return &kGlyphs[1 + (ch - '0')];
+  return nullptr;
+}
+
+// The label matrices (DrawStrokeDigits): the layer's matrices they were made from, the model and
+// composed matrices that draw a label's window-pixel strokes, and a count of the times they were made.
+struct LabelMatrices {
+  Matrix4 from[3];
+  Matrix4 model;
+  Matrix4 composed;
+  bool made = false;
+  unsigned generation = 0;
+};
+LabelMatrices g_labelMatrices;
+
+// Makes the label matrices for the layer's matrices now, unless they are made for them already.
+const LabelMatrices& CurrentLabelMatrices() {
+  DrawContext& c = g_drawContext;
+  LabelMatrices& m = g_labelMatrices;
+  if (!m.made || std::memcmp(&m.from[0], &c.modelMatrix, sizeof(Matrix4)) != 0 ||
+      std::memcmp(&m.from[1], &c.viewportMatrix, sizeof(Matrix4)) != 0 ||
+      std::memcmp(&m.from[2], &c.composedMatrix, sizeof(Matrix4)) != 0) {
+    m.from[0] = c.modelMatrix;
+    m.from[1] = c.viewportMatrix;
+    m.from[2] = c.composedMatrix;
+    const Matrix4 saved = c.modelMatrix;
+    MultiplyModelMatrix(GetInverseComposedMatrix());
+    m.model = c.modelMatrix;
+    m.composed = c.composedMatrix;
+    SetModelMatrix(saved);
+    m.made = true;
+    ++m.generation;
+  }
+  return m;
+}
+
+// Pixels of one colour as runs of bits: those along a row in a row-major mask, those along a column
+// in a column-major one, so that a line along a row or a column costs a word or two, not a pixel each.
+struct PixelMask {
+  int width = 0, height = 0;
+  size_t rowWords = 0, columnWords = 0;
+  std::vector<uint64_t> rows;     // bit x % 64 of rows[y * rowWords + x / 64]: pixel (x, y)
+  std::vector<uint64_t> columns;  // bit y % 64 of columns[x * columnWords + y / 64]: pixel (x, y)
+  int minX = 0, minY = 0, maxX = -1, maxY = -1;  // the set pixels lie inside
+
+  // Empty, for a canvas of that size.
+  void Reset(int w, int h) {
+    if (w != width || h != height) {
+      width = w;
+      height = h;
+      rowWords = (static_cast<size_t>(w) + 63) / 64;
+      columnWords = (static_cast<size_t>(h) + 63) / 64;
+      rows.assign(rowWords * static_cast<size_t>(h), 0);
+      columns.assign(columnWords * static_cast<size_t>(w), 0);
+    } else {
+      Paint(nullptr, 0, true);
+    }
+    minX = minY = 0;
+    maxX = maxY = -1;
+  }
+  static void SetBits(uint64_t* words, int first, int last) {
+    int w = first >> 6;
+    const int lastWord = last >> 6;
+    uint64_t mask = ~uint64_t(0) << (first & 63);
+    for (; w < lastWord; ++w) {
+      words[w] |= mask;
+      mask = ~uint64_t(0);
+    }
+    words[w] |= mask & (~uint64_t(0) >> (63 - (last & 63)));
+  }
+  // The pixels of a line from (x, y) to (nx, ny) along a row or a column, inside the mask: from its
+  // start up to, not including, its end (as the device paints with a one-pixel pen).
+  void AddLine(int x, int y, int nx, int ny) {
+    if (y == ny && x != nx) {
+      SetBits(rows.data() + static_cast<size_t>(y) * rowWords, nx > x ? x : nx + 1, nx > x ? nx - 1 : x);
+    } else if (x == nx && y != ny) {
+      SetBits(columns.data() + static_cast<size_t>(x) * columnWords, ny > y ? y : ny + 1, ny > y ? ny - 1 : y);
+    }
+  }
+  void Extend(int x0, int y0, int x1, int y1) {
+    if (maxX < minX) {
+      minX = x0;
+      minY = y0;
+      maxX = x1;
+      maxY = y1;
+      return;
+    }
+    minX = std::min(minX, x0);
+    minY = std::min(minY, y0);
+    maxX = std::max(maxX, x1);
+    maxY = std::max(maxY, y1);
+  }
+  // Paints the set pixels in the colour on the canvas (none: only clears), and with `clear` empties
+  // the mask.
+  void Paint(Canvas* canvas, uint32_t colour, bool clear) {
+    if (maxX < minX || maxY < minY) return;
+    const int w0 = minX >> 6, w1 = maxX >> 6;
+    for (int y = minY; y <= maxY; ++y) {
+      uint64_t* words = rows.data() + static_cast<size_t>(y) * rowWords;
+      uint32_t* row = canvas ? canvas->Row(y) : nullptr;
+      for (int w = w0; w <= w1; ++w) {
+        if (row) {
+          for (uint64_t bits = words[w]; bits; bits &= bits - 1) row[(w << 6) + __builtin_ctzll(bits)] = colour;
+        }
+        if (clear) words[w] = 0;
+      }
+    }
+    const int v0 = minY >> 6, v1 = maxY >> 6;
+    for (int x = minX; x <= maxX; ++x) {
+      uint64_t* words = columns.data() + static_cast<size_t>(x) * columnWords;
+      for (int w = v0; w <= v1; ++w) {
+        if (canvas) {
+          for (uint64_t bits = words[w]; bits; bits &= bits - 1)
+            canvas->Row((w << 6) + __builtin_ctzll(bits))[x] = colour;
+        }
+        if (clear) words[w] = 0;
+      }
+    }
+    if (clear) {
+      minX = minY = 0;
+      maxX = maxY = -1;
+    }
+  }
+};
+
+// A label of a batch: its model point and text.
+struct BatchLabel {
+  static constexpr size_t kLongest = 27;
+  Vec3 p;
+  char text[kLongest + 1];
+  bool operator==(const BatchLabel& o) const {
+    return std::memcmp(&p, &o.p, sizeof p) == 0 && std::strcmp(text, o.text) == 0;
+  }
+};
+
+// The labels of a batch (BeginStrokeDigitBatch) that go straight to the device, gathered and drawn
+// at its end through masks: they are strokes of one colour over one another, so the pixels are those
+// of the strokes drawn one by one, and a label that repeats the first characters of the one before
+// at the same place draws only the rest. A drag redraws the same labels but for those of the points
+// it moves: the labels that stayed as they were in the batch before stay in a kept mask, and only
+// the others are gathered again.
+struct StrokeBatch {
+  int depth = 0;  // open Begin calls
+  // The labels gathered, for the device, colour, clip and label matrices they are drawn with.
+  std::vector<BatchLabel> labels;
+  DeviceContext* dc = nullptr;
+  uint32_t colour = 0;
+  PixelRect clip{};
+  unsigned generation = 0;
+  Matrix4 viewComposed, labelComposed;  // the layer's composed matrix and the label matrix
+  // The batch before: its labels and what it was drawn with, which of them change from batch to
+  // batch (drawn afresh each time), and the kept mask of all others.
+  std::vector<BatchLabel> kept;
+  std::vector<char> changing;
+  DeviceContext* keptDc = nullptr;
+  uint32_t keptColour = 0;
+  PixelRect keptClip{};
+  unsigned keptGeneration = 0;
+  int keptWidth = -1, keptHeight = -1;
+  PixelMask keptMask;
+  PixelMask mask;  // the labels drawn afresh
+};
+StrokeBatch g_strokeBatch;
+
+// Start-up state: no batch open, nothing kept, the label matrices to be made.
+void ResetStrokeBatch() {
+  g_strokeBatch = StrokeBatch();
+  g_batchedMarker = BatchedMarker();
+  g_labelMatrices = LabelMatrices();
+}
+[[maybe_unused]] const bool kStrokeBatchResetRegistered = RegisterStateReset(StateLayer::kView, ResetStrokeBatch);
+
+// The window-pixel place of a label's first character (x, y, depth z) under the composed matrix.
+void LabelPlace(Vec3 p, const Matrix4& composed, float& x, float& y, float& z) {
+  const Vec3 q = TransformPoint(p, composed);
+  x = std::floor(q.x + 0.5f);
+  y = std::floor(q.y + 0.5f);
+  z = q.z;
+}
+
+// The strokes of a label at (x, y, z) through m without perspective, from character `from` of the
+// text on, into the mask: false, with nothing added, when a stroke falls outside the clip or does
+// not run along rows and columns (as the glyphs do in a view that is not turned on the screen). Each
+// point becomes the pixel ProjectToPixels gives it.
+bool GatherLabel(const char* text, size_t from, float x, float y, float z, const Matrix4& m, const PixelRect& clip,
+                 PixelMask& mask) {
+  const float zx = m[8] * z, zy = m[9] * z;
+  int xy[BatchLabel::kLongest * 2 * 14];
+  int counts[BatchLabel::kLongest * 2];
+  int strokes = 0, used = 0;
+  int minX = 0, minY = 0, maxX = -1, maxY = -1;
+  for (size_t i = 0; text[i]; ++i) {
+    const Glyph* glyph = GlyphOf(text[i]);
+    if (!glyph) continue;
+    if (i >= from) {
+      for (const Glyph::Line& line : glyph->lines) {
+        if (line.count == 0) continue;
+        int* s = xy + used;
+        for (int k = 0; k < line.count; ++k) {
+          const float px = x + static_cast<float>(line.xy[2 * k]), py = y + static_cast<float>(line.xy[2 * k + 1]);
+          s[2 * k] = ClampedToPixel(m[0] * px + m[4] * py + zx + m[12]);
+          s[2 * k + 1] = ClampedToPixel(m[1] * px + m[5] * py + zy + m[13]);
+        }
+        int n = line.count;
+        if (line.closed) {
+          s[2 * n] = s[0];
+          s[2 * n + 1] = s[1];
+          ++n;
+        }
+        for (int k = 0; k < n; ++k) {
+          if (k > 0 && s[2 * k] != s[2 * k - 2] && s[2 * k + 1] != s[2 * k - 1]) return false;
+          if (maxX < minX) {
+            minX = maxX = s[0];
+            minY = maxY = s[1];
+          }
+          minX = std::min(minX, s[2 * k]);
+          maxX = std::max(maxX, s[2 * k]);
+          minY = std::min(minY, s[2 * k + 1]);
+          maxY = std::max(maxY, s[2 * k + 1]);
+        }
+        counts[strokes++] = n;
+        used += 2 * n;
+      }
+    }
+    x += static_cast<float>(glyph->advance);
+  }
+  if (strokes == 0) return true;
+  if (minX < clip.left || maxX >= clip.right || minY < clip.top || maxY >= clip.bottom) return false;
+  const int* s = xy;
+  for (int k = 0; k < strokes; ++k) {
+    for (int j = 1; j < counts[k]; ++j) mask.AddLine(s[2 * j - 2], s[2 * j - 1], s[2 * j], s[2 * j + 1]);
+    s += 2 * counts[k];
+  }
+  mask.Extend(minX, minY, maxX, maxY);
+  return true;
+}
+
+// The strokes of a label as DrawStrokeDigits draws them one by one on the device, from character
+// `from` on.
+void DrawLabelStrokes(const char* text, size_t from, float x, float y, float z, const Matrix4& m, DeviceContext* dc) {
+  for (size_t i = 0; text[i]; ++i) {
+    const Glyph* glyph = GlyphOf(text[i]);
+    if (!glyph) continue;
+    if (i >= from) {
+      for (const Glyph::Line& line : glyph->lines) {
+        if (line.count == 0) continue;
+        Vec3 points[6];
+        for (int k = 0; k < line.count; ++k)
+          points[k] = Vec3(x + static_cast<float>(line.xy[2 * k]), y + static_cast<float>(line.xy[2 * k + 1]), z);
+        int xy[14];
+        ProjectToPixels(points, static_cast<size_t>(line.count), m, xy);
+        int n = line.count;
+        if (line.closed) {
+          xy[2 * n] = xy[0];
+          xy[2 * n + 1] = xy[1];
+          ++n;
+        }
+        dc->Polyline(xy, n, 2);
+      }
+    }
+    x += static_cast<float>(glyph->advance);
+  }
+}
+
+// How many first characters of a label at (x, y, z) the label before at (px, py, pz) has drawn there.
+size_t RepeatedCharacters(const char* text, const char* before, float x, float y, float z, float px, float py,
+                          float pz) {
+  if (std::memcmp(&x, &px, sizeof x) != 0 || std::memcmp(&y, &py, sizeof y) != 0 ||
+      std::memcmp(&z, &pz, sizeof z) != 0)
+    return 0;
+  size_t n = 0;
+  while (text[n] && text[n] == before[n]) ++n;
+  return n;
+}
+
+// Draws the labels gathered (into the kept mask those that stay, when the batch before allows) and
+// leaves the layer and the device as the last label drawn one by one would.
+void FlushStrokeBatch() {
+  StrokeBatch& b = g_strokeBatch;
+  if (b.labels.empty()) return;
+  const Matrix4& m = b.labelComposed;
+  Canvas* canvas = b.dc->GetCanvas();
+  const size_t count = b.labels.size();
+  // The labels that differ from those of the batch before; with no such batch, all of them.
+  bool keep = b.keptDc == b.dc && b.keptColour == b.colour && std::memcmp(&b.keptClip, &b.clip, sizeof b.clip) == 0 &&
+              b.keptGeneration == b.generation && b.keptWidth == canvas->Width() &&
+              b.keptHeight == canvas->Height() && b.kept.size() == count;
+  bool rebuild = !keep;
+  if (keep) {
+    for (size_t i = 0; i < count; ++i) {
+      if (b.changing[i] || b.kept[i] == b.labels[i]) continue;
+      rebuild = true;
+      break;
+    }
+  }
+  if (rebuild) {
+    // The kept mask made again from the labels that stayed; those that changed are drawn afresh
+    // from now on (a first batch keeps all: the next tells which change).
+    std::vector<char> changing(count, 0);
+    if (keep) {
+      for (size_t i = 0; i < count; ++i) changing[i] = !(b.kept[i] == b.labels[i]);
+    }
+    b.keptMask.Reset(canvas->Width(), canvas->Height());
+    float px = 0, py = 0, pz = 0;
+    const char* before = nullptr;
+    for (size_t i = 0; i < count; ++i) {
+      if (changing[i]) {
+        before = nullptr;
+        continue;
+      }
+      float x, y, z;
+      LabelPlace(b.labels[i].p, b.viewComposed, x, y, z);
+      const size_t from = before ? RepeatedCharacters(b.labels[i].text, before, x, y, z, px, py, pz) : 0;
+      if (GatherLabel(b.labels[i].text, from, x, y, z, m, b.clip, b.keptMask)) {
+        before = b.labels[i].text;
+        px = x;
+        py = y;
+        pz = z;
+      } else {
+        changing[i] = 1;
+        before = nullptr;
+      }
+    }
+    b.changing.swap(changing);
+    b.kept.swap(b.labels);
+    b.keptDc = b.dc;
+    b.keptColour = b.colour;
+    b.keptClip = b.clip;
+    b.keptGeneration = b.generation;
+    b.keptWidth = canvas->Width();
+    b.keptHeight = canvas->Height();
+  } else {
+    for (size_t i = 0; i < count; ++i) {
+      if (b.changing[i]) b.kept[i] = b.labels[i];
+    }
+  }
+  b.keptMask.Paint(canvas, b.colour, false);
+  // The changing labels afresh.
+  {
+    float px = 0, py = 0, pz = 0;
+    const char* before = nullptr;
+    for (size_t i = 0; i < count; ++i) {
+      if (!b.changing[i]) {
+        before = nullptr;
+        continue;
+      }
+      float x, y, z;
+      LabelPlace(b.kept[i].p, b.viewComposed, x, y, z);
+      const size_t from = before ? RepeatedCharacters(b.kept[i].text, before, x, y, z, px, py, pz) : 0;
+      if (b.mask.width != canvas->Width() || b.mask.height != canvas->Height())
+        b.mask.Reset(canvas->Width(), canvas->Height());
+      if (!GatherLabel(b.kept[i].text, from, x, y, z, m, b.clip, b.mask))
+        DrawLabelStrokes(b.kept[i].text, from, x, y, z, m, b.dc);
+      before = b.kept[i].text;
+      px = x;
+      py = y;
+      pz = z;
+    }
+    b.mask.Paint(canvas, b.colour, true);
+  }
+  // The state the last line of the last label leaves: the layer's primitive and the device's
+  // position at its end.
+  const BatchLabel& last = b.kept[count - 1];
+  float x, y, z;
+  LabelPlace(last.p, b.viewComposed, x, y, z);
+  const Glyph::Line* lastLine = nullptr;
+  float lastX = x;
+  for (const char* s = last.text; *s; ++s) {
+    const Glyph* glyph = GlyphOf(*s);
+    if (!glyph) continue;
+    for (const Glyph::Line& line : glyph->lines) {
+      if (line.count == 0) continue;
+      lastLine = &line;
+      lastX = x;
+    }
+    x += static_cast<float>(glyph->advance);
+  }
+  if (lastLine) {
+    Vec3 points[6];
+    for (int k = 0; k < lastLine->count; ++k)
+      points[k] = Vec3(lastX + static_cast<float>(lastLine->xy[2 * k]), y + static_cast<float>(lastLine->xy[2 * k + 1]), z);
+    int xy[2];
+    ProjectToPixels(points + (lastLine->closed ? 0 : lastLine->count - 1), 1, m, xy);
+    b.dc->MoveTo(xy[0], xy[1]);
+    DrawContext& c = g_drawContext;
+    const Vec3 first = TransformPoint(points[0], m);
+    c.primitiveMode = lastLine->closed ? 2 : 1;
+    c.vertexCount = lastLine->count;
+    c.firstVertex[0] = first.x;
+    c.firstVertex[1] = first.y;
+    c.firstVertex[2] = first.z;
+  }
+  b.labels.clear();
+  b.dc = nullptr;
+}
+
+// Whether the label may wait in the batch: a batch is open, the device draws with a one-pixel pen on
+// a canvas, the view has no perspective and the text is not too long. The labels waiting for another
+// device, colour, clip or label matrices are drawn first.
+bool JoinStrokeBatch(DeviceContext* dc, const char* text, const LabelMatrices& matrices) {
+  const unsigned generation = matrices.generation;
+  StrokeBatch& b = g_strokeBatch;
+  if (b.depth == 0) return false;
+  Canvas* canvas = dc->GetCanvas();
+  const Pen& pen = dc->CurrentPen();
+  if (!canvas || pen.width > 1 || canvas->Width() < 1 || canvas->Height() < 1 || matrices.composed[11] != 0.0f ||
+      std::strlen(text) > BatchLabel::kLongest) {
+    FlushStrokeBatch();
+    return false;
+  }
+  const PixelRect clip = dc->ClipRect();
+  if (!b.labels.empty() && (b.dc != dc || b.colour != pen.colour || b.generation != generation ||
+                            std::memcmp(&b.clip, &clip, sizeof clip) != 0))
+    FlushStrokeBatch();
+  if (b.labels.empty()) {
+    b.viewComposed = matrices.from[2];
+    b.labelComposed = matrices.composed;
+  }
+  b.dc = dc;
+  b.colour = pen.colour;
+  b.clip = clip;
+  b.generation = generation;
+  return true;
+}
+
+}  // namespace
+
+void BeginStrokeDigitBatch() {
+  if (g_strokeBatch.depth++ == 0) g_batchedMarker = BatchedMarker{true};
+}
+
+void EndStrokeDigitBatch() {
+  if (g_strokeBatch.depth == 0) return;
+  if (--g_strokeBatch.depth > 0) return;
+  FlushStrokeBatch();
+  g_batchedMarker = BatchedMarker();
+}
+
 void DrawStrokeDigits(Vec3 p, const char* text) {
   if (!text) return;
   DrawContext& c = g_drawContext;
-  Vec3 q = TransformPoint(p, c.composedMatrix);
-  float x = std::floor(q.x + 0.5f);
-  float y = std::floor(q.y + 0.5f);
   // The strokes are given in window pixels: drawn through the inverse of the view's matrix. A redraw
   // labels many points through the same matrices, so the label's matrices are made once for them.
-  static Matrix4 labelFrom[3], labelModel, labelComposed;
-  static bool made = false;
-  if (!made || std::memcmp(&labelFrom[0], &c.modelMatrix, sizeof(Matrix4)) != 0 ||
-      std::memcmp(&labelFrom[1], &c.viewportMatrix, sizeof(Matrix4)) != 0 ||
-      std::memcmp(&labelFrom[2], &c.composedMatrix, sizeof(Matrix4)) != 0) {
-    labelFrom[0] = c.modelMatrix;
-    labelFrom[1] = c.viewportMatrix;
-    labelFrom[2] = c.composedMatrix;
-    const Matrix4 saved = c.modelMatrix;
-    MultiplyModelMatrix(GetInverseComposedMatrix());
-    labelModel = c.modelMatrix;
-    labelComposed = c.composedMatrix;
-    SetModelMatrix(saved);
-    made = true;
-  }
-  const Matrix4 savedModel = c.modelMatrix, savedComposed = c.composedMatrix;
-  c.modelMatrix = labelModel;
-  c.composedMatrix = labelComposed;
+  const Matrix4 composed = c.composedMatrix;
+  const LabelMatrices& label = CurrentLabelMatrices();
   // Straight to the device as polylines when nothing records or picks (the same pixels).
   const bool direct = !g_primitiveRecorder && !c.pickMode && c.dc;
+  if (direct && JoinStrokeBatch(c.dc, text, label)) {
+    BatchLabel& waiting = g_strokeBatch.labels.emplace_back();
+    waiting.p = p;
+    std::strcpy(waiting.text, text);
+    return;
+  }
+  Vec3 q = TransformPoint(p, composed);
+  float x = std::floor(q.x + 0.5f);
+  float y = std::floor(q.y + 0.5f);
+  const Matrix4 savedModel = c.modelMatrix, savedComposed = c.composedMatrix;
+  c.modelMatrix = label.model;
+  c.composedMatrix = label.composed;
   for (const char* s = text; *s; ++s) {
-    const Glyph* glyph = nullptr;
-    for (const Glyph& g : kGlyphs) {
-      if (g.ch == *s) glyph = &g;
-    }
+    const Glyph* glyph = GlyphOf(*s);
     if (!glyph) continue;
     for (const Glyph::Line& line : glyph->lines) {
       if (line.count == 0) continue;

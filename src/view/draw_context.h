@@ -119,6 +119,12 @@ void DrawScreenRect(int left, int top, int right, int bottom);
 void DrawCurvePolyline(int level, const Vec3* polygon, int count);
 // Draws a label of digits and points above and to the right of a model point.
 void DrawStrokeDigits(Vec3 p, const char* text);
+// Between these (nested pairs count as one), the labels that DrawStrokeDigits draws on the device
+// are painted together at the end: the same pixels, with the strokes that labels repeat over one
+// another painted once; a marker square that repeats the one before paints nothing. Nothing but
+// markers and labels of one colour may draw on the device in between.
+void BeginStrokeDigitBatch();
+void EndStrokeDigitBatch();
 // Replaces the pen by a solid pen of that colour; returns the previous colour.
 uint32_t SetPenColor(uint32_t colour);
 

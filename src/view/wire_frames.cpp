@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -50,19 +49,37 @@ void DrawPickedPoints(const Vec3* points, const int32_t* flags, int count) {
   SetPenColor(previous);
 }
 
+// The decimal digits of n >= 0 at `out`; returns the end.
+char* PutNumber(char* out, int n) {
+  char digits[12];
+  int k = 0;
+  do {
+    digits[k++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (k > 0) *out++ = digits[--k];
+  return out;
+}
+
 // Labels each run of coincident points at its first point: "i", "i.j" or "i..j".
 void DrawPointNumbers(const Vec3* points, int count) {
   char label[40];
+  BeginStrokeDigitBatch();
   int i = 0;
   while (i < count) {
     int j = i;
     while (j + 1 < count && !PointsDifferBy(points[j + 1], points[i])) ++j;
-    if (j == i) std::snprintf(label, sizeof label, "%d", i);
-    else if (j == i + 1) std::snprintf(label, sizeof label, "%d.%d", i, j);
-    else std::snprintf(label, sizeof label, "%d..%d", i, j);
+    char* end = PutNumber(label, i);
+    if (j > i) {
+      *end++ = '.';
+      if (j > i + 1) *end++ = '.';
+      end = PutNumber(end, j);
+    }
+    *end = '\0';
     DrawStrokeDigits(points[i], label);
     i = j + 1;
   }
+  EndStrokeDigitBatch();
 }
 
 // Levels come from files and commands unchecked; a wire frame draws at most this many samples per
@@ -73,14 +90,15 @@ constexpr int64_t kMaxMeshSamplesPerDirection = 1 << 9;
 // Pads n points (stride apart) by their end conditions and adds the curve at a level to a list.
 void AddPaddedCurve(const Vec3* points, int n, int stride, int startFree, int endFree, int closed, int level,
                     PolylineList& out) {
-  int32_t count = 0;
-  std::unique_ptr<Vec3[]> polygon;
-  BuildCurveControlPolygon(n, points, startFree, endFree, closed, count, polygon, stride);
+  // Made straight into the list, in buffers kept from call to call (a net makes many curves a frame).
+  thread_local std::vector<Vec3> polygon, refined;
+  BuildCurveControlPolygon(n, points, startFree, endFree, closed, polygon, stride);
+  const int32_t count = static_cast<int32_t>(polygon.size());
   if (count <= 0) return;
-  std::unique_ptr<Vec3[]> curve;
-  int32_t samples = 0;
-  ComputeCurvePoints(polygon.get(), count, curve, samples, CappedLevel(level, count - 3, kMaxCurveSamples));
-  if (curve && samples >= 1) out.Add(curve.get(), samples);
+  const size_t before = out.points.size();
+  AppendCurvePoints(polygon.data(), count, CappedLevel(level, count - 3, kMaxCurveSamples), out.points, refined);
+  const size_t samples = out.points.size() - before;
+  if (samples >= 1) out.counts.push_back(static_cast<int32_t>(samples));
 }
 
 // The same curve drawn.
@@ -93,21 +111,22 @@ void DrawPaddedCurve(const Vec3* points, int n, int stride, int startFree, int e
 
 // The knot points of n points (stride apart) under their end conditions: the points themselves at a
 // level below 1, else (P[k] + 4 P[k+1] + P[k+2]) / 6 over the padded polygon.
-std::vector<Vec3> KnotPoints(const Vec3* points, int n, int stride, int startFree, int endFree, int closed,
-                             int level) {
-  std::vector<Vec3> knots(static_cast<size_t>(n));
-  int32_t count = 0;
-  std::unique_ptr<Vec3[]> polygon;
-  if (level >= 1) BuildCurveControlPolygon(n, points, startFree, endFree, closed, count, polygon, stride);
+// Knot k goes to knots[k * knotStride].
+void KnotPoints(const Vec3* points, int n, int stride, int startFree, int endFree, int closed, int level,
+                Vec3* knots, size_t knotStride) {
+  thread_local std::vector<Vec3> polygon;  // kept from call to call
+  if (level >= 1) BuildCurveControlPolygon(n, points, startFree, endFree, closed, polygon, stride);
+  else polygon.clear();
+  const int count = static_cast<int>(polygon.size());
   for (int k = 0; k < n; ++k) {
+    Vec3& knot = knots[static_cast<size_t>(k) * knotStride];
     if (level < 1 || count < k + 3) {
-      knots[static_cast<size_t>(k)] = points[static_cast<size_t>(k) * static_cast<size_t>(stride)];
+      knot = points[static_cast<size_t>(k) * static_cast<size_t>(stride)];
       continue;
     }
     Vec3 sum = AddVec3(AddVec3(polygon[k], Vec3TimesScalar(polygon[k + 1], 4.0f)), polygon[k + 2]);
-    knots[static_cast<size_t>(k)] = DivideVec3(sum, 6.0f);
+    knot = DivideVec3(sum, 6.0f);
   }
-  return knots;
 }
 
 // Half a level, rounded up, for the quick iso-curves of a surface; in 64 bits, since a level read
@@ -124,17 +143,17 @@ void MakeIsoCurves(const CSurfaceObject& surface, int lu, int lv, PolylineList& 
   const int rows = surface.rows, cols = surface.cols;
   const Vec3* p = surface.points.data();
   auto at = [&](int i, int j) { return static_cast<size_t>(i) * static_cast<size_t>(cols) + static_cast<size_t>(j); };
-  std::vector<Vec3> knots(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+  thread_local std::vector<Vec3> knots;  // kept from call to call
+  knots.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols));
   for (int i = 0; i < rows; ++i) {
-    std::vector<Vec3> rowKnots = KnotPoints(p + at(i, 0), cols, 1, surface.vStartFree, surface.vEndFree, surface.vClosed, lv);
-    std::copy(rowKnots.begin(), rowKnots.end(), knots.begin() + static_cast<long>(at(i, 0)));
+    KnotPoints(p + at(i, 0), cols, 1, surface.vStartFree, surface.vEndFree, surface.vClosed, lv, knots.data() + at(i, 0), 1);
   }
   for (int j = 0; j < cols; ++j) {
     AddPaddedCurve(knots.data() + j, rows, cols, surface.uStartFree, surface.uEndFree, surface.uClosed, lu, out);
   }
   for (int j = 0; j < cols; ++j) {
-    std::vector<Vec3> columnKnots = KnotPoints(p + j, rows, cols, surface.uStartFree, surface.uEndFree, surface.uClosed, lu);
-    for (int i = 0; i < rows; ++i) knots[at(i, j)] = columnKnots[static_cast<size_t>(i)];
+    KnotPoints(p + j, rows, cols, surface.uStartFree, surface.uEndFree, surface.uClosed, lu, knots.data() + j,
+               static_cast<size_t>(cols));
   }
   for (int i = 0; i < rows; ++i) {
     AddPaddedCurve(knots.data() + at(i, 0), cols, 1, surface.vStartFree, surface.vEndFree, surface.vClosed, lv, out);
@@ -155,8 +174,11 @@ void DrawCurveWireFrame(const CCurveObject& curve, int mode) {
   }
   if (mode == 10) return;
   if (curve.cvsHidden && (mode == 0 || mode == 20 || mode < 0)) return;
+  // The markers and labels in the pen's colour over one another: one batch.
+  BeginStrokeDigitBatch();
   DrawMarkers(points, n);
   DrawPointNumbers(points, n);
+  EndStrokeDigitBatch();
   if (mode != 0 && mode != 20) return;
   DrawPickedPoints(points, curve.pickFlags.data(), n);
 }

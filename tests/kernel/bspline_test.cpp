@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -193,6 +195,45 @@ TEST_F(BsplineTest, HugeLevelsAreRefusedWithoutOverflow) {
   // A refused level leaves the cache usable.
   ComputeCurvePoints(polygon.get(), n, points, count, 2);
   EXPECT_EQ(count, 7);
+}
+
+// The vector forms give the array forms' points bit for bit, appended after what the vectors held
+// and with buffers reused from a longer curve before: every end condition, closure and stride, levels
+// from none to many, and a huge level refused alike.
+TEST_F(BsplineTest, TheVectorFormsGiveTheArrayFormsPoints) {
+  std::vector<Vec3> net;
+  for (int k = 0; k < 40; ++k)
+    net.emplace_back(0.37f * k, std::sin(0.9f * k), std::cos(1.7f * k) * 3.1f + 0.01f * k * k);
+  std::vector<Vec3> polygonVector, out, scratch;
+  for (int32_t n : {1, 2, 3, 4, 7, 20}) {
+    for (int32_t stride : {1, 2}) {
+      for (int conditions = 0; conditions < 8; ++conditions) {
+        const int32_t startFree = conditions & 1, endFree = (conditions >> 1) & 1, closed = conditions >> 2;
+        std::unique_ptr<Vec3[]> polygon;
+        int32_t count = -1;
+        BuildCurveControlPolygon(n, net.data(), startFree, endFree, closed, count, polygon, stride);
+        BuildCurveControlPolygon(n, net.data(), startFree, endFree, closed, polygonVector, stride);
+        ASSERT_EQ(polygonVector.size(), static_cast<size_t>(count)) << n << " " << stride << " " << conditions;
+        for (int32_t k = 0; k < count; ++k)
+          ASSERT_EQ(std::memcmp(&polygon[k], &polygonVector[static_cast<size_t>(k)], sizeof(Vec3)), 0);
+        for (int32_t level : {-1, 0, 1, 3, 8, int32_t{1} << 30}) {
+          std::unique_ptr<Vec3[]> points;
+          int32_t samples = -1;
+          ComputeCurvePoints(polygon.get(), count, points, samples, level);
+          out.assign(5, Vec3(9, 9, 9));
+          AppendCurvePoints(polygonVector.data(), count, level, out, scratch);
+          ASSERT_EQ(out.size(), 5 + static_cast<size_t>(samples)) << n << " " << conditions << " " << level;
+          if (samples > 0) {
+            EXPECT_EQ(std::memcmp(points.get(), out.data() + 5, sizeof(Vec3) * static_cast<size_t>(samples)), 0)
+                << n << " " << stride << " " << conditions << " " << level;
+          }
+          EXPECT_EQ(out[4].x, 9.0f);
+        }
+      }
+    }
+  }
+  BuildCurveControlPolygon(0, net.data(), 0, 0, 0, polygonVector);
+  EXPECT_TRUE(polygonVector.empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "model/tline_object.h"
@@ -204,6 +205,68 @@ TEST_F(DrawContextTest, ALatticeIsItsRowAndColumnPolylines) {
   }
   EXPECT_GT(polylineHits, 5);  // the picks do hit lattices
   EXPECT_EQ(latticeHits, polylineHits);
+}
+
+// A batch of markers and labels paints what they paint drawn one by one, and leaves the layer and
+// the device as they leave them: dense labels (most in the pixel of the one before), labels past the
+// edge, too long to wait and with characters without glyphs, under a matrix whose label matrix is
+// not exactly the identity, with and without a clip; over several batches in which a drag moves a
+// few labels, then others, as the views draw them again and again.
+TEST_F(DrawContextTest, ABatchOfLabelsPaintsTheLabelsOneByOne) {
+  constexpr int kW = 160, kH = 120;
+  Matrix4 model = kIdentityMatrix;
+  model[0] = model[5] = 3.7f;
+  model[12] = 11.3f;
+  model[13] = 7.9f;
+  SetModelMatrix(model);
+  std::vector<Vec3> points;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 300; ++i) {
+    points.emplace_back(-4.0f + 0.13f * static_cast<float>(i % 40), 1.0f + 0.07f * static_cast<float>(i), 0.0f);
+    texts.push_back(i % 17 == 5 ? std::to_string(i) + ".." + std::to_string(i + 2) : std::to_string(i));
+  }
+  texts[7] = "1-2";
+  texts[299] = std::string(40, '8');
+  // Each batch moves some labels: none, the same few twice, then others, then one of them back.
+  const std::vector<std::vector<int>> moves = {{}, {3, 150, 298}, {3, 150, 298}, {3, 150, 298}, {40, 41}, {}, {41}};
+  for (int clipped = 0; clipped < 2; ++clipped) {
+    for (size_t frame = 0; frame < moves.size(); ++frame) {
+      for (int i : moves[frame]) points[static_cast<size_t>(i)].x += 0.61f * static_cast<float>(frame);
+      Canvas one(kW, kH), batch(kW, kH);
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) one.Row(y)[x] = batch.Row(y)[x] = static_cast<uint32_t>(x * 31 + y * 7);
+      DeviceContext a(&one), b(&batch);
+      if (clipped) {
+        a.SetClipRect({9, 4, 150, 100});
+        b.SetClipRect({9, 4, 150, 100});
+      }
+      // The markers of the points, then their labels.
+      auto draw = [&] {
+        BeginPrimitive(0);
+        for (const Vec3& p : points) AddVertex(p);
+        EndPrimitive();
+        for (size_t i = 0; i < points.size(); ++i) DrawStrokeDigits(points[i], texts[i].c_str());
+      };
+      SetDrawDevice(&a);
+      SetPenColor(0xFF0000);
+      draw();
+      const DrawContext byOne = g_drawContext;
+      SetDrawDevice(&b);
+      SetPenColor(0xFF0000);
+      BeginStrokeDigitBatch();
+      draw();
+      EndStrokeDigitBatch();
+      SetDrawDevice(nullptr);
+      ASSERT_EQ(std::memcmp(one.Data(), batch.Data(), sizeof(uint32_t) * kW * kH), 0)
+          << "clipped " << clipped << " frame " << frame;
+      EXPECT_EQ(b.CurrentX(), a.CurrentX());
+      EXPECT_EQ(b.CurrentY(), a.CurrentY());
+      EXPECT_EQ(g_drawContext.primitiveMode, byOne.primitiveMode);
+      EXPECT_EQ(g_drawContext.vertexCount, byOne.vertexCount);
+      EXPECT_EQ(std::memcmp(g_drawContext.firstVertex, byOne.firstVertex, sizeof byOne.firstVertex), 0);
+      EXPECT_EQ(std::memcmp(&g_drawContext.modelMatrix, &model, sizeof model), 0);
+    }
+  }
 }
 
 TEST_F(DrawContextTest, ViewportAndScreenToPlane) {

@@ -466,9 +466,20 @@ void CExtendCurveTool::MirrorEditedPoint() {
 void CExtendCurveTool::RebuildCurve() {
   if (!curve) return;
   const size_t n = static_cast<size_t>(inputCount), copies = static_cast<size_t>(std::max(copyCount, 1));
-  std::vector<Vec3> points(copies * n);
+  const size_t total = copies * n;
+  if (total > 0 && static_cast<size_t>(curve->pointCount()) == total && curve->points.data() &&
+      curve->pickFlags.data()) {
+    // A drag keeps the count: the points made again in place, the pick flags cleared, as new ones
+    // would be.
+    Vec3* points = curve->points.data();
+    for (size_t i = 0; i < n; ++i) points[i] = inputPoints[i];
+    for (size_t j = n; j < total; ++j) points[j] = TransformPoint(points[j - n], stepMatrix);
+    std::fill(curve->pickFlags.begin(), curve->pickFlags.end(), 0);
+    return;
+  }
+  std::vector<Vec3> points(total);
   for (size_t i = 0; i < n; ++i) points[i] = inputPoints[i];
-  for (size_t j = n; j < copies * n; ++j) points[j] = TransformPoint(points[j - n], stepMatrix);
+  for (size_t j = n; j < total; ++j) points[j] = TransformPoint(points[j - n], stepMatrix);
   SetCurvePoints(points);
 }
 

@@ -1,6 +1,7 @@
 #include "tools/deform/deform_tools.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "tools/kit/interactive_tool.h"
 
@@ -29,9 +30,21 @@ double TaperAmount(double d, double g) { return g <= 64.0 ? g * g * d * 0.0005 :
 void CBendTool::DeformPoint(Vec3 q, Vec3* p) {
   const double k = amount;
   const double theta = k * Axis(q, axisB);
-  const double r = 1.0 / k - Axis(q, axisA);
-  SetAxis(q, axisB, std::sin(theta) * r);
-  SetAxis(q, axisA, (1.0 - std::cos(theta)) * r + Axis(q, axisA));
+  // The points of a net come row by row, many of a row at one B: the sine and cosine of the point
+  // before are taken again for the same angle (the same bits), and 1 / k for the same amount.
+  static thread_local double lastK = 1.0, inverseK = 1.0, lastTheta = 0.0, lastSin = 0.0, lastCos = 1.0;
+  if (std::memcmp(&k, &lastK, sizeof k) != 0) {
+    lastK = k;
+    inverseK = 1.0 / k;
+  }
+  const double r = inverseK - Axis(q, axisA);
+  if (std::memcmp(&theta, &lastTheta, sizeof theta) != 0) {
+    lastTheta = theta;
+    lastSin = std::sin(theta);
+    lastCos = std::cos(theta);
+  }
+  SetAxis(q, axisB, lastSin * r);
+  SetAxis(q, axisA, (1.0 - lastCos) * r + Axis(q, axisA));
   *p = q;
 }
 
