@@ -168,11 +168,45 @@ void DeviceContext::Polyline(const int* xy, int count, ptrdiff_t stride) {
   }
 }
 
+namespace {
+
+// The points of a polyline (point k at xy[k * stride]) into out, x and y per point, with each point
+// that falls in the pixel of the one before left out; returns how many are left. A line to the
+// current position paints nothing with a one-pixel pen, and a wider pen's square at that pixel is
+// painted by the line that leaves it too, so the lines of what is left paint the same pixels; a
+// polyline within one pixel keeps two points, so that a wide pen still paints its square.
+inline int CompactPolyline(const int* xy, int count, ptrdiff_t stride, int* out) {
+  int lastX = xy[0], lastY = xy[1];
+  out[0] = lastX;
+  out[1] = lastY;
+  int kept = 1;
+  for (int k = 1; k < count; ++k) {
+    const int x = xy[k * stride], y = xy[k * stride + 1];
+    out[2 * kept] = x;
+    out[2 * kept + 1] = y;
+    kept += static_cast<int>((x != lastX) | (y != lastY));
+    lastX = x;
+    lastY = y;
+  }
+  if (kept == 1 && count > 1) {
+    out[2] = out[0];
+    out[3] = out[1];
+    kept = 2;
+  }
+  return kept;
+}
+
+}  // namespace
+
 void DeviceContext::LatticeLines(const int* xy, int rows, int cols) {
   if (!xy || rows < 1 || cols < 1) return;
   const Clip clip = ActiveClip();
   const size_t count = static_cast<size_t>(rows) * static_cast<size_t>(cols);
   const ptrdiff_t columnStride = 2 * static_cast<ptrdiff_t>(cols);
+  // One row or column at a time, without its repeated pixels (kept from call to call).
+  static std::vector<int> line;
+  line.resize(2 * static_cast<size_t>(std::max(rows, cols)) + 2);
+  int* out = line.data();
   if (pen_.width <= 1 && !clip.Empty()) {
     int minX = xy[0], maxX = xy[0], minY = xy[1], maxY = xy[1];
     for (size_t k = 1; k < count; ++k) {
@@ -184,15 +218,23 @@ void DeviceContext::LatticeLines(const int* xy, int rows, int cols) {
     if (minX >= clip.x0 && maxX <= clip.x1 && minY >= clip.y0 && maxY <= clip.y1) {
       uint32_t* pixels = canvas_->Data();
       const ptrdiff_t rowStride = canvas_->Width();
-      for (int i = 0; i < rows; ++i) WalkThinPolyline(pixels, rowStride, pen_.colour, xy + i * columnStride, cols, 2);
-      for (int j = 0; j < cols; ++j) WalkThinPolyline(pixels, rowStride, pen_.colour, xy + 2 * j, rows, columnStride);
+      for (int i = 0; i < rows; ++i) {
+        const int n = CompactPolyline(xy + i * columnStride, cols, 2, out);
+        WalkThinPolyline(pixels, rowStride, pen_.colour, out, n, 2);
+      }
+      for (int j = 0; j < cols; ++j) {
+        const int n = CompactPolyline(xy + 2 * j, rows, columnStride, out);
+        WalkThinPolyline(pixels, rowStride, pen_.colour, out, n, 2);
+      }
       curX_ = xy[2 * (count - 1)];
       curY_ = xy[2 * (count - 1) + 1];
       return;
     }
   }
-  for (int i = 0; i < rows; ++i) Polyline(xy + i * columnStride, cols, 2);
-  for (int j = 0; j < cols; ++j) Polyline(xy + 2 * j, rows, columnStride);
+  for (int i = 0; i < rows; ++i) Polyline(out, CompactPolyline(xy + i * columnStride, cols, 2, out), 2);
+  for (int j = 0; j < cols; ++j) Polyline(out, CompactPolyline(xy + 2 * j, rows, columnStride, out), 2);
+  curX_ = xy[2 * (count - 1)];
+  curY_ = xy[2 * (count - 1) + 1];
 }
 
 void DeviceContext::SetPixel(int x, int y, uint32_t colour) {

@@ -289,8 +289,78 @@ void EndPrimitive() {
   if (c.primitiveMode == 2 && c.vertexCount > 0) DrawLineTo(c.firstVertex[0], c.firstVertex[1]);
 }
 
-void DrawLatticeLines(const Vec3* points, int rows, int cols) {
-  if (!points || rows < 1 || cols < 1) return;
+namespace {
+
+// The picture's pixels painted in a colour.
+void PaintBits(const LatticePicture& picture, Canvas& canvas, uint32_t colour) {
+  const uint64_t* words = picture.bits.data();
+  for (int32_t r = 0; r < picture.height; ++r, words += picture.wordsPerRow) {
+    uint32_t* row = canvas.Row(picture.top + r) + picture.left;
+    for (int32_t w = 0; w < picture.wordsPerRow; ++w) {
+      for (uint64_t bits = words[w]; bits != 0; bits &= bits - 1) row[64 * w + __builtin_ctzll(bits)] = colour;
+    }
+  }
+}
+
+// Draws the lattice lines of pixels xy with the device's one-pixel pen as LatticeLines does, and keeps
+// which pixels they painted: the lines go to a blank scratch canvas first (with the same clip
+// rectangle), whose painted pixels within the lines' bounds are read into the picture and blanked
+// again.
+void KeepLatticeLines(const int* xy, int rows, int cols, LatticePicture& keep) {
+  DeviceContext& dc = *g_drawContext.dc;
+  Canvas& canvas = *dc.GetCanvas();
+  const size_t count = static_cast<size_t>(rows) * static_cast<size_t>(cols);
+  const PixelRect clip = dc.ClipRect();
+  int minX = xy[0], maxX = xy[0], minY = xy[1], maxY = xy[1];
+  for (size_t k = 1; k < count; ++k) {
+    minX = std::min(minX, xy[2 * k]);
+    maxX = std::max(maxX, xy[2 * k]);
+    minY = std::min(minY, xy[2 * k + 1]);
+    maxY = std::max(maxY, xy[2 * k + 1]);
+  }
+  // Every pixel of a line lies within the box of its ends.
+  const int left = std::max(minX, clip.left), right = std::min(maxX + 1, clip.right);
+  const int top = std::max(minY, clip.top), bottom = std::min(maxY + 1, clip.bottom);
+  keep.matrix = g_drawContext.composedMatrix;
+  keep.clip = clip;
+  keep.lastX = xy[2 * (count - 1)];
+  keep.lastY = xy[2 * (count - 1) + 1];
+  keep.left = left;
+  keep.top = top;
+  keep.width = std::max(right - left, 0);
+  keep.height = std::max(bottom - top, 0);
+  keep.wordsPerRow = (keep.width + 63) / 64;
+  keep.bits.assign(static_cast<size_t>(keep.wordsPerRow) * static_cast<size_t>(keep.height), 0);
+  keep.valid = true;
+  if (keep.width == 0 || keep.height == 0) {
+    dc.MoveTo(keep.lastX, keep.lastY);
+    return;
+  }
+  static Canvas scratch;  // blank between calls; grows to the largest canvas drawn on
+  if (scratch.Width() < canvas.Width() || scratch.Height() < canvas.Height()) {
+    scratch.Resize(std::max(scratch.Width(), canvas.Width()), std::max(scratch.Height(), canvas.Height()), 0);
+  }
+  DeviceContext lines(&scratch);
+  lines.SetClipRect(clip);
+  lines.SelectPen(Pen{1, 1});
+  lines.LatticeLines(xy, rows, cols);
+  uint64_t* words = keep.bits.data();
+  for (int y = top; y < bottom; ++y, words += keep.wordsPerRow) {
+    uint32_t* row = scratch.Row(y);
+    for (int x = left; x < right; ++x) {
+      const int i = x - left;
+      words[i / 64] |= static_cast<uint64_t>(row[x] != 0) << (i % 64);
+      row[x] = 0;
+    }
+  }
+  PaintBits(keep, canvas, dc.CurrentPen().colour);
+  dc.MoveTo(keep.lastX, keep.lastY);
+}
+
+}  // namespace
+
+bool DrawLatticeLines(const Vec3* points, int rows, int cols, LatticePicture* keep) {
+  if (!points || rows < 1 || cols < 1) return false;
   const size_t count = static_cast<size_t>(rows) * static_cast<size_t>(cols);
   auto at = [cols](int i, int j) { return static_cast<size_t>(i) * static_cast<size_t>(cols) + static_cast<size_t>(j); };
   if (g_primitiveRecorder) {
@@ -305,15 +375,21 @@ void DrawLatticeLines(const Vec3* points, int rows, int cols) {
       for (int i = 0; i < rows; ++i) AddVertex(points[at(i, j)]);
       EndPrimitive();
     }
-    return;
+    return false;
   }
   DrawContext& c = g_drawContext;
+  bool kept = false;
   if (!c.pickMode && c.dc) {
     // Straight to the device, each point transformed and rounded to its pixel once.
     static std::vector<int> pixels;  // kept from call to call
     pixels.resize(2 * count);
     ProjectToPixels(points, count, c.composedMatrix, pixels.data());
-    c.dc->LatticeLines(pixels.data(), rows, cols);
+    if (keep && c.dc->CurrentPen().width <= 1 && c.dc->GetCanvas()) {
+      KeepLatticeLines(pixels.data(), rows, cols, *keep);
+      kept = true;
+    } else {
+      c.dc->LatticeLines(pixels.data(), rows, cols);
+    }
   } else if (c.pickMode) {
     static std::vector<Vec3> screen;
     screen.resize(count);
@@ -334,6 +410,30 @@ void DrawLatticeLines(const Vec3* points, int rows, int cols) {
   c.firstVertex[0] = first.x;
   c.firstVertex[1] = first.y;
   c.firstVertex[2] = first.z;
+  if (kept) {
+    keep->rows = rows;
+    std::memcpy(keep->firstVertex, c.firstVertex, sizeof keep->firstVertex);
+  }
+  return kept;
+}
+
+bool DrawLatticePicture(const LatticePicture& picture) {
+  DrawContext& c = g_drawContext;
+  if (!picture.valid || g_primitiveRecorder || c.pickMode || !c.dc || !c.dc->GetCanvas() ||
+      c.dc->CurrentPen().width > 1 || std::memcmp(&picture.matrix, &c.composedMatrix, sizeof(Matrix4)) != 0) {
+    return false;
+  }
+  const PixelRect clip = c.dc->ClipRect();
+  if (clip.left != picture.clip.left || clip.top != picture.clip.top || clip.right != picture.clip.right ||
+      clip.bottom != picture.clip.bottom) {
+    return false;
+  }
+  PaintBits(picture, *c.dc->GetCanvas(), c.dc->CurrentPen().colour);
+  c.dc->MoveTo(picture.lastX, picture.lastY);
+  c.primitiveMode = 1;
+  c.vertexCount = picture.rows;
+  std::memcpy(c.firstVertex, picture.firstVertex, sizeof c.firstVertex);
+  return true;
 }
 
 void DrawPolylinePoints(const Vec3* points, int count) {
