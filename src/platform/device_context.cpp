@@ -176,17 +176,21 @@ namespace {
 // painted by the line that leaves it too, so the lines of what is left paint the same pixels; a
 // polyline within one pixel keeps two points, so that a wide pen still paints its square.
 inline int CompactPolyline(const int* xy, int count, ptrdiff_t stride, int* out) {
-  int lastX = xy[0], lastY = xy[1];
-  out[0] = lastX;
-  out[1] = lastY;
+  // A point's x and y as one 64-bit value: one load, one comparison and one store a point.
+  static_assert(sizeof(uint64_t) == 2 * sizeof(int));
+  auto load = [](const int* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
+  uint64_t last = load(xy);
+  std::memcpy(out, &last, sizeof last);
   int kept = 1;
   for (int k = 1; k < count; ++k) {
-    const int x = xy[k * stride], y = xy[k * stride + 1];
-    out[2 * kept] = x;
-    out[2 * kept + 1] = y;
-    kept += static_cast<int>((x != lastX) | (y != lastY));
-    lastX = x;
-    lastY = y;
+    const uint64_t v = load(xy + k * stride);
+    std::memcpy(out + 2 * kept, &v, sizeof v);
+    kept += static_cast<int>(v != last);
+    last = v;
   }
   if (kept == 1 && count > 1) {
     out[2] = out[0];
