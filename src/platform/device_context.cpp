@@ -202,7 +202,7 @@ inline int CompactPolyline(const int* xy, int count, ptrdiff_t stride, int* out)
 
 }  // namespace
 
-void DeviceContext::LatticeLines(const int* xy, int rows, int cols) {
+void DeviceContext::LatticeLines(const int* xy, int rows, int cols, const int* bounds) {
   if (!xy || rows < 1 || cols < 1) return;
   const Clip clip = ActiveClip();
   const size_t count = static_cast<size_t>(rows) * static_cast<size_t>(cols);
@@ -213,11 +213,18 @@ void DeviceContext::LatticeLines(const int* xy, int rows, int cols) {
   int* out = line.data();
   if (pen_.width <= 1 && !clip.Empty()) {
     int minX = xy[0], maxX = xy[0], minY = xy[1], maxY = xy[1];
-    for (size_t k = 1; k < count; ++k) {
-      minX = std::min(minX, xy[2 * k]);
-      maxX = std::max(maxX, xy[2 * k]);
-      minY = std::min(minY, xy[2 * k + 1]);
-      maxY = std::max(maxY, xy[2 * k + 1]);
+    if (bounds) {
+      minX = bounds[0];
+      minY = bounds[1];
+      maxX = bounds[2];
+      maxY = bounds[3];
+    } else {
+      for (size_t k = 1; k < count; ++k) {
+        minX = std::min(minX, xy[2 * k]);
+        maxX = std::max(maxX, xy[2 * k]);
+        minY = std::min(minY, xy[2 * k + 1]);
+        maxY = std::max(maxY, xy[2 * k + 1]);
+      }
     }
     if (minX >= clip.x0 && maxX <= clip.x1 && minY >= clip.y0 && maxY <= clip.y1) {
       uint32_t* pixels = canvas_->Data();

@@ -150,8 +150,10 @@ void KeptBytes::Release() {
 }
 
 const KeptLattice& WireLattice(KeptLattice& kept, const Vec3* grid, int32_t nR, int32_t nC, int32_t uLevel,
-                               int32_t vLevel) {
-  if (kept.source.Matches(grid, nR, nC, uLevel, vLevel, 0)) return kept;
+                               int32_t vLevel, bool* made) {
+  const bool same = kept.source.Matches(grid, nR, nC, uLevel, vLevel, 0);
+  if (made) *made = !same;
+  if (same) return kept;
   MakeLattice(kept, grid, nR, nC, uLevel, vLevel);
   const size_t bytes = GridBytes(nR, nC) + sizeof(Vec3) * static_cast<size_t>(kept.rows) * kept.cols;
   if (kept.held.Take(bytes)) {
@@ -213,7 +215,8 @@ void KeptLatticePictures::Check(const Vec3* net, size_t count,
     kept.picture.Forget();
     kept.held.Release();
   }
-  next_ = 0;
+  for (Seen& seen : seen_) seen.valid = false;
+  next_ = nextSeen_ = 0;
   if (sourceHeld_.Take(sizeof(Vec3) * count)) {
     source_.Assign(net, count, shape);
   } else {
@@ -228,6 +231,22 @@ bool KeptLatticePictures::Draw() const {
     if (DrawLatticePicture(kept.picture)) return true;
   }
   return false;
+}
+
+LatticePicture* KeptLatticePictures::Slot(bool made) {
+  Matrix4 matrix;
+  PixelRect clip;
+  if (!source_.valid || !LatticePictureKeyNow(matrix, clip)) return nullptr;
+  if (made) return &pictures_[next_].picture;
+  for (const Seen& seen : seen_) {
+    if (seen.valid && std::memcmp(&seen.matrix, &matrix, sizeof matrix) == 0 && seen.clip.left == clip.left &&
+        seen.clip.top == clip.top && seen.clip.right == clip.right && seen.clip.bottom == clip.bottom) {
+      return &pictures_[next_].picture;
+    }
+  }
+  seen_[nextSeen_] = Seen{matrix, clip, true};
+  nextSeen_ = (nextSeen_ + 1) % kPictures;
+  return nullptr;
 }
 
 void KeptLatticePictures::Keep() {

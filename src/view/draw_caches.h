@@ -136,15 +136,21 @@ class KeptScreenBoxes {
 
 // What the mesh wire frame's lines painted in the last few views (one picture per matrix and clip
 // rectangle), while the control net and the numbers that shape its lattice (IsoCurveSource's: the
-// net's size, its end conditions and the two levels) stay the same.
+// net's size, its end conditions and the two levels) stay the same. A picture is made when the
+// lattice was just tessellated for the draw (which costs far more), or else the second time the
+// lines are drawn under the same matrix and clip rectangle, so that a view that moves every frame
+// does not pay for pictures never painted again.
 class KeptLatticePictures {
  public:
-  // Forgets every picture unless they were made from this net and these numbers.
+  // Forgets every picture (and every matrix seen) unless they were made from this net and these
+  // numbers.
   void Check(const Vec3* net, size_t count, const int32_t (&shape)[IsoCurveSource::kShapeNumbers]);
   // Paints the picture of the present matrix and clip rectangle when one is kept (DrawLatticePicture).
   bool Draw() const;
-  // The picture to draw the lattice's lines into (DrawLatticeLines); Keep when it was made.
-  LatticePicture* Slot() { return &pictures_[next_].picture; }
+  // The picture to draw the lattice's lines into (DrawLatticeLines) when the lattice was `made` for
+  // this draw or the present matrix and clip rectangle were seen before, else null (and they are
+  // remembered); Keep when it was made.
+  LatticePicture* Slot(bool made);
   void Keep();
 
  private:
@@ -153,10 +159,17 @@ class KeptLatticePictures {
     LatticePicture picture;
     KeptBytes held{KeptBytes::kPictures};
   };
+  struct Seen {
+    Matrix4 matrix;
+    PixelRect clip;
+    bool valid = false;
+  };
   IsoCurveSource source_;
   KeptBytes sourceHeld_{KeptBytes::kPictures};
   Kept pictures_[kPictures];
   int next_ = 0;
+  Seen seen_[kPictures];
+  int nextSeen_ = 0;
 };
 
 struct SurfaceDrawCache : ObjectDrawCache {
@@ -172,10 +185,10 @@ struct SurfaceDrawCache : ObjectDrawCache {
 SurfaceDrawCache& SurfaceCacheOf(const CSceneObject& object);
 
 // The lattice of a padded grid at the levels, from the cache when it was made from the same grid and
-// levels, else tessellated (with the B-spline basis, no derivatives) and kept. What is returned holds
-// until the next call.
+// levels, else tessellated (with the B-spline basis, no derivatives) and kept; *made (when given)
+// tells which. What is returned holds until the next call.
 const KeptLattice& WireLattice(KeptLattice& kept, const Vec3* grid, int32_t nR, int32_t nC, int32_t uLevel,
-                               int32_t vLevel);
+                               int32_t vLevel, bool* made = nullptr);
 // The iso-curves `make` fills in for a control net of `count` points and its shaping numbers, from
 // the cache when they were made from the same net and numbers, else made and kept. What is returned
 // holds until the next call.

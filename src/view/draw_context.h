@@ -133,6 +133,9 @@ struct LatticePicture {
 // pen (nothing recording), what the lines paint is also kept in *keep when given, and true returned
 // (otherwise *keep stays as it was).
 bool DrawLatticeLines(const Vec3* points, int rows, int cols, LatticePicture* keep = nullptr);
+// The matrix and clip rectangle a lattice picture would be made under now; false when none would be
+// (picking, recording, no device or a wide pen).
+bool LatticePictureKeyNow(Matrix4& matrix, PixelRect& clip);
 // Paints a kept picture again when it was made under the present matrix, clip rectangle and pen (a
 // one-pixel pen, drawing on the device, nothing recording), leaving the layer as the lines did, and
 // returns true; otherwise does nothing and returns false.

@@ -232,11 +232,12 @@ void DrawSurfaceWireFrame(const CSurfaceObject& surface, int mode) {
     BuildSurfaceGrid(p, rows, cols, surface.uStartFree, surface.uEndFree, surface.uClosed, surface.vStartFree,
                      surface.vEndFree, surface.vClosed, grid, nR, nC);
     if (!grid) return;
+    bool made = false;
     const KeptLattice& lattice =
         WireLattice(cache.wire, grid.get(), nR, nC, CappedLevel(surface.uLevel, nR - 3, kMaxMeshSamplesPerDirection),
-                    CappedLevel(surface.vLevel, nC - 3, kMaxMeshSamplesPerDirection));
+                    CappedLevel(surface.vLevel, nC - 3, kMaxMeshSamplesPerDirection), &made);
     if (!lattice.points || lattice.rows < 1 || lattice.cols < 1) return;
-    if (DrawLatticeLines(lattice.points.get(), lattice.rows, lattice.cols, cache.wirePictures.Slot())) {
+    if (DrawLatticeLines(lattice.points.get(), lattice.rows, lattice.cols, cache.wirePictures.Slot(made))) {
       cache.wirePictures.Keep();
     }
     return;

@@ -204,8 +204,8 @@ TEST_F(DrawCachesTest, PointsAndLabelsDrawnDirectlyPaintWhatOneVertexAtATimePain
 
 // The mesh wire frame paints what its lines painted before when the view and the net stay as they
 // were, and draws the lines again when the view is panned (nets cut by the edge too), zoomed, turned
-// or rolled; a surface moved to a layer of another colour takes that colour. Each frame drawn twice is
-// what a frame with nothing kept draws.
+// or rolled; a surface moved to a layer of another colour takes that colour. A frame drawn again (the
+// second time kept, the third painted from what was kept) is what a frame with nothing kept draws.
 TEST_F(DrawCachesTest, AMeshWireFrameDrawnAgainShowsWhatAFreshFrameShows) {
   BuildDesign(12, 0);
   auto* surface = static_cast<CSurfaceObject*>(g_objectListHead);
@@ -229,6 +229,7 @@ TEST_F(DrawCachesTest, AMeshWireFrameDrawnAgainShowsWhatAFreshFrameShows) {
   for (const auto& step : steps) {
     step.apply();
     const std::vector<uint32_t> first = Frame(20);
+    EXPECT_TRUE(Frame(20) == first) << step.name;
     EXPECT_GT(KeptPictureBytes(), 0u) << step.name;
     const std::vector<uint32_t> again = Frame(20);
     EXPECT_TRUE(again == first) << step.name;
