@@ -70,7 +70,8 @@ inline int ClampedToPixel(float v) { return static_cast<int>(std::min(std::max(-
 // Each point transformed by m (as TransformPoint does) and rounded to its pixel (ClampedToPixel of x
 // and y), into xy; with `bounds`, also the least and the greatest x and y of those pixels there (min
 // x, min y, max x, max y). Without perspective the loop leaves out TransformPoint's test per point.
-void ProjectToPixels(const Vec3* points, size_t count, const Matrix4& m, int* xy, int* bounds = nullptr) {
+template <bool kBounds>
+void ProjectToPixelsAnd(const Vec3* points, size_t count, const Matrix4& m, int* xy, int* bounds) {
   int minX = 1000000000, minY = 1000000000, maxX = -1000000000, maxY = -1000000000;
   if (m[11] == 0.0f) {
     size_t k = 0;
@@ -100,15 +101,17 @@ void ProjectToPixels(const Vec3* points, size_t count, const Matrix4& m, int* xy
       const __m128 x = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m0, px), _mm_mul_ps(m4, py)), _mm_mul_ps(m8, pz)), m12);
       const __m128 y = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m1, px), _mm_mul_ps(m5, py)), _mm_mul_ps(m9, pz)), m13);
       const __m128 cx = clamped(x), cy = clamped(y);
-      lowX = _mm_min_ps(lowX, cx);
-      highX = _mm_max_ps(highX, cx);
-      lowY = _mm_min_ps(lowY, cy);
-      highY = _mm_max_ps(highY, cy);
+      if constexpr (kBounds) {
+        lowX = _mm_min_ps(lowX, cx);
+        highX = _mm_max_ps(highX, cx);
+        lowY = _mm_min_ps(lowY, cy);
+        highY = _mm_max_ps(highY, cy);
+      }
       const __m128i ix = _mm_cvttps_epi32(cx), iy = _mm_cvttps_epi32(cy);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(xy + 2 * k), _mm_unpacklo_epi32(ix, iy));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(xy + 2 * k + 4), _mm_unpackhi_epi32(ix, iy));
     }
-    if (bounds && k > 0) {
+    if (kBounds && k > 0) {
       float lanes[4][4];
       _mm_storeu_ps(lanes[0], lowX);
       _mm_storeu_ps(lanes[1], lowY);
@@ -134,7 +137,7 @@ void ProjectToPixels(const Vec3* points, size_t count, const Matrix4& m, int* xy
       xy[2 * k + 1] = ClampedToPixel(q.y);
     }
   }
-  if (!bounds) return;
+  if constexpr (!kBounds) return;
   // The points the loops above did not take in four at a time (all of them with perspective).
   size_t from = 0;
 #if defined(__SSE2__)
@@ -150,6 +153,11 @@ void ProjectToPixels(const Vec3* points, size_t count, const Matrix4& m, int* xy
   bounds[1] = minY;
   bounds[2] = maxX;
   bounds[3] = maxY;
+}
+
+void ProjectToPixels(const Vec3* points, size_t count, const Matrix4& m, int* xy, int* bounds = nullptr) {
+  if (bounds) ProjectToPixelsAnd<true>(points, count, m, xy, bounds);
+  else ProjectToPixelsAnd<false>(points, count, m, xy, nullptr);
 }
 
 void Codes(float x, float y, int32_t codes[2]) {
