@@ -5,11 +5,16 @@
 //
 // The same design at a jeweller's scale (the *AtScale rows, arguments nets and points a side): 200
 // nets of 20 x 20 and of 50 x 50, and 2000 nets of 6 x 6 with 500 curves, in the normal and the mesh
-// wire frame, each picture drawn once before the timing (what the views keep from frame to frame
-// made). The normal wire frame is asked to stay under 16 ms at 20 x 20 and 50 ms at 50 x 50 (here
+// wire frame, each picture drawn twice before the timing (what the views keep from frame to frame
+// made: the mesh wire frame keeps what a view's lines painted when it draws them a second time). The normal wire frame is asked to stay under 16 ms at 20 x 20 and 50 ms at 50 x 50 (here
 // about 10 and 37 ms on one core, 15 and 45 ms on a loaded machine); the short run, which draws these
-// sizes too, checks half as much again (24 and 75 ms) to leave room for the load; the mesh wire frame draws every sample of every lattice row and column (about 19 million
-// points a picture at 20 x 20) and has no bound yet.
+// sizes too, checks half as much again (24 and 75 ms) to leave room for the load. The mesh wire frame
+// is bounded at 33 ms at 20 x 20 and 150 ms at 50 x 50: drawn again in an unchanged view it paints
+// what its lines painted there before (here about 1.5 and 6 ms); its rows run a fixed number of
+// pictures, since every new run of a row would draw the 50 x 50 design's lines twice again (a
+// second and more). The turning row draws it in views
+// that turn a little every picture, so that every picture draws the lattices' lines again (about 19
+// million points a picture at 20 x 20); it has no bound.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -65,13 +70,39 @@ void DrawFourViewsAtScale(benchmark::State& state, int mode) {
   std::vector<std::unique_ptr<COrvaView>> views;
   for (int orientation : {1, 2, 3, 0}) views.push_back(MakeView(orientation, 512, 384));
   for (auto& v : views) v->renderMode = mode;
-  for (auto& v : views) DrawOnce(*v);
+  for (int k = 0; k < 2; ++k)
+    for (auto& v : views) DrawOnce(*v);
   for (auto _ : state) {
     for (auto& v : views) DrawOnce(*v);
     benchmark::DoNotOptimize(views[0]->GetCanvas()->Data());
   }
   if (mode == 0 && surfaces == 200 && side == 20) bench_support::SetBound(state, 24.0);
   if (mode == 0 && surfaces == 200 && side == 50) bench_support::SetBound(state, 75.0);
+  if (mode == 20 && surfaces == 200 && side == 20) bench_support::SetBound(state, 33.0);
+  if (mode == 20 && surfaces == 200 && side == 50) bench_support::SetBound(state, 150.0);
+  SetDrawView(nullptr);
+  views.clear();
+  ResetObjectList();
+  ResetDrawContext();
+}
+
+// The mesh wire frame of the design at scale in four views that each turn a little every picture.
+void BM_MeshWireFrameFourTurningViewsAtScale(benchmark::State& state) {
+  const int surfaces = static_cast<int>(state.range(0)), side = static_cast<int>(state.range(1));
+  ResetDrawContext();
+  ResetCurrentView();
+  bench_support::BuildBenchmarkDesign(surfaces, side, surfaces / 4);
+  std::vector<std::unique_ptr<COrvaView>> views;
+  for (int orientation : {1, 2, 3, 0}) views.push_back(MakeView(orientation, 512, 384));
+  for (auto& v : views) v->renderMode = 20;
+  for (auto& v : views) DrawOnce(*v);
+  for (auto _ : state) {
+    for (auto& v : views) {
+      v->Rotate(0.002f, 2);
+      DrawOnce(*v);
+    }
+    benchmark::DoNotOptimize(views[0]->GetCanvas()->Data());
+  }
   SetDrawView(nullptr);
   views.clear();
   ResetObjectList();
@@ -127,6 +158,11 @@ BENCHMARK(BM_MeshWireFrameFourViewsAtScale)
     ->Args({200, 20})
     ->Args({200, 50})
     ->Args({2000, 6})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
+BENCHMARK(BM_MeshWireFrameFourTurningViewsAtScale)
+    ->ArgNames({"nets", "side"})
+    ->Args({200, 20})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawLargeView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickLargeView)->Unit(benchmark::kMillisecond);

@@ -168,31 +168,84 @@ void DeviceContext::Polyline(const int* xy, int count, ptrdiff_t stride) {
   }
 }
 
-void DeviceContext::LatticeLines(const int* xy, int rows, int cols) {
+namespace {
+
+// The points of a polyline (point k at xy[k * stride]) into out, x and y per point, with each point
+// that falls in the pixel of the one before left out; returns how many are left. A line to the
+// current position paints nothing with a one-pixel pen, and a wider pen's square at that pixel is
+// painted by the line that leaves it too, so the lines of what is left paint the same pixels; a
+// polyline within one pixel keeps two points, so that a wide pen still paints its square.
+inline int CompactPolyline(const int* xy, int count, ptrdiff_t stride, int* out) {
+  // A point's x and y as one 64-bit value: one load, one comparison and one store a point.
+  static_assert(sizeof(uint64_t) == 2 * sizeof(int));
+  auto load = [](const int* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
+  uint64_t last = load(xy);
+  std::memcpy(out, &last, sizeof last);
+  int kept = 1;
+  for (int k = 1; k < count; ++k) {
+    const uint64_t v = load(xy + k * stride);
+    std::memcpy(out + 2 * kept, &v, sizeof v);
+    kept += static_cast<int>(v != last);
+    last = v;
+  }
+  if (kept == 1 && count > 1) {
+    out[2] = out[0];
+    out[3] = out[1];
+    kept = 2;
+  }
+  return kept;
+}
+
+}  // namespace
+
+void DeviceContext::LatticeLines(const int* xy, int rows, int cols, const int* bounds) {
   if (!xy || rows < 1 || cols < 1) return;
   const Clip clip = ActiveClip();
   const size_t count = static_cast<size_t>(rows) * static_cast<size_t>(cols);
   const ptrdiff_t columnStride = 2 * static_cast<ptrdiff_t>(cols);
+  // One row or column at a time, without its repeated pixels (kept from call to call).
+  static std::vector<int> line;
+  line.resize(2 * static_cast<size_t>(std::max(rows, cols)) + 2);
+  int* out = line.data();
   if (pen_.width <= 1 && !clip.Empty()) {
     int minX = xy[0], maxX = xy[0], minY = xy[1], maxY = xy[1];
-    for (size_t k = 1; k < count; ++k) {
-      minX = std::min(minX, xy[2 * k]);
-      maxX = std::max(maxX, xy[2 * k]);
-      minY = std::min(minY, xy[2 * k + 1]);
-      maxY = std::max(maxY, xy[2 * k + 1]);
+    if (bounds) {
+      minX = bounds[0];
+      minY = bounds[1];
+      maxX = bounds[2];
+      maxY = bounds[3];
+    } else {
+      for (size_t k = 1; k < count; ++k) {
+        minX = std::min(minX, xy[2 * k]);
+        maxX = std::max(maxX, xy[2 * k]);
+        minY = std::min(minY, xy[2 * k + 1]);
+        maxY = std::max(maxY, xy[2 * k + 1]);
+      }
     }
     if (minX >= clip.x0 && maxX <= clip.x1 && minY >= clip.y0 && maxY <= clip.y1) {
       uint32_t* pixels = canvas_->Data();
       const ptrdiff_t rowStride = canvas_->Width();
-      for (int i = 0; i < rows; ++i) WalkThinPolyline(pixels, rowStride, pen_.colour, xy + i * columnStride, cols, 2);
-      for (int j = 0; j < cols; ++j) WalkThinPolyline(pixels, rowStride, pen_.colour, xy + 2 * j, rows, columnStride);
+      for (int i = 0; i < rows; ++i) {
+        const int n = CompactPolyline(xy + i * columnStride, cols, 2, out);
+        WalkThinPolyline(pixels, rowStride, pen_.colour, out, n, 2);
+      }
+      for (int j = 0; j < cols; ++j) {
+        const int n = CompactPolyline(xy + 2 * j, rows, columnStride, out);
+        WalkThinPolyline(pixels, rowStride, pen_.colour, out, n, 2);
+      }
       curX_ = xy[2 * (count - 1)];
       curY_ = xy[2 * (count - 1) + 1];
       return;
     }
   }
-  for (int i = 0; i < rows; ++i) Polyline(xy + i * columnStride, cols, 2);
-  for (int j = 0; j < cols; ++j) Polyline(xy + 2 * j, rows, columnStride);
+  for (int i = 0; i < rows; ++i) Polyline(out, CompactPolyline(xy + i * columnStride, cols, 2, out), 2);
+  for (int j = 0; j < cols; ++j) Polyline(out, CompactPolyline(xy + 2 * j, rows, columnStride, out), 2);
+  curX_ = xy[2 * (count - 1)];
+  curY_ = xy[2 * (count - 1) + 1];
 }
 
 void DeviceContext::SetPixel(int x, int y, uint32_t colour) {

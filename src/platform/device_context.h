@@ -59,8 +59,9 @@ class DeviceContext {
   // millions of short lines a frame).
   void Polyline(const int* xy, int count, ptrdiff_t stride);
   // The rows of a rows x cols lattice of points (row-major, x and y per point), each as a Polyline,
-  // then its columns.
-  void LatticeLines(const int* xy, int rows, int cols);
+  // then its columns. `bounds`, when given, holds the points' least and greatest x and y (min x, min
+  // y, max x, max y), which are then not looked for.
+  void LatticeLines(const int* xy, int rows, int cols, const int* bounds = nullptr);
   int CurrentX() const { return curX_; }
   int CurrentY() const { return curY_; }
 

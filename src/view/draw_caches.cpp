@@ -73,8 +73,9 @@ SurfaceDrawCache& SurfaceCacheOf(const CSceneObject& object) {
 
 namespace {
 
-size_t g_keptBytes = 0;
-size_t g_keptLimit = kMostKeptTessellationBytes;
+// Per pool: what is kept, and the limit.
+size_t g_keptBytes[2] = {0, 0};
+size_t g_keptLimit[2] = {kMostKeptTessellationBytes, kMostKeptPictureBytes};
 
 size_t GridBytes(int32_t nR, int32_t nC) { return sizeof(Vec3) * static_cast<size_t>(nR) * static_cast<size_t>(nC); }
 
@@ -123,31 +124,36 @@ void MakeShadedMesh(KeptShadedMesh& mesh, const Vec3* grid, int32_t nR, int32_t 
 
 }  // namespace
 
-size_t KeptTessellationBytes() { return g_keptBytes; }
+size_t KeptTessellationBytes() { return g_keptBytes[KeptBytes::kTessellations]; }
+size_t KeptPictureBytes() { return g_keptBytes[KeptBytes::kPictures]; }
 
-void SetKeptTessellationLimitForTests(size_t bytes) { g_keptLimit = bytes; }
+void SetKeptTessellationLimitForTests(size_t bytes) { g_keptLimit[KeptBytes::kTessellations] = bytes; }
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered =
-    RegisterStateReset(StateLayer::kView, [] { g_keptLimit = kMostKeptTessellationBytes; });
+[[maybe_unused]] const bool kResetRegistered = RegisterStateReset(StateLayer::kView, [] {
+  g_keptLimit[KeptBytes::kTessellations] = kMostKeptTessellationBytes;
+  g_keptLimit[KeptBytes::kPictures] = kMostKeptPictureBytes;
+});
 }  // namespace
 
 bool KeptBytes::Take(size_t bytes) {
-  const size_t others = g_keptBytes - bytes_;
-  if (bytes > g_keptLimit || others > g_keptLimit - bytes) return false;
-  g_keptBytes = others + bytes;
+  const size_t others = g_keptBytes[pool_] - bytes_;
+  if (bytes > g_keptLimit[pool_] || others > g_keptLimit[pool_] - bytes) return false;
+  g_keptBytes[pool_] = others + bytes;
   bytes_ = bytes;
   return true;
 }
 
 void KeptBytes::Release() {
-  g_keptBytes -= bytes_;
+  g_keptBytes[pool_] -= bytes_;
   bytes_ = 0;
 }
 
 const KeptLattice& WireLattice(KeptLattice& kept, const Vec3* grid, int32_t nR, int32_t nC, int32_t uLevel,
-                               int32_t vLevel) {
-  if (kept.source.Matches(grid, nR, nC, uLevel, vLevel, 0)) return kept;
+                               int32_t vLevel, bool* made) {
+  const bool same = kept.source.Matches(grid, nR, nC, uLevel, vLevel, 0);
+  if (made) *made = !same;
+  if (same) return kept;
   MakeLattice(kept, grid, nR, nC, uLevel, vLevel);
   const size_t bytes = GridBytes(nR, nC) + sizeof(Vec3) * static_cast<size_t>(kept.rows) * kept.cols;
   if (kept.held.Take(bytes)) {
@@ -200,4 +206,55 @@ const PolylineList& KeepIsoCurves(KeptIsoCurves& kept, const Vec3* net, size_t c
   kept.source = IsoCurveSource();
   kept.held.Release();
   return scratch;
+}
+
+void KeptLatticePictures::Check(const Vec3* net, size_t count,
+                                const int32_t (&shape)[IsoCurveSource::kShapeNumbers]) {
+  if (source_.Matches(net, count, shape)) return;
+  for (Kept& kept : pictures_) {
+    kept.picture.Forget();
+    kept.held.Release();
+  }
+  for (Seen& seen : seen_) seen.valid = false;
+  next_ = nextSeen_ = 0;
+  if (sourceHeld_.Take(sizeof(Vec3) * count)) {
+    source_.Assign(net, count, shape);
+  } else {
+    sourceHeld_.Release();
+    source_ = IsoCurveSource();
+  }
+}
+
+bool KeptLatticePictures::Draw() const {
+  if (!source_.valid) return false;
+  for (const Kept& kept : pictures_) {
+    if (DrawLatticePicture(kept.picture)) return true;
+  }
+  return false;
+}
+
+LatticePicture* KeptLatticePictures::Slot(bool made) {
+  Matrix4 matrix;
+  PixelRect clip;
+  if (!source_.valid || !LatticePictureKeyNow(matrix, clip)) return nullptr;
+  if (made) return &pictures_[next_].picture;
+  for (const Seen& seen : seen_) {
+    if (seen.valid && std::memcmp(&seen.matrix, &matrix, sizeof matrix) == 0 && seen.clip.left == clip.left &&
+        seen.clip.top == clip.top && seen.clip.right == clip.right && seen.clip.bottom == clip.bottom) {
+      return &pictures_[next_].picture;
+    }
+  }
+  seen_[nextSeen_] = Seen{matrix, clip, true};
+  nextSeen_ = (nextSeen_ + 1) % kPictures;
+  return nullptr;
+}
+
+void KeptLatticePictures::Keep() {
+  Kept& kept = pictures_[next_];
+  if (!source_.valid || !kept.picture.valid || !kept.held.Take(kept.picture.Bytes())) {
+    kept.picture.Forget();
+    kept.held.Release();
+    return;
+  }
+  next_ = (next_ + 1) % kPictures;
 }

@@ -1,8 +1,10 @@
 // The tessellations the views keep per surface between frames: the normal wire frame's iso-curves,
-// the mesh wire frame's lattice and the Fast Shading frame's lit quad mesh (and a drag's coarser
-// one). Each remembers the padded grid and levels it was made from and is made again whenever they differ from what the surface gives now (compared bit for bit), so a kept
-// tessellation is always the one a fresh frame would make. All kept tessellations together hold at
-// most kMostKeptTessellationBytes; past that a surface's tessellation is made for the one draw only.
+// the mesh wire frame's lattice (and what its lines painted in the last few views) and the Fast
+// Shading frame's lit quad mesh (and a drag's coarser one). Each remembers the padded grid and levels
+// it was made from and is made again whenever they differ from what the surface gives now (compared
+// bit for bit), so a kept tessellation is always the one a fresh frame would make. All kept
+// tessellations together hold at most kMostKeptTessellationBytes; past that a surface's tessellation
+// is made for the one draw only.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +14,7 @@
 
 #include "kernel/vector_math.h"
 #include "model/scene_object.h"
+#include "view/draw_context.h"
 
 // What a tessellation was made from.
 struct LatticeSource {
@@ -31,11 +34,17 @@ constexpr size_t kMostKeptTessellationBytes = size_t(256) << 20;
 size_t KeptTessellationBytes();
 // Tests: a lower limit (the start-up state puts kMostKeptTessellationBytes back).
 void SetKeptTessellationLimitForTests(size_t bytes);
+// The kept pictures of lattice lines (KeptLatticePictures) count against a limit of their own, so
+// that the tessellations they spare the views from walking cannot crowd them out.
+constexpr size_t kMostKeptPictureBytes = size_t(64) << 20;
+size_t KeptPictureBytes();
 
-// The bytes one kept tessellation counts against the limit; given back when it goes.
+// The bytes one kept tessellation (or picture) counts against its limit; given back when it goes.
 class KeptBytes {
  public:
+  enum Pool { kTessellations, kPictures };
   KeptBytes() = default;
+  explicit KeptBytes(Pool pool) : pool_(pool) {}
   ~KeptBytes() { Release(); }
   KeptBytes(const KeptBytes&) = delete;
   KeptBytes& operator=(const KeptBytes&) = delete;
@@ -45,6 +54,7 @@ class KeptBytes {
 
  private:
   size_t bytes_ = 0;
+  Pool pool_ = kTessellations;
 };
 
 // The points of a lattice tessellated without derivatives (wire frames).
@@ -124,10 +134,49 @@ class KeptScreenBoxes {
   KeptBytes held_;
 };
 
+// What the mesh wire frame's lines painted in the last few views (one picture per matrix and clip
+// rectangle), while the control net and the numbers that shape its lattice (IsoCurveSource's: the
+// net's size, its end conditions and the two levels) stay the same. A picture is made when the
+// lattice was just tessellated for the draw (which costs far more), or else the second time the
+// lines are drawn under the same matrix and clip rectangle, so that a view that moves every frame
+// does not pay for pictures never painted again.
+class KeptLatticePictures {
+ public:
+  // Forgets every picture (and every matrix seen) unless they were made from this net and these
+  // numbers.
+  void Check(const Vec3* net, size_t count, const int32_t (&shape)[IsoCurveSource::kShapeNumbers]);
+  // Paints the picture of the present matrix and clip rectangle when one is kept (DrawLatticePicture).
+  bool Draw() const;
+  // The picture to draw the lattice's lines into (DrawLatticeLines) when the lattice was `made` for
+  // this draw or the present matrix and clip rectangle were seen before, else null (and they are
+  // remembered); Keep when it was made.
+  LatticePicture* Slot(bool made);
+  void Keep();
+
+ private:
+  static constexpr int kPictures = 6;
+  struct Kept {
+    LatticePicture picture;
+    KeptBytes held{KeptBytes::kPictures};
+  };
+  struct Seen {
+    Matrix4 matrix;
+    PixelRect clip;
+    bool valid = false;
+  };
+  IsoCurveSource source_;
+  KeptBytes sourceHeld_{KeptBytes::kPictures};
+  Kept pictures_[kPictures];
+  int next_ = 0;
+  Seen seen_[kPictures];
+  int nextSeen_ = 0;
+};
+
 struct SurfaceDrawCache : ObjectDrawCache {
   KeptScreenBoxes boxes;
   KeptIsoCurves iso[kIsoCurveLevelPairs];
   KeptLattice wire;
+  KeptLatticePictures wirePictures;
   KeptShadedMesh shaded;
   KeptShadedMesh coarseShaded;  // a drag's frames (view/opengl_shading.h)
 };
@@ -136,10 +185,10 @@ struct SurfaceDrawCache : ObjectDrawCache {
 SurfaceDrawCache& SurfaceCacheOf(const CSceneObject& object);
 
 // The lattice of a padded grid at the levels, from the cache when it was made from the same grid and
-// levels, else tessellated (with the B-spline basis, no derivatives) and kept. What is returned holds
-// until the next call.
+// levels, else tessellated (with the B-spline basis, no derivatives) and kept; *made (when given)
+// tells which. What is returned holds until the next call.
 const KeptLattice& WireLattice(KeptLattice& kept, const Vec3* grid, int32_t nR, int32_t nC, int32_t uLevel,
-                               int32_t vLevel);
+                               int32_t vLevel, bool* made = nullptr);
 // The iso-curves `make` fills in for a control net of `count` points and its shaping numbers, from
 // the cache when they were made from the same net and numbers, else made and kept. What is returned
 // holds until the next call.

@@ -68,8 +68,11 @@ int ToPixel(float v) { return Truncate(v + 0.5f); }
 inline int ClampedToPixel(float v) { return static_cast<int>(std::min(std::max(-1e9f, v + 0.5f), 1e9f)); }
 
 // Each point transformed by m (as TransformPoint does) and rounded to its pixel (ClampedToPixel of x
-// and y), into xy. Without perspective the loop leaves out TransformPoint's test per point.
-void ProjectToPixels(const Vec3* points, size_t count, const Matrix4& m, int* xy) {
+// and y), into xy; with `bounds`, also the least and the greatest x and y of those pixels there (min
+// x, min y, max x, max y). Without perspective the loop leaves out TransformPoint's test per point.
+template <bool kBounds>
+void ProjectToPixelsAnd(const Vec3* points, size_t count, const Matrix4& m, int* xy, int* bounds) {
+  int minX = 1000000000, minY = 1000000000, maxX = -1000000000, maxY = -1000000000;
   if (m[11] == 0.0f) {
     size_t k = 0;
 #if defined(__SSE2__)
@@ -79,7 +82,10 @@ void ProjectToPixels(const Vec3* points, size_t count, const Matrix4& m, int* xy
     const __m128 m1 = _mm_set1_ps(m[1]), m5 = _mm_set1_ps(m[5]), m9 = _mm_set1_ps(m[9]), m13 = _mm_set1_ps(m[13]);
     const __m128 half = _mm_set1_ps(0.5f), low = _mm_set1_ps(-1e9f), high = _mm_set1_ps(1e9f);
     // std::max(-1e9f, v) and std::min(v, 1e9f) as ClampedToPixel takes them (not-a-number gives -1e9).
-    auto pixel = [&](__m128 v) { return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_add_ps(v, half), low), high)); };
+    auto clamped = [&](__m128 v) { return _mm_min_ps(_mm_max_ps(_mm_add_ps(v, half), low), high); };
+    // The least and greatest clamped values: truncation keeps their order, so their pixels are the
+    // least and greatest pixels.
+    __m128 lowX = high, lowY = high, highX = low, highY = low;
     for (; k + 4 <= count; k += 4) {
       const float* f = &points[k].x;
       const __m128 a = _mm_loadu_ps(f);      // x0 y0 z0 x1
@@ -94,9 +100,29 @@ void ProjectToPixels(const Vec3* points, size_t count, const Matrix4& m, int* xy
       const __m128 pz = _mm_shuffle_ps(zs, c, _MM_SHUFFLE(3, 0, 2, 0));
       const __m128 x = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m0, px), _mm_mul_ps(m4, py)), _mm_mul_ps(m8, pz)), m12);
       const __m128 y = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m1, px), _mm_mul_ps(m5, py)), _mm_mul_ps(m9, pz)), m13);
-      const __m128i ix = pixel(x), iy = pixel(y);
+      const __m128 cx = clamped(x), cy = clamped(y);
+      if constexpr (kBounds) {
+        lowX = _mm_min_ps(lowX, cx);
+        highX = _mm_max_ps(highX, cx);
+        lowY = _mm_min_ps(lowY, cy);
+        highY = _mm_max_ps(highY, cy);
+      }
+      const __m128i ix = _mm_cvttps_epi32(cx), iy = _mm_cvttps_epi32(cy);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(xy + 2 * k), _mm_unpacklo_epi32(ix, iy));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(xy + 2 * k + 4), _mm_unpackhi_epi32(ix, iy));
+    }
+    if (kBounds && k > 0) {
+      float lanes[4][4];
+      _mm_storeu_ps(lanes[0], lowX);
+      _mm_storeu_ps(lanes[1], lowY);
+      _mm_storeu_ps(lanes[2], highX);
+      _mm_storeu_ps(lanes[3], highY);
+      for (int lane = 0; lane < 4; ++lane) {
+        minX = std::min(minX, static_cast<int>(lanes[0][lane]));
+        minY = std::min(minY, static_cast<int>(lanes[1][lane]));
+        maxX = std::max(maxX, static_cast<int>(lanes[2][lane]));
+        maxY = std::max(maxY, static_cast<int>(lanes[3][lane]));
+      }
     }
 #endif
     for (; k < count; ++k) {
@@ -104,13 +130,34 @@ void ProjectToPixels(const Vec3* points, size_t count, const Matrix4& m, int* xy
       xy[2 * k] = ClampedToPixel(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]);
       xy[2 * k + 1] = ClampedToPixel(m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]);
     }
-    return;
+  } else {
+    for (size_t k = 0; k < count; ++k) {
+      const Vec3 q = TransformPoint(points[k], m);
+      xy[2 * k] = ClampedToPixel(q.x);
+      xy[2 * k + 1] = ClampedToPixel(q.y);
+    }
   }
-  for (size_t k = 0; k < count; ++k) {
-    const Vec3 q = TransformPoint(points[k], m);
-    xy[2 * k] = ClampedToPixel(q.x);
-    xy[2 * k + 1] = ClampedToPixel(q.y);
+  if constexpr (!kBounds) return;
+  // The points the loops above did not take in four at a time (all of them with perspective).
+  size_t from = 0;
+#if defined(__SSE2__)
+  if (m[11] == 0.0f) from = count - count % 4;
+#endif
+  for (size_t k = from; k < count; ++k) {
+    minX = std::min(minX, xy[2 * k]);
+    maxX = std::max(maxX, xy[2 * k]);
+    minY = std::min(minY, xy[2 * k + 1]);
+    maxY = std::max(maxY, xy[2 * k + 1]);
   }
+  bounds[0] = minX;
+  bounds[1] = minY;
+  bounds[2] = maxX;
+  bounds[3] = maxY;
+}
+
+void ProjectToPixels(const Vec3* points, size_t count, const Matrix4& m, int* xy, int* bounds = nullptr) {
+  if (bounds) ProjectToPixelsAnd<true>(points, count, m, xy, bounds);
+  else ProjectToPixelsAnd<false>(points, count, m, xy, nullptr);
 }
 
 void Codes(float x, float y, int32_t codes[2]) {
@@ -289,8 +336,72 @@ void EndPrimitive() {
   if (c.primitiveMode == 2 && c.vertexCount > 0) DrawLineTo(c.firstVertex[0], c.firstVertex[1]);
 }
 
-void DrawLatticeLines(const Vec3* points, int rows, int cols) {
-  if (!points || rows < 1 || cols < 1) return;
+namespace {
+
+// The picture's pixels painted in a colour.
+void PaintBits(const LatticePicture& picture, Canvas& canvas, uint32_t colour) {
+  const uint64_t* words = picture.bits.data();
+  for (int32_t r = 0; r < picture.height; ++r, words += picture.wordsPerRow) {
+    uint32_t* row = canvas.Row(picture.top + r) + picture.left;
+    for (int32_t w = 0; w < picture.wordsPerRow; ++w) {
+      for (uint64_t bits = words[w]; bits != 0; bits &= bits - 1) row[64 * w + __builtin_ctzll(bits)] = colour;
+    }
+  }
+}
+
+// Draws the lattice lines of pixels xy with the device's one-pixel pen as LatticeLines does, and keeps
+// which pixels they painted: the lines go to a blank scratch canvas first (with the same clip
+// rectangle), whose painted pixels within the lines' bounds are read into the picture and blanked
+// again.
+void KeepLatticeLines(const int* xy, int rows, int cols, const int* bounds, LatticePicture& keep) {
+  DeviceContext& dc = *g_drawContext.dc;
+  Canvas& canvas = *dc.GetCanvas();
+  const size_t count = static_cast<size_t>(rows) * static_cast<size_t>(cols);
+  const PixelRect clip = dc.ClipRect();
+  const int minX = bounds[0], minY = bounds[1], maxX = bounds[2], maxY = bounds[3];
+  // Every pixel of a line lies within the box of its ends.
+  const int left = std::max(minX, clip.left), right = std::min(maxX + 1, clip.right);
+  const int top = std::max(minY, clip.top), bottom = std::min(maxY + 1, clip.bottom);
+  keep.matrix = g_drawContext.composedMatrix;
+  keep.clip = clip;
+  keep.lastX = xy[2 * (count - 1)];
+  keep.lastY = xy[2 * (count - 1) + 1];
+  keep.left = left;
+  keep.top = top;
+  keep.width = std::max(right - left, 0);
+  keep.height = std::max(bottom - top, 0);
+  keep.wordsPerRow = (keep.width + 63) / 64;
+  keep.bits.assign(static_cast<size_t>(keep.wordsPerRow) * static_cast<size_t>(keep.height), 0);
+  keep.valid = true;
+  if (keep.width == 0 || keep.height == 0) {
+    dc.MoveTo(keep.lastX, keep.lastY);
+    return;
+  }
+  static Canvas scratch;  // blank between calls; grows to the largest canvas drawn on
+  if (scratch.Width() < canvas.Width() || scratch.Height() < canvas.Height()) {
+    scratch.Resize(std::max(scratch.Width(), canvas.Width()), std::max(scratch.Height(), canvas.Height()), 0);
+  }
+  DeviceContext lines(&scratch);
+  lines.SetClipRect(clip);
+  lines.SelectPen(Pen{1, 1});
+  lines.LatticeLines(xy, rows, cols, bounds);
+  uint64_t* words = keep.bits.data();
+  for (int y = top; y < bottom; ++y, words += keep.wordsPerRow) {
+    uint32_t* row = scratch.Row(y);
+    for (int x = left; x < right; ++x) {
+      const int i = x - left;
+      words[i / 64] |= static_cast<uint64_t>(row[x] != 0) << (i % 64);
+      row[x] = 0;
+    }
+  }
+  PaintBits(keep, canvas, dc.CurrentPen().colour);
+  dc.MoveTo(keep.lastX, keep.lastY);
+}
+
+}  // namespace
+
+bool DrawLatticeLines(const Vec3* points, int rows, int cols, LatticePicture* keep) {
+  if (!points || rows < 1 || cols < 1) return false;
   const size_t count = static_cast<size_t>(rows) * static_cast<size_t>(cols);
   auto at = [cols](int i, int j) { return static_cast<size_t>(i) * static_cast<size_t>(cols) + static_cast<size_t>(j); };
   if (g_primitiveRecorder) {
@@ -305,15 +416,22 @@ void DrawLatticeLines(const Vec3* points, int rows, int cols) {
       for (int i = 0; i < rows; ++i) AddVertex(points[at(i, j)]);
       EndPrimitive();
     }
-    return;
+    return false;
   }
   DrawContext& c = g_drawContext;
+  bool kept = false;
   if (!c.pickMode && c.dc) {
     // Straight to the device, each point transformed and rounded to its pixel once.
     static std::vector<int> pixels;  // kept from call to call
     pixels.resize(2 * count);
-    ProjectToPixels(points, count, c.composedMatrix, pixels.data());
-    c.dc->LatticeLines(pixels.data(), rows, cols);
+    int bounds[4];
+    ProjectToPixels(points, count, c.composedMatrix, pixels.data(), bounds);
+    if (keep && c.dc->CurrentPen().width <= 1 && c.dc->GetCanvas()) {
+      KeepLatticeLines(pixels.data(), rows, cols, bounds, *keep);
+      kept = true;
+    } else {
+      c.dc->LatticeLines(pixels.data(), rows, cols, bounds);
+    }
   } else if (c.pickMode) {
     static std::vector<Vec3> screen;
     screen.resize(count);
@@ -334,6 +452,38 @@ void DrawLatticeLines(const Vec3* points, int rows, int cols) {
   c.firstVertex[0] = first.x;
   c.firstVertex[1] = first.y;
   c.firstVertex[2] = first.z;
+  if (kept) {
+    keep->rows = rows;
+    std::memcpy(keep->firstVertex, c.firstVertex, sizeof keep->firstVertex);
+  }
+  return kept;
+}
+
+bool LatticePictureKeyNow(Matrix4& matrix, PixelRect& clip) {
+  const DrawContext& c = g_drawContext;
+  if (g_primitiveRecorder || c.pickMode || !c.dc || !c.dc->GetCanvas() || c.dc->CurrentPen().width > 1) return false;
+  matrix = c.composedMatrix;
+  clip = c.dc->ClipRect();
+  return true;
+}
+
+bool DrawLatticePicture(const LatticePicture& picture) {
+  DrawContext& c = g_drawContext;
+  if (!picture.valid || g_primitiveRecorder || c.pickMode || !c.dc || !c.dc->GetCanvas() ||
+      c.dc->CurrentPen().width > 1 || std::memcmp(&picture.matrix, &c.composedMatrix, sizeof(Matrix4)) != 0) {
+    return false;
+  }
+  const PixelRect clip = c.dc->ClipRect();
+  if (clip.left != picture.clip.left || clip.top != picture.clip.top || clip.right != picture.clip.right ||
+      clip.bottom != picture.clip.bottom) {
+    return false;
+  }
+  PaintBits(picture, *c.dc->GetCanvas(), c.dc->CurrentPen().colour);
+  c.dc->MoveTo(picture.lastX, picture.lastY);
+  c.primitiveMode = 1;
+  c.vertexCount = picture.rows;
+  std::memcpy(c.firstVertex, picture.firstVertex, sizeof c.firstVertex);
+  return true;
 }
 
 void DrawPolylinePoints(const Vec3* points, int count) {

@@ -101,10 +101,45 @@ void ScreenToPlanePoint(int axis, float x, float y, Vec3& p);
 void BeginPrimitive(int mode);
 void AddVertex(Vec3 p);
 void EndPrimitive();
+// The pixels a lattice's lines painted on the drawing device, kept to paint them again: which
+// pixels of a rectangle (a bit each, rows of wordsPerRow words) under which composed matrix, clip
+// rectangle and one-pixel pen, and the state the lines left the layer and the device in. Painting
+// it again paints what the lines would, in the pen's colour then.
+struct LatticePicture {
+  bool valid = false;
+  Matrix4 matrix;
+  PixelRect clip;
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t wordsPerRow = 0;
+  std::vector<uint64_t> bits;
+  int32_t rows = 0;
+  float firstVertex[3] = {0, 0, 0};
+  int32_t lastX = 0;
+  int32_t lastY = 0;
+
+  size_t Bytes() const { return sizeof(LatticePicture) + sizeof(uint64_t) * bits.capacity(); }
+  void Forget() {
+    valid = false;
+    bits = std::vector<uint64_t>();
+  }
+};
+
 // Draws every row of a rows x cols lattice of model points (row-major) as an open polyline, then
 // every column: the lines and pick tests of one primitive 1 per row and per column, with each point
-// transformed once instead of once per line through it.
-void DrawLatticeLines(const Vec3* points, int rows, int cols);
+// transformed once instead of once per line through it. When drawing on the device with a one-pixel
+// pen (nothing recording), what the lines paint is also kept in *keep when given, and true returned
+// (otherwise *keep stays as it was).
+bool DrawLatticeLines(const Vec3* points, int rows, int cols, LatticePicture* keep = nullptr);
+// The matrix and clip rectangle a lattice picture would be made under now; false when none would be
+// (picking, recording, no device or a wide pen).
+bool LatticePictureKeyNow(Matrix4& matrix, PixelRect& clip);
+// Paints a kept picture again when it was made under the present matrix, clip rectangle and pen (a
+// one-pixel pen, drawing on the device, nothing recording), leaving the layer as the lines did, and
+// returns true; otherwise does nothing and returns false.
+bool DrawLatticePicture(const LatticePicture& picture);
 // Draws count >= 1 model points as one open polyline: what a primitive 1 of those vertices draws or
 // pick-tests, with each point transformed and rounded to its pixel once, and a point that falls in the
 // pixel of the one before left out (a line to the current position paints nothing).

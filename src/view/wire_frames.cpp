@@ -212,18 +212,34 @@ void DrawSurfaceWireFrame(const CSurfaceObject& surface, int mode) {
 
   if (mode > 0) {
     // Mesh form: the rows and columns of the tessellated surface (kept with the surface from frame to
-    // frame while its grid and levels stay the same).
+    // frame while its grid and levels stay the same), or what they painted in this view before while
+    // the net, its end conditions and levels stay the same.
+    SurfaceDrawCache& cache = SurfaceCacheOf(surface);
+    const int32_t shape[IsoCurveSource::kShapeNumbers] = {rows,
+                                                          cols,
+                                                          surface.uStartFree,
+                                                          surface.uEndFree,
+                                                          surface.uClosed,
+                                                          surface.vStartFree,
+                                                          surface.vEndFree,
+                                                          surface.vClosed,
+                                                          surface.uLevel,
+                                                          surface.vLevel};
+    cache.wirePictures.Check(p, static_cast<size_t>(rows) * static_cast<size_t>(cols), shape);
+    if (cache.wirePictures.Draw()) return;
     std::unique_ptr<Vec3[]> grid;
     int32_t nR = 0, nC = 0;
     BuildSurfaceGrid(p, rows, cols, surface.uStartFree, surface.uEndFree, surface.uClosed, surface.vStartFree,
                      surface.vEndFree, surface.vClosed, grid, nR, nC);
     if (!grid) return;
+    bool made = false;
     const KeptLattice& lattice =
-        WireLattice(SurfaceCacheOf(surface).wire, grid.get(), nR, nC,
-                    CappedLevel(surface.uLevel, nR - 3, kMaxMeshSamplesPerDirection),
-                    CappedLevel(surface.vLevel, nC - 3, kMaxMeshSamplesPerDirection));
+        WireLattice(cache.wire, grid.get(), nR, nC, CappedLevel(surface.uLevel, nR - 3, kMaxMeshSamplesPerDirection),
+                    CappedLevel(surface.vLevel, nC - 3, kMaxMeshSamplesPerDirection), &made);
     if (!lattice.points || lattice.rows < 1 || lattice.cols < 1) return;
-    DrawLatticeLines(lattice.points.get(), lattice.rows, lattice.cols);
+    if (DrawLatticeLines(lattice.points.get(), lattice.rows, lattice.cols, cache.wirePictures.Slot(made))) {
+      cache.wirePictures.Keep();
+    }
     return;
   }
 

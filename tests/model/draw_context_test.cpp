@@ -139,14 +139,16 @@ TEST_F(DrawContextTest, DrawModeStrokesAndDigits) {
 }
 
 // A lattice draws and picks what one open polyline per row and per column draws and picks: wavy
-// lattices at scales from a fraction of a pixel a step to far beyond the canvas (and with a point at
-// infinity and one not a number), on a canvas with and without a clip rectangle.
+// lattices at scales from all in one pixel and a fraction of a pixel a step to far beyond the canvas
+// (and with a point at infinity and one not a number), on a canvas with and without a clip
+// rectangle, with a one-pixel and a wide pen.
 TEST_F(DrawContextTest, ALatticeIsItsRowAndColumnPolylines) {
   constexpr int kW = 64, kH = 48;
-  const float scales[] = {0.3f, 1.0f, 2.7f, 9.0f, 1e5f, 3e9f};
+  const float scales[] = {0.3f, 1.0f, 2.7f, 9.0f, 1e5f, 3e9f, 0.01f};
   int polylineHits = 0, latticeHits = 0;
-  for (int variant = 0; variant < 12; ++variant) {
-    const float scale = scales[variant % 6];
+  for (int variant = 0; variant < 28; ++variant) {
+    const float scale = scales[variant % 7];
+    const int penWidth = variant < 14 ? 1 : 3;
     const int rows = 3 + variant % 5, cols = 2 + variant % 7;
     std::vector<Vec3> points;
     for (int i = 0; i < rows; ++i)
@@ -163,6 +165,7 @@ TEST_F(DrawContextTest, ALatticeIsItsRowAndColumnPolylines) {
     }
     SetDrawDevice(&a);
     SetPenColor(0x00FF00);
+    a.SelectPen(Pen{0x00FF00, penWidth});
     for (int i = 0; i < rows; ++i) {
       BeginPrimitive(1);
       for (int j = 0; j < cols; ++j) AddVertex(points[static_cast<size_t>(i * cols + j)]);
@@ -174,6 +177,7 @@ TEST_F(DrawContextTest, ALatticeIsItsRowAndColumnPolylines) {
       EndPrimitive();
     }
     SetDrawDevice(&b);
+    b.SelectPen(Pen{0x00FF00, penWidth});
     DrawLatticeLines(points.data(), rows, cols);
     SetDrawDevice(nullptr);
     ASSERT_EQ(std::memcmp(byPolylines.Data(), byLattice.Data(), sizeof(uint32_t) * kW * kH), 0)

@@ -202,6 +202,47 @@ TEST_F(DrawCachesTest, PointsAndLabelsDrawnDirectlyPaintWhatOneVertexAtATimePain
   }
 }
 
+// The mesh wire frame paints what its lines painted before when the view and the net stay as they
+// were, and draws the lines again when the view is panned (nets cut by the edge too), zoomed, turned
+// or rolled; a surface moved to a layer of another colour takes that colour. A frame drawn again (the
+// second time kept, the third painted from what was kept) is what a frame with nothing kept draws.
+TEST_F(DrawCachesTest, AMeshWireFrameDrawnAgainShowsWhatAFreshFrameShows) {
+  BuildDesign(12, 0);
+  auto* surface = static_cast<CSurfaceObject*>(g_objectListHead);
+  Matrix4 toCentre = kIdentityMatrix;  // where the view shows it
+  toCentre[12] = -surface->points[0].x;
+  toCentre[13] = -surface->points[0].y;
+  toCentre[14] = -surface->points[0].z;
+  surface->Transform(toCentre, 1);
+  const struct {
+    const char* name;
+    std::function<void()> apply;
+  } steps[] = {
+      {"nothing", [] {}},
+      {"moved to another layer", [&] { surface->layer = (surface->layer + 1) % 4; }},
+      {"panned", [&] { for (int k = 0; k < 6; ++k) view->OnPanLeft(); }},
+      {"zoomed", [&] { for (int k = 0; k < 40; ++k) view->OnZoomIn(); }},
+      {"turned", [&] { view->OnFlipUp(); }},
+      {"rolled", [&] { view->OnRollLeft(); }},
+  };
+  std::vector<uint32_t> last = Frame(20);
+  for (const auto& step : steps) {
+    step.apply();
+    const std::vector<uint32_t> first = Frame(20);
+    EXPECT_TRUE(Frame(20) == first) << step.name;
+    EXPECT_GT(KeptPictureBytes(), 0u) << step.name;
+    const std::vector<uint32_t> again = Frame(20);
+    EXPECT_TRUE(again == first) << step.name;
+    EXPECT_TRUE(again == FreshFrame(20)) << step.name;
+    if (std::string(step.name) != "nothing") {
+      EXPECT_FALSE(again == last) << step.name << " shows";
+    }
+    last = again;
+  }
+  model.NewModel();
+  EXPECT_EQ(KeptPictureBytes(), 0u);
+}
+
 // A design loaded again from its file after the objects changed shows the file's shapes.
 TEST_F(DrawCachesTest, ADocumentLoadedAgainShowsItsOwnShapes) {
   const std::string path = testing_support::ScratchDirectory() + "/design.ozd";
