@@ -76,19 +76,27 @@ double TessellationMilliseconds() {
   return Milliseconds(Clock::now() - start);
 }
 
+// The frame's size: 1024 x 768, a quarter of it each way in the short run.
+int FrameWidth() { return Short() ? 256 : 1024; }
+int FrameHeight() { return Short() ? 192 : 768; }
+
+// A view of the frame's size in Fast Shading over what the object list holds, the drawing target.
+std::unique_ptr<COrvaView> ShadedView() {
+  auto view = MakeView(0, FrameWidth(), FrameHeight());
+  view->renderMode = 100;
+  ResizeDepthBuffer(view->depthBuffer, FrameWidth(), FrameHeight());
+  SetDrawView(view.get());
+  view->MakeCurrent();
+  return view;
+}
+
 // The benchmark design of that many nets (a tenth in the short run) shown in a view of the frame's size
 // in Fast Shading, the view the drawing target.
 std::unique_ptr<COrvaView> ShadedDesignView(int nets, int side) {
   ResetProgramState();
   RegisterObjectFactories();
   bench_support::BuildBenchmarkDesign(Short() ? nets / 10 : nets, side, (Short() ? nets / 10 : nets) / 4);
-  const int w = Short() ? 256 : 1024, h = Short() ? 192 : 768;
-  auto view = MakeView(0, w, h);
-  view->renderMode = 100;
-  ResizeDepthBuffer(view->depthBuffer, w, h);
-  SetDrawView(view.get());
-  view->MakeCurrent();
-  return view;
+  return ShadedView();
 }
 
 void EndShadedDesignView(std::unique_ptr<COrvaView>& view) {
@@ -157,14 +165,9 @@ void ShadedFrame(benchmark::State& state, bool ring, bool readback, int scaleNet
   } else {
     BuildDesign(Short() ? 20 : 200, Short() ? 5 : 50);
   }
-  const int w = Short() ? 256 : 1024, h = Short() ? 192 : 768;
-  auto view = MakeView(0, w, h);
-  view->renderMode = 100;
-  ResizeDepthBuffer(view->depthBuffer, w, h);
-  SetDrawView(view.get());
-  view->MakeCurrent();
+  auto view = ShadedView();
   g_depthReadback = readback ? 1 : 0;
-  std::unique_ptr<OffscreenGLContext> bare = OffscreenGLContext::Create(w, h);
+  std::unique_ptr<OffscreenGLContext> bare = OffscreenGLContext::Create(FrameWidth(), FrameHeight());
   if (!bare) {
     state.SkipWithError("no OpenGL");
     return;

@@ -160,6 +160,15 @@ void MakeIsoCurves(const CSurfaceObject& surface, int lu, int lv, PolylineList& 
   }
 }
 
+// The numbers besides its net that shape a surface's kept lines: its size, end conditions and the
+// levels drawn.
+struct SurfaceShape {
+  int32_t numbers[IsoCurveSource::kShapeNumbers];
+};
+SurfaceShape ShapeOf(const CSurfaceObject& s, int32_t rows, int32_t cols, int32_t uLevel, int32_t vLevel) {
+  return {{rows, cols, s.uStartFree, s.uEndFree, s.uClosed, s.vStartFree, s.vEndFree, s.vClosed, uLevel, vLevel}};
+}
+
 }  // namespace
 
 void DrawCurveWireFrame(const CCurveObject& curve, int mode) {
@@ -215,17 +224,8 @@ void DrawSurfaceWireFrame(const CSurfaceObject& surface, int mode) {
     // frame while its grid and levels stay the same), or what they painted in this view before while
     // the net, its end conditions and levels stay the same.
     SurfaceDrawCache& cache = SurfaceCacheOf(surface);
-    const int32_t shape[IsoCurveSource::kShapeNumbers] = {rows,
-                                                          cols,
-                                                          surface.uStartFree,
-                                                          surface.uEndFree,
-                                                          surface.uClosed,
-                                                          surface.vStartFree,
-                                                          surface.vEndFree,
-                                                          surface.vClosed,
-                                                          surface.uLevel,
-                                                          surface.vLevel};
-    cache.wirePictures.Check(p, static_cast<size_t>(rows) * static_cast<size_t>(cols), shape);
+    const SurfaceShape shape = ShapeOf(surface, rows, cols, surface.uLevel, surface.vLevel);
+    cache.wirePictures.Check(p, static_cast<size_t>(rows) * static_cast<size_t>(cols), shape.numbers);
     if (cache.wirePictures.Draw()) return;
     std::unique_ptr<Vec3[]> grid;
     int32_t nR = 0, nC = 0;
@@ -260,19 +260,10 @@ void DrawSurfaceWireFrame(const CSurfaceObject& surface, int mode) {
 
   // The iso-curves at these levels, kept with the surface from frame to frame while its net, end
   // conditions and these levels stay the same.
-  const int32_t shape[IsoCurveSource::kShapeNumbers] = {rows,
-                                                        cols,
-                                                        surface.uStartFree,
-                                                        surface.uEndFree,
-                                                        surface.uClosed,
-                                                        surface.vStartFree,
-                                                        surface.vEndFree,
-                                                        surface.vClosed,
-                                                        lu,
-                                                        lv};
+  const SurfaceShape shape = ShapeOf(surface, rows, cols, lu, lv);
   const PolylineList& curves =
       IsoCurves(cache.iso[divisor - 2], p, static_cast<size_t>(rows) * static_cast<size_t>(cols),
-                shape, [&](PolylineList& out) { MakeIsoCurves(surface, lu, lv, out); });
+                shape.numbers, [&](PolylineList& out) { MakeIsoCurves(surface, lu, lv, out); });
   DrawPolylines(curves.points.data(), curves.counts.data(), curves.counts.size());
   if (!surface.cvsHidden) {
     DrawMarkers(p, surface.pointCount());
