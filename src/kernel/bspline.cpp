@@ -1,6 +1,7 @@
 #include "kernel/bspline.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -57,12 +58,16 @@ bool EnsureSubdivisionMatrices(int32_t level) {
 }
 
 #if defined(__SSE2__)
-// A point as x, y, z and 0 in the lanes of a register, and back, touching only its three floats.
+// A point as x, y, z and 0 in the lanes of a register, and back, touching only its three floats. A
+// point is aligned to 4 bytes only: x and y go through memcpy as the bits of one 8-byte word.
 inline __m128 LoadPoint(const Vec3& p) {
-  return _mm_movelh_ps(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&p.x))), _mm_load_ss(&p.z));
+  double xy;
+  std::memcpy(&xy, &p.x, sizeof xy);
+  return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_load_ss(&p.z));
 }
 inline void StorePoint(Vec3& p, __m128 v) {
-  _mm_store_sd(reinterpret_cast<double*>(&p.x), _mm_castps_pd(v));
+  const double xy = _mm_cvtsd_f64(_mm_castps_pd(v));
+  std::memcpy(&p.x, &xy, sizeof xy);
   _mm_store_ss(&p.z, _mm_movehl_ps(v, v));
 }
 // WeightedSum in the lanes: the same products and sums in the same order for each coordinate.
