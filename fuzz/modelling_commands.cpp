@@ -33,9 +33,11 @@
 
 namespace {
 
-// Bounds on the work of one input: the curves joined and the points split at.
+// Bounds on the work of one input: the curves joined, the points split at on each curve, and the
+// split clicks in all (each click is a pick that draws every curve, at up to 16384 samples each).
 constexpr size_t kMaxCurves = 64;
 constexpr int kMaxSplitPoints = 64;
+constexpr int kMaxSplitClicks = 16;
 constexpr size_t kMaxLoftSections = 8;
 
 std::vector<CCurveObject*> ShownCurves() {
@@ -149,9 +151,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int n = curve->pointCount() < kMaxSplitPoints ? curve->pointCount() : kMaxSplitPoints;
         points.emplace_back(curve->points.begin(), curve->points.begin() + n);
       }
+      int clicks = 0;
       for (const auto& list : points)
         for (Vec3 p : list) {
+          if (clicks >= kMaxSplitClicks) break;
           if (!CentreViewOn(p)) continue;
+          ++clicks;
           int x, y;
           PixelOf(p, x, y);
           split->OnLButtonDown(0, x, y);
