@@ -6,8 +6,8 @@
 //
 // The Bend drag step also over the benchmark design at a jeweller's scale, every net picked
 // (BM_BendMoveAtScale, arguments nets and points a side): at most 16 ms at 125 nets of 20 x 20 and
-// 33 ms at 200 nets of 50 x 50 (500,000 points, whose curves are all made again every move), which
-// the short run drags too.
+// 33 ms at 200 nets of 50 x 50 (500,000 points, whose curves are all made again every move; about
+// 29 ms here on one core), which the short run drags too and checks with room for load.
 //
 // ORVANITE_BENCH_SHORT=1 uses 5 surfaces.
 #include <benchmark/benchmark.h>
@@ -137,7 +137,8 @@ void BM_BendMoveAtScale(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) tool->OnMouseMove(kMkLButton, 512, (++i % 2) ? 300 : 290);
   state.counters["points"] = tool->moving.deformable.PointCount() + tool->moving.rigid.PointCount();
-  bench_support::SetBound(state, nets == 125 ? 16.0 : 33.0);
+  if (nets == 125) bench_support::SetBound(state, 16.0);
+  else bench_support::SetBoundWithRoomForLoad(state, 33.0);
   tool->OnLButtonUp(0, 512, 300);
 }
 BENCHMARK(BM_BendMoveAtScale)

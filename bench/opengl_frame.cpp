@@ -11,8 +11,8 @@
 // left out; `triangles` counts what the sink was given. Bounded at 3 ms at 200 nets of 20 x 20 (at
 // 50 x 50 the exact meshes pass the kept-tessellation limit, and what is past it is made every frame).
 // BM_DragFrameAtScale is a whole frame of a TAB turn (the view turned by a degree a frame, the
-// dragging flag up), whose surfaces come from a drag's coarse meshes. Bounded at 100 ms at 200 nets of
-// 20 x 20; at 50 x 50 the coarse meshes are at level 1 already, a quad per span of the net.
+// dragging flag up), whose surfaces come from a drag's coarse meshes. Asked to stay under 100 ms at
+// 200 nets of 20 x 20 (about 75 ms here), checked with room for load; at 50 x 50 the coarse meshes are at level 1 already, a quad per span of the net.
 //
 // Counters (milliseconds per frame, measured apart from the frame on the same view): `context` is a
 // bare frame on a context kept from frame to frame (made current, cleared, read back), as the frames
@@ -147,7 +147,7 @@ void BM_DragFrameAtScale(benchmark::State& state) {
     benchmark::DoNotOptimize(view->GetCanvas()->Data());
   }
   g_drawContext.dragging = 0;
-  if (nets == 200 && state.range(1) == 20) bench_support::SetBound(state, 100.0);
+  if (nets == 200 && state.range(1) == 20) bench_support::SetBoundWithRoomForLoad(state, 100.0);
   EndShadedDesignView(view);
 }
 

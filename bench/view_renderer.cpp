@@ -76,8 +76,8 @@ void DrawFourViewsAtScale(benchmark::State& state, int mode) {
     for (auto& v : views) DrawOnce(*v);
     benchmark::DoNotOptimize(views[0]->GetCanvas()->Data());
   }
-  if (mode == 0 && surfaces == 200 && side == 20) bench_support::SetBound(state, 24.0);
-  if (mode == 0 && surfaces == 200 && side == 50) bench_support::SetBound(state, 75.0);
+  if (mode == 0 && surfaces == 200 && side == 20) bench_support::SetBoundWithRoomForLoad(state, 16.0);
+  if (mode == 0 && surfaces == 200 && side == 50) bench_support::SetBoundWithRoomForLoad(state, 50.0);
   if (mode == 20 && surfaces == 200 && side == 20) bench_support::SetBound(state, 33.0);
   if (mode == 20 && surfaces == 200 && side == 50) bench_support::SetBound(state, 150.0);
   SetDrawView(nullptr);
