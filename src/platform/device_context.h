@@ -28,6 +28,7 @@ struct PixelRect {
   int top = 0;
   int right = 0;
   int bottom = 0;
+  bool operator==(const PixelRect&) const = default;
 };
 
 class DeviceContext {

@@ -239,8 +239,7 @@ LatticePicture* KeptLatticePictures::Slot(bool made) {
   if (!source_.valid || !LatticePictureKeyNow(matrix, clip)) return nullptr;
   if (made) return &pictures_[next_].picture;
   for (const Seen& seen : seen_) {
-    if (seen.valid && std::memcmp(&seen.matrix, &matrix, sizeof matrix) == 0 && seen.clip.left == clip.left &&
-        seen.clip.top == clip.top && seen.clip.right == clip.right && seen.clip.bottom == clip.bottom) {
+    if (seen.valid && std::memcmp(&seen.matrix, &matrix, sizeof matrix) == 0 && seen.clip == clip) {
       return &pictures_[next_].picture;
     }
   }

@@ -43,7 +43,7 @@ bool RepeatsBatchedMarker(DeviceContext* dc, int x0, int y0, int x1, int y1) {
   const PixelRect clip = dc->ClipRect();
   const int square[4] = {x0, y0, x1, y1};
   if (m.valid && m.dc == dc && m.pen.colour == pen.colour && m.pen.width == pen.width &&
-      std::memcmp(&m.clip, &clip, sizeof clip) == 0 && std::memcmp(m.square, square, sizeof square) == 0)
+      m.clip == clip && std::memcmp(m.square, square, sizeof square) == 0)
     return true;
   m.valid = true;
   m.dc = dc;
@@ -474,10 +474,7 @@ bool DrawLatticePicture(const LatticePicture& picture) {
     return false;
   }
   const PixelRect clip = c.dc->ClipRect();
-  if (clip.left != picture.clip.left || clip.top != picture.clip.top || clip.right != picture.clip.right ||
-      clip.bottom != picture.clip.bottom) {
-    return false;
-  }
+  if (clip != picture.clip) return false;
   PaintBits(picture, *c.dc->GetCanvas(), c.dc->CurrentPen().colour);
   c.dc->MoveTo(picture.lastX, picture.lastY);
   c.primitiveMode = 1;
@@ -885,7 +882,7 @@ void FlushStrokeBatch() {
   Canvas* canvas = b.dc->GetCanvas();
   const size_t count = b.labels.size();
   // The labels that differ from those of the batch before; with no such batch, all of them.
-  bool keep = b.keptDc == b.dc && b.keptColour == b.colour && std::memcmp(&b.keptClip, &b.clip, sizeof b.clip) == 0 &&
+  bool keep = b.keptDc == b.dc && b.keptColour == b.colour && b.keptClip == b.clip &&
               b.keptGeneration == b.generation && b.keptWidth == canvas->Width() &&
               b.keptHeight == canvas->Height() && b.kept.size() == count;
   bool rebuild = !keep;
@@ -1013,7 +1010,7 @@ bool JoinStrokeBatch(DeviceContext* dc, const char* text, const LabelMatrices& m
   }
   const PixelRect clip = dc->ClipRect();
   if (!b.labels.empty() && (b.dc != dc || b.colour != pen.colour || b.generation != generation ||
-                            std::memcmp(&b.clip, &clip, sizeof clip) != 0))
+                            b.clip != clip))
     FlushStrokeBatch();
   if (b.labels.empty()) {
     b.viewComposed = matrices.from[2];

@@ -133,7 +133,7 @@ class TabbedDelegate : public QStyledItemDelegate {
     style->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
     const QFontMetrics metrics(o.font);
     const bool measured = font_ && GetCachedFont(*font_) != nullptr;
-    const std::string line = text.toStdString();
+    const std::string line = FromQt(text);
     const TabbedLayout layout = LayOutTabbedText(line, stops_, [&](std::string_view piece) {
       return measured ? PlainTextWidth(piece, *font_)
                       : metrics.horizontalAdvance(QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())));
