@@ -4,9 +4,8 @@
 // - one picked curve among 200 unpicked surfaces of 20 x 20 points and a 100,000-triangle mesh:
 //   at most 10 ms per move;
 // - one picked mesh of 1,000,000 triangles: at most 16 ms per move;
-// - one picked mesh of 4,000,000 triangles (BM_MoveAPickedMesh, argument the triangles): 16 ms per
-//   move asked; about 13 ms here on a loaded machine, so the short run, which drags it too, checks
-//   24 ms to leave room for the load.
+// - one picked mesh of 4,000,000 triangles (BM_MoveAPickedMesh, argument the triangles): at most
+//   16 ms per move (about 8 ms here: the saved copy keeps the faces, and only the points are copied).
 //
 // ORVANITE_BENCH_SHORT=1 uses 10 surfaces and meshes of a hundredth of the size.
 #include <benchmark/benchmark.h>
@@ -112,7 +111,7 @@ void BM_MoveOneCurveAmongSurfacesAndAMesh(benchmark::State& state) { MoveDrag(st
 void BM_MoveAMillionTriangleMesh(benchmark::State& state) { MoveDrag(state, true); }
 void BM_MoveAPickedMesh(benchmark::State& state) {
   MoveDrag(state, true, static_cast<int>(state.range(0)));
-  bench_support::SetBound(state, 24.0);
+  bench_support::SetBound(state, 16.0);
 }
 
 }  // namespace

@@ -1,10 +1,20 @@
 #include "model/facet_object.h"
 
+#include <atomic>
 #include <cstring>
 #include <utility>
 
 #include "model/record_stream.h"
 #include "view/wire_frames.h"
+
+namespace {
+
+uint64_t NewFacesStamp() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
 
 CFacetObject::CFacetObject() { cvsHidden = 1; }
 
@@ -21,6 +31,7 @@ void CFacetObject::FreeContents() {
   faceSizes = nullptr;
   faceIndices = nullptr;
   faceCount = 0;
+  facesStamp = 0;
   CPointListObject::FreeContents();
 }
 
@@ -30,6 +41,7 @@ void CFacetObject::SetFaces(int count, int32_t* sizes, int32_t* indices) {
   faceCount = count > 0 ? count : 0;
   faceSizes = sizes;
   faceIndices = indices;
+  facesStamp = NewFacesStamp();
 }
 
 int CFacetObject::Kind() const { return kKindPointList; }
@@ -53,6 +65,10 @@ bool CFacetObject::CopyInto(CSceneObject& target) const {
   copy->flatShaded = flatShaded;
   copy->normalSign = normalSign;
   CopyPointArraysInto(*copy);
+  // A drag's saved copy already holds the faces it was made with: only the points moved.
+  if (facesStamp != 0 && copy->facesStamp == facesStamp && copy->faceCount == faceCount &&
+      (faceCount == 0 || (copy->faceSizes && copy->faceIndices)))
+    return true;
   auto indexCount = [](const int32_t* sizes, int32_t count) {
     int64_t total = 0;
     for (int32_t i = 0; i < count; ++i) total += sizes[i];
@@ -84,6 +100,7 @@ bool CFacetObject::CopyInto(CSceneObject& target) const {
     delete[] copy->faceIndices;
     copy->faceIndices = nullptr;
   }
+  copy->facesStamp = facesStamp;
   return true;
 }
 
@@ -101,6 +118,7 @@ void CFacetObject::Load() {
   faceSizes = nullptr;
   faceIndices = nullptr;
   faceCount = 0;
+  facesStamp = NewFacesStamp();
   bool valid = true;
   int32_t count = ReadI32();
   if (count < 0) {
@@ -168,6 +186,7 @@ void CFacetObject::SwapContents(CSceneObject* other) {
   std::swap(faceCount, facet->faceCount);
   std::swap(faceSizes, facet->faceSizes);
   std::swap(faceIndices, facet->faceIndices);
+  std::swap(facesStamp, facet->facesStamp);
   std::swap(flatShaded, facet->flatShaded);
   std::swap(normalSign, facet->normalSign);
 }

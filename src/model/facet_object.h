@@ -21,9 +21,14 @@ class CFacetObject : public CPointListObject {
   // Takes ownership of the two arrays (sizes: count entries; indices: their sum).
   void SetFaces(int count, int32_t* sizes, int32_t* indices);
 
+  // The faces are read anywhere but written only through SetFaces, Load and the copies, so that
+  // facesStamp always names what the two arrays hold.
   int32_t faceCount = 0;
   int32_t* faceSizes = nullptr;
   int32_t* faceIndices = nullptr;
+  // Equal in two meshes only when their faces came from the same SetFaces or Load (0: no faces
+  // known). A copy whose stamp matches already holds the faces and does not copy them again.
+  uint64_t facesStamp = 0;
   int32_t flatShaded = 1;
   int32_t normalSign = 1;
 

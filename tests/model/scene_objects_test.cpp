@@ -472,6 +472,44 @@ TEST_F(SceneObjectTest, ClonesOwnTheirArraysAndSwapExchangesThem) {
   EXPECT_EQ(curve->points[0].x, 0);
 }
 
+// A copy skips the faces only while they are the ones it already holds: faces set again, or taken
+// from another mesh by a swap, reach the copy.
+TEST_F(SceneObjectTest, CopiesIntoASavedCopyKeepItsFacesOnlyWhileTheyStand) {
+  ObjectPtr owner(MakeFacet());
+  CFacetObject* facet = static_cast<CFacetObject*>(owner.get());
+  ObjectPtr copyOwner(facet->Clone());
+  CFacetObject* copy = static_cast<CFacetObject*>(copyOwner.get());
+  auto facesOf = [](const CFacetObject& mesh) {
+    std::vector<int32_t> faces(mesh.faceSizes, mesh.faceSizes + mesh.faceCount);
+    int32_t total = 0;
+    for (int32_t size : faces) total += size;
+    faces.insert(faces.end(), mesh.faceIndices, mesh.faceIndices + total);
+    return faces;
+  };
+
+  facet->points[1].x = 7;  // a moved point, the same faces
+  ASSERT_TRUE(facet->CopyInto(*copy));
+  EXPECT_EQ(copy->points[1].x, 7);
+  EXPECT_EQ(facesOf(*copy), facesOf(*facet));
+
+  // The same counts, other faces.
+  facet->SetFaces(2, new int32_t[2]{4, 3}, new int32_t[7]{3, 2, 1, 0, 3, 1, 2});
+  ASSERT_TRUE(facet->CopyInto(*copy));
+  EXPECT_EQ(facesOf(*copy), (std::vector<int32_t>{4, 3, 3, 2, 1, 0, 3, 1, 2}));
+
+  ObjectPtr otherOwner(MakeFacet());
+  CFacetObject* other = static_cast<CFacetObject*>(otherOwner.get());
+  copy->SwapContents(other);  // the copy now holds the first faces again
+  EXPECT_EQ(facesOf(*copy), (std::vector<int32_t>{3, 4, 0, 1, 2, 0, 1, 3, 2}));
+  ASSERT_TRUE(facet->CopyInto(*copy));
+  EXPECT_EQ(facesOf(*copy), facesOf(*facet));
+
+  // Loaded faces are new faces too.
+  ObjectPtr loaded = LoadFromBytes(SaveToBytes(*other));
+  ASSERT_TRUE(facet->CopyInto(*loaded));
+  EXPECT_EQ(facesOf(*static_cast<CFacetObject*>(loaded.get())), facesOf(*facet));
+}
+
 // The points and their pick flags are one list: every way of sizing it sizes both, copies what it is
 // given, and a count that cannot be allocated leaves a consistent list.
 static_assert(!std::is_copy_assignable_v<PointListArray<Vec3>> && !std::is_move_assignable_v<PointListArray<Vec3>>,
