@@ -200,6 +200,45 @@ inline int CompactPolyline(const int* xy, int count, ptrdiff_t stride, int* out)
   return kept;
 }
 
+// The kWidth columns from j0 on of a lattice (point (i, j) at xy[i * rowStride + 2 j]) compacted as
+// CompactPolyline compacts each column alone, column j0 + b into out + b * outStride; counts[b] is
+// how many points it keeps. The block's points of a row are read together, so that a lattice larger
+// than the cache is read row by row, as the rows are, and not one cache line a point.
+template <int kWidth>
+inline void CompactColumns(const int* xy, int rows, ptrdiff_t rowStride, int j0, int* out, ptrdiff_t outStride,
+                           int* counts) {
+  auto load = [](const int* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
+  uint64_t last[kWidth];
+  int kept[kWidth];
+  for (int b = 0; b < kWidth; ++b) {
+    last[b] = load(xy + 2 * (j0 + b));
+    std::memcpy(out + b * outStride, &last[b], sizeof last[b]);
+    kept[b] = 1;
+  }
+  for (int i = 1; i < rows; ++i) {
+    const int* row = xy + i * rowStride + 2 * j0;
+    for (int b = 0; b < kWidth; ++b) {
+      const uint64_t v = load(row + 2 * b);
+      std::memcpy(out + b * outStride + 2 * kept[b], &v, sizeof v);
+      kept[b] += static_cast<int>(v != last[b]);
+      last[b] = v;
+    }
+  }
+  for (int b = 0; b < kWidth; ++b) {
+    int* line = out + b * outStride;
+    if (kept[b] == 1 && rows > 1) {
+      line[2] = line[0];
+      line[3] = line[1];
+      kept[b] = 2;
+    }
+    counts[b] = kept[b];
+  }
+}
+
 }  // namespace
 
 void DeviceContext::LatticeLines(const int* xy, int rows, int cols, const int* bounds) {
@@ -233,7 +272,19 @@ void DeviceContext::LatticeLines(const int* xy, int rows, int cols, const int* b
         const int n = CompactPolyline(xy + i * columnStride, cols, 2, out);
         WalkThinPolyline(pixels, rowStride, pen_.colour, out, n, 2);
       }
-      for (int j = 0; j < cols; ++j) {
+      // The columns a block at a time (their lines kept from call to call).
+      constexpr int kBlock = 8;
+      static std::vector<int> block;
+      const ptrdiff_t lineSize = 2 * static_cast<ptrdiff_t>(rows) + 2;
+      block.resize(static_cast<size_t>(kBlock * lineSize));
+      int counts[kBlock];
+      int j = 0;
+      for (; j + kBlock <= cols; j += kBlock) {
+        CompactColumns<kBlock>(xy, rows, columnStride, j, block.data(), lineSize, counts);
+        for (int b = 0; b < kBlock; ++b)
+          WalkThinPolyline(pixels, rowStride, pen_.colour, block.data() + b * lineSize, counts[b], 2);
+      }
+      for (; j < cols; ++j) {
         const int n = CompactPolyline(xy + 2 * j, rows, columnStride, out);
         WalkThinPolyline(pixels, rowStride, pen_.colour, out, n, 2);
       }

@@ -139,7 +139,7 @@ TEST_F(DrawContextTest, DrawModeStrokesAndDigits) {
 }
 
 // A lattice draws and picks what one open polyline per row and per column draws and picks: wavy
-// lattices at scales from all in one pixel and a fraction of a pixel a step to far beyond the canvas
+// lattices of 2 to 24 columns at scales from all in one pixel and a fraction of a pixel a step to far beyond the canvas
 // (and with a point at infinity and one not a number), on a canvas with and without a clip
 // rectangle, with a one-pixel and a wide pen.
 TEST_F(DrawContextTest, ALatticeIsItsRowAndColumnPolylines) {
@@ -149,7 +149,7 @@ TEST_F(DrawContextTest, ALatticeIsItsRowAndColumnPolylines) {
   for (int variant = 0; variant < 28; ++variant) {
     const float scale = scales[variant % 7];
     const int penWidth = variant < 14 ? 1 : 3;
-    const int rows = 3 + variant % 5, cols = 2 + variant % 7;
+    const int rows = 3 + variant % 5, cols = 2 + (5 * variant) % 23;
     std::vector<Vec3> points;
     for (int i = 0; i < rows; ++i)
       for (int j = 0; j < cols; ++j)
