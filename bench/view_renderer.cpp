@@ -12,9 +12,12 @@
 // is bounded at 33 ms at 20 x 20 and 150 ms at 50 x 50: drawn again in an unchanged view it paints
 // what its lines painted there before (here about 1.5 and 6 ms); its rows run a fixed number of
 // pictures, since every new run of a row would draw the 50 x 50 design's lines twice again (a
-// second and more). The turning row draws it in views
-// that turn a little every picture, so that every picture draws the lattices' lines again (about 19
-// million points a picture at 20 x 20); it has no bound.
+// second and more). The turning rows draw it in views that turn a little every picture, so that every
+// picture draws the lattices' lines again. A turn (TAB, the turn keys) turns one view and draws only
+// that one, so a turn's frame is one turning view beside three that stay: bounded like the picture, at
+// 33 ms at 20 x 20 and 150 ms at 50 x 50 (here about 25 and 130 ms on one core; the short run checks
+// half as much again). Four views that all turn every picture (about 19 million lattice points at
+// 20 x 20, here about 85 ms) are no interaction of the program; that row has no bound.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -86,8 +89,9 @@ void DrawFourViewsAtScale(benchmark::State& state, int mode) {
   ResetDrawContext();
 }
 
-// The mesh wire frame of the design at scale in four views that each turn a little every picture.
-void BM_MeshWireFrameFourTurningViewsAtScale(benchmark::State& state) {
+// The mesh wire frame of the design at scale in four views of which `turning` (the last ones: the 3-D
+// view alone, or all four) turn a little every picture.
+void MeshWireFrameTurningViews(benchmark::State& state, size_t turning) {
   const int surfaces = static_cast<int>(state.range(0)), side = static_cast<int>(state.range(1));
   ResetDrawContext();
   ResetCurrentView();
@@ -95,20 +99,26 @@ void BM_MeshWireFrameFourTurningViewsAtScale(benchmark::State& state) {
   std::vector<std::unique_ptr<COrvaView>> views;
   for (int orientation : {1, 2, 3, 0}) views.push_back(MakeView(orientation, 512, 384));
   for (auto& v : views) v->renderMode = 20;
-  for (auto& v : views) DrawOnce(*v);
+  // Twice, as the views that stay have drawn before a turn starts.
+  for (int k = 0; k < 2; ++k)
+    for (auto& v : views) DrawOnce(*v);
   for (auto _ : state) {
-    for (auto& v : views) {
-      v->Rotate(0.002f, 2);
-      DrawOnce(*v);
+    for (size_t k = 0; k < views.size(); ++k) {
+      if (k + turning >= views.size()) views[k]->Rotate(0.002f, 2);
+      DrawOnce(*views[k]);
     }
     benchmark::DoNotOptimize(views[0]->GetCanvas()->Data());
   }
+  if (turning == 1 && surfaces == 200 && side == 20) bench_support::SetBoundWithRoomForLoad(state, 33.0);
+  if (turning == 1 && surfaces == 200 && side == 50) bench_support::SetBoundWithRoomForLoad(state, 150.0);
   SetDrawView(nullptr);
   views.clear();
   ResetObjectList();
   ResetDrawContext();
 }
 
+void BM_MeshWireFrameFourTurningViewsAtScale(benchmark::State& state) { MeshWireFrameTurningViews(state, 4); }
+void BM_MeshWireFrameOneTurningViewAtScale(benchmark::State& state) { MeshWireFrameTurningViews(state, 1); }
 void BM_NormalWireFrameFourViews(benchmark::State& state) { DrawFourViews(state, 0); }
 void BM_NormalWireFrameFourViewsAtScale(benchmark::State& state) { DrawFourViewsAtScale(state, 0); }
 void BM_MeshWireFrameFourViewsAtScale(benchmark::State& state) { DrawFourViewsAtScale(state, 20); }
@@ -164,6 +174,12 @@ BENCHMARK(BM_MeshWireFrameFourTurningViewsAtScale)
     ->ArgNames({"nets", "side"})
     ->Args({200, 20})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshWireFrameOneTurningViewAtScale)
+    ->ArgNames({"nets", "side"})
+    ->Args({200, 20})
+    ->Args({200, 50})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(bench_support::kBoundedMinSeconds);
 BENCHMARK(BM_DrawLargeView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickLargeView)->Unit(benchmark::kMillisecond);
 

@@ -29,7 +29,8 @@ struct LatticeSource {
   void Assign(const Vec3* g, int32_t r, int32_t c, int32_t u, int32_t v, int32_t s);
 };
 
-constexpr size_t kMostKeptTessellationBytes = size_t(256) << 20;
+// Room for the lattices of a dense design: 200 nets of 50 x 50 points at level 8 keep about 370 MB.
+constexpr size_t kMostKeptTessellationBytes = size_t(512) << 20;
 // What the kept tessellations hold now.
 size_t KeptTessellationBytes();
 // Tests: a lower limit (the start-up state puts kMostKeptTessellationBytes back).
