@@ -63,9 +63,11 @@ void DrawFourViews(benchmark::State& state, int mode) {
   ResetDrawContext();
 }
 
-// Four views of the benchmark design at the scale of the row's arguments, in a wire-frame mode, with
-// the bound of the normal wire frame at that scale.
-void DrawFourViewsAtScale(benchmark::State& state, int mode) {
+// Four views of the benchmark design at the scale of the row's arguments, in a wire-frame mode, each
+// drawn twice first (as views that stay have drawn before anything else happens), of which `turning`
+// (the last ones: the 3-D view alone, or all four) turn a little every picture; with the bounds of
+// the rows at that scale.
+void DrawFourViewsAtScale(benchmark::State& state, int mode, size_t turning = 0) {
   const int surfaces = static_cast<int>(state.range(0)), side = static_cast<int>(state.range(1));
   ResetDrawContext();
   ResetCurrentView();
@@ -76,49 +78,26 @@ void DrawFourViewsAtScale(benchmark::State& state, int mode) {
   for (int k = 0; k < 2; ++k)
     for (auto& v : views) DrawOnce(*v);
   for (auto _ : state) {
-    for (auto& v : views) DrawOnce(*v);
-    benchmark::DoNotOptimize(views[0]->GetCanvas()->Data());
-  }
-  if (mode == 0 && surfaces == 200 && side == 20) bench_support::SetBoundWithRoomForLoad(state, 16.0);
-  if (mode == 0 && surfaces == 200 && side == 50) bench_support::SetBoundWithRoomForLoad(state, 50.0);
-  if (mode == 20 && surfaces == 200 && side == 20) bench_support::SetBound(state, 33.0);
-  if (mode == 20 && surfaces == 200 && side == 50) bench_support::SetBound(state, 150.0);
-  SetDrawView(nullptr);
-  views.clear();
-  ResetObjectList();
-  ResetDrawContext();
-}
-
-// The mesh wire frame of the design at scale in four views of which `turning` (the last ones: the 3-D
-// view alone, or all four) turn a little every picture.
-void MeshWireFrameTurningViews(benchmark::State& state, size_t turning) {
-  const int surfaces = static_cast<int>(state.range(0)), side = static_cast<int>(state.range(1));
-  ResetDrawContext();
-  ResetCurrentView();
-  bench_support::BuildBenchmarkDesign(surfaces, side, surfaces / 4);
-  std::vector<std::unique_ptr<COrvaView>> views;
-  for (int orientation : {1, 2, 3, 0}) views.push_back(MakeView(orientation, 512, 384));
-  for (auto& v : views) v->renderMode = 20;
-  // Twice, as the views that stay have drawn before a turn starts.
-  for (int k = 0; k < 2; ++k)
-    for (auto& v : views) DrawOnce(*v);
-  for (auto _ : state) {
     for (size_t k = 0; k < views.size(); ++k) {
       if (k + turning >= views.size()) views[k]->Rotate(0.002f, 2);
       DrawOnce(*views[k]);
     }
     benchmark::DoNotOptimize(views[0]->GetCanvas()->Data());
   }
-  if (turning == 1 && surfaces == 200 && side == 20) bench_support::SetBoundWithRoomForLoad(state, 33.0);
-  if (turning == 1 && surfaces == 200 && side == 50) bench_support::SetBoundWithRoomForLoad(state, 150.0);
+  if (surfaces == 200 && (side == 20 || side == 50)) {
+    const bool dense = side == 50;
+    if (mode == 0 && turning == 0) bench_support::SetBoundWithRoomForLoad(state, dense ? 50.0 : 16.0);
+    if (mode == 20 && turning == 0) bench_support::SetBound(state, dense ? 150.0 : 33.0);
+    if (mode == 20 && turning == 1) bench_support::SetBoundWithRoomForLoad(state, dense ? 150.0 : 33.0);
+  }
   SetDrawView(nullptr);
   views.clear();
   ResetObjectList();
   ResetDrawContext();
 }
 
-void BM_MeshWireFrameFourTurningViewsAtScale(benchmark::State& state) { MeshWireFrameTurningViews(state, 4); }
-void BM_MeshWireFrameOneTurningViewAtScale(benchmark::State& state) { MeshWireFrameTurningViews(state, 1); }
+void BM_MeshWireFrameFourTurningViewsAtScale(benchmark::State& state) { DrawFourViewsAtScale(state, 20, 4); }
+void BM_MeshWireFrameOneTurningViewAtScale(benchmark::State& state) { DrawFourViewsAtScale(state, 20, 1); }
 void BM_NormalWireFrameFourViews(benchmark::State& state) { DrawFourViews(state, 0); }
 void BM_NormalWireFrameFourViewsAtScale(benchmark::State& state) { DrawFourViewsAtScale(state, 0); }
 void BM_MeshWireFrameFourViewsAtScale(benchmark::State& state) { DrawFourViewsAtScale(state, 20); }
