@@ -170,43 +170,18 @@ void DeviceContext::Polyline(const int* xy, int count, ptrdiff_t stride) {
 
 namespace {
 
-// The points of a polyline (point k at xy[k * stride]) into out, x and y per point, with each point
-// that falls in the pixel of the one before left out; returns how many are left. A line to the
-// current position paints nothing with a one-pixel pen, and a wider pen's square at that pixel is
-// painted by the line that leaves it too, so the lines of what is left paint the same pixels; a
-// polyline within one pixel keeps two points, so that a wide pen still paints its square.
-inline int CompactPolyline(const int* xy, int count, ptrdiff_t stride, int* out) {
+// kWidth polylines side by side, polyline b's point k at xy[k * stride + 2 b], each into
+// out + b * outStride, x and y per point, with each point that falls in the pixel of the one before
+// left out; counts[b] is how many polyline b keeps. A line to the current position paints nothing with
+// a one-pixel pen, and a wider pen's square at that pixel is painted by the line that leaves it too,
+// so the lines of what is left paint the same pixels; a polyline within one pixel keeps two points, so
+// that a wide pen still paints its square. Side by side, the polylines' points at k are read together:
+// a block of lattice columns is read row by row, as the rows are, not one cache line a point.
+template <int kWidth>
+inline void CompactPolylines(const int* xy, int count, ptrdiff_t stride, int* out, ptrdiff_t outStride,
+                             int* counts) {
   // A point's x and y as one 64-bit value: one load, one comparison and one store a point.
   static_assert(sizeof(uint64_t) == 2 * sizeof(int));
-  auto load = [](const int* p) {
-    uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  };
-  uint64_t last = load(xy);
-  std::memcpy(out, &last, sizeof last);
-  int kept = 1;
-  for (int k = 1; k < count; ++k) {
-    const uint64_t v = load(xy + k * stride);
-    std::memcpy(out + 2 * kept, &v, sizeof v);
-    kept += static_cast<int>(v != last);
-    last = v;
-  }
-  if (kept == 1 && count > 1) {
-    out[2] = out[0];
-    out[3] = out[1];
-    kept = 2;
-  }
-  return kept;
-}
-
-// The kWidth columns from j0 on of a lattice (point (i, j) at xy[i * rowStride + 2 j]) compacted as
-// CompactPolyline compacts each column alone, column j0 + b into out + b * outStride; counts[b] is
-// how many points it keeps. The block's points of a row are read together, so that a lattice larger
-// than the cache is read row by row, as the rows are, and not one cache line a point.
-template <int kWidth>
-inline void CompactColumns(const int* xy, int rows, ptrdiff_t rowStride, int j0, int* out, ptrdiff_t outStride,
-                           int* counts) {
   auto load = [](const int* p) {
     uint64_t v;
     std::memcpy(&v, p, sizeof v);
@@ -215,14 +190,14 @@ inline void CompactColumns(const int* xy, int rows, ptrdiff_t rowStride, int j0,
   uint64_t last[kWidth];
   int kept[kWidth];
   for (int b = 0; b < kWidth; ++b) {
-    last[b] = load(xy + 2 * (j0 + b));
+    last[b] = load(xy + 2 * b);
     std::memcpy(out + b * outStride, &last[b], sizeof last[b]);
     kept[b] = 1;
   }
-  for (int i = 1; i < rows; ++i) {
-    const int* row = xy + i * rowStride + 2 * j0;
+  for (int k = 1; k < count; ++k) {
+    const int* points = xy + k * stride;
     for (int b = 0; b < kWidth; ++b) {
-      const uint64_t v = load(row + 2 * b);
+      const uint64_t v = load(points + 2 * b);
       std::memcpy(out + b * outStride + 2 * kept[b], &v, sizeof v);
       kept[b] += static_cast<int>(v != last[b]);
       last[b] = v;
@@ -230,13 +205,20 @@ inline void CompactColumns(const int* xy, int rows, ptrdiff_t rowStride, int j0,
   }
   for (int b = 0; b < kWidth; ++b) {
     int* line = out + b * outStride;
-    if (kept[b] == 1 && rows > 1) {
+    if (kept[b] == 1 && count > 1) {
       line[2] = line[0];
       line[3] = line[1];
       kept[b] = 2;
     }
     counts[b] = kept[b];
   }
+}
+
+// One polyline (point k at xy[k * stride]) compacted into out; returns how many points it keeps.
+inline int CompactPolyline(const int* xy, int count, ptrdiff_t stride, int* out) {
+  int kept;
+  CompactPolylines<1>(xy, count, stride, out, 0, &kept);
+  return kept;
 }
 
 }  // namespace
@@ -280,7 +262,7 @@ void DeviceContext::LatticeLines(const int* xy, int rows, int cols, const int* b
       int counts[kBlock];
       int j = 0;
       for (; j + kBlock <= cols; j += kBlock) {
-        CompactColumns<kBlock>(xy, rows, columnStride, j, block.data(), lineSize, counts);
+        CompactPolylines<kBlock>(xy + 2 * j, rows, columnStride, block.data(), lineSize, counts);
         for (int b = 0; b < kBlock; ++b)
           WalkThinPolyline(pixels, rowStride, pen_.colour, block.data() + b * lineSize, counts[b], 2);
       }
